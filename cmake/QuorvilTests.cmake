@@ -1,0 +1,26 @@
+# One test program per *_test.cpp file in a folder, registered with CTest.
+# MAIN: a source that provides main() instead of GoogleTest's own (for tests that
+#       need an application object first).
+# ENV:  NAME=VALUE pairs set in the environment of every registered test.
+function(quorvil_add_tests dir)
+  cmake_parse_arguments(ARG "" "MAIN" "LIBS;DEFS;ENV" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  foreach(src ${test_sources})
+    get_filename_component(name ${src} NAME_WE)
+    if(ARG_MAIN)
+      add_executable(${name} ${src} ${ARG_MAIN})
+      target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    else()
+      add_executable(${name} ${src})
+      target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    endif()
+    if(ARG_DEFS)
+      target_compile_definitions(${name} PRIVATE ${ARG_DEFS})
+    endif()
+    if(ARG_ENV)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    else()
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,40 @@
+// Numbers as text, independent of the process locale: "." is the decimal point.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// Value of the number at the start of the text (leading blanks and TABs skipped,
+// optional sign, digits, ".", exponent); 0 when the text does not start with one.
+// A value beyond the range of a double gives an infinity of its sign.
+double LeadingValue(std::string_view text);
+// Strict test: optional sign, digits with at most one ".", optional exponent;
+// surrounding blanks allowed, nothing else. A value beyond the range of a double
+// ("1e400") is no number.
+bool IsNumeric(std::string_view text);
+// Whole number nearest to v, halves to even; nullopt when v is not finite or does
+// not fit 32 bits.
+std::optional<int32_t> ToInt32(double v);
+// LeadingValue rounded as ToInt32: 0 when the text starts with no number, nullopt when
+// the value does not fit 32 bits.
+std::optional<int32_t> LeadingWhole(std::string_view text);
+
+// Formats v with a pattern of "0" digits, an optional "." and trailing literal
+// characters: "0", "00", "0.0" .. "0.00000", "00.00", "0.0 ", "00 ", "0  ".
+// The value's 15-significant-digit decimal form is rounded half away from zero;
+// a result that rounds to zero carries no minus sign. NaN gives "NaN", infinities
+// "Inf" and "-Inf"; an empty pattern gives GeneralNumber(v).
+std::string FormatNumber(double v, std::string_view pattern);
+// The number format of coordinates, heights and lengths: one of "0.0" .. "0.00000",
+// anything else becomes "0.000".
+std::string ValidNDecimal(std::string_view nDecimal);
+// Shortest text with at most 15 significant digits, no trailing zeros: plain decimals
+// while the first significant digit stands at 10^-15 .. 10^14 ("0.0000001", "12",
+// "7.5"), otherwise a power of ten ("1E-20", "1.5E+20").
+std::string GeneralNumber(double v);
+
+}  // namespace qv

@@ -1,0 +1,158 @@
+#include "numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace qv {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(LeadingValue, ReadsTheNumberAtTheStart) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {" 12.5abc", 12.5}, {"\t-3", -3},  {"+2", 2},      {"-.5", -0.5},  {"  5.", 5},
+      {"1.5E2", 150},     {"1e3x", 1000}, {"1e", 1},     {"1e+", 1},     {"2e-3", 0.002},
+      {"1,5", 1},         {"12 34", 12},  {"abc", 0},    {"", 0},        {".", 0},
+      {"-", 0},           {"0x10", 0},    {"&H10", 0},   {"1e-400", 0},  {"1e400", kInf},
+      {"-1e400", -kInf},  {"1e999999999999999999", kInf},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadingValue(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(IsNumeric, AcceptsPlainNumbersOnly) {
+  for (const char* yes : {"0", "12", "-12", "+12", "1.5", ".5", "5.", " 12 ", "1e5", "1E+5",
+                          "-1.5e-3", "007"})
+    EXPECT_TRUE(IsNumeric(yes)) << "'" << yes << "'";
+  for (const char* no : {"", " ", "1,000", "&H10", "$5", "1.2.3", "1e", "e5", "12a", ".", "-",
+                         "+-1", "1 2", "1e400", "1d5", "1e5.5", "- 1"})
+    EXPECT_FALSE(IsNumeric(no)) << "'" << no << "'";
+}
+
+TEST(ToInt32, RoundsHalfToEvenAndRefusesOutOfRange) {
+  struct Case {
+    double v;
+    std::optional<int32_t> expected;
+  } cases[] = {
+      {2.5, 2},
+      {3.5, 4},
+      {-2.5, -2},
+      {-3.5, -4},
+      {0.49999999999999994, 0},
+      {2.5000000000000004, 3},
+      {2147483647.4, 2147483647},
+      {2147483647.5, std::nullopt},
+      {2147483648.0, std::nullopt},
+      {-2147483648.5, -2147483647 - 1},
+      {-2147483649.0, std::nullopt},
+      {1e300, std::nullopt},
+      {kNaN, std::nullopt},
+      {-kInf, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToInt32(c.v), c.expected) << c.v;
+  EXPECT_EQ(LeadingWhole(" 2.5 m"), 2);
+  EXPECT_EQ(LeadingWhole("abc"), 0);
+  EXPECT_EQ(LeadingWhole("1e10"), std::nullopt);
+}
+
+struct FormatCase {
+  double v;
+  const char* pattern;
+  const char* expected;
+};
+
+TEST(FormatNumber, RoundsTheFifteenDigitFormHalfAwayFromZero) {
+  const FormatCase cases[] = {
+      {2.5, "0", "3"},
+      {-2.5, "0", "-3"},
+      {0.5, "0", "1"},
+      {0.125, "0.00", "0.13"},
+      {1.005, "0.00", "1.01"},
+      {2.675, "0.00", "2.68"},
+      {0.005, "0.00", "0.01"},
+      {-0.0001, "0.00", "0.00"},
+      {-0.0, "0.0", "0.0"},
+      {1234.5678, "0.000", "1234.568"},
+      {9.9999, "0.00", "10.00"},
+      {99.996, "00.00", "100.00"},
+      {123456789.123456789, "0.00000", "123456789.12346"},
+      {1e16, "0", "10000000000000000"},
+      {1e-20, "0.00", "0.00"},
+      {0.0999999, "0.00000", "0.10000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.pattern), c.expected) << c.v << " " << c.pattern;
+}
+
+TEST(FormatNumber, PatternShapes) {
+  const FormatCase cases[] = {
+      {5, "00", "05"},          {-5, "00", "-05"},         {123, "00", "123"},
+      {0, "00.00000", "00.00000"}, {3.14159, "00.00", "03.14"}, {7.25, "0.0 ", "7.3 "},
+      {12.5, "00 ", "13 "},     {3, "0  ", "3  "},         {0.5, ".00", ".50"},
+      {5, "0.", "5."},          {1.5, "0.00000", "1.50000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.pattern), c.expected) << c.v << " '" << c.pattern << "'";
+  EXPECT_EQ(FormatNumber(kNaN, "0.00"), "NaN");
+  EXPECT_EQ(FormatNumber(kInf, "0.00"), "Inf");
+  EXPECT_EQ(FormatNumber(-kInf, "0.00"), "-Inf");
+}
+
+TEST(FormatNumber, IgnoresTheProcessLocale) {
+  const char* chosen = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "vi_VN.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name)) {
+      chosen = name;
+      break;
+    }
+  }
+  if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
+  const std::string formatted = FormatNumber(1234.5678, "0.000");
+  const std::string general = GeneralNumber(0.25);
+  const double read = LeadingValue("1.5");
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(formatted, "1234.568");
+  EXPECT_EQ(general, "0.25");
+  EXPECT_EQ(read, 1.5);
+}
+
+TEST(GeneralNumber, ShortestFifteenDigitText) {
+  struct Case {
+    double v;
+    const char* expected;
+  } cases[] = {
+      {12, "12"},
+      {7.5, "7.5"},
+      {0.1 + 0.2, "0.3"},
+      {-0.25, "-0.25"},
+      {0, "0"},
+      {-0.0, "0"},
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {1e-7, "0.0000001"},
+      {1e-15, "0.000000000000001"},
+      {1e-16, "1E-16"},
+      {1e14, "100000000000000"},
+      {1e15, "1E+15"},
+      {1e20, "1E+20"},
+      {1.5e20, "1.5E+20"},
+      {-1e-20, "-1E-20"},
+      {1e100, "1E+100"},
+      {123456789012345678.0, "1.23456789012346E+17"},
+      {kNaN, "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GeneralNumber(c.v), c.expected) << c.v;
+}
+
+TEST(ValidNDecimal, KeepsTheKnownFormatsOnly) {
+  for (const char* f : {"0.0", "0.00", "0.000", "0.0000", "0.00000"}) EXPECT_EQ(ValidNDecimal(f), f);
+  for (const char* f : {"", "0", "0.000000", "0,00", "00.00", " 0.00"}) EXPECT_EQ(ValidNDecimal(f), "0.000") << f;
+}
+
+}  // namespace
+}  // namespace qv
