@@ -1,0 +1,213 @@
+#include "engine_state.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "library.h"
+#include "tcvn3.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
+
+// Bytes the normal matrix may take: half of the physical memory, so that the
+// job, its reports and the rest of the desktop still have room.
+int64_t MemoryBudget() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(pages) / 2 * pageSize;
+}
+
+ProfileResult Refuse(std::string message) {
+  ProfileResult r;
+  r.message = std::move(message);
+  return r;
+}
+
+ProfileResult TooLargeForLibrary(int64_t elements) {
+  return Refuse(T("Lưới quá lớn: ma trận hệ phương trình chuẩn cần ") + std::to_string(elements) +
+                T(" phần tử, vượt quá giới hạn ") + std::to_string(kMaxPosition - 1) +
+                T(" phần tử của thư viện tính toán."));
+}
+
+ProfileResult TooLargeForMemory(int64_t bytes) {
+  const int64_t mb = (bytes + (1 << 20) - 1) >> 20;
+  return Refuse(T("Không đủ bộ nhớ: ma trận hệ phương trình chuẩn cần ") + std::to_string(mb) +
+                T(" MB."));
+}
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  const size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+void EngineState::EnsureWorkRow(size_t entries) {
+  if (EquationIndex.size() < entries) EquationIndex.resize(entries, 0);
+  if (EquationCoefficients.size() < entries) EquationCoefficients.resize(entries, 0.0);
+}
+
+void EngineState::ResetNeighbourLists() {
+  const int32_t n = std::max(NumPoints(), 0);
+  NeighbourLists.assign(static_cast<size_t>(n) + 1, {});
+  for (int32_t p = 0; p <= n; ++p) NeighbourLists[p] = {p};
+}
+
+double EngineState::SolutionValue(int32_t r) const {
+  return NormalMatrix[ProfileIndex[NumUnknowns + 2] - r];
+}
+
+std::string EngineState::TrimmedPointName(int32_t p) const {
+  if (p >= 0 && static_cast<size_t>(p) < PointNames.size()) {
+    std::string name = Trim(PointNames[p]);
+    if (!name.empty()) return name;
+  }
+  return std::to_string(p);
+}
+
+std::string EngineState::CheckTables() const {
+  const std::string head = T("Bảng số liệu của lưới không khớp với số lượng: ");
+  const int64_t N = static_cast<int64_t>(NumNewPoints) + NumKnownPoints;
+  if (NumNewPoints < 0 || NumKnownPoints < 0) return head + T("số điểm âm.");
+  const bool levelling = Options.NetworkType == 1;
+  if (!levelling && Options.NetworkType != 2) return head + T("loại lưới không xác định.");
+  if (NumUnknowns != (levelling ? N : 2 * N)) return head + T("số ẩn số.");
+  const size_t points = static_cast<size_t>(N) + 1;
+  if (levelling || (Options.HC_Elip != 0 && NumDistances > 0)) {
+    if (Heights.size() < points) return head + T("độ cao.");
+  }
+  if (!levelling && (CoordX.size() < points || CoordY.size() < points)) {
+    return head + T("tọa độ.");
+  }
+  if (Options.AdjustMethod == 1 && DatumFlags.size() < static_cast<size_t>(NumKnownPoints)) {
+    return head + T("điểm gốc.");
+  }
+
+  auto bad = [&](int32_t p) { return p < 1 || p > N; };
+  auto badPoint = [&](const std::string& what, int32_t record) {
+    return T("Số hiệu điểm không hợp lệ trong ") + what + T(" thứ ") + std::to_string(record) +
+           ".";
+  };
+  auto badCount = [&](int32_t count, size_t size) {
+    return count < 0 || static_cast<size_t>(count) >= size + (count == 0 ? 1 : 0);
+  };
+  if (levelling) {
+    if (badCount(NumHeightDiffs, HeightDiffObservations.size())) return head + T("chênh cao.");
+    for (int32_t i = 1; i <= NumHeightDiffs; ++i) {
+      const HeightDiffObs& o = HeightDiffObservations[i];
+      if (bad(o.From) || bad(o.To)) return badPoint(T("chênh cao"), i);
+    }
+    return {};
+  }
+  if (badCount(NumAngles, AngleObservations.size())) return head + T("góc đo.");
+  if (badCount(NumDistances, DistanceObservations.size())) return head + T("cạnh đo.");
+  if (badCount(NumAzimuths, AzimuthObservations.size())) return head + T("phương vị đo.");
+  for (int32_t i = 1; i <= NumAngles; ++i) {
+    const AngleObs& o = AngleObservations[i];
+    if (bad(o.Left) || bad(o.Station) || bad(o.Right)) return badPoint(T("góc đo"), i);
+  }
+  for (int32_t i = 1; i <= NumDistances; ++i) {
+    const DistanceObs& o = DistanceObservations[i];
+    if (bad(o.From) || bad(o.To)) return badPoint(T("cạnh đo"), i);
+  }
+  for (int32_t i = 1; i <= NumAzimuths; ++i) {
+    const AzimuthObs& o = AzimuthObservations[i];
+    if (bad(o.From) || bad(o.To)) return badPoint(T("phương vị đo"), i);
+  }
+  return {};
+}
+
+ProfileResult EngineState::BuildProfileIndex(int32_t mode, Library& lib) {
+  const int64_t n = NumUnknowns;
+  if (n < 0) return Refuse(T("Số ẩn số không hợp lệ."));
+  const int64_t columns = n + 2;  // the unknowns, the right-hand side and the end mark
+  if (mode == 0 && columns * (columns - 1) / 2 + 1 > kMaxPosition) {
+    return TooLargeForLibrary(columns * (columns - 1) / 2);
+  }
+  const int64_t budget = MemoryBudget();
+  const int64_t indexBytes = (columns + 1) * static_cast<int64_t>(sizeof(int32_t) + sizeof(int64_t));
+  if (indexBytes > budget) return TooLargeForMemory(indexBytes);
+  std::vector<int64_t> skipped;  // rows above each column's top, s(c)
+  std::vector<int32_t> prof;
+  try {
+    skipped.assign(static_cast<size_t>(columns) + 1, 0);
+    prof.assign(static_cast<size_t>(columns) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return TooLargeForMemory(indexBytes);
+  }
+
+  if (mode != 0) {
+    if (std::string fault = CheckTables(); !fault.empty()) return Refuse(fault);
+    const bool levelling = Options.NetworkType == 1;
+    const bool free = Options.AdjustMethod == 1;
+    // Tracked tops: one per unknown (levelling) or per point (horizontal). The
+    // known points of a free network keep full columns: the datum joins them all.
+    int32_t t = levelling ? NumUnknowns : NumUnknowns / 2;
+    if (free) t -= NumKnownPoints;
+    t = std::max(t, 0);
+    for (int32_t j = 1; j <= t; ++j) prof[j] = j;
+    EnsureWorkRow(levelling ? 3 : 7);
+    int32_t* idx = EquationIndex.data();
+    if (levelling) {
+      for (int32_t i = 1; i <= NumHeightDiffs; ++i) {
+        idx[0] = HeightDiffObservations[i].From;
+        idx[1] = HeightDiffObservations[i].To;
+        lib.fiR(2, t, idx, prof.data());
+      }
+      for (int32_t c = 1; c <= t; ++c) skipped[c] = prof[c] - 1;
+    } else {
+      for (int32_t i = 1; i <= NumAngles; ++i) {
+        idx[0] = AngleObservations[i].Left;
+        idx[1] = AngleObservations[i].Station;
+        idx[2] = AngleObservations[i].Right;
+        lib.fiR(3, t, idx, prof.data());
+      }
+      for (int32_t i = 1; i <= NumDistances; ++i) {
+        idx[0] = DistanceObservations[i].From;
+        idx[1] = DistanceObservations[i].To;
+        lib.fiR(2, t, idx, prof.data());
+      }
+      for (int32_t i = 1; i <= NumAzimuths; ++i) {
+        idx[0] = AzimuthObservations[i].From;
+        idx[1] = AzimuthObservations[i].To;
+        lib.fiR(2, t, idx, prof.data());
+      }
+      // Both unknowns of a point start at the first unknown of its top point.
+      for (int32_t p = t; p >= 1; --p) {
+        skipped[2 * p] = 2 * static_cast<int64_t>(prof[p]) - 2;
+        skipped[2 * p - 1] = skipped[2 * p];
+      }
+    }
+  }
+
+  // Column c holds rows s(c)+1..c, packed column after column from position 1.
+  int64_t skippedAll = 0;
+  for (int64_t c = 1; c <= n + 1; ++c) skippedAll += skipped[c];
+  const int64_t size = columns * (columns - 1) / 2 - skippedAll;
+  if (size + 1 > kMaxPosition) return TooLargeForLibrary(size);
+  if ((size + 1) * static_cast<int64_t>(sizeof(double)) > budget) {
+    return TooLargeForMemory((size + 1) * static_cast<int64_t>(sizeof(double)));
+  }
+  int64_t skippedAbove = 0;  // s(1) + ... + s(c-1)
+  for (int64_t c = 1; c <= columns; ++c) {
+    prof[c] = static_cast<int32_t>(c * (c - 1) / 2 + 1 - skippedAbove);
+    if (c <= n + 1) skippedAbove += skipped[c];
+  }
+  prof[0] = 0;
+  ProfileIndex.swap(prof);
+  ProfileResult r;
+  r.ok = true;
+  r.size = static_cast<int32_t>(size);
+  return r;
+}
+
+}  // namespace qv

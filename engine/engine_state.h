@@ -1,0 +1,131 @@
+// The network of the job that runs: options, header data, point tables,
+// observation records, the work row, the normal matrix in profile storage, the
+// neighbour lists and the unit-weight error. One object, owned by the window (or
+// the test) that runs the jobs. Each job re-dimensions afresh what it uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Library;
+
+struct AngleObs {
+  int32_t Left = 0, Station = 0, Right = 0;
+  double Value = 0;  // radians, clockwise at Station from Left to Right
+  double Weight = 0;
+};
+
+struct DistanceObs {
+  int32_t From = 0, To = 0;
+  double Value = 0;  // metres as measured
+  double Weight = 0;
+};
+
+struct AzimuthObs {
+  int32_t From = 0, To = 0;
+  double Value = 0;  // radians
+  double Weight = 0;
+};
+
+struct HeightDiffObs {
+  int32_t From = 0, To = 0;
+  double Dh = 0;      // metres, height of To minus height of From
+  double Length = 0;  // stations or kilometres, by the levelling network kind
+};
+
+// Options the dialogs copy in before a job, and the settings the engine mirrors.
+struct EngineOptions {
+  int32_t NetworkType = 1;    // 1 levelling, 2 horizontal
+  int32_t AdjustMethod = 2;   // 1 free, 2 constrained
+  double DeviationLimit = 0;  // levelling: metres; horizontal: millimetres; 0 = none
+  double ScaleFactorK0 = 1;
+  double ProjectionHeight = 0;
+  int32_t HC_Elip = 0;
+  int32_t HC_MP = 0;
+  int32_t dcKieuLuoi = 2;     // 1 "Công trình", 2 "Hình học", 3 "Lượng giác"
+  double dcDonVi_H = 1;       // heights: 1 metres, 1000 millimetres
+  double dcDonVi_hh = 1;      // height differences: 1 metres, 1000 millimetres
+  std::string nDecimal = "0.000";
+};
+
+// Outcome of sizing the normal matrix: the size (the upper bound of NormalMatrix)
+// or, when the profile cannot be held, a message (TCVN3) for the job to show.
+struct ProfileResult {
+  bool ok = false;
+  int32_t size = 0;  // ProfileIndex(n + 2) - 1
+  std::string message;
+  explicit operator bool() const { return ok; }
+};
+
+struct EngineState {
+  EngineOptions Options;
+
+  // Header data of the network.
+  std::string NetworkTitle;
+  int32_t NumNewPoints = 0, NumKnownPoints = 0;
+  int32_t NumAngles = 0, NumDistances = 0, NumAzimuths = 0;
+  int32_t NumHeightDiffs = 0;
+  double PriorSigma = 0;
+  double DistanceSigmaA = 0, DistanceSigmaB = 0;
+  double GridSpacing = 0;
+  std::string LineBuffer;
+
+  // System size.
+  int32_t NumEquations = 0;
+  int32_t NumUnknowns = 0;
+  int32_t DatumDefect = 0;
+  std::vector<int32_t> DatumFlags;  // 0..K-1
+
+  // Points, indexed 0..N (element 0: centroid during a horizontal adjustment).
+  std::vector<std::string> PointNames;  // 8 characters each
+  std::vector<double> CoordX, CoordY, Heights;
+  std::vector<double> KnownX, KnownY, KnownH;  // 0..K
+
+  // Observation records, 1-based (element 0 unused).
+  std::vector<AngleObs> AngleObservations;
+  std::vector<DistanceObs> DistanceObservations;
+  std::vector<AzimuthObs> AzimuthObservations;
+  std::vector<HeightDiffObs> HeightDiffObservations;
+
+  // The work row.
+  std::vector<int32_t> EquationIndex;
+  std::vector<double> EquationCoefficients;
+
+  // Normal matrix in profile storage.
+  std::vector<int32_t> ProfileIndex;  // 0..n+2
+  std::vector<double> NormalMatrix;   // 0..size
+
+  std::vector<std::vector<int32_t>> NeighbourLists;  // 0..N, list p starts with p
+
+  double UnitWeightSigma = 0;
+
+  int32_t NumPoints() const { return NumNewPoints + NumKnownPoints; }
+
+  // Re-dimensions ProfileIndex to 0..n+2 (n = NumUnknowns) and makes it the
+  // column index of the normal matrix. Mode 0: every column at full height (the
+  // library is not called). Any other mode: the skyline of the network in the
+  // tables, built with the library's fiR on the work row. Sizes are computed in
+  // 64 bits; a profile that the library's 32-bit positions cannot address or
+  // that the machine cannot hold is refused with ProfileIndex left as it was.
+  // The observation records are checked to name points 1..N first.
+  ProfileResult BuildProfileIndex(int32_t mode, Library& lib);
+
+  // The work row holds at least `entries` entries (never shrinks).
+  void EnsureWorkRow(size_t entries);
+  // NeighbourLists dimensioned 0..N, list p holding only p.
+  void ResetNeighbourLists();
+  // Solution value x_r of the last elimination (r = 1..NumUnknowns).
+  double SolutionValue(int32_t r) const;
+  // PointNames(p) without its blanks; "p" when the table has no name for it.
+  std::string TrimmedPointName(int32_t p) const;
+  // Empty when the point tables, observation records and datum flags fit the
+  // counts and NumUnknowns, and every observation names points 1..N; otherwise
+  // a message (TCVN3) naming the fault.
+  std::string CheckTables() const;
+};
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#include "library.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "driver.h"
+#include "recording_host.h"
+
+namespace qv {
+namespace {
+
+TEST(LibraryBinding, LoadsAtFirstCallFromTheExecutablesFolder) {
+  Library lib;  // test programs sit beside the library, as the main program does
+  EXPECT_TRUE(std::filesystem::equivalent(lib.LibraryFolder(), QUORVIL_LIB_DIR));
+  EXPECT_EQ(lib.LibraryPath(), lib.LibraryFolder() + "/libtaveko30.so");
+  EXPECT_FALSE(lib.IsLoaded());
+
+  const double X[] = {0, 100, 100};
+  const double Y[] = {0, 200, 203};
+  double S = -1, A = -1;
+  EXPECT_EQ(lib.dSA(1, 2, &S, &A, X, Y), 1);
+  EXPECT_TRUE(lib.IsLoaded());
+  EXPECT_DOUBLE_EQ(S, 3);
+  EXPECT_NEAR(A, std::acos(-1.0) / 2, 1e-15);
+}
+
+TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("qv_nolib_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  Library lib(empty.string());
+
+  // A small constrained levelling network that a job would adjust.
+  EngineState s;
+  s.Options.NetworkType = 1;
+  s.Options.AdjustMethod = 2;
+  s.NumNewPoints = 1;
+  s.NumKnownPoints = 1;
+  s.NumHeightDiffs = 1;
+  s.Heights = {0, 10.5, 10.0};
+  s.HeightDiffObservations = {{}, {2, 1, 0.5, 1}};
+  s.ProfileIndex = {0, 7, 7};
+  RecordingHost host;
+  Driver driver(s, lib, host);
+  driver.SetSystemSize();
+
+  try {
+    driver.RunAdjustment();
+    FAIL() << "no LibraryError";
+  } catch (const LibraryError& e) {
+    EXPECT_NE(std::string(e.what()).find(empty.string() + "/libtaveko30.so"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(s.Heights, (std::vector<double>{0, 10.5, 10.0}));
+  EXPECT_EQ(s.ProfileIndex, (std::vector<int32_t>{0, 7, 7}));
+  EXPECT_TRUE(host.progress.empty());
+  EXPECT_FALSE(lib.IsLoaded());
+
+  // Pointed at the right folder, the same object binds.
+  lib.SetLibraryFolder(QUORVIL_LIB_DIR);
+  EXPECT_TRUE(driver.RunAdjustment().ok);
+  std::filesystem::remove_all(empty);
+}
+
+TEST(LibraryBinding, MissingFunctionIsNamed) {
+  Library lib(QUORVIL_PARTIAL_LIB_DIR);
+  int32_t prof[4] = {0, 1, 2, 4};
+  double N[4] = {};
+  EXPECT_EQ(lib.ptcR(1, 0, nullptr, nullptr, prof, N), 1);
+  try {
+    lib.KhuGauss(1, prof, N);
+    FAIL() << "no LibraryError";
+  } catch (const LibraryError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("KhuGauss"), std::string::npos) << what;
+    EXPECT_NE(what.find(lib.LibraryPath()), std::string::npos) << what;
+  }
+}
+
+}  // namespace
+}  // namespace qv
