@@ -1,0 +1,168 @@
+#include "checkline.h"
+
+#include <cmath>
+
+#include "numtext.h"
+#include "tcvn3.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// The value of field i, 0 for a field the line does not hold.
+double FieldValue(const std::vector<std::string>& fields, int i) {
+  if (i < 1 || static_cast<size_t>(i) >= fields.size()) return 0;
+  return LeadingValue(fields[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+
+std::string CheckMessage(std::string_view text) {
+  std::string m(kCrLf);
+  m += text;
+  return m;
+}
+
+bool IsWhole32(double v) { return std::isfinite(v) && v == std::floor(v) && ToInt32(v).has_value(); }
+
+std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,
+                          const LineLimits& limits) {
+  std::string out;
+  // Only fields the caller actually holds are looked at.
+  const int held = fields.empty() ? 0 : static_cast<int>(fields.size()) - 1;
+  const int last = count < held ? count : held;
+
+  if (count < minimum) out += CheckMessage(T(" - Nhập thiếu số"));
+
+  for (int i = 1; i <= last; ++i) {
+    if (!IsNumeric(fields[static_cast<size_t>(i)])) {
+      out += CheckMessage(T(" - Phần tử ") + std::to_string(i) + T(" phải là số"));
+    }
+  }
+
+  if (limits.PointLimit) {
+    for (int i = 2; i <= last; ++i) {
+      const double v = FieldValue(fields, i);
+      if (v > *limits.PointLimit) {
+        out += CheckMessage(T(" - Sai số hiệu điểm, phần tử ") + std::to_string(i) + " = " +
+                            GeneralNumber(v) + T(" > tổng số điểm"));
+      }
+    }
+  }
+
+  if (count < minimum) return out;
+
+  const std::optional<double>* pointLimits[4] = {&limits.Limit1, &limits.Limit2, &limits.Limit3,
+                                                 &limits.Limit4};
+  for (int k = 1; k <= 4; ++k) {
+    const std::optional<double>& limit = *pointLimits[k - 1];
+    if (!limit) continue;
+    const double v = FieldValue(fields, k);
+    if (v > *limit) {
+      out += CheckMessage(T(" - Sai số hiệu điểm (") + GeneralNumber(v) + T(" > tổng số điểm)"));
+    }
+  }
+
+  const int degreeField = limits.Limit4 ? 5 : 4;
+  if (limits.DegreeLimit && FieldValue(fields, degreeField) > *limits.DegreeLimit) {
+    out += CheckMessage(T(" - Sai góc (độ > 360)"));
+  }
+  if (limits.MinuteLimit && FieldValue(fields, degreeField + 1) > *limits.MinuteLimit) {
+    out += CheckMessage(T(" - Sai góc (phút > 60)"));
+  }
+  if (limits.SecondLimit && FieldValue(fields, degreeField + 2) > *limits.SecondLimit) {
+    out += CheckMessage(T(" - Sai góc (giây > 60)"));
+  }
+
+  if (limits.Limit2 && limits.Limit3) {
+    const double f2 = FieldValue(fields, 2);
+    const double f3 = FieldValue(fields, 3);
+    if (limits.Limit4) {
+      const double f4 = FieldValue(fields, 4);
+      if (f2 == f4) {
+        out += CheckMessage(T(" - Sai số hiệu điểm (trái trùng phải):") + GeneralNumber(f2));
+      }
+      if (f2 == f3) {
+        out += CheckMessage(T(" - Sai số hiệu điểm (trái trùng giữa):") + GeneralNumber(f2));
+      }
+      if (f3 == f4) {
+        out += CheckMessage(T(" - Sai số hiệu điểm (giữa trùng phải):") + GeneralNumber(f3));
+      }
+    } else if (f2 == f3) {
+      out += CheckMessage(T(" - Sai số hiệu điểm (trái trùng phải):") + GeneralNumber(f2));
+    }
+  }
+  return out;
+}
+
+std::string CheckReport::Title() { return T("Kết quả kiểm tra lỗi cú pháp"); }
+
+std::string CheckReport::RuleText(RuleKind rule) {
+  std::string r;
+  if (rule == RuleKind::Pairs78) {
+    for (int i = 0; i < 39; ++i) r += "- ";
+  } else {
+    for (int i = 0; i < 42; ++i) {
+      if (i > 0) r += ' ';
+      r += '-';
+    }
+  }
+  return r;
+}
+
+CheckReport::CheckReport(RuleKind rule, bool emptyLineBeforeHeading)
+    : rule_(RuleText(rule)), emptyLineBeforeHeading_(emptyLineBeforeHeading) {
+  text_ = Title();
+  text_ += kCrLf;
+  text_ += rule_;
+  text_ += kCrLf;
+}
+
+int CheckReport::MissingFile(std::string_view path) {
+  text_ += T("Không có tệp: ");
+  text_ += path;
+  count_ = 1;
+  return count_;
+}
+
+void CheckReport::Heading(std::string_view text) {
+  if (emptyLineBeforeHeading_) text_ += kCrLf;
+  Line(text);
+}
+
+void CheckReport::Line(std::string_view text) {
+  text_ += text;
+  text_ += kCrLf;
+}
+
+void CheckReport::Error(long long lineNumber, std::string_view messages) {
+  text_ += T("Dòng ");
+  text_ += std::to_string(lineNumber);
+  text_ += ':';
+  text_ += messages;
+  text_ += kCrLf;
+  ++count_;
+}
+
+int CheckReport::Stop(long long lineNumber, std::string_view messages) {
+  Error(lineNumber, messages);
+  count_ = 1;
+  return count_;
+}
+
+int CheckReport::Finish() {
+  if (count_ == 0) {
+    text_ = Title();
+    text_ += kCrLf;
+  }
+  text_ += rule_;
+  text_ += kCrLf;
+  text_ += T("Tổng số dòng lỗi cú pháp: ");
+  text_ += std::to_string(count_);
+  text_ += kCrLf;
+  return count_;
+}
+
+}  // namespace qv

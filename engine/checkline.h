@@ -1,0 +1,76 @@
+// Validation of one data line and the frame of every syntax-check report.
+// Texts are TCVN3 bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+// Upper limits of a data line's values; an absent limit is not tested. Every
+// test is strict: a value equal to its limit passes.
+struct LineLimits {
+  std::optional<double> Limit1{}, Limit2{}, Limit3{}, Limit4{};  // fields 1..4 (point numbers)
+  std::optional<double> DegreeLimit{}, MinuteLimit{}, SecondLimit{};
+  std::optional<double> PointLimit{};  // every field from the second on (route lines)
+};
+
+// `fields` holds the split line from element 1 (element 0 unused); `count` is
+// the number of fields. Returns the messages found, each beginning with CR LF
+// and " - ", or the empty text for a sound line.
+std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,
+                          const LineLimits& limits = {});
+
+// CR LF followed by `text` (which begins with " - "): one message of a line.
+std::string CheckMessage(std::string_view text);
+
+// A whole number that fits 32 bits.
+bool IsWhole32(double v);
+
+// The check report: a title, a dash rule, numbered section headings, one
+// "Dòng n:" block per wrong line, and the closing rule with the total.
+class CheckReport {
+ public:
+  enum class RuleKind {
+    Dashes83,  // 42 "-" separated by blanks
+    Pairs78,   // 39 pairs "- ", ending in a blank
+  };
+
+  // Writes the title and the rule. With `emptyLineBeforeHeading` every section
+  // heading is preceded by an empty line.
+  CheckReport(RuleKind rule, bool emptyLineBeforeHeading);
+
+  // "Không có tệp: " & path, no line end; the check ends with count 1.
+  int MissingFile(std::string_view path);
+  // A section heading.
+  void Heading(std::string_view text);
+  // A line of its own.
+  void Line(std::string_view text);
+  // "Dòng " & n & ":" & messages & CR LF; counts one wrong line.
+  void Error(long long lineNumber, std::string_view messages);
+  // Counts one wrong line whose report lines the caller wrote itself.
+  void CountLine() { ++count_; }
+  // A wrong counts line: its block ends the report, without rule or total.
+  int Stop(long long lineNumber, std::string_view messages);
+  // Drops the headings of a clean report, appends the rule and the total line
+  // and returns the count.
+  int Finish();
+
+  int Count() const { return count_; }
+  const std::string& Text() const { return text_; }
+  std::string Take() { return std::move(text_); }
+
+  static std::string RuleText(RuleKind rule);
+  static std::string Title();
+
+ private:
+  std::string text_;
+  std::string rule_;
+  bool emptyLineBeforeHeading_;
+  int count_ = 0;
+};
+
+}  // namespace qv

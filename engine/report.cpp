@@ -1,0 +1,104 @@
+#include "report.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "apptitle.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+}  // namespace
+
+std::string SystemJobClock::WallTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+double SystemJobClock::MonotonicSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+JobClock& DefaultJobClock() {
+  static SystemJobClock clock;
+  return clock;
+}
+
+JobStart::JobStart(JobClock& clock)
+    : clock_(&clock), timeText_(clock.WallTimeText()), start_(clock.MonotonicSeconds()) {}
+
+void ReportWriter::Line(std::string_view text) {
+  text_ += text;
+  text_ += kCrLf;
+}
+
+void ReportWriter::Centred(std::string_view text) { Line(AlignText(2, kReportWidth, text)); }
+
+void ReportWriter::Empty() { text_ += kCrLf; }
+
+void ReportWriter::Marker() { Line("\t"); }
+
+void ReportWriter::Block(int width, std::string_view text) { Centred(AlignText(0, width, text)); }
+
+void ReportWriter::Rule(char c, int length) {
+  Centred(std::string(static_cast<size_t>(length > 0 ? length : 0), c));
+}
+
+void ReportWriter::BlockRule(char c, int width) {
+  Block(width, std::string(static_cast<size_t>(width > 0 ? width : 0), c));
+}
+
+void ReportWriter::Heading(std::string_view text, int underline) {
+  Marker();
+  Centred(text);
+  Rule('=', underline);
+}
+
+void ReportWriter::TitleBlock(std::string_view title, std::string_view networkTitle) {
+  Marker();
+  Centred(title);
+  Centred(networkTitle);
+  Rule('=', static_cast<int>(title.size()));
+}
+
+void ReportWriter::TableHeading(std::string_view suffix, int underline) {
+  ++tables_;
+  std::string heading = T("Bảng ") + std::to_string(tables_);
+  heading += suffix;
+  Heading(heading, underline);
+}
+
+double ReportWriter::Footer(int closingRule, int emptyLines, const JobStart& start) {
+  Rule('=', closingRule);
+  for (int i = 0; i < emptyLines; ++i) Empty();
+  Centred(T("Ngày . . . tháng . . . năm . . ."));
+  Centred(T("1. Người thực hiện đo đạc   :"));
+  for (int i = 0; i < 3; ++i) Empty();
+  Centred(T("2. Người thực hiện tính toán:"));
+  for (int i = 0; i < 3; ++i) Empty();
+  std::string program = T("*** Tính theo chương trình ");
+  program += AppTitle;
+  program += " ***";
+  Centred(program);
+  Rule('-', 54);
+  const double elapsed = start.ElapsedSeconds();
+  Centred(T("Thời gian bắt đầu tính : ") + start.TimeText());
+  Centred(T("Thời gian kết thúc tính: ") + start.Clock().WallTimeText());
+  return elapsed;
+}
+
+bool ReportWriter::Save(const std::string& path) const { return WriteFileAtomic(path, text_); }
+
+}  // namespace qv

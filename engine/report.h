@@ -1,0 +1,103 @@
+// The frame every engine report shares: result-file naming, centred and block
+// lines, heading markers, numbered tables and the footer with the run times.
+// A report is built in memory as TCVN3 bytes, every line ending in CR LF, and
+// saved in one piece when the job has finished it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "resultpath.h"
+
+namespace qv {
+
+inline constexpr int kReportWidth = 80;
+
+// ---------------------------------------------------------------------------
+// Job clock: the printed times are wall-clock, the elapsed time is measured on
+// a monotonic clock so that a job across midnight still shows its true length.
+
+class JobClock {
+ public:
+  virtual ~JobClock() = default;
+  virtual std::string WallTimeText() = 0;  // "hh:mm:ss"
+  virtual double MonotonicSeconds() = 0;
+};
+
+class SystemJobClock : public JobClock {
+ public:
+  std::string WallTimeText() override;
+  double MonotonicSeconds() override;
+};
+
+// A clock whose readings the caller sets: reports made with it compare byte
+// for byte.
+class FixedJobClock : public JobClock {
+ public:
+  std::string Time = "00:00:00";
+  double Seconds = 0;
+  std::string WallTimeText() override { return Time; }
+  double MonotonicSeconds() override { return Seconds; }
+};
+
+JobClock& DefaultJobClock();
+
+// The start of a job, taken before it opens its input file.
+class JobStart {
+ public:
+  explicit JobStart(JobClock& clock = DefaultJobClock());
+  const std::string& TimeText() const { return timeText_; }
+  double ElapsedSeconds() const { return clock_->MonotonicSeconds() - start_; }
+  JobClock& Clock() const { return *clock_; }
+
+ private:
+  JobClock* clock_;
+  std::string timeText_;
+  double start_;
+};
+
+// ---------------------------------------------------------------------------
+// Report writer
+
+class ReportWriter {
+ public:
+  // A text padded to exactly 80 characters, centred (80 "*" when longer).
+  void Centred(std::string_view text);
+  // A line as it stands.
+  void Line(std::string_view text);
+  void Empty();
+  // A line holding one TAB: the next line is a heading.
+  void Marker();
+  // Left-aligned in `width`, then centred: the lines of one block share one
+  // left edge.
+  void Block(int width, std::string_view text);
+  // A centred rule of `length` characters `c`.
+  void Rule(char c, int length);
+  // A block line holding a rule of `width` characters `c`.
+  void BlockRule(char c, int width);
+  // Marker, the text centred, a centred "=" underline of `underline` characters.
+  void Heading(std::string_view text, int underline);
+  // Marker, the report's title, the network title, an "=" rule as long as the
+  // report's title.
+  void TitleBlock(std::string_view title, std::string_view networkTitle);
+  // Raises the table counter and writes the heading "Bảng " & k & suffix; the
+  // suffix begins with ": ".
+  void TableHeading(std::string_view suffix, int underline);
+  int TableCount() const { return tables_; }
+
+  // Closing "=" rule, `emptyLines` empty lines, the date and signature lines,
+  // the program line and the start and end times. Returns the elapsed seconds.
+  double Footer(int closingRule, int emptyLines, const JobStart& start);
+
+  const std::string& Text() const { return text_; }
+  std::string Take() { return std::move(text_); }
+  // Saves the report whole, replacing an earlier file only when complete.
+  bool Save(const std::string& path) const;
+
+ private:
+  std::string text_;
+  int tables_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,119 @@
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+namespace {
+
+// Blanks, the TCVN3 form of a UTF-8 text, blanks: one centred line with its
+// padding counted by hand.
+std::string Pad(int before, std::string_view utf8, int after) {
+  return std::string(static_cast<size_t>(before), ' ') + T(utf8) +
+         std::string(static_cast<size_t>(after), ' ');
+}
+
+TEST(ReportWriterTest, EveryCentredLineIsEightyCharacters) {
+  ReportWriter w;
+  w.TitleBlock(T("Thành quả tính toán bình sai lưới độ cao"), std::string(81, 'x'));
+  w.Centred("");
+  w.Centred(std::string(33, 'a'));
+  w.Block(27, T("  Chỉ tiêu kỹ thuật lưới"));
+  w.BlockRule('-', 27);
+  w.Empty();
+  w.TableHeading(T(": Số liệu khởi tính "), 26);
+  w.Rule('=', 100);
+  w.TableHeading(T(": Thành quả "), 12);
+
+  std::vector<std::string> lines = SplitLines(w.Text());
+  ASSERT_EQ(w.Text().substr(w.Text().size() - 2), "\r\n");
+  ASSERT_EQ(lines.size(), 16u);
+  for (const std::string& l : lines) {
+    if (l.empty() || l == "\t") continue;
+    EXPECT_EQ(l.size(), 80u) << l;
+  }
+  EXPECT_EQ(lines[0], "\t");
+  EXPECT_EQ(lines[2], std::string(80, '*'));                          // title of 81 characters
+  EXPECT_EQ(lines[3], Pad(20, std::string(40, '='), 20));             // rule as long as the title
+  EXPECT_EQ(lines[4], std::string(80, ' '));  // a centred empty text is not an empty line
+  EXPECT_EQ(lines[5], Pad(24, std::string(33, 'a'), 23));             // 23.5 rounds to even
+  EXPECT_EQ(lines[6], Pad(26, "  Chỉ tiêu kỹ thuật lưới   ", 27));  // left edge of the block
+  EXPECT_EQ(lines[7], Pad(26, std::string(27, '-'), 27));
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(lines[9], "\t");
+  EXPECT_EQ(lines[10], Pad(27, "Bảng 1: Số liệu khởi tính ", 27));
+  EXPECT_EQ(lines[11], Pad(27, std::string(26, '='), 27));
+  EXPECT_EQ(lines[12], std::string(80, '*'));
+  EXPECT_EQ(lines[13], "\t");
+  EXPECT_EQ(lines[14], Pad(31, "Bảng 2: Thành quả ", 31));
+  EXPECT_EQ(w.TableCount(), 2);
+}
+
+TEST(ReportWriterTest, FooterIsExactAndTimesItsJobAcrossMidnight) {
+  FixedJobClock clock;
+  clock.Time = "23:59:58";
+  clock.Seconds = 1000.5;
+  const JobStart start(clock);
+  clock.Time = "00:00:03";
+  clock.Seconds = 1005.75;
+
+  ReportWriter w;
+  const double elapsed = w.Footer(62, 1, start);
+  EXPECT_DOUBLE_EQ(elapsed, 5.25);
+
+  const std::vector<std::string> expected = {
+      Pad(9, std::string(62, '='), 9),
+      "",
+      Pad(24, "Ngày . . . tháng . . . năm . . .", 24),
+      Pad(26, "1. Người thực hiện đo đạc   :", 25),
+      "",
+      "",
+      "",
+      Pad(26, "2. Người thực hiện tính toán:", 25),
+      "",
+      "",
+      "",
+      Pad(13, "*** Tính theo chương trình Quorvil 3.0 for Windows ***", 13),
+      Pad(13, std::string(54, '-'), 13),
+      Pad(24, "Thời gian bắt đầu tính : 23:59:58", 23),
+      Pad(24, "Thời gian kết thúc tính: 00:00:03", 23),
+  };
+  std::string text;
+  for (const std::string& l : expected) {
+    ASSERT_TRUE(l.empty() || l.size() == 80u) << l;
+    text += l + "\r\n";
+  }
+  EXPECT_EQ(w.Text(), text);
+
+  // Saved as built, byte for byte.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qv_report_test_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "NET.DC").string();
+  ASSERT_TRUE(w.Save(path));
+  std::string back;
+  ASSERT_TRUE(ReadFileBytes(path, back));
+  EXPECT_EQ(back, text);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ReportWriterTest, SystemClockGivesAWallTime) {
+  SystemJobClock clock;
+  const std::string t = clock.WallTimeText();
+  ASSERT_EQ(t.size(), 8u);
+  EXPECT_EQ(t[2], ':');
+  EXPECT_EQ(t[5], ':');
+  const double a = clock.MonotonicSeconds();
+  EXPECT_GE(clock.MonotonicSeconds(), a);
+}
+
+}  // namespace
+}  // namespace qv
