@@ -1,0 +1,245 @@
+#include "zone_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+namespace {
+
+class RecordingHost : public Host {
+ public:
+  std::vector<std::string> Messages;
+  void ShowMessage(const std::string& text, const std::string&) override {
+    Messages.push_back(text);
+  }
+  void SetProgress(int) override {}
+  void SetIterationPanel(const std::string&) override {}
+};
+
+// The report's lines in UTF-8, split at CR LF.
+std::vector<std::string> ReportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t pos; (pos = report.find("\r\n", start)) != std::string::npos; start = pos + 2)
+    lines.push_back(Tcvn3ToUtf8(report.substr(start, pos - start)));
+  EXPECT_EQ(start, report.size()) << "text after the last CR LF";
+  return lines;
+}
+
+// The row of point k in Table 2 (the rows follow the fourth rule line).
+std::string PointRow(const std::vector<std::string>& lines, int k) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("     |---|", 0) == 0) return lines.at(i + static_cast<size_t>(k));
+  return {};
+}
+
+TEST(ZoneTransformTest, ZoneChangeReport) {
+  EngineState state;
+  state.Options.nDecimal = "0.0000";
+  const ZoneSettings zones{0.9999, 0.9999, 0, 500};
+  const ZoneTransformResult r = ComputeZoneTransformLines(
+      kZoneXYToXY, "VN 2000", {"105 0 0", "107 45 0", "1 P1 2300000 550000"}, zones, state);
+  ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  const std::vector<std::string> expected = {
+      "\t",
+      "                           Kết quả tính chuyển múi tọa độ                      ",
+      "                           ------------------------------                      ",
+      "",
+      "                               Hệ quy chiếu: VN 2000                           ",
+      "\t",
+      "                                Bảng 1 - Các tham số                           ",
+      "               ======================================================          ",
+      "               | STT |   Tham số      | Múi thứ nhất | Múi thứ hai  |          ",
+      "               |-----|----------------|--------------|--------------|          ",
+      "               |  1  |Kinh tuyến trục | 105 00 00.00 | 107 45 00.00 |          ",
+      "               |  2  |Độ cao mặt chiếu|     0.0      |     500.0    |          ",
+      "               |  3  |Múi chiếu       |     3 độ     |     3 độ     |          ",
+      "               ======================================================          ",
+      "\t",
+      "                       Bảng 2 - Thành quả tọa độ tính chuyển                   ",
+      "     ==========================================================================",
+      "     |   |        |        Múi thứ nhất         |         Múi thứ hai         |",
+      "     |STT|Tên điểm|--------------|--------------|--------------|--------------|",
+      "     |   |        |      X       |      Y       |      X       |      Y       |",
+      "     |---|--------|--------------|--------------|--------------|--------------|",
+      "     | 1 |P1      |  2300000.0000|   550000.0000|  2301768.3436|   263652.1115|",
+      "     ==========================================================================",
+      "",
+      "",
+      "                          Ngày . . . tháng . . . năm . . .                     ",
+      "               *** Tính theo chương trình Quorvil 3.0 for Windows ***          ",
+      "               ------------------------------------------------------          ",
+  };
+  EXPECT_EQ(ReportLines(r.Report), expected);
+  EXPECT_EQ(state.Options.ScaleFactorK0, 0.9999);
+  EXPECT_EQ(state.Options.ProjectionHeight, 500);
+}
+
+// One point per mode; the zone left in the options is the last one used.
+TEST(ZoneTransformTest, PointRowsOfTheThreeModes) {
+  struct Case {
+    int mode;
+    const char* system;
+    ZoneSettings zones;
+    std::vector<std::string> lines;
+    const char* nDecimal;
+    const char* row;
+    double k0After, heightAfter;
+  } cases[] = {
+      // 21°, 1°30' east of the central meridian, both ways.
+      {kZoneBLToXY, "VN 2000", {1, 0.9999, 30, 0}, {"0 0 0", "106 0 0", "1 A 21 0 0 107 30 0"}, "0.0000",
+       "     | 1 |A       | 21 00 00.00000|107 30 00.00000|  2323576.2586|   655953.3364|",
+       0.9999, 0},
+      // cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378137 +es=0.00669438 +k_0=0.9999
+      //   +lon_0=106 takes 107°20'15.8", 21°10'30.4" to 138916.149914, 2342816.461536.
+      {kZoneXYToBL, "VN 2000", {0.9999, 1, 0, 30}, {"106 0 0", "0 0 0", "1 A 2342816.4615 638916.1499"}, "0.0000",
+       "     | 1 |A       |  2342816.4615|   638916.1499| 21 10 30.40000|107 20 15.80000|",
+       0.9999, 0},
+      // Out of a zone and back into the same one: within 0.2 mm.
+      {kZoneXYToXY, "UTM", {0.9996, 0.9996, 120, 120}, {"105 0 0", "105 0 0", "7 B 2500000.123 390000.568"},
+       "0.000", "     | 1 |B       |   2500000.123|    390000.568|   2500000.123|    390000.568|",
+       0.9996, 120},
+  };
+  for (const Case& c : cases) {
+    EngineState state;
+    state.Options.nDecimal = c.nDecimal;
+    const ZoneTransformResult r = ComputeZoneTransformLines(c.mode, c.system, c.lines, c.zones, state);
+    ASSERT_TRUE(r.Ok) << c.mode;
+    EXPECT_EQ(PointRow(ReportLines(r.Report), 1), c.row) << c.mode;
+    EXPECT_EQ(state.Options.ScaleFactorK0, c.k0After) << c.mode;
+    EXPECT_EQ(state.Options.ProjectionHeight, c.heightAfter) << c.mode;
+  }
+}
+
+// Table 1 shows the zone width only for 3° and 6° zones, its rules under those
+// of the rows above whatever the table width.
+TEST(ZoneTransformTest, ZoneWidthRowOfTableOne) {
+  const std::vector<std::string> lines = {"105 0 0", "108 0 0"};
+  for (int mode : {kZoneXYToXY, kZoneXYToBL, kZoneBLToXY}) {
+    EngineState state;
+    const ZoneTransformResult r =
+        ComputeZoneTransformLines(mode, "UTM", lines, {0.9996, 0.9999, 0, 0}, state);
+    ASSERT_TRUE(r.Ok);
+    const std::vector<std::string> text = ReportLines(r.Report);
+    std::u32string meridians, widths;
+    for (const std::string& line : text) {
+      if (line.find("Kinh tuyến trục") != std::string::npos) meridians = Utf8ToU32(line);
+      if (line.find("Múi chiếu") != std::string::npos) widths = Utf8ToU32(line);
+    }
+    ASSERT_FALSE(widths.empty()) << mode;
+    EXPECT_NE(widths.find(U"6 độ     |     3 độ"), std::u32string::npos) << mode;
+    for (size_t i = 0; i < meridians.size(); ++i) {
+      if (meridians[i] == U'|') {
+        EXPECT_EQ(widths.at(i), U'|') << "mode " << mode << " column " << i;
+      }
+    }
+  }
+  EngineState state;
+  const ZoneTransformResult r =
+      ComputeZoneTransformLines(kZoneXYToXY, "HN 1972", lines, {1, 1, 0, 0}, state);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(Tcvn3ToUtf8(r.Report).find("Múi chiếu"), std::string::npos);
+}
+
+TEST(ZoneTransformTest, PointsEndAtAShortLineAndRunningNumbersOverflow) {
+  std::vector<std::string> lines = {"105 0 0", "105 0 0"};
+  for (int k = 1; k <= 100; ++k) lines.push_back("1 P" + std::to_string(k) + " 2300000 500000");
+  lines.push_back("   \t ");
+  lines.push_back("1 Q 2300000 500000");
+  EngineState state;
+  const ZoneTransformResult r =
+      ComputeZoneTransformLines(kZoneXYToXY, "HN 1972", lines, {1, 1, 0, 0}, state);
+  ASSERT_TRUE(r.Ok);
+  const std::vector<std::string> text = ReportLines(r.Report);
+  EXPECT_EQ(PointRow(text, 99).substr(0, 18), "     | 99|P99     ");
+  EXPECT_EQ(PointRow(text, 100).substr(0, 18), "     |***|P100    ");
+  EXPECT_EQ(PointRow(text, 101).substr(0, 7), "     ==");
+}
+
+TEST(ZoneTransformTest, RefusesWhatItCannotCompute) {
+  struct Case {
+    int mode;
+    const char* system;
+    std::vector<std::string> lines;
+    ZoneSettings zones;
+    const char* message;
+  } cases[] = {
+      {kZoneXYToXY, "VN2000", {"105 0 0", "107 0 0"}, {}, "Hệ quy chiếu không hợp lệ: VN2000"},
+      {kZoneXYToXY, "VN 2000", {"105 0 0"}, {}, "Tệp thiếu dòng kinh tuyến trục của hai múi"},
+      {3, "VN 2000", {"105 0 0", "107 0 0"}, {}, "Kiểu tính chuyển không hợp lệ"},
+      // A scale factor never set cannot carry a point out of its zone.
+      {kZoneXYToBL, "UTM", {"105 0 0", "107 0 0", "1 A 2300000 500000"}, {0, 0, 0, 0},
+       "Dòng 3: không tính chuyển được điểm A"},
+  };
+  for (const Case& c : cases) {
+    EngineState state;
+    const ZoneTransformResult r = ComputeZoneTransformLines(c.mode, c.system, c.lines, c.zones, state);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Report.empty());
+    EXPECT_EQ(Tcvn3ToUtf8(r.Message), c.message);
+  }
+}
+
+TEST(ZoneTransformCheckTest, FirstFaultOfTheFile) {
+  struct Case {
+    int mode;
+    std::vector<std::string> lines;
+    const char* message;  // empty: the file passes
+  } cases[] = {
+      {kZoneXYToXY, {"105 0 0", "107 0 0"}, ""},
+      {kZoneXYToXY, {"105 0", "107 0 0"}, "Dòng 1:\r\n - Nhập thiếu số"},
+      {kZoneXYToBL, {"105 0 0", "107 0 0 x"}, "Dòng 2:\r\n - Phần tử 4 phải là số"},
+      {kZoneXYToXY, {"105 0 0"}, "Dòng 2: thiếu kinh tuyến trục!"},
+      {kZoneXYToXY, {"105 0 0", "107 0 0", "1 P1 2300000"}, "Dòng 3: nhập thiếu số!"},
+      {kZoneBLToXY, {"105 0 0", "107 0 0", "1 P1 21 0 0 107 30"}, "Dòng 3: nhập thiếu số!"},
+      {kZoneXYToXY, {"105 0 0", "107 0 0", "1 P1 2300000 x5"}, "Dòng 3:\r\n -Phần tử 4 phải là số!"},
+      {kZoneXYToBL, {"105 0 0", "107 0 0", "A P1 2300000 550000 1 x"},
+       "Dòng 3:\r\n -Phần tử 6 phải là số!"},
+      // Nothing after the first short line is read.
+      {kZoneXYToXY, {"105 0 0", "107 0 0", "1 P1 2300000 550000", "", "1 P2 x"}, ""},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    const int result = CheckZoneTransformLines(c.mode, c.lines, host);
+    if (*c.message == '\0') {
+      EXPECT_EQ(result, 0) << c.lines.back();
+      EXPECT_TRUE(host.Messages.empty());
+    } else {
+      EXPECT_EQ(result, 1) << c.message;
+      ASSERT_EQ(host.Messages.size(), 1u) << c.message;
+      EXPECT_EQ(Tcvn3ToUtf8(host.Messages[0]), c.message);
+    }
+  }
+}
+
+TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
+  const std::string missing = testing::TempDir() + "zone_none.txt";
+  std::remove(missing.c_str());
+  RecordingHost host;
+  EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, missing, host), 1);
+  ASSERT_EQ(host.Messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host.Messages[0]), "Không có tệp: " + missing);
+  EngineState state;
+  EXPECT_EQ(Tcvn3ToUtf8(ComputeZoneTransform(kZoneXYToXY, "UTM", missing, {}, state).Message),
+            "Không có tệp: " + missing);
+
+  const std::string path = testing::TempDir() + "zone_file.txt";
+  ASSERT_TRUE(WriteFileAtomic(path, "105 0 0\r\n107 45 0\r\n1 P1 2300000 550000\r\n"));
+  EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, path, host), 0);
+  state.Options.nDecimal = "0.0000";
+  const ZoneTransformResult r =
+      ComputeZoneTransform(kZoneXYToXY, "VN 2000", path, {0.9999, 0.9999, 0, 500}, state);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(PointRow(ReportLines(r.Report), 1),
+            "     | 1 |P1      |  2300000.0000|   550000.0000|  2301768.3436|   263652.1115|");
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace qv
