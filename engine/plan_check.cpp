@@ -1,0 +1,384 @@
+#include "plan_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+#include "checkline.h"
+#include "numtext.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+// Sections in file order; Routes holds every line after the azimuths.
+enum Section { kTitle, kCounts, kAccuracy, kKnown, kNames, kAngles, kDistances, kAzimuths, kRoutes };
+
+int SplitLine(const std::string& line, std::vector<std::string>& fields) {
+  fields.assign(1, std::string());
+  return SplitFields(line, " \t", fields, true);
+}
+
+std::string Num(double v) { return GeneralNumber(v); }
+
+// Field i of a split line is there and is a number.
+bool NumericField(const std::vector<std::string>& f, int count, int i) {
+  return i >= 1 && i <= count && static_cast<size_t>(i) < f.size() &&
+         IsNumeric(f[static_cast<size_t>(i)]);
+}
+
+double FieldValue(const std::vector<std::string>& f, int i) {
+  return i >= 1 && static_cast<size_t>(i) < f.size() ? LeadingValue(f[static_cast<size_t>(i)]) : 0;
+}
+
+// The counts line. Besides the common test every count must be a whole 32-bit
+// number, not negative, and no larger than the file's line count, so that a
+// damaged header can neither place the sections beyond the file nor make
+// anything be sized by it.
+std::string CheckCountsLine(int count, const std::vector<std::string>& f, size_t fileLines) {
+  std::string msgs = CheckDataLine(count, f, 5);
+  if (count < 5) return msgs;
+  for (int i = 1; i <= 5; ++i) {
+    if (!NumericField(f, count, i)) continue;
+    const double v = FieldValue(f, i);
+    const std::string prefix = T(" - Phần tử ") + std::to_string(i);
+    if (!IsWhole32(v)) {
+      msgs += CheckMessage(prefix + T(" phải là số nguyên"));
+    } else if (v < 0) {
+      msgs += CheckMessage(prefix + " = " + Num(v) + " < 0");
+    } else if (v > static_cast<double>(fileLines)) {
+      msgs += CheckMessage(prefix + " = " + Num(v) + T(" > số dòng của tệp"));
+    }
+  }
+  return msgs;
+}
+
+// The accuracy line: the angle sigma is the unit weight's and must be positive;
+// the distance coefficients, when the file has distances, must give every
+// distance a positive sigma.
+std::string CheckAccuracyLine(int count, const std::vector<std::string>& f, int64_t distances) {
+  std::string msgs = CheckDataLine(count, f, 4);
+  if (count < 4) return msgs;
+  if (NumericField(f, count, 1) && !(FieldValue(f, 1) > 0)) {
+    msgs += CheckMessage(T(" - Phần tử 1: Sai số đo góc <= 0"));
+  }
+  if (distances > 0 && NumericField(f, count, 2) && NumericField(f, count, 3)) {
+    const double a = FieldValue(f, 2), b = FieldValue(f, 3);
+    if (a < 0) msgs += CheckMessage(T(" - Phần tử 2 = ") + Num(a) + " < 0");
+    if (b < 0) msgs += CheckMessage(T(" - Phần tử 3 = ") + Num(b) + " < 0");
+    if (a == 0 && b == 0) msgs += CheckMessage(T(" - Phần tử 2, 3: Sai số đo cạnh a = b = 0"));
+  }
+  return msgs;
+}
+
+// A point number the common limit test let through must be a whole number of
+// at least 1 (a number above the limit is reported already).
+std::string CheckPointField(const std::vector<std::string>& f, int count, int i, double limit) {
+  if (!NumericField(f, count, i)) return {};
+  const double v = FieldValue(f, i);
+  if (v < 1) return CheckMessage(T(" - Sai số hiệu điểm (") + Num(v) + " < 1)");
+  if (!(v > limit) && !IsWhole32(v)) {
+    return CheckMessage(T(" - Sai số hiệu điểm (") + Num(v) + T(" không phải số nguyên)"));
+  }
+  return {};
+}
+
+// A point field that names a valid point number (whole, 1..limit).
+bool ValidPoint(const std::vector<std::string>& f, int count, int i, double limit) {
+  if (!NumericField(f, count, i)) return false;
+  const double v = FieldValue(f, i);
+  return v >= 1 && v <= limit && IsWhole32(v);
+}
+
+// An own sigma, when the line gives one, must be positive.
+std::string CheckOwnSigma(const std::vector<std::string>& f, int count, int i,
+                          const char* what) {
+  if (!NumericField(f, count, i) || FieldValue(f, i) > 0) return {};
+  return CheckMessage(T(" - Phần tử ") + std::to_string(i) + T(": Sai số đo ") + T(what) +
+                      " <= 0");
+}
+
+std::string RightTrimBlanks(const std::string& s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+}  // namespace
+
+int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& path,
+                   const std::vector<std::string>& lines, const PlanXYLoader* xy,
+                   std::string& report) {
+  const bool network = kind == PlanFileKind::Network;
+  CheckReport rep(CheckReport::RuleKind::Dashes83, true);
+
+  const std::string observed = network ? T(" đo") : T(" thiết kế");
+  // Section names as the headings give them, after "k. Nhập ".
+  const std::string names[kRoutes] = {
+      T("tên lưới"),          T("tham số lưới"),         T("tham số độ chính xác"),
+      T("tọa độ gốc"),        T("tên điểm"),             T("góc") + observed,
+      T("cạnh") + observed,   T("phương vị") + observed,
+  };
+
+  // First line of each section, known once line 2 is sound; first[kRoutes] is
+  // the line after the azimuths.
+  int64_t first[kRoutes + 1] = {1, 2, 3, 4, 0, 0, 0, 0, 0};
+  bool countsKnown = false;
+  int64_t numNew = 0, numPoints = 0, numDistances = 0;
+  std::set<int32_t> knownSeen;
+  std::vector<std::string> f;
+
+  const int64_t fileLines = static_cast<int64_t>(lines.size());
+  int section = kKnown;
+  for (int64_t n = 1; n <= fileLines; ++n) {
+    const std::string& line = lines[static_cast<size_t>(n - 1)];
+    if (n == 1) {
+      rep.Heading(T("1. Nhập tên lưới"));
+      state.NetworkTitle = line;
+      continue;
+    }
+    if (n == 2) {
+      rep.Heading(T("2. Nhập tham số lưới"));
+      const int count = SplitLine(line, f);
+      const std::string msgs = CheckCountsLine(count, f, lines.size());
+      if (!msgs.empty()) {
+        rep.Stop(n, msgs);
+        report = rep.Take();
+        return 1;
+      }
+      // Whole 32-bit values, checked above.
+      state.NumAngles = *ToInt32(FieldValue(f, 1));
+      state.NumDistances = *ToInt32(FieldValue(f, 2));
+      state.NumAzimuths = *ToInt32(FieldValue(f, 3));
+      state.NumNewPoints = *ToInt32(FieldValue(f, 4));
+      state.NumKnownPoints = *ToInt32(FieldValue(f, 5));
+      numNew = state.NumNewPoints;
+      numPoints = numNew + state.NumKnownPoints;
+      numDistances = state.NumDistances;
+      first[kNames] = first[kKnown] + state.NumKnownPoints;
+      first[kAngles] = first[kNames] + numPoints;
+      first[kDistances] = first[kAngles] + state.NumAngles;
+      first[kAzimuths] = first[kDistances] + state.NumDistances;
+      first[kRoutes] = first[kAzimuths] + state.NumAzimuths;
+      countsKnown = true;
+      continue;
+    }
+    if (n == 3) {
+      rep.Heading(T("3. Nhập tham số độ chính xác"));
+      const int count = SplitLine(line, f);
+      const std::string msgs = CheckAccuracyLine(count, f, numDistances);
+      if (!msgs.empty()) {
+        rep.Error(n, msgs);
+      } else {
+        state.PriorSigma = FieldValue(f, 1);
+        state.DistanceSigmaA = FieldValue(f, 2) / 100;
+        state.DistanceSigmaB = FieldValue(f, 3) / 100;
+        state.GridSpacing = FieldValue(f, 4);
+      }
+      continue;
+    }
+
+    // Sections that hold no line are passed over.
+    while (section < kRoutes && n >= first[section + 1]) ++section;
+    if (section == kRoutes && !network) break;  // a design reads nothing after its azimuths
+    const bool firstOfSection = n == first[section];
+    const double limitN = static_cast<double>(numPoints);
+    std::string msgs;
+
+    switch (section) {
+      case kKnown: {
+        if (firstOfSection) rep.Heading(T("4. Nhập tọa độ gốc"));
+        const int count = SplitLine(line, f);
+        LineLimits lim;
+        lim.Limit1 = limitN;
+        msgs = CheckDataLine(count, f, 3, lim);
+        if (count < 3) break;
+        const std::string pointMsg = CheckPointField(f, count, 1, limitN);
+        msgs += pointMsg;
+        if (ValidPoint(f, count, 1, limitN)) {
+          const int32_t p = *ToInt32(FieldValue(f, 1));
+          if (!knownSeen.insert(p).second) msgs += CheckMessage(T(" - Điểm gốc trùng: ") + Num(p));
+        }
+        break;
+      }
+      case kNames: {
+        if (firstOfSection) rep.Heading(T("5. Nhập tên điểm"));
+        if (!network) break;
+        const int count = SplitLine(line, f);
+        if (count >= 2 && !NumericField(f, count, 2)) {
+          msgs = CheckMessage(T(" - Phần tử 2 phải là số"));
+        }
+        break;
+      }
+      case kAngles: {
+        if (firstOfSection) rep.Heading(network ? T("6. Nhập góc đo") : T("6. Nhập góc thiết kế"));
+        const int count = SplitLine(line, f);
+        const int minimum = network ? 7 : 4;
+        LineLimits lim;
+        lim.Limit2 = lim.Limit3 = lim.Limit4 = limitN;
+        if (network) {
+          lim.DegreeLimit = 360;
+          lim.MinuteLimit = 60;
+          lim.SecondLimit = 60;
+        }
+        msgs = CheckDataLine(count, f, minimum, lim);
+        if (count < minimum) break;
+        for (int i = 2; i <= 4; ++i) msgs += CheckPointField(f, count, i, limitN);
+        if (network) msgs += CheckOwnSigma(f, count, 8, "góc");
+        break;
+      }
+      case kDistances: {
+        if (firstOfSection) {
+          rep.Heading(network ? T("7. Nhập cạnh đo") : T("7. Nhập cạnh thiết kế"));
+        }
+        const int count = SplitLine(line, f);
+        const int minimum = network ? 4 : 3;
+        LineLimits lim;
+        lim.Limit2 = lim.Limit3 = limitN;
+        msgs = CheckDataLine(count, f, minimum, lim);
+        if (count < minimum) break;
+        for (int i = 2; i <= 3; ++i) msgs += CheckPointField(f, count, i, limitN);
+        if (network) {
+          if (NumericField(f, count, 4) && !(FieldValue(f, 4) > 0)) {
+            msgs += CheckMessage(T(" - Phần tử 4: Chiều dài <= 0"));
+          }
+          msgs += CheckOwnSigma(f, count, 5, "cạnh");
+        }
+        break;
+      }
+      case kAzimuths: {
+        if (firstOfSection) {
+          rep.Heading(network ? T("8. Nhập phương vị đo") : T("8. Nhập phương vị thiết kế"));
+        }
+        const int count = SplitLine(line, f);
+        const int minimum = network ? 6 : 3;
+        LineLimits lim;
+        lim.Limit2 = lim.Limit3 = limitN;
+        if (network) {
+          lim.DegreeLimit = 360;
+          lim.MinuteLimit = 60;
+          lim.SecondLimit = 60;
+        }
+        msgs = CheckDataLine(count, f, minimum, lim);
+        if (count < minimum) break;
+        for (int i = 2; i <= 3; ++i) msgs += CheckPointField(f, count, i, limitN);
+        if (network) msgs += CheckOwnSigma(f, count, 7, "phương vị");
+        break;
+      }
+      default: {  // route lines
+        if (firstOfSection) {
+          rep.Heading(T("9. Nhập điều kiện kiểm tra"));
+          rep.Line(T("   (1 phần tử = 3 ký tự)"));
+        }
+        const int count = SplitFixedWidth(RightTrimBlanks(line), 3, f);
+        LineLimits lim;
+        lim.PointLimit = limitN;
+        msgs = CheckDataLine(count, f, 1, lim);
+        // Lines of one or two pieces are no routes and pass silently.
+        if (count <= 2) msgs.clear();
+        break;
+      }
+    }
+    if (!msgs.empty()) rep.Error(n, msgs);
+  }
+
+  // A file that ends before its counted sections are complete.
+  const int64_t needed = countsKnown ? first[kRoutes] - 1 : 2;
+  if (fileLines < needed) {
+    const int64_t missingLine = fileLines + 1;
+    int s = kTitle;
+    while (s + 1 < kRoutes && missingLine >= first[s + 1]) ++s;
+    const int64_t sectionEnd = first[s + 1] - 1;
+    rep.Error(missingLine,
+              CheckMessage(T(" - Tệp kết thúc trước khi nhập đủ ") + names[s] + T(" (thiếu ") +
+                           std::to_string(sectionEnd - fileLines) + T(" dòng)")));
+  }
+
+  // The approximate coordinates of the new points.
+  if (xy != nullptr && countsKnown && numNew > 0) {
+    rep.Heading(T("10. Nhập tọa độ gần đúng"));
+    const ResultPathResult xyPath = ResultPath(path, "XY");
+    std::vector<std::string> xyLines;
+    if (!xyPath.Ok()) {
+      rep.Line(xyPath.Message);
+    } else {
+      rep.Line(T(" - Tên tệp: ") + PathForMessage(xyPath.Path));
+    }
+    if (!xyPath.Ok() || !(*xy)(xyPath.Path, xyLines)) {
+      if (xyPath.Ok()) rep.Line(T("Không tìm thấy tệp tọa độ gần đúng"));
+      rep.CountLine();
+      const int errors = rep.Count();
+      report = rep.Take();
+      return errors;
+    }
+    const double limitN = static_cast<double>(numPoints);
+    std::set<int32_t> newSeen;
+    int64_t j = 0;
+    for (; j < numNew && j < static_cast<int64_t>(xyLines.size()); ++j) {
+      const int count = SplitLine(xyLines[static_cast<size_t>(j)], f);
+      LineLimits lim;
+      lim.Limit1 = limitN;
+      std::string msgs = CheckDataLine(count, f, 3, lim);
+      if (count >= 3) {
+        msgs += CheckPointField(f, count, 1, limitN);
+        if (ValidPoint(f, count, 1, limitN)) {
+          // Every point is placed once: by its known-point line or by one .XY line.
+          const int32_t p = *ToInt32(FieldValue(f, 1));
+          if (knownSeen.count(p) != 0) {
+            msgs += CheckMessage(T(" - Điểm gốc trùng: ") + Num(p));
+          } else if (!newSeen.insert(p).second) {
+            msgs += CheckMessage(T(" - Điểm mới trùng: ") + Num(p));
+          }
+        }
+        if (msgs.empty() && FieldValue(f, 2) * FieldValue(f, 3) == 0) {
+          msgs = CheckMessage(T(" - Điểm ") + f[1] + T(": thiếu tọa độ gần đúng"));
+        }
+      }
+      if (!msgs.empty()) rep.Error(j + 1, msgs);
+    }
+    if (j < numNew) {
+      rep.Line(T(" - Dòng ") + std::to_string(j + 1) + T(": thiếu tọa độ gần đúng"));
+      rep.Line(T(" * Số điểm thiếu tọa độ gần đúng: ") + std::to_string(numNew - j));
+      rep.CountLine();
+    }
+  }
+
+  const int errors = rep.Finish();
+  report = rep.Take();
+  return errors;
+}
+
+namespace {
+
+int CheckPlanFile(PlanFileKind kind, EngineState& state, const std::string& path,
+                  std::string& report, bool withXY) {
+  std::vector<std::string> lines;
+  if (path.empty() || !FileExists(path) || !ReadLines(path, lines)) {
+    CheckReport rep(CheckReport::RuleKind::Dashes83, true);
+    rep.MissingFile(PathForMessage(path));
+    report = rep.Take();
+    return 1;
+  }
+  const PlanXYLoader loader = [](const std::string& xyPath, std::vector<std::string>& xyLines) {
+    return FileExists(xyPath) && ReadLines(xyPath, xyLines);
+  };
+  return CheckPlanLines(kind, state, path, lines, withXY ? &loader : nullptr, report);
+}
+
+}  // namespace
+
+int CheckPlanNetworkFile(EngineState& state, const std::string& path, std::string& report,
+                         bool withXY) {
+  return CheckPlanFile(PlanFileKind::Network, state, path, report, withXY);
+}
+
+int CheckPlanDesignFile(EngineState& state, const std::string& path, std::string& report,
+                        bool withXY) {
+  return CheckPlanFile(PlanFileKind::Design, state, path, report, withXY);
+}
+
+}  // namespace qv
