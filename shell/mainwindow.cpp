@@ -1,0 +1,664 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QUrl>
+
+#include <cmath>
+
+#include "aboutbox.h"
+#include "apptitle.h"
+#include "numtext.h"
+#include "report.h"
+#include "reportview.h"
+#include "startup.h"
+#include "tcvn3.h"
+
+namespace qv {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString FromTcvn3(std::string_view text) {
+  return QString::fromStdU32String(Tcvn3ToU32(text));
+}
+
+QString PathText(const std::string& path) { return QString::fromStdString(path); }
+std::string PathBytes(const QString& path) { return path.toStdString(); }
+
+constexpr double kFontSizes[4] = {11, 12, 13.5, 15};
+constexpr int kTwipsPerPixel = 15;
+
+const char* const kDataFilter =
+    "*.DAT|*.DAT|*.XY|*.XY|*.KL|*.KL|*.BS|*.BS|*.DC|*.DC|*.TC|*.TC|*.HHH|*.HHH|*.OXY|*.OXY|*.*|*.*";
+const char* const kReportFilter = "*.KL|*.KL|*.BS|*.BS|*.DCX|*.DCX|*.DC|*.DC|*.TC|*.TC|*.*|*.*";
+const char* const kNoShownFile = "Tệp hiện thời";
+const char* const kHelpDocument = "quorvil-help.html";
+const char* const kConverter = "scrivona";
+
+QIcon PrinterIcon() {
+  QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+  if (!themed.isNull()) return themed;
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QColor(60, 60, 60));
+  p.setBrush(Qt::white);
+  p.drawRect(4, 1, 8, 5);
+  p.setBrush(QColor(170, 170, 170));
+  p.drawRect(1, 6, 14, 6);
+  p.setBrush(Qt::white);
+  p.drawRect(4, 10, 8, 5);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+frmRA2005::frmRA2005(UiHooks hooks, QWidget* parent)
+    : QMainWindow(parent), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("frmRA2005"));
+  setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
+
+  rtbView = new ReportView(this);
+  rtbView->setObjectName(QStringLiteral("rtbView"));
+  rtbView->setFont(MapFontFace(QStringLiteral(".VnCourier New"), kFontSizes[1]));
+  setCentralWidget(rtbView);
+
+  BuildMenus();
+  BuildToolbar();
+  BuildStatusBar();
+
+  // The progress bar lies over the bottom of the view, which keeps its size.
+  prb1 = new QProgressBar(this);
+  prb1->setObjectName(QStringLiteral("prb1"));
+  prb1->setRange(0, 100);
+  prb1->setTextVisible(false);
+  prb1->setFixedHeight(300 / kTwipsPerPixel);
+  prb1->hide();
+
+  connect(rtbView, &QPlainTextEdit::cursorPositionChanged, this, &frmRA2005::UpdateCaretPanels);
+  connect(rtbView, &QPlainTextEdit::selectionChanged, this, &frmRA2005::UpdateCaretPanels);
+  UpdateCaretPanels();
+}
+
+frmRA2005::~frmRA2005() {
+  if (about_) delete about_.data();
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void frmRA2005::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  const auto item = [this](QMenu* menu, const char* name, const char* caption,
+                           const QKeySequence& key = QKeySequence()) {
+    QAction* a = menu->addAction(U(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+
+  QMenu* file = bar->addMenu(U("&Tệp"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  mnuFileNew = item(file, "mnuFileNew", "&Tạo tệp...", QKeySequence(Qt::CTRL | Qt::Key_N));
+  mnuFileOpen = item(file, "mnuFileOpen", "&Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  file->addSeparator();
+  mnuFileSave = item(file, "mnuFileSave", "&Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuFileSaveAs = item(file, "mnuFileSaveAs", "G&hi tên mới...", QKeySequence(Qt::Key_F12));
+  file->addSeparator();
+  QMenu* size = file->addMenu(U("&Cỡ chữ"));
+  size->setObjectName(QStringLiteral("mnuFileFontSize"));
+  fontSizeGroup_ = new QActionGroup(this);
+  const char* sizeNames[4] = {"mnuFileFontSizeSmall", "mnuFileFontSizeNormal",
+                              "mnuFileFontSizeLarger", "mnuFileFontSizeLargest"};
+  const char* sizeCaptions[4] = {"&Nhỏ", "&Vừa", "&Lớn", "Lớn nhấ&t"};
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = item(size, sizeNames[i], sizeCaptions[i]);
+    a->setCheckable(true);
+    fontSizeGroup_->addAction(a);
+    mnuFileFontSize[i] = a;
+    connect(a, &QAction::triggered, this, [this, i] { SetFontSizeIndex(i); });
+  }
+  mnuFileFontSize[1]->setChecked(true);
+  mnuFilePrint = item(file, "mnuFilePrint", "&In...", QKeySequence(Qt::CTRL | Qt::Key_P));
+  file->addSeparator();
+  mnuFileExit = item(file, "mnuFileExit", "Th&oát");
+  connect(mnuFileNew, &QAction::triggered, this, &frmRA2005::FileNew);
+  connect(mnuFileOpen, &QAction::triggered, this, &frmRA2005::FileOpen);
+  connect(mnuFileSave, &QAction::triggered, this, &frmRA2005::FileSave);
+  connect(mnuFileSaveAs, &QAction::triggered, this, &frmRA2005::FileSaveAs);
+  connect(mnuFilePrint, &QAction::triggered, this, &frmRA2005::FilePrint);
+  connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* adjust = bar->addMenu(U("&Bình sai"));
+  adjust->setObjectName(QStringLiteral("mnuBinhSai"));
+  mnuLuoiDoCao = item(adjust, "mnuLuoiDoCao", "Lưới độ &cao...");
+  adjust->addSeparator();
+  mnuLuoiMatBang = item(adjust, "mnuLuoiMatBang", "Lưới mặt &bằng...");
+
+  QMenu* design = bar->addMenu(U("Thiết &kế"));
+  design->setObjectName(QStringLiteral("mnuThietKe"));
+  mnuThietKeLuoiDoCao = item(design, "mnuThietKeLuoiDoCao", "Lưới độ &cao...");
+  design->addSeparator();
+  mnuThietKeLuoiMatBang = item(design, "mnuThietKeLuoiMatBang", "Lưới mặt &bằng...");
+
+  QMenu* transform = bar->addMenu(U("Tính &chuyển tọa độ"));
+  transform->setObjectName(QStringLiteral("mnuTinhChuyenToaDo"));
+  mnuTinhChuyenToaDoCungHeQuyChieu =
+      item(transform, "mnuTinhChuyenToaDoCungHeQuyChieu", "&Cùng hệ quy chiếu...");
+  transform->addSeparator();
+  mnuTinhChuyenToaDoHeToaDoPhang =
+      item(transform, "mnuTinhChuyenToaDoHeToaDoPhang", "G&iữa các hệ tọa độ phẳng...");
+  transform->addSeparator();
+  mnuTinhChuyenToaDoGiuaCacHeQuyChieu =
+      item(transform, "mnuTinhChuyenToaDoGiuaCacHeQuyChieu", "&Giữa các hệ tọa độ không gian");
+
+  QMenu* tools = bar->addMenu(U("T&iện ích"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  mnuToolsMakeWordFile = item(tools, "mnuToolsMakeWordFile", "Chuyển tệp sang Word...");
+  tools->addSeparator();
+  QMenu* deformation = tools->addMenu(U("Tính toán &biến dạng"));
+  deformation->setObjectName(QStringLiteral("mnuTinhToanBienDang"));
+  mnuTinhToanBienDangDoLun = item(deformation, "mnuTinhToanBienDangDoLun", "Độ &lún...");
+  mnuTinhToanBienDangChuyenDichNgang =
+      item(deformation, "mnuTinhToanBienDangChuyenDichNgang", "Chuyển dịch &ngang...");
+  tools->addSeparator();
+  mnuToolsSetDecimal = item(tools, "mnuToolsSetDecimal", "Cài đặt số lẽ thập phân...");
+  connect(mnuToolsMakeWordFile, &QAction::triggered, this, &frmRA2005::MakeWordFile);
+  connect(mnuToolsSetDecimal, &QAction::triggered, this, &frmRA2005::SetDecimal);
+  connect(mnuTinhToanBienDangDoLun, &QAction::triggered, this, [this] { Deformation(1); });
+  connect(mnuTinhToanBienDangChuyenDichNgang, &QAction::triggered, this,
+          [this] { Deformation(2); });
+  connect(mnuTinhChuyenToaDoGiuaCacHeQuyChieu, &QAction::triggered, this,
+          &frmRA2005::SpatialTransform);
+
+  QMenu* help = bar->addMenu(U("T&rợ giúp"));
+  help->setObjectName(QStringLiteral("mnuHelp"));
+  mnuHelpAbout = item(help, "mnuHelpAbout", "&Tác giả...");
+  mnuHelpHelp = item(help, "mnuHelpHelp", "&Hướng dẫn...");
+  connect(mnuHelpAbout, &QAction::triggered, this, &frmRA2005::ShowAboutFromMenu);
+  connect(mnuHelpHelp, &QAction::triggered, this, &frmRA2005::ShowHelp);
+
+  // Job windows of other parts of the program: enabled once they are wired.
+  for (int j = 0; j < 6; ++j) {
+    QAction* a = JobAction(static_cast<Job>(j));
+    a->setEnabled(false);
+    connect(a, &QAction::triggered, this, [this, j] {
+      if (static_cast<Job>(j) == Job::LuoiMatBang) {
+        HorizontalNetwork();
+      } else if (jobHandlers_[static_cast<size_t>(j)]) {
+        jobHandlers_[static_cast<size_t>(j)]();
+      }
+    });
+  }
+  mnuTinhChuyenToaDoGiuaCacHeQuyChieu->setEnabled(false);
+  mnuTinhToanBienDangDoLun->setEnabled(false);
+  mnuTinhToanBienDangChuyenDichNgang->setEnabled(false);
+}
+
+void frmRA2005::BuildToolbar() {
+  Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+  Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+  Toolbar1->setMovable(false);
+  Toolbar1->setIconSize(QSize(16, 16));
+  Toolbar1->setFixedHeight(360 / kTwipsPerPixel);
+  const auto button = [this](const char* key, const QIcon& icon, const char* tip,
+                             void (frmRA2005::*command)()) {
+    QAction* a = Toolbar1->addAction(icon, QString::fromLatin1(key));
+    a->setObjectName(QString::fromLatin1(key));
+    a->setToolTip(U(tip));
+    connect(a, &QAction::triggered, this, command);
+  };
+  button("New", style()->standardIcon(QStyle::SP_FileIcon), "Tạo tệp mới", &frmRA2005::FileNew);
+  button("Open", style()->standardIcon(QStyle::SP_DialogOpenButton), "Mở tệp",
+         &frmRA2005::FileOpen);
+  button("Save", style()->standardIcon(QStyle::SP_DialogSaveButton), "Ghi tệp",
+         &frmRA2005::FileSave);
+  button("Print", PrinterIcon(), "In", &frmRA2005::FilePrint);
+}
+
+void frmRA2005::BuildStatusBar() {
+  StB1 = statusBar();
+  StB1->setObjectName(QStringLiteral("StB1"));
+  StB1->setSizeGripEnabled(false);
+  const int stretch[5] = {8, 2, 2, 2, 1};
+  const int minWidth[5] = {300, 80, 80, 80, 40};
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLabel(StB1);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(minWidth[i]);
+    label->setTextFormat(Qt::PlainText);
+    StB1->addPermanentWidget(label, stretch[i]);
+    Panels[static_cast<size_t>(i)] = label;
+  }
+  Panels[0]->setObjectName(QStringLiteral("CurrentFile"));
+  Panels[0]->setToolTip(U(kNoShownFile));
+  Panels[1]->setObjectName(QStringLiteral("Time"));
+  Panels[1]->setToolTip(U("Thời gian thực hiện"));
+  Panels[4]->setToolTip(U("Số lần tính lặp"));
+}
+
+// ---------------------------------------------------------------------------
+// Loading, settings
+
+void frmRA2005::Load() {
+  setWindowTitle(QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())) +
+                 QStringLiteral(" - ") +
+                 QString::fromUtf8(AppSubtitleUtf8.data(),
+                                   static_cast<qsizetype>(AppSubtitleUtf8.size())));
+  QFont viewFont = MapFontFace(QStringLiteral(".VnCourier New"), 0);
+  viewFont.setPointSizeF(rtbView->font().pointSizeF());
+  rtbView->setFont(viewFont);
+  const std::unique_ptr<QSettings> store = OpenSettingsStore();
+  const int size = ReadSettings(*store, settings_);
+  if (size >= 0 && size <= 3) SetFontSizeIndex(size);
+}
+
+void frmRA2005::SaveCurSetting() {
+  const std::unique_ptr<QSettings> store = OpenSettingsStore();
+  WriteSettings(*store, settings_, FontSizeIndex());
+}
+
+// ---------------------------------------------------------------------------
+// Host
+
+void frmRA2005::Message(const QString& text, const QString& caption) {
+  const QString title = caption.isEmpty() ? QString::fromLatin1(AppTitle.data(),
+                                                                static_cast<qsizetype>(AppTitle.size()))
+                                          : caption;
+  if (hooks_.message) hooks_.message(this, title, text);
+}
+
+void frmRA2005::ShowMessage(const std::string& text, const std::string& caption) {
+  Message(FromTcvn3(text), FromTcvn3(caption));
+}
+
+void frmRA2005::SetProgress(int value) {
+  prb1->setValue(std::clamp(value, 0, 100));
+  if (prb1->isVisible()) prb1->repaint();
+}
+
+void frmRA2005::SetIterationPanel(const std::string& text) {
+  Panels[4]->setText(FromTcvn3(text));
+  Panels[4]->repaint();
+}
+
+void frmRA2005::ShowProgress(bool visible) {
+  if (visible) {
+    prb1->setValue(1);
+    prb1->show();
+    prb1->raise();
+    prb1->repaint();
+  } else {
+    prb1->setValue(100);
+    prb1->hide();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// View
+
+bool frmRA2005::LoadViewFile(const std::string& path) {
+  QString error;
+  if (!rtbView->LoadFile(PathText(path), &error)) {
+    Message(U("Không đọc được tệp: ") + PathText(path) + QStringLiteral("\n") + error);
+    return false;
+  }
+  return true;
+}
+
+void frmRA2005::SetViewText(const std::string& tcvn3) { rtbView->SetTcvn3Text(tcvn3); }
+
+void frmRA2005::AppendViewText(const std::string& tcvn3) { rtbView->AppendTcvn3Text(tcvn3); }
+
+bool frmRA2005::EncodeView(std::string& tcvn3, QString* problem) {
+  ReportView::EncodeError e;
+  if (rtbView->Tcvn3Text(tcvn3, &e)) return true;
+  QTextCursor c = rtbView->textCursor();
+  c.setPosition(e.position);
+  rtbView->setTextCursor(c);
+  *problem = U("Ký tự \"") + QString::fromUcs4(&e.character, 1) + U("\" (U+") +
+             QStringLiteral("%1").arg(static_cast<uint>(e.character), 4, 16, QLatin1Char('0')).toUpper() +
+             U(") ở dòng ") + QString::number(e.line) + U(", cột ") + QString::number(e.column) +
+             U(" không có trong bảng mã TCVN3.");
+  return false;
+}
+
+bool frmRA2005::ViewText(std::string& tcvn3) {
+  QString problem;
+  if (EncodeView(tcvn3, &problem)) return true;
+  Message(problem);
+  return false;
+}
+
+void frmRA2005::InHoaCacBang() {
+  rtbView->FormatHeadings();
+  const int index = FontSizeIndex();
+  if (index >= 0) SetFontSizeIndex(index);
+}
+
+bool frmRA2005::SaveQuorvilFile(const std::string& path) {
+  std::string bytes;
+  QString problem;
+  if (!EncodeView(bytes, &problem)) {
+    Message(problem + QStringLiteral("\n") + U("Tệp chưa được ghi: ") + PathText(path));
+    return false;
+  }
+  QSaveFile file(PathText(path));
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()) ||
+      !file.commit()) {
+    Message(U("Không ghi được tệp: ") + PathText(path) + QStringLiteral("\n") + file.errorString());
+    return false;
+  }
+  return true;
+}
+
+void frmRA2005::SetFontSizeIndex(int index) {
+  if (index < 0 || index > 3) return;
+  mnuFileFontSize[static_cast<size_t>(index)]->setChecked(true);
+  rtbView->ApplyPointSize(kFontSizes[index]);
+}
+
+int frmRA2005::FontSizeIndex() const {
+  for (int i = 0; i < 4; ++i)
+    if (mnuFileFontSize[static_cast<size_t>(i)]->isChecked()) return i;
+  return -1;
+}
+
+void frmRA2005::UpdateCaretPanels() {
+  Panels[2]->setText(U("Dòng: ") + QString::number(rtbView->CaretLine()));
+  Panels[3]->setText(U("Cột: ") + QString::number(rtbView->CaretColumn()));
+}
+
+// ---------------------------------------------------------------------------
+// Status panels
+
+QString frmRA2005::CurrentFilePanelText(const QString& path) {
+  if (path.size() <= kCurrentFileChars) return path;
+  return path.left(3) + QStringLiteral("...") + path.right(38);
+}
+
+void frmRA2005::SetCurrentFilePanel(const std::string& path) {
+  ShownFile_ = PathText(path);
+  Panels[0]->setToolTip(ShownFile_);
+  Panels[0]->setText(CurrentFilePanelText(ShownFile_));
+}
+
+void frmRA2005::ClearCurrentFilePanel() {
+  ShownFile_.clear();
+  Panels[0]->setToolTip(QString());
+  Panels[0]->setText(QString());
+}
+
+std::string frmRA2005::ShownFile() const { return PathBytes(ShownFile_); }
+
+void frmRA2005::SetElapsedPanel(double seconds, bool blank) {
+  Panels[1]->setText(QString::fromStdString(FormatNumber(seconds, "0.00")) +
+                     (blank ? QStringLiteral(" \"") : QStringLiteral("\"")));
+}
+
+void frmRA2005::SetPanelText(int panel, const std::string& tcvn3) {
+  if (panel < 1 || panel > 5) return;
+  Panels[static_cast<size_t>(panel - 1)]->setText(FromTcvn3(tcvn3));
+}
+
+// ---------------------------------------------------------------------------
+// File commands
+
+void frmRA2005::FileNew() {
+  CurrentDataFile_.clear();
+  ShownFile_.clear();
+  Panels[0]->setText(QString());
+  Panels[0]->setToolTip(U(kNoShownFile));
+  rtbView->SetTcvn3Text({});
+}
+
+void frmRA2005::FileOpen() {
+  cmd1Start_ = PathText(settings_.pathOPEN);
+  const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
+  if (path.isEmpty()) return;
+  if (!LoadViewFile(PathBytes(path))) return;
+  CurrentDataFile_ = PathBytes(path);
+  InHoaCacBang();
+  SetCurrentFilePanel(CurrentDataFile_);
+  settings_.pathOPEN = PathBytes(QFileInfo(path).absolutePath());
+  SaveCurSetting();
+}
+
+void frmRA2005::FileSave() {
+  if (ShownFile_.isEmpty()) {
+    FileSaveAs();
+    return;
+  }
+  SaveQuorvilFile(PathBytes(ShownFile_));
+}
+
+void frmRA2005::FileSaveAs() {
+  cmd1Start_ = PathText(settings_.pathOPEN);
+  const QString path = hooks_.saveFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
+  if (path.isEmpty()) return;
+  if (!SaveQuorvilFile(PathBytes(path))) return;
+  CurrentDataFile_ = PathBytes(path);
+  SetCurrentFilePanel(CurrentDataFile_);
+}
+
+void frmRA2005::FilePrint() {
+  QPrinter printer(QPrinter::HighResolution);
+  const bool selection = rtbView->textCursor().hasSelection();
+  if (!hooks_.printDialog || !hooks_.printDialog(this, printer, selection)) return;
+  // The selection when there is one, otherwise the whole text; failures are
+  // not reported.
+  printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
+  rtbView->print(&printer);
+}
+
+// ---------------------------------------------------------------------------
+// Tools
+
+void frmRA2005::SendWordExportRequest(const std::string& reportPath) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())) +
+                     QLatin1Char('/') + PathText(reportPath));
+  const QString folder = hooks_.ProgramFolder();
+  const QString converter = folder + QLatin1Char('/') + QString::fromLatin1(kConverter);
+  if (QFileInfo(converter).isFile()) {
+    if (hooks_.startDetached) hooks_.startDetached(converter);
+    return;
+  }
+  Message(QStringLiteral("File ") + converter + QStringLiteral(" not found!"));
+}
+
+void frmRA2005::MakeWordFile() {
+  const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kReportFilter)));
+  if (path.isEmpty()) return;
+  cmd1Start_ = path;
+  SendWordExportRequest(PathBytes(path));
+}
+
+void frmRA2005::SetDecimal() {
+  std::optional<QString> answer;
+  if (hooks_.inputText)
+    answer = hooks_.inputText(this, U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
+                              QString::fromStdString(settings_.nDecimal));
+  settings_.nDecimal = ValidNDecimal(answer ? answer->toStdString() : std::string());
+}
+
+void frmRA2005::ShowHelp() {
+  const QString document = hooks_.ProgramFolder() + QLatin1Char('/') + U(kHelpDocument);
+  if (!QFileInfo(document).isFile() || !hooks_.openUrl) return;
+  hooks_.openUrl(QUrl::fromLocalFile(document));
+}
+
+void frmRA2005::ShowAboutFromMenu() {
+  // The box of start-up, when still open, comes to the front; otherwise a box
+  // of its own opens modally, with no owner.
+  if (about_ && about_->isVisible()) {
+    about_->raise();
+    about_->activateWindow();
+    return;
+  }
+  frmAbout box(nullptr);
+  box.exec();
+}
+
+frmAbout* frmRA2005::ShowAboutModeless() {
+  if (!about_ || !about_->isVisible()) {
+    delete about_.data();
+    about_ = new frmAbout(this);
+  }
+  about_->show();
+  return about_;
+}
+
+// ---------------------------------------------------------------------------
+// Jobs of other parts
+
+QAction* frmRA2005::JobAction(Job job) const {
+  switch (job) {
+    case Job::LuoiDoCao: return mnuLuoiDoCao;
+    case Job::LuoiMatBang: return mnuLuoiMatBang;
+    case Job::ThietKeLuoiDoCao: return mnuThietKeLuoiDoCao;
+    case Job::ThietKeLuoiMatBang: return mnuThietKeLuoiMatBang;
+    case Job::CungHeQuyChieu: return mnuTinhChuyenToaDoCungHeQuyChieu;
+    case Job::HeToaDoPhang: return mnuTinhChuyenToaDoHeToaDoPhang;
+  }
+  return nullptr;
+}
+
+void frmRA2005::SetJobHandler(Job job, std::function<void()> handler) {
+  const auto i = static_cast<size_t>(job);
+  JobAction(job)->setEnabled(static_cast<bool>(handler));
+  jobHandlers_[i] = std::move(handler);
+}
+
+void frmRA2005::SetDeformationHandler(
+    std::function<void(int mode, const std::string& startFolder)> handler) {
+  mnuTinhToanBienDangDoLun->setEnabled(static_cast<bool>(handler));
+  mnuTinhToanBienDangChuyenDichNgang->setEnabled(static_cast<bool>(handler));
+  deformationHandler_ = std::move(handler);
+}
+
+void frmRA2005::SetSpatialTransform(
+    std::function<int()> check,
+    std::function<std::optional<double>(int32_t& iterations, std::string& report)> run) {
+  mnuTinhChuyenToaDoGiuaCacHeQuyChieu->setEnabled(check && run);
+  spatialCheck_ = std::move(check);
+  spatialRun_ = std::move(run);
+}
+
+void frmRA2005::HorizontalNetwork() {
+  const auto& handler = jobHandlers_[static_cast<size_t>(Job::LuoiMatBang)];
+  if (!handler) return;
+  rtbView->SetTcvn3Text({});
+  ClearCurrentFilePanel();
+  handler();
+}
+
+void frmRA2005::Deformation(int mode) {
+  if (!deformationHandler_) return;
+  ClearCurrentFilePanel();
+  CurrentDataFile_.clear();
+  Panels[1]->setText(QString());
+  Panels[4]->setText(QString());
+  DeformationMode_ = mode;
+  deformationHandler_(mode, mode == 1 ? settings_.pathLUN : settings_.pathCDN);
+}
+
+void frmRA2005::SpatialTransform() {
+  if (!spatialCheck_ || !spatialRun_) return;
+  if (spatialCheck_() == 0) {
+    int32_t iterations = 0;
+    std::string report;
+    const std::optional<double> elapsed = spatialRun_(iterations, report);
+    if (!elapsed) return;
+    SetViewText(report);
+    InHoaCacBang();
+    SetElapsedPanel(*elapsed, false);
+    Panels[4]->setText(QString::number(iterations));
+    const ResultPathResult result = ResultPath(CurrentDataFile_, "TC");
+    if (!result.Ok()) {
+      ShowMessage(result.Message);
+      return;
+    }
+    SaveQuorvilFile(result.Path);
+    SetCurrentFilePanel(result.Path);
+    return;
+  }
+  // The check has told the user; the file comes up for correction when it exists.
+  if (!CurrentDataFile_.empty() && QFileInfo(PathText(CurrentDataFile_)).isFile() &&
+      LoadViewFile(CurrentDataFile_))
+    SetCurrentFilePanel(CurrentDataFile_);
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+void frmRA2005::ShowMainWindow() { show(); }
+void frmRA2005::HideMainWindow() { hide(); }
+
+void frmRA2005::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const QRect view = rtbView->geometry();
+  prb1->setGeometry(view.left(), view.bottom() + 1 - prb1->height(), view.width(), prb1->height());
+}
+
+void frmRA2005::SlideAboutBox() {
+  const QScreen* screen = about_ && about_->screen() ? about_->screen()
+                                                      : QGuiApplication::primaryScreen();
+  if (!about_ || !screen) return;
+  // The box travels in twips from the top-left corner down past the bottom of
+  // the screen, then on to the right and back up to the top.
+  const double heightTw = screen->geometry().height() * kTwipsPerPixel;
+  const double widthTw = screen->geometry().width() * kTwipsPerPixel;
+  const double dy = std::nearbyint(heightTw / 300);
+  const double w = std::nearbyint(widthTw / 300);
+  if (dy <= 0) return;
+  double x = 0, y = 0;
+  const QPoint origin = screen->geometry().topLeft();
+  const auto place = [&] {
+    about_->move(origin + QPoint(static_cast<int>(x / kTwipsPerPixel),
+                                 static_cast<int>(y / kTwipsPerPixel)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  while (y < heightTw) {
+    x = std::nearbyint(x + w / 2);
+    y += dy;
+    place();
+  }
+  while (y > 0) {
+    x = std::nearbyint(x + w / 2);
+    y -= dy;
+    place();
+  }
+}
+
+void frmRA2005::closeEvent(QCloseEvent* event) {
+  SaveCurSetting();
+  ShowAboutModeless();
+  SlideAboutBox();
+  if (uiFonts_) uiFonts_->RestoreSystemUiFonts();
+  event->accept();
+  if (hooks_.endProgram) hooks_.endProgram();
+}
+
+}  // namespace qv

@@ -1,0 +1,163 @@
+// The main window: the report view, the toolbar, the progress bar and the
+// five-panel status bar, with the menus that open every job. The other parts
+// of the program use it through ShellServices and qv::Host.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "aboutbox.h"
+#include "shellservices.h"
+#include "uihooks.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSettings;
+class QToolBar;
+
+namespace qv {
+
+class ReportView;
+class UiFonts;
+
+class frmRA2005 : public QMainWindow, public ShellServices {
+  Q_OBJECT
+
+ public:
+  explicit frmRA2005(UiHooks hooks, QWidget* parent = nullptr);
+  ~frmRA2005() override;
+
+  // The window's loading: caption, view font, the settings with the stored
+  // font size. Start-up calls it once before showing the window.
+  void Load();
+
+  // --- ShellServices / Host
+  void ShowMessage(const std::string& text, const std::string& caption = {}) override;
+  void SetProgress(int value) override;
+  void SetIterationPanel(const std::string& text) override;
+  bool LoadViewFile(const std::string& path) override;
+  void SetViewText(const std::string& tcvn3) override;
+  void AppendViewText(const std::string& tcvn3) override;
+  bool ViewText(std::string& tcvn3) override;
+  void InHoaCacBang() override;
+  bool SaveQuorvilFile(const std::string& path) override;
+  void SetCurrentFilePanel(const std::string& path) override;
+  void ClearCurrentFilePanel() override;
+  std::string ShownFile() const override;
+  void SetElapsedPanel(double seconds, bool blank = true) override;
+  void SetPanelText(int panel, const std::string& tcvn3) override;
+  void ShowProgress(bool visible) override;
+  std::string& CurrentDataFile() override { return CurrentDataFile_; }
+  ShellSettings& Settings() override { return settings_; }
+  int32_t& DeformationMode() override { return DeformationMode_; }
+  void SaveCurSetting() override;
+  void ShowMainWindow() override;
+  void HideMainWindow() override;
+  QWidget* MainWidget() override { return this; }
+  void SendWordExportRequest(const std::string& reportPath) override;
+
+  // --- Commands (menus and toolbar)
+  void FileNew();
+  void FileOpen();
+  void FileSave();
+  void FileSaveAs();
+  void FilePrint();
+  void SetFontSizeIndex(int index);  // 0 "&Nhỏ" .. 3 "Lớn nhấ&t"
+  int FontSizeIndex() const;         // -1 when no item is checked
+  void MakeWordFile();
+  void SetDecimal();
+  void ShowHelp();
+  void ShowAboutFromMenu();
+  void SpatialTransform();
+  void Deformation(int mode);  // 1 settlement, 2 horizontal displacement
+  void HorizontalNetwork();
+
+  // --- Wiring of the job windows that live in other parts of the program.
+  // Each menu item stays disabled until its handler is given.
+  enum class Job {
+    LuoiDoCao,           // "&Bình sai" > "Lưới độ &cao..."
+    LuoiMatBang,         // "&Bình sai" > "Lưới mặt &bằng..." (view and panel 1 cleared first)
+    ThietKeLuoiDoCao,    // "Thiết &kế" > "Lưới độ &cao..."
+    ThietKeLuoiMatBang,  // "Thiết &kế" > "Lưới mặt &bằng..."
+    CungHeQuyChieu,      // "Tính &chuyển tọa độ" > "&Cùng hệ quy chiếu..."
+    HeToaDoPhang,        // "Tính &chuyển tọa độ" > "G&iữa các hệ tọa độ phẳng..."
+  };
+  void SetJobHandler(Job job, std::function<void()> handler);
+  // Prepares the deformation dialog for the mode with its start folder and shows it.
+  void SetDeformationHandler(std::function<void(int mode, const std::string& startFolder)> handler);
+  // The spatial transformation's check (1 when it found an error) and run (elapsed
+  // seconds; the iteration count and the report as out values).
+  // An empty result is a failed run that has told the user why.
+  void SetSpatialTransform(
+      std::function<int()> check,
+      std::function<std::optional<double>(int32_t& iterations, std::string& report)> run);
+
+  // The About box (modeless, owned by this window); loaded again when closed.
+  frmAbout* ShowAboutModeless();
+  frmAbout* AboutBox() const { return about_; }
+  // Fonts to restore at closing (start-up sets them).
+  void SetUiFonts(UiFonts* fonts) { uiFonts_ = fonts; }
+
+  const UiHooks& Hooks() const { return hooks_; }
+  UiHooks& Hooks() { return hooks_; }
+
+  ReportView* rtbView = nullptr;
+  QToolBar* Toolbar1 = nullptr;
+  QProgressBar* prb1 = nullptr;
+  QStatusBar* StB1 = nullptr;
+  std::array<QLabel*, 5> Panels{};  // panels 1..5 at indices 0..4
+
+  QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr,
+          *mnuFileSaveAs = nullptr, *mnuFilePrint = nullptr, *mnuFileExit = nullptr;
+  std::array<QAction*, 4> mnuFileFontSize{};  // Small, Normal, Larger, Largest
+  QAction *mnuLuoiDoCao = nullptr, *mnuLuoiMatBang = nullptr;
+  QAction *mnuThietKeLuoiDoCao = nullptr, *mnuThietKeLuoiMatBang = nullptr;
+  QAction *mnuTinhChuyenToaDoCungHeQuyChieu = nullptr,
+          *mnuTinhChuyenToaDoHeToaDoPhang = nullptr,
+          *mnuTinhChuyenToaDoGiuaCacHeQuyChieu = nullptr;
+  QAction *mnuToolsMakeWordFile = nullptr, *mnuTinhToanBienDangDoLun = nullptr,
+          *mnuTinhToanBienDangChuyenDichNgang = nullptr, *mnuToolsSetDecimal = nullptr;
+  QAction *mnuHelpAbout = nullptr, *mnuHelpHelp = nullptr;
+
+  static constexpr int kCurrentFileChars = 42;
+  static QString CurrentFilePanelText(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildStatusBar();
+  void UpdateCaretPanels();
+  void SlideAboutBox();
+  QAction* JobAction(Job job) const;
+  void Message(const QString& text, const QString& caption = QString());
+  bool EncodeView(std::string& tcvn3, QString* problem);
+
+  UiHooks hooks_;
+  ShellSettings settings_;
+  std::string CurrentDataFile_;
+  int32_t DeformationMode_ = 0;
+  QActionGroup* fontSizeGroup_ = nullptr;
+  std::array<std::function<void()>, 6> jobHandlers_;
+  std::function<void(int, const std::string&)> deformationHandler_;
+  std::function<int()> spatialCheck_;
+  std::function<std::optional<double>(int32_t&, std::string&)> spatialRun_;
+  QPointer<frmAbout> about_;
+  UiFonts* uiFonts_ = nullptr;
+  QString ShownFile_;
+  QString cmd1Start_;  // where the shared file dialog starts next (the converter command)
+};
+
+}  // namespace qv

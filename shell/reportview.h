@@ -1,0 +1,70 @@
+// The main window's report view: shows a TCVN3 text in Unicode and gives the
+// same bytes back. The document holds one block per line, the line ends being
+// CR LF; a CR or LF that stands alone and the NUL byte are shown by their
+// control pictures, so that every byte value survives a round trip. Each line
+// is put in composed form (NFC) before it is encoded: typed text may arrive
+// decomposed, while the characters of loaded text are composed already.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class ReportView : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit ReportView(QWidget* parent = nullptr);
+
+  // The text as the view shows it (without heading capitals) and back.
+  // `lfOnly`: lines end in LF alone (a file with no CR LF); otherwise in CR LF,
+  // and a lone CR or LF is shown as its control picture.
+  static QString ToDisplay(std::string_view tcvn3, bool lfOnly = false);
+  // Files written on Linux often end their lines in LF alone; such a file is shown
+  // line by line and saved back with LF. Everything else is saved with CR LF.
+  static bool UsesLfOnly(std::string_view tcvn3);
+  // One line of the view back to TCVN3; false at the first character TCVN3 has
+  // no byte for: `bad` is that character, `badIndex` its index in `line` (the
+  // line's end when it only arose from composing the line).
+  static bool LineToTcvn3(const QString& line, std::string& out, char32_t* bad = nullptr,
+                          qsizetype* badIndex = nullptr);
+
+  void SetTcvn3Text(std::string_view tcvn3);
+  void AppendTcvn3Text(std::string_view tcvn3);
+  // Byte for byte; false with a reason when the file cannot be read.
+  bool LoadFile(const QString& path, QString* error);
+
+  struct EncodeError {
+    int line = 0;           // 1-based
+    qsizetype column = 0;   // 1-based
+    char32_t character = 0;
+    int position = 0;       // document position of the character
+  };
+  // The whole text, lines joined with CR LF.
+  bool Tcvn3Text(std::string& out, EncodeError* error = nullptr) const;
+
+  // Lines that follow a line ending in a TAB (itself followed by a line end) are
+  // headings, shown in capitals. A heading that is the last line stays plain.
+  void FormatHeadings();
+  bool IsHeadingLine(int blockNumber) const;
+
+  // Size of the whole text; the caret goes to the start of the text.
+  void ApplyPointSize(double points);
+
+  // Caret position as the status bar shows it: line and column, both from 1.
+  int CaretLine() const;
+  int CaretColumn() const;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void SetHeading(QTextBlock block, bool heading);
+  bool lfOnly_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+// What the job dialogs, the transformations, the deformation analysis and the
+// drawing window use of the main window: its report view, status bar, progress
+// bar, current data file, settings and the hand-off to the converter. One
+// interface for all of them; the main window implements it.
+//
+// Texts are TCVN3 bytes; paths are file-system paths (the bytes the system calls
+// take, UTF-8 on Linux).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host.h"
+#include "shellsettings.h"
+
+class QWidget;
+
+namespace qv {
+
+class ShellServices : public Host {
+ public:
+  // Report view.
+  virtual bool LoadViewFile(const std::string& path) = 0;  // false (with a message) when unreadable
+  virtual void SetViewText(const std::string& tcvn3) = 0;
+  virtual void AppendViewText(const std::string& tcvn3) = 0;
+  // The view's text as TCVN3; false (with a message) when it holds a character
+  // that TCVN3 cannot encode.
+  virtual bool ViewText(std::string& tcvn3) = 0;
+  virtual void InHoaCacBang() = 0;
+  virtual bool SaveQuorvilFile(const std::string& path) = 0;
+
+  // Status panels. Panel 1 holds the shown file (its tooltip).
+  virtual void SetCurrentFilePanel(const std::string& path) = 0;
+  virtual void ClearCurrentFilePanel() = 0;  // text and tooltip empty
+  virtual std::string ShownFile() const = 0;
+  // Panel 2: seconds as "0.00" and a double quote, with a blank between them
+  // when `blank` (the job dialogs) and without it (the spatial transformation).
+  virtual void SetElapsedPanel(double seconds, bool blank = true) = 0;
+  virtual void SetPanelText(int panel, const std::string& tcvn3) = 0;  // panels 1..5
+
+  // Progress bar: shown with value 1 before a job, hidden with 100 after it.
+  virtual void ShowProgress(bool visible) = 0;
+
+  // Shared state.
+  virtual std::string& CurrentDataFile() = 0;
+  virtual ShellSettings& Settings() = 0;
+  virtual int32_t& DeformationMode() = 0;
+  virtual void SaveCurSetting() = 0;
+
+  // The window itself (the drawing window hides it and shows it again).
+  virtual void ShowMainWindow() = 0;
+  virtual void HideMainWindow() = 0;
+  virtual QWidget* MainWidget() = 0;
+
+  // Hands a report to the converter program.
+  virtual void SendWordExportRequest(const std::string& reportPath) = 0;
+};
+
+}  // namespace qv

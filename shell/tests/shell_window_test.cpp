@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <string>
+
+#include "aboutbox.h"
+#include "mainwindow.h"
+#include "reportview.h"
+#include "shell_test_util.h"
+#include "tcvn3.h"
+
+namespace qv {
+namespace {
+
+const QString kTitle = QStringLiteral("Quorvil 3.0 for Windows");
+
+class ShellWindow : public ::testing::Test {
+ protected:
+  test::SettingsFolder settings_;
+  QTemporaryDir dir_;
+  test::Recorder rec_;
+  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
+
+  QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+  void Write(const QString& name, const std::string& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  std::string Read(const QString& name) {
+    QFile f(Path(name));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+  }
+};
+
+TEST_F(ShellWindow, CurrentFilePanelShortensPathsLongerThan42Characters) {
+  const std::string p42 = "/home/ana/Luoi/" + std::string(42 - 15 - 4, 'a') + ".DAT";
+  const std::string p43 = p42 + "X";
+  ASSERT_EQ(p42.size(), 42u);
+  w_.SetCurrentFilePanel(p42);
+  EXPECT_EQ(w_.Panels[0]->text().toStdString(), p42);
+  EXPECT_EQ(w_.ShownFile(), p42);
+  w_.SetCurrentFilePanel(p43);
+  EXPECT_EQ(w_.Panels[0]->text().toStdString(), "/ho..." + p43.substr(43 - 38));
+  EXPECT_EQ(w_.Panels[0]->text().size(), 44);
+  EXPECT_EQ(w_.Panels[0]->toolTip().toStdString(), p43);
+  // Counted in characters, not bytes.
+  const std::string viet = "/home/ana/Lưới độ cao/" + std::string(42 - 22, 'b');
+  w_.SetCurrentFilePanel(viet);
+  EXPECT_EQ(w_.Panels[0]->text().toStdString(), viet);
+}
+
+TEST_F(ShellWindow, HandOffPutsTitleAndPathOnTheClipboardAndStartsTheConverter) {
+  const QString report = Path(QStringLiteral("net/a b/NET.BS"));
+  rec_.fileAnswers = {report};
+  // Converter missing: the message names the file; the request stays on the clipboard.
+  w_.MakeWordFile();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), kTitle + QLatin1Char('/') + report);
+  EXPECT_TRUE(rec_.started.isEmpty());
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_EQ(rec_.messages[0],
+            kTitle + QStringLiteral("|File ") + dir_.path() + QStringLiteral("/scrivona not found!"));
+
+  // Converter present: started by its absolute path, once.
+  Write(QStringLiteral("scrivona"), "#!/bin/sh\n");
+  QGuiApplication::clipboard()->setText(QStringLiteral("other"));
+  w_.SendWordExportRequest(report.toStdString());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), kTitle + QLatin1Char('/') + report);
+  ASSERT_EQ(rec_.started.size(), 1);
+  EXPECT_EQ(rec_.started[0], Path(QStringLiteral("scrivona")));
+  EXPECT_TRUE(QFileInfo(rec_.started[0]).isAbsolute());
+  EXPECT_EQ(rec_.messages.size(), 1);
+
+  // Cancelling the dialog changes nothing; the dialog starts where the last one ended.
+  QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+  w_.MakeWordFile();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+  EXPECT_EQ(rec_.fileDialogDirs.back(), report);
+  EXPECT_EQ(rec_.started.size(), 1);
+}
+
+TEST_F(ShellWindow, FileCommandsSetTheCurrentAndTheShownFile) {
+  w_.Load();
+  const std::string data = qv::T("Lưới độ cao\r\n4 2 2 20\r\n");
+  Write(QStringLiteral("net.dat"), data);
+
+  // Save with no shown file asks for a name.
+  w_.SetViewText(data);
+  rec_.fileAnswers = {Path(QStringLiteral("first.dat"))};
+  w_.FileSave();
+  EXPECT_EQ(Read(QStringLiteral("first.dat")), data);
+  EXPECT_EQ(w_.CurrentDataFile(), Path(QStringLiteral("first.dat")).toStdString());
+  EXPECT_EQ(w_.ShownFile(), w_.CurrentDataFile());
+
+  // Open: current and shown file, pathOPEN stored at once.
+  rec_.fileAnswers = {Path(QStringLiteral("net.dat"))};
+  w_.FileOpen();
+  EXPECT_EQ(w_.CurrentDataFile(), Path(QStringLiteral("net.dat")).toStdString());
+  QSettings stored(settings_.IniFile(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value(QStringLiteral("Startup/pathOPEN")).toString(), dir_.path());
+
+  // A job shows its report; Save writes the report, the data file stays current.
+  w_.SetViewText(qv::T("\t\r\nbáo cáo\r\n"));
+  w_.SetCurrentFilePanel(Path(QStringLiteral("NET.DC")).toStdString());
+  w_.FileSave();
+  EXPECT_EQ(Read(QStringLiteral("NET.DC")), qv::T("\t\r\nbáo cáo\r\n"));
+  EXPECT_EQ(w_.CurrentDataFile(), Path(QStringLiteral("net.dat")).toStdString());
+
+  // New ends both; a cancelled Save As changes nothing.
+  w_.FileNew();
+  EXPECT_EQ(w_.CurrentDataFile(), "");
+  EXPECT_EQ(w_.ShownFile(), "");
+  EXPECT_EQ(w_.Panels[0]->toolTip(), QString::fromUtf8("Tệp hiện thời"));
+  w_.FileSave();
+  EXPECT_EQ(w_.CurrentDataFile(), "");
+  EXPECT_EQ(rec_.fileDialogDirs.back(), dir_.path());  // start folder pathOPEN
+
+  // A file that cannot be read leaves everything as it was.
+  w_.SetViewText("kept");
+  rec_.fileAnswers = {Path(QStringLiteral("missing.dat"))};
+  w_.FileOpen();
+  EXPECT_EQ(w_.CurrentDataFile(), "");
+  std::string text;
+  ASSERT_TRUE(w_.ViewText(text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(rec_.messages.size(), 1);
+}
+
+TEST_F(ShellWindow, NumberFormatTakesOnlyTheFiveFormats) {
+  const struct {
+    std::optional<QString> answer;
+    const char* result;
+  } cases[] = {{QStringLiteral("0.00000"), "0.00000"}, {QStringLiteral("0.0"), "0.0"},
+               {QStringLiteral("0.000000"), "0.000"},  {QStringLiteral(""), "0.000"},
+               {std::nullopt, "0.000"}};
+  for (const auto& c : cases) {
+    w_.Settings().nDecimal = "0.00";
+    rec_.inputAnswer = c.answer;
+    w_.SetDecimal();
+    EXPECT_EQ(w_.Settings().nDecimal, c.result) << c.answer.value_or(QStringLiteral("<cancel>")).toStdString();
+  }
+}
+
+TEST_F(ShellWindow, HostAndStatusPanels) {
+  w_.ShowMessage(qv::T("Không có tệp: "));
+  w_.ShowMessage("x", qv::T("Lưới"));
+  ASSERT_EQ(rec_.messages.size(), 2);
+  EXPECT_EQ(rec_.messages[0], kTitle + QString::fromUtf8("|Không có tệp: "));
+  EXPECT_EQ(rec_.messages[1], QString::fromUtf8("Lưới|x"));
+
+  w_.ShowProgress(true);
+  EXPECT_FALSE(w_.prb1->isHidden());
+  EXPECT_EQ(w_.prb1->value(), 1);
+  w_.SetProgress(50);
+  EXPECT_EQ(w_.prb1->value(), 50);
+  w_.ShowProgress(false);
+  EXPECT_TRUE(w_.prb1->isHidden());
+  EXPECT_EQ(w_.prb1->value(), 100);
+
+  w_.SetElapsedPanel(1.5);
+  EXPECT_EQ(w_.Panels[1]->text(), QStringLiteral("1.50 \""));
+  w_.SetElapsedPanel(0.004, false);
+  EXPECT_EQ(w_.Panels[1]->text(), QStringLiteral("0.00\""));
+  w_.SetIterationPanel("3");
+  EXPECT_EQ(w_.Panels[4]->text(), QStringLiteral("3"));
+}
+
+TEST_F(ShellWindow, MenusOfUnwiredJobsWaitForTheirHandlers) {
+  w_.Load();
+  EXPECT_FALSE(w_.mnuLuoiDoCao->isEnabled());
+  EXPECT_FALSE(w_.mnuTinhToanBienDangDoLun->isEnabled());
+  EXPECT_FALSE(w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->isEnabled());
+
+  int mode = 0;
+  std::string folder;
+  w_.SetDeformationHandler([&](int m, const std::string& f) {
+    mode = m;
+    folder = f;
+  });
+  w_.Settings().pathLUN = "/lun";
+  w_.Settings().pathCDN = "/cdn";
+  w_.CurrentDataFile() = "/a/net.dat";
+  w_.SetCurrentFilePanel("/a/NET.DC");
+  w_.SetElapsedPanel(2);
+  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(w_.DeformationMode(), 2);
+  EXPECT_EQ(folder, "/cdn");
+  EXPECT_EQ(w_.CurrentDataFile(), "");
+  EXPECT_EQ(w_.Panels[0]->toolTip(), QString());
+  EXPECT_EQ(w_.Panels[1]->text(), QString());
+  w_.mnuTinhToanBienDangDoLun->trigger();
+  EXPECT_EQ(folder, "/lun");
+
+  int shown = 0;
+  w_.SetViewText("text");
+  w_.SetJobHandler(frmRA2005::Job::LuoiMatBang, [&] { ++shown; });
+  ASSERT_TRUE(w_.mnuLuoiMatBang->isEnabled());
+  w_.mnuLuoiMatBang->trigger();
+  EXPECT_EQ(shown, 1);
+  std::string text;
+  ASSERT_TRUE(w_.ViewText(text));
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
+  w_.CurrentDataFile() = Path(QStringLiteral("khong gian.txt")).toStdString();
+  int checks = 0;
+  w_.SetSpatialTransform([&] { return checks++ == 0 ? 0 : 1; },
+                         [](int32_t& iterations, std::string& report) -> std::optional<double> {
+                           iterations = 3;
+                           report = qv::T("\t\r\nkết quả\r\n");
+                           return 1.234;
+                         });
+  w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+  EXPECT_EQ(Read(QStringLiteral("KHONG GIAN.TC")), qv::T("\t\r\nkết quả\r\n"));
+  EXPECT_EQ(w_.ShownFile(), Path(QStringLiteral("KHONG GIAN.TC")).toStdString());
+  EXPECT_EQ(w_.Panels[1]->text(), QStringLiteral("1.23\""));
+  EXPECT_EQ(w_.Panels[4]->text(), QStringLiteral("3"));
+  EXPECT_TRUE(w_.rtbView->IsHeadingLine(1));
+
+  // A failed check brings the existing input up for correction.
+  Write(QStringLiteral("khong gian.txt"), "3\r\n");
+  w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+  std::string text;
+  ASSERT_TRUE(w_.ViewText(text));
+  EXPECT_EQ(text, "3\r\n");
+  EXPECT_EQ(w_.ShownFile(), w_.CurrentDataFile());
+}
+
+TEST_F(ShellWindow, PrintAndHelpUseTheDesktop) {
+  w_.SetViewText(qv::T("dòng 1\r\ndòng 2\r\n"));
+  QTextCursor c = w_.rtbView->textCursor();
+  c.setPosition(0);
+  c.setPosition(4, QTextCursor::KeepAnchor);
+  w_.rtbView->setTextCursor(c);
+  w_.FilePrint();  // cancelled
+  EXPECT_EQ(rec_.printDialogs, 1);
+  EXPECT_TRUE(rec_.lastPrintHadSelection);
+  rec_.pdfFile = Path(QStringLiteral("out.pdf"));
+  w_.FilePrint();
+  EXPECT_GT(QFileInfo(rec_.pdfFile).size(), 0);
+
+  w_.ShowHelp();  // no guide in the folder: nothing happens
+  EXPECT_TRUE(rec_.opened.isEmpty());
+  Write(QStringLiteral("quorvil-help.html"), "<html></html>");
+  w_.ShowHelp();
+  ASSERT_EQ(rec_.opened.size(), 1);
+  EXPECT_EQ(rec_.opened[0], QUrl::fromLocalFile(Path(QStringLiteral("quorvil-help.html"))).toString());
+  EXPECT_TRUE(rec_.messages.isEmpty());
+}
+
+TEST_F(ShellWindow, AboutBoxMarqueeAndClosingSequence) {
+  frmAbout* about = w_.ShowAboutModeless();
+  const QString start = kTitle + QString(17, QLatin1Char(' '));
+  EXPECT_EQ(about->MarqueeText(), start);
+  EXPECT_EQ(about->Timer1()->interval(), 100);
+  about->Tick();
+  EXPECT_EQ(about->MarqueeText(), QStringLiteral("uorvil 3.0 for Windows") + QString(17, QLatin1Char(' ')) +
+                                      QStringLiteral("Q"));
+  for (int i = 1; i < start.size(); ++i) about->Tick();
+  EXPECT_EQ(about->MarqueeText(), start);
+
+  // Closing stores the settings, shows a fresh box for the slide and ends the program.
+  about->close();
+  w_.SetFontSizeIndex(2);
+  w_.close();
+  QSettings stored(settings_.IniFile(), QSettings::IniFormat);
+  EXPECT_EQ(stored.value(QStringLiteral("Startup/FontSize")).toString(), QStringLiteral("2"));
+  ASSERT_NE(w_.AboutBox(), nullptr);
+  EXPECT_TRUE(w_.AboutBox()->isVisible());
+  EXPECT_EQ(w_.AboutBox()->y(), 0);
+  EXPECT_EQ(rec_.ends, 1);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,124 @@
+#include "uihooks.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace qv {
+
+QString UiHooks::ProgramFolder() const {
+  return programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+}
+
+QString FileDialogFilter(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  return filters.join(QStringLiteral(";;"));
+}
+
+UiHooks DesktopUiHooks() {
+  UiHooks h;
+  // Qt's own file dialog matches the patterns without regard to case, as the
+  // data files' extensions are written either way.
+  h.openFileName = [](QWidget* parent, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), dir, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  };
+  h.saveFileName = [](QWidget* parent, const QString& dir, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, QString(), dir, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+  };
+  h.printDialog = [](QWidget* parent, QPrinter& printer, bool hasSelection) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
+    dialog.setPrintRange(hasSelection ? QAbstractPrintDialog::Selection
+                                      : QAbstractPrintDialog::AllPages);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  h.message = [](QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+  };
+  h.inputText = [](QWidget* parent, const QString& title, const QString& prompt,
+                   const QString& answer) -> std::optional<QString> {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, answer, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+  };
+  h.startDetached = [](const QString& program) {
+    return QProcess::startDetached(program, QStringList());
+  };
+  h.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  h.startupWait = [](int seconds) { WaitWholeSeconds(seconds); };
+  h.endProgram = [] { QCoreApplication::exit(0); };
+  return h;
+}
+
+QFont MapFontFace(const QString& face, double pointSize) {
+  const QString f = face.trimmed().toLower();
+  QStringList candidates;
+  QFont::StyleHint hint = QFont::AnyStyle;
+  bool capitals = false;
+  if (f.startsWith(QStringLiteral(".vncourier"))) {
+    candidates = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                  QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")};
+    hint = QFont::TypeWriter;
+    capitals = f.endsWith(QLatin1Char('h'));
+  } else if (f == QStringLiteral("ro zidu ruvuv") || f.startsWith(QStringLiteral(".vnarial"))) {
+    candidates = {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                  QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")};
+    hint = QFont::SansSerif;
+    capitals = f.startsWith(QStringLiteral(".vnarial")) && f.endsWith(QLatin1Char('h'));
+  } else if (f == QStringLiteral("elephant")) {
+    candidates = {QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
+                  QStringLiteral("Noto Serif"), QStringLiteral("serif")};
+    hint = QFont::Serif;
+  } else {
+    candidates = {face};
+  }
+  const QStringList installed = QFontDatabase::families();
+  QString family = candidates.back();
+  for (const QString& c : candidates) {
+    if (installed.contains(c, Qt::CaseInsensitive)) {
+      family = c;
+      break;
+    }
+  }
+  QFont font(family);
+  font.setStyleHint(hint);
+  if (pointSize > 0) font.setPointSizeF(pointSize);
+  if (capitals) font.setCapitalization(QFont::AllUppercase);
+  return font;
+}
+
+void WaitWholeSeconds(int seconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto wholeSeconds = [] {
+    const double s = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    return std::nearbyint(s);
+  };
+  const double start = wholeSeconds();
+  while (wholeSeconds() - start < seconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+}  // namespace qv

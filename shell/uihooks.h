@@ -1,0 +1,60 @@
+// The points where the shell meets the desktop: file, print, message and input
+// dialogs, starting another program, opening a document with the desktop's
+// default program, and the blocking waits of start-up. The program uses the
+// real ones; tests put their own in, so that no dialog ever waits for a user.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QFont;
+class QPrinter;
+class QUrl;
+class QWidget;
+
+namespace qv {
+
+struct UiHooks {
+  // An empty result means the user cancelled.
+  std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> openFileName;
+  std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> saveFileName;
+  // Shows the print dialog for `printer`; true when the user chose to print.
+  std::function<bool(QWidget* parent, QPrinter& printer, bool hasSelection)> printDialog;
+  // An information box with an OK button.
+  std::function<void(QWidget* parent, const QString& caption, const QString& text)> message;
+  // An input box; nullopt on Cancel.
+  std::function<std::optional<QString>(QWidget* parent, const QString& title,
+                                       const QString& prompt, const QString& answer)>
+      inputText;
+  // Starts a program detached, without arguments.
+  std::function<bool(const QString& program)> startDetached;
+  std::function<bool(const QUrl& url)> openUrl;
+  // Blocks without handling window events until `seconds` whole seconds passed.
+  std::function<void(int seconds)> startupWait;
+  // Ends the program once its closing sequence has run.
+  std::function<void()> endProgram;
+  // The program's own folder (converter, help document); empty: the folder of
+  // the running executable.
+  QString programFolder;
+
+  QString ProgramFolder() const;
+};
+
+// The desktop's own dialogs and services.
+UiHooks DesktopUiHooks();
+
+// The file dialogs' filter "*.A|*.A|*.B|*.B" in the dialog's own notation.
+QString FileDialogFilter(const QString& pairs);
+
+// A close installed face for a face the program names: ".VnCourier New" and
+// ".VnCourier NewH" a fixed-pitch face (the "H" face shows capitals), "RO Zidu
+// Ruvuv" and ".vnarial" a sans face, "Elephant" a serif face.
+QFont MapFontFace(const QString& face, double pointSize);
+
+// Waits whole seconds the way start-up does: the monotonic clock rounded to the
+// nearest second, until the difference reaches `seconds`.
+void WaitWholeSeconds(int seconds);
+
+}  // namespace qv
