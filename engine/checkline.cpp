@@ -97,6 +97,26 @@ std::string CheckDataLine(int count, const std::vector<std::string>& fields, int
   return out;
 }
 
+std::string CheckCountsLine(int count, const std::vector<std::string>& fields, size_t fileLines,
+                            int minimum, int counts) {
+  std::string msgs = CheckDataLine(count, fields, minimum);
+  if (count < minimum) return msgs;
+  for (int i = 1; i <= counts && i <= count; ++i) {
+    const std::string& field = fields[static_cast<size_t>(i)];
+    if (!IsNumeric(field)) continue;
+    const double v = LeadingValue(field);
+    const std::string prefix = T(" - Phần tử ") + std::to_string(i);
+    if (!IsWhole32(v)) {
+      msgs += CheckMessage(prefix + T(" phải là số nguyên"));
+    } else if (v < 0) {
+      msgs += CheckMessage(prefix + " = " + GeneralNumber(v) + " < 0");
+    } else if (v > static_cast<double>(fileLines)) {
+      msgs += CheckMessage(prefix + " = " + GeneralNumber(v) + T(" > số dòng của tệp"));
+    }
+  }
+  return msgs;
+}
+
 std::string CheckReport::Title() { return T("Kết quả kiểm tra lỗi cú pháp"); }
 
 std::string CheckReport::RuleText(RuleKind rule) {

@@ -30,6 +30,13 @@ std::string CheckMessage(std::string_view text);
 // A whole number that fits 32 bits.
 bool IsWhole32(double v);
 
+// The counts line of a network file: CheckDataLine with `minimum`, then each of
+// fields 1..`counts` must be a whole 32-bit number, not negative and no larger
+// than the file's line count, so that a damaged header can neither place the
+// sections beyond the file nor make anything be sized by it.
+std::string CheckCountsLine(int count, const std::vector<std::string>& fields, size_t fileLines,
+                            int minimum, int counts);
+
 // The check report: a title, a dash rule, numbered section headings, one
 // "Dòng n:" block per wrong line, and the closing rule with the total.
 class CheckReport {

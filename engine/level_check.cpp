@@ -17,34 +17,8 @@ namespace {
 
 enum class LevelFile { Network, Design };
 
-int SplitLine(const std::string& line, std::vector<std::string>& fields) {
-  fields.assign(1, std::string());
-  return SplitFields(line, " \t", fields, true);
-}
 
 std::string Num(double v) { return GeneralNumber(v); }
-
-// The counts line. The Part-common test comes first; then each count must be a
-// whole 32-bit number, not negative, and no larger than the file's line count,
-// so that a damaged header can neither place the sections beyond the file nor
-// make anything be sized by it.
-std::string CheckCountsLine(int count, const std::vector<std::string>& f, size_t fileLines) {
-  std::string msgs = CheckDataLine(count, f, 4);
-  if (count < 4) return msgs;
-  for (int i = 1; i <= 3; ++i) {
-    if (!IsNumeric(f[static_cast<size_t>(i)])) continue;
-    const double v = LeadingValue(f[static_cast<size_t>(i)]);
-    const std::string prefix = T(" - Phần tử ") + std::to_string(i);
-    if (!IsWhole32(v)) {
-      msgs += CheckMessage(prefix + T(" phải là số nguyên"));
-    } else if (v < 0) {
-      msgs += CheckMessage(prefix + " = " + Num(v) + " < 0");
-    } else if (v > static_cast<double>(fileLines)) {
-      msgs += CheckMessage(prefix + " = " + Num(v) + T(" > số dòng của tệp"));
-    }
-  }
-  return msgs;
-}
 
 // A point number the Part-common limit test let through: it must be a whole
 // number of at least 1 (a number above the limit is reported already).
@@ -107,8 +81,8 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
     }
     if (n == 2) {
       rep.Heading(T("2. Nhập tham số lưới"));
-      const int count = SplitLine(line, f);
-      const std::string msgs = CheckCountsLine(count, f, lines.size());
+      const int count = SplitDataLine(line, f);
+      const std::string msgs = CheckCountsLine(count, f, lines.size(), 4, 3);
       if (!msgs.empty()) {
         rep.Stop(n, msgs);
         report = rep.Take();
@@ -130,7 +104,7 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
     const double limitN = static_cast<double>(points);
     if (n < firstName) {
       if (n == 3) rep.Heading(T("3. Nhập độ cao gốc"));
-      const int count = SplitLine(line, f);
+      const int count = SplitDataLine(line, f);
       LineLimits lim;
       lim.Limit1 = limitN;
       std::string msgs = CheckDataLine(count, f, 2, lim);
@@ -149,7 +123,7 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
       if (n == firstDiff) {
         rep.Heading(network ? T("5. Nhập chênh cao đo") : T("5. Nhập chênh cao thiết kế"));
       }
-      const int count = SplitLine(line, f);
+      const int count = SplitDataLine(line, f);
       const int minimum = network ? 5 : 4;
       LineLimits lim;
       lim.Limit2 = limitN;

@@ -18,10 +18,6 @@ namespace {
 // Sections in file order; Routes holds every line after the azimuths.
 enum Section { kTitle, kCounts, kAccuracy, kKnown, kNames, kAngles, kDistances, kAzimuths, kRoutes };
 
-int SplitLine(const std::string& line, std::vector<std::string>& fields) {
-  fields.assign(1, std::string());
-  return SplitFields(line, " \t", fields, true);
-}
 
 std::string Num(double v) { return GeneralNumber(v); }
 
@@ -33,28 +29,6 @@ bool NumericField(const std::vector<std::string>& f, int count, int i) {
 
 double FieldValue(const std::vector<std::string>& f, int i) {
   return i >= 1 && static_cast<size_t>(i) < f.size() ? LeadingValue(f[static_cast<size_t>(i)]) : 0;
-}
-
-// The counts line. Besides the common test every count must be a whole 32-bit
-// number, not negative, and no larger than the file's line count, so that a
-// damaged header can neither place the sections beyond the file nor make
-// anything be sized by it.
-std::string CheckCountsLine(int count, const std::vector<std::string>& f, size_t fileLines) {
-  std::string msgs = CheckDataLine(count, f, 5);
-  if (count < 5) return msgs;
-  for (int i = 1; i <= 5; ++i) {
-    if (!NumericField(f, count, i)) continue;
-    const double v = FieldValue(f, i);
-    const std::string prefix = T(" - Phần tử ") + std::to_string(i);
-    if (!IsWhole32(v)) {
-      msgs += CheckMessage(prefix + T(" phải là số nguyên"));
-    } else if (v < 0) {
-      msgs += CheckMessage(prefix + " = " + Num(v) + " < 0");
-    } else if (v > static_cast<double>(fileLines)) {
-      msgs += CheckMessage(prefix + " = " + Num(v) + T(" > số dòng của tệp"));
-    }
-  }
-  return msgs;
 }
 
 // The accuracy line: the angle sigma is the unit weight's and must be positive;
@@ -143,8 +117,8 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
     }
     if (n == 2) {
       rep.Heading(T("2. Nhập tham số lưới"));
-      const int count = SplitLine(line, f);
-      const std::string msgs = CheckCountsLine(count, f, lines.size());
+      const int count = SplitDataLine(line, f);
+      const std::string msgs = CheckCountsLine(count, f, lines.size(), 5, 5);
       if (!msgs.empty()) {
         rep.Stop(n, msgs);
         report = rep.Take();
@@ -169,7 +143,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
     }
     if (n == 3) {
       rep.Heading(T("3. Nhập tham số độ chính xác"));
-      const int count = SplitLine(line, f);
+      const int count = SplitDataLine(line, f);
       const std::string msgs = CheckAccuracyLine(count, f, numDistances);
       if (!msgs.empty()) {
         rep.Error(n, msgs);
@@ -192,7 +166,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
     switch (section) {
       case kKnown: {
         if (firstOfSection) rep.Heading(T("4. Nhập tọa độ gốc"));
-        const int count = SplitLine(line, f);
+        const int count = SplitDataLine(line, f);
         LineLimits lim;
         lim.Limit1 = limitN;
         msgs = CheckDataLine(count, f, 3, lim);
@@ -208,7 +182,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
       case kNames: {
         if (firstOfSection) rep.Heading(T("5. Nhập tên điểm"));
         if (!network) break;
-        const int count = SplitLine(line, f);
+        const int count = SplitDataLine(line, f);
         if (count >= 2 && !NumericField(f, count, 2)) {
           msgs = CheckMessage(T(" - Phần tử 2 phải là số"));
         }
@@ -216,7 +190,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
       }
       case kAngles: {
         if (firstOfSection) rep.Heading(network ? T("6. Nhập góc đo") : T("6. Nhập góc thiết kế"));
-        const int count = SplitLine(line, f);
+        const int count = SplitDataLine(line, f);
         const int minimum = network ? 7 : 4;
         LineLimits lim;
         lim.Limit2 = lim.Limit3 = lim.Limit4 = limitN;
@@ -235,7 +209,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         if (firstOfSection) {
           rep.Heading(network ? T("7. Nhập cạnh đo") : T("7. Nhập cạnh thiết kế"));
         }
-        const int count = SplitLine(line, f);
+        const int count = SplitDataLine(line, f);
         const int minimum = network ? 4 : 3;
         LineLimits lim;
         lim.Limit2 = lim.Limit3 = limitN;
@@ -254,7 +228,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         if (firstOfSection) {
           rep.Heading(network ? T("8. Nhập phương vị đo") : T("8. Nhập phương vị thiết kế"));
         }
-        const int count = SplitLine(line, f);
+        const int count = SplitDataLine(line, f);
         const int minimum = network ? 6 : 3;
         LineLimits lim;
         lim.Limit2 = lim.Limit3 = limitN;
@@ -319,7 +293,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
     std::set<int32_t> newSeen;
     int64_t j = 0;
     for (; j < numNew && j < static_cast<int64_t>(xyLines.size()); ++j) {
-      const int count = SplitLine(xyLines[static_cast<size_t>(j)], f);
+      const int count = SplitDataLine(xyLines[static_cast<size_t>(j)], f);
       LineLimits lim;
       lim.Limit1 = limitN;
       std::string msgs = CheckDataLine(count, f, 3, lim);

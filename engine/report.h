@@ -23,6 +23,8 @@ class JobClock {
   virtual ~JobClock() = default;
   virtual std::string WallTimeText() = 0;  // "hh:mm:ss"
   virtual double MonotonicSeconds() = 0;
+  // Today's date, "dd/mm/yyyy" (the date line of the result lists).
+  virtual std::string DateText();
 };
 
 class SystemJobClock : public JobClock {
@@ -37,8 +39,10 @@ class FixedJobClock : public JobClock {
  public:
   std::string Time = "00:00:00";
   double Seconds = 0;
+  std::string Date = "01/01/2000";
   std::string WallTimeText() override { return Time; }
   double MonotonicSeconds() override { return Seconds; }
+  std::string DateText() override { return Date; }
 };
 
 JobClock& DefaultJobClock();

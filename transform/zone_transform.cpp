@@ -31,10 +31,6 @@ double FieldAngle(const std::vector<std::string>& fields, int count, int first) 
                       FieldValue(fields, count, first + 2));
 }
 
-int SplitLine(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
-  return SplitFields(line, " \t", fields, true);
-}
 
 // The report under construction: lines end with CR LF; centred lines sit in
 // the table width after the indent.
@@ -95,13 +91,13 @@ int CheckZoneTransformLines(int mode, const std::vector<std::string>& lines, Hos
   std::vector<std::string> fields;
   for (size_t i = 0; i < 2; ++i) {
     if (i >= lines.size()) return fault(i, T(": thiếu kinh tuyến trục!"));
-    const int n = SplitLine(lines[i], fields);
+    const int n = SplitDataLine(lines[i], fields);
     const std::string text = CheckDataLine(n, fields, 3);
     if (!text.empty()) return fault(i, ":" + text);
   }
   const int minimum = mode == kZoneBLToXY ? 8 : 4;
   for (size_t i = 2; i < lines.size(); ++i) {
-    const int n = SplitLine(lines[i], fields);
+    const int n = SplitDataLine(lines[i], fields);
     if (n < 2) break;
     if (n < minimum) return fault(i, T(": nhập thiếu số!"));
     for (int k = 3; k <= n; ++k) {
@@ -131,9 +127,9 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
   if (lines.size() < 2) return Failure(T("Tệp thiếu dòng kinh tuyến trục của hai múi"));
 
   std::vector<std::string> fields;
-  int n = SplitLine(lines[0], fields);
+  int n = SplitDataLine(lines[0], fields);
   const double L01 = FieldAngle(fields, n, 1);
-  n = SplitLine(lines[1], fields);
+  n = SplitDataLine(lines[1], fields);
   const double L02 = FieldAngle(fields, n, 1);
 
   // Cell widths of the coordinate columns: 14 for x, y and 15 for B, L.
@@ -183,7 +179,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
 
   int k = 0;
   for (size_t i = 2; i < lines.size(); ++i) {
-    n = SplitLine(lines[i], fields);
+    n = SplitDataLine(lines[i], fields);
     if (n < 2) break;
     ++k;
     const std::string name(Field(fields, n, 2));

@@ -56,6 +56,11 @@ int SplitFields(std::string_view text, std::string_view delimiters, std::vector<
   return static_cast<int>(pieces.size());
 }
 
+int SplitDataLine(std::string_view line, std::vector<std::string>& fields) {
+  fields.assign(1, std::string());
+  return SplitFields(line, " \t", fields, true);
+}
+
 int SplitFixedWidth(std::string_view text, int width, std::vector<std::string>& fields) {
   const size_t w = width < 1 ? 1 : static_cast<size_t>(width);
   std::vector<std::string_view> pieces;

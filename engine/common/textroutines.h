@@ -19,6 +19,9 @@ inline constexpr double kRho = 206264.806247096;  // seconds per radian
 // as it was (empty for a fresh vector).
 int SplitFields(std::string_view text, std::string_view delimiters,
                 std::vector<std::string>& fields, bool normalise = false);
+// A data line split at runs of blanks and TABs into fresh `fields` (element 0
+// empty): the split every data file reader uses.
+int SplitDataLine(std::string_view line, std::vector<std::string>& fields);
 int SplitFixedWidth(std::string_view text, int width, std::vector<std::string>& fields);
 std::string Blanks(int n);
 // mode 1 right, 2 centred (ties to even), other left; too long gives width "*".

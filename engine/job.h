@@ -1,0 +1,32 @@
+// What every network job hands back to the dialog that started it.
+//
+// A job either writes all of its result files and succeeds, or shows its
+// message through the host, leaves every earlier result file as it was and
+// fails. The elapsed time is never the failure signal: a job can succeed in 0
+// seconds.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "host.h"
+
+namespace qv {
+
+struct JobResult {
+  bool ok = false;
+  double seconds = 0;      // elapsed seconds of a successful run
+  std::string reportPath;  // the report to load (UTF-8 file-system path), on success
+  std::string message;     // TCVN3: the message shown, on failure
+  explicit operator bool() const { return ok; }
+};
+
+// Shows `message` (TCVN3) and returns the failure that carries it.
+inline JobResult JobFailed(Host& host, std::string message) {
+  host.ShowMessage(message);
+  JobResult r;
+  r.message = std::move(message);
+  return r;
+}
+
+}  // namespace qv

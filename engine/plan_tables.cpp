@@ -1,0 +1,263 @@
+#include "plan_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "numtext.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kParameterWidth = 30;
+constexpr size_t kNameWidth = 8;
+// Shown in the summary for a figure that no point or pair supplied.
+constexpr std::string_view kNoName = "--------";
+constexpr std::string_view kNoValue = "----";
+
+std::string Num0(double v) { return FormatNumber(v, "0"); }
+
+// Diagonal cofactor of unknown c.
+double Cofactor(const EngineState& s, int32_t c) {
+  return s.NormalMatrix[static_cast<size_t>(s.ProfileIndex[static_cast<size_t>(c)])];
+}
+
+std::string Dms(double a) { return AngleToDMS2(" ", a); }
+
+std::string NDec(const EngineState& s) { return ValidNDecimal(s.Options.nDecimal); }
+
+}  // namespace
+
+std::string Cells(std::initializer_list<std::string_view> cells) {
+  std::string row = "|";
+  for (std::string_view cell : cells) {
+    row.append(cell);
+    row += '|';
+  }
+  return row;
+}
+
+std::string PlanName(const EngineState& s, int32_t i) {
+  std::string name;
+  if (i >= 0 && static_cast<size_t>(i) < s.PointNames.size()) {
+    name = s.PointNames[static_cast<size_t>(i)].substr(0, kNameWidth);
+  }
+  name.resize(kNameWidth, ' ');
+  return name;
+}
+
+std::string DistanceAccuracyText(double a, double b) {
+  return AlignText(2, 8, Cat(Num0(a * 1000), "+", Num0(b * 1000), "ppm"));
+}
+
+std::string RelativeAccuracyCell(double T) {
+  return Cat("1/", AlignText(1, 5, Num0(T / 100)), "00");
+}
+
+void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport kind) {
+  const bool adjustment = kind == PlanReport::Adjustment;
+  auto line = [&](const std::string& text) { w.Block(kParameterWidth, text); };
+  auto count = [&](const char* label, int32_t value) {
+    line(T(label) + AlignText(1, 5, Num0(value)));
+  };
+  w.Marker();
+  line(T("    Chỉ tiêu kỹ thuật lưới"));
+  w.BlockRule('-', kParameterWidth);
+  count("  1. Tổng số điểm    :", s.NumPoints());
+  count("  2. Số điểm gốc     :", s.NumKnownPoints);
+  count("  3. Số điểm mới lập :", s.NumNewPoints);
+  count(adjustment ? "  4. Số lượng góc đo :" : "  4. Số góc thiết kế :", s.NumAngles);
+  count(adjustment ? "  5. Số lượng cạnh đo:" : "  5. Số cạnh thiết kế:", s.NumDistances);
+  count(adjustment ? "  6. Số phương vị đo :" : "  6. Số p/vị thiết kế:", s.NumAzimuths);
+  line(T("  7. Sai số đo góc   :") + AlignText(1, 5, FormatNumber(s.PriorSigma, "0.0") + "\""));
+  line(T("  8. Sai số đo cạnh  :") + DistanceAccuracyText(s.DistanceSigmaA, s.DistanceSigmaB));
+
+  if (adjustment) {
+    const EngineOptions& o = s.Options;
+    const double k0 = o.ScaleFactorK0;
+    if (k0 == 1) {
+      line(T("  9. Hệ tọa độ       : HN 1972"));
+    } else if (k0 == 0.9999 || k0 == 0.9996) {
+      line(T("  9. Hệ tọa độ       : VN 2000"));
+      line(k0 == 0.9999 ? T("     Múi chiếu 3 độ") : T("     Múi chiếu 6 độ"));
+      line(T("     Hệ số Ko=") + FormatNumber(k0, "0.0000"));
+    } else {
+      line(T("  9. Hệ tọa độ       : Cục bộ"));
+    }
+    line(T(" 10. Độ cao mặt chiếu: ") + Num0(o.ProjectionHeight) + "(m)");
+    line(T(" 11.Phương pháp tính:") + (o.AdjustMethod == 1 ? T(" Tự do") : T("Phụ thuộc")));
+    line(T(" 12.Hiệu chỉnh cạnh : "));
+    if (o.HC_Elip == 1) {
+      line(T("   - Elip: Cạnh đo một chiều"));
+    } else if (o.HC_Elip == 2) {
+      line(T("   - Elip: Cạnh đo hai chiều"));
+    } else {
+      line(T("   - Elip     : Không"));
+    }
+    line(o.HC_MP != 0 ? T("   - Mặt phẳng: Có   ") : T("   - Mặt phẳng: Không"));
+  }
+  w.BlockRule('-', kParameterWidth);
+}
+
+void WriteKnownPointsTable(ReportWriter& w, const EngineState& s, PlanReport kind) {
+  const std::string nDec = NDec(s);
+  w.TableHeading(T(": Số liệu khởi tính"), 25);
+  w.Rule('=', 45);
+  w.Centred(T("|    |        |         T ọ a  đ ộ          |"));
+  w.Centred(T("| TT |Tên điểm|-----------------------------|"));
+  w.Centred("|    |        |     X(m)     |     Y(m)     |");
+  w.Centred("|====|======================================|");
+  for (int32_t k = 1; k <= s.NumKnownPoints; ++k) {
+    const int32_t i = s.NumNewPoints + k;
+    // The adjustment prints the given coordinates, which it never changes; a
+    // design's coordinates are the given ones.
+    const double X = kind == PlanReport::Adjustment ? s.KnownX[static_cast<size_t>(k)]
+                                                    : s.CoordX[static_cast<size_t>(i)];
+    const double Y = kind == PlanReport::Adjustment ? s.KnownY[static_cast<size_t>(k)]
+                                                    : s.CoordY[static_cast<size_t>(i)];
+    w.Centred(
+        Cells({AlignText(2, 4, Num0(k)), PlanName(s, i), AlignText(1, 14, FormatNumber(X, nDec)),
+               AlignText(1, 14, FormatNumber(Y, nDec))}));
+  }
+  w.Rule('=', 45);
+}
+
+void WriteCoordinateTable(ReportWriter& w, const EngineState& s, PlanReport kind,
+                          WeakestFigures& weakest) {
+  const std::string nDec = NDec(s);
+  if (kind == PlanReport::Adjustment) {
+    w.TableHeading(T(": Thành quả tọa độ bình sai"), 33);
+  } else {
+    w.TableHeading(T(": Tọa độ các điểm thiết kế"), 32);
+  }
+  w.Rule('=', 66);
+  w.Centred(T("|    |        |        T ọ a  đ ộ        |Sai số vị trí điểm (m) |"));
+  w.Centred(T("| TT |Tên điểm|--------------------------|-----------------------|"));
+  w.Centred("|    |        |     X(m)    |    Y(m)    |  Mx   |  My   |  Mp   |");
+  w.Centred("|====|========|=============|============|=======|=======|=======|");
+  const bool all = kind == PlanReport::Adjustment && s.Options.AdjustMethod == 1;
+  const int32_t rows = all ? s.NumPoints() : s.NumNewPoints;
+  const double m0 = s.UnitWeightSigma;
+  for (int32_t i = 1; i <= rows; ++i) {
+    const double qxx = Cofactor(s, 2 * i - 1);
+    if (!(qxx > 0)) break;
+    const double qyy = Cofactor(s, 2 * i);
+    const double Mx = std::sqrt(qxx) * m0;
+    const double My = qyy > 0 ? std::sqrt(qyy) * m0 : 0;
+    const double Mp = std::sqrt(Mx * Mx + My * My);
+    if (Mp > weakest.mp) {
+      weakest.mp = Mp;
+      weakest.point = i;
+    }
+    w.Centred(
+        Cells({AlignText(2, 4, Num0(i)), PlanName(s, i),
+               AlignText(1, 13, FormatNumber(s.CoordX[static_cast<size_t>(i)], nDec)),
+               AlignText(1, 12, FormatNumber(s.CoordY[static_cast<size_t>(i)], nDec)),
+               AlignText(1, 7, FormatNumber(Mx, nDec)), AlignText(1, 7, FormatNumber(My, nDec)),
+               AlignText(1, 7, FormatNumber(Mp, nDec))}));
+  }
+  w.Rule('=', 66);
+}
+
+void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
+                                WeakestFigures& weakest) {
+  const std::string nDec = NDec(s);
+  static const std::string kSeparator =
+      "|--------|--------|----------|------|---------|------------|------|";
+  w.TableHeading(T(": Tương hỗ vị trí điểm"), 28);
+  w.Rule('=', 67);
+  w.Centred(T("|  Điểm  |  Điểm  |Chiều dài |  Ms  |  Ms/S   | Phương vị  | M(a) |"));
+  w.Centred(T("|   đầu  |  cuối  |   (m)    | (mm) |         | o  '   \"   |   \"  |"));
+  w.Centred("|========|========|==========|======|=========|============|======|");
+
+  const int32_t N = s.NumPoints();
+  const int32_t n = s.NumUnknowns;
+  const double m0 = s.UnitWeightSigma;
+  const bool constrained = s.Options.AdjustMethod != 1;
+  s.EnsureWorkRow(7);
+  int32_t* idx = s.EquationIndex.data();
+  double* coef = s.EquationCoefficients.data();
+  const double* X = s.CoordX.data();
+  const double* Y = s.CoordY.data();
+  const int32_t* prof = s.ProfileIndex.data();
+  const double* Q = s.NormalMatrix.data();
+
+  for (int32_t i = 1; i <= N; ++i) {
+    const std::vector<int32_t>& list = s.NeighbourLists[static_cast<size_t>(i)];
+    const size_t count = list.empty() ? 0 : list.size() - 1;
+    const size_t middle = (count + 1) / 2;
+    const std::string station = PlanName(s, i);
+    for (size_t e = 1; e <= count; ++e) {
+      const int32_t j = list[e];
+      double S = 0, A = 0;
+      lib.dSA(i, j, &S, &A, X, Y);
+      lib.A_canh(i, j, n, S, idx, coef, X, Y);
+      const double qs = lib.Qff(4, idx, coef, prof, Q);
+      // A side whose cofactor is not positive has no accuracy to show; the
+      // point's further sides are left out with it.
+      if (!(qs > 0)) break;
+      const double Ms = m0 * std::sqrt(qs);
+      const double ratio = std::nearbyint(S / Ms);  // halves to even
+      lib.A_pvi(kRho, i, j, n, A, idx, coef, X, Y);
+      const double qa = lib.Qff(4, idx, coef, prof, Q);
+      const double ma = qa > 0 ? m0 * std::sqrt(qa) : 0;
+      if (ratio <= weakest.T) {
+        weakest.T = ratio;
+        weakest.sideFrom = i;
+        weakest.sideTo = j;
+      }
+      if (ma > weakest.ma) {
+        weakest.ma = ma;
+        weakest.azimuthFrom = i;
+        weakest.azimuthTo = j;
+      }
+
+      const std::string first = e == middle ? station : Blanks(8);
+      const std::string length = AlignText(1, 10, FormatNumber(S, nDec));
+      if (constrained && i > s.NumNewPoints && j > s.NumNewPoints) {
+        w.Centred(Cells({first, PlanName(s, j), length, " ---- ", " ------- ", Dms(A), " ---- "}));
+      } else {
+        w.Centred(Cells(
+            {first, PlanName(s, j), length, AlignText(1, 6, FormatNumber(Ms * 1000, "0.0")),
+             RelativeAccuracyCell(ratio), Dms(A), AlignText(1, 6, FormatNumber(ma, "0.00"))}));
+      }
+    }
+    if (i < N) w.Centred(kSeparator);
+  }
+  w.Rule('=', 67);
+}
+
+void WriteAccuracySummary(ReportWriter& w, const EngineState& s, const WeakestFigures& weakest,
+                          PlanReport kind) {
+  const int width = kind == PlanReport::Adjustment ? 60 : 56;
+  const std::string nDec = NDec(s);
+  auto line = [&](const std::string& text) { w.Block(width, text); };
+  auto rule = [&](char c, int length) { line(std::string(static_cast<size_t>(length), c)); };
+  auto pair = [&](int32_t p, int32_t q) {
+    if (p == 0) return std::string(kNoName) + "_" + std::string(kNoName);
+    return PlanName(s, p) + "_" + PlanName(s, q);
+  };
+
+  w.Marker();
+  line(T("Kết quả đánh giá độ chính xác lưới"));
+  rule('=', 34);
+  line(T("1.Sai số trọng số đơn vị:  M = ") + FormatNumber(s.UnitWeightSigma, "0.00") + "\"");
+  rule('-', 36);
+  const bool point = weakest.point != 0;
+  line(T("2.Điểm yếu nhất: (") + (point ? PlanName(s, weakest.point) : std::string(kNoName)) +
+       ") mp = " + (point ? FormatNumber(weakest.mp, nDec) : std::string(kNoValue)) + "(m)");
+  rule('-', 41);
+  const bool side = weakest.sideFrom != 0;
+  line(T("3.Chiều dài cạnh yếu: (") + pair(weakest.sideFrom, weakest.sideTo) +
+       ") ms/S = " + (side ? Num0(weakest.T / 100) + "00" : std::string(kNoValue)));
+  rule('-', 54);
+  const bool azimuth = weakest.azimuthFrom != 0;
+  line(T("4.Phương vị cạnh yếu: (") + pair(weakest.azimuthFrom, weakest.azimuthTo) +
+       ") ma = " + (azimuth ? FormatNumber(weakest.ma, "0.00") + "\"" : std::string(kNoValue)));
+  rule('-', 54);
+}
+
+}  // namespace qv

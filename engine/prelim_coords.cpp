@@ -1,0 +1,218 @@
+#include "prelim_coords.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <queue>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "numtext.h"
+#include "prelim_routes.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+std::string Seconds2(double radians) { return FormatNumber(ToSeconds(radians), "0.00"); }
+
+const PrelimPoint& PointOf(const PrelimModel& m, int32_t p) { return m.Points[static_cast<size_t>(p)]; }
+
+bool HasCoordinates(const PrelimModel& m, int32_t p) { return m.ValidPoint(p) && PointOf(m, p).HasCoordinates(); }
+
+}  // namespace
+
+bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
+  if (!m.ValidPoint(s)) return false;
+  const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
+  if (dirs.size() < 2) return false;
+  const PrelimDirection& d = dirs[dirs.size() - 1];
+  const PrelimDirection& p = dirs[dirs.size() - 2];
+  // The angle that closes a round repeats, as the last direction of a single
+  // set, the target of the direction before it.
+  if (d.Target != p.Target || d.SetNo != 1) return false;
+  const double misclosure =
+      ReduceHalfTurn(RealMod(d.Value + kTwoPi, kTwoPi) - RealMod(p.Value + kTwoPi, kTwoPi));
+  w.Line(IndentedLine(75, T("Khép vòng tại điểm: ") + m.NameOf(s) + ", Wg=" + Seconds2(misclosure)));
+  return true;
+}
+
+void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
+  if (!m.ValidPoint(s)) return;
+  const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
+  for (size_t i = 0; i + 1 < dirs.size(); ++i) {
+    const int32_t d = dirs[i].Target;
+    if (!(s < d)) continue;
+    for (size_t j = i + 1; j < dirs.size(); ++j) {
+      const int32_t e = dirs[j].Target;
+      // Each triangle is reported once, at its vertex with the lowest number.
+      if (!(s < e) || dirs[i].SetNo != dirs[j].SetNo) continue;
+      PrelimAngleQuery a{d, s, e, 0}, b{e, d, s, 0}, c{s, e, d, 0};
+      if (!m.AngleAtStation(a) || !m.AngleAtStation(b) || !m.AngleAtStation(c)) continue;
+      double A = a.Value, B = b.Value, C = c.Value;
+      if (A > kPi) {
+        A = kTwoPi - A;
+        B = kTwoPi - B;
+        C = kTwoPi - C;
+      }
+      const double misclosure = A + B + C - kPi;
+      w.Line(IndentedLine(75, T("Khép hình tam giác ") + m.NameOf(d) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
+                                  ", wg=" + Seconds2(misclosure) + "\""));
+    }
+  }
+}
+
+void FixedAngleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
+  if (!m.ValidPoint(s) || PointOf(m, s).Status != kKnownPoint) return;
+  const PrelimPoint& station = PointOf(m, s);
+  const std::vector<PrelimDirection>& dirs = station.Directions;
+  const auto known = [&](int32_t p) { return m.ValidPoint(p) && PointOf(m, p).Status == kKnownPoint; };
+  for (size_t i = 0; i + 1 < dirs.size(); ++i) {
+    const int32_t b = dirs[i].Target;
+    if (!known(b)) continue;
+    for (size_t j = i + 1; j < dirs.size(); ++j) {
+      const int32_t e = dirs[j].Target;
+      if (!known(e)) continue;
+      const PrelimPoint& pb = PointOf(m, b);
+      const PrelimPoint& pe = PointOf(m, e);
+      const double k = RealMod(AzimuthBetween(station.X, station.Y, pe.X, pe.Y) -
+                                   AzimuthBetween(station.X, station.Y, pb.X, pb.Y) + kTwoPi,
+                               kTwoPi);
+      PrelimAngleQuery q{b, s, e, 0};
+      if (!m.AngleAtStation(q) || dirs[i].SetNo != dirs[j].SetNo) continue;
+      // Measured and known angle near 0 may lie on either side of it.
+      const double misclosure = ReduceHalfTurn(q.Value - k);
+      w.Line(IndentedLine(75, T("Góc cố định ") + m.NameOf(b) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
+                                  ", W = " + Seconds2(misclosure) + "\""));
+    }
+  }
+}
+
+// Each time a point gets coordinates, the scan starts again from the first
+// point; so the coordinates always come from the first direction, in point and
+// direction order, that joins a point with coordinates to one without. The
+// candidates are kept in that order, so the scan is not repeated.
+void PropagatePolar(PrelimModel& m) {
+  using Candidate = std::pair<int32_t, int32_t>;  // (point, direction index)
+  const int32_t n = m.State.NumPoints;
+  std::vector<std::vector<Candidate>> incoming(static_cast<size_t>(n) + 1);
+  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
+
+  const auto usable = [&](int32_t p, int32_t j) {
+    const PrelimDirection& d = PointOf(m, p).Directions[static_cast<size_t>(j)];
+    if (d.Mark != 2 || !m.ValidPoint(d.Target)) return false;
+    return HasCoordinates(m, p) != HasCoordinates(m, d.Target);
+  };
+  for (int32_t p = 1; p <= n; ++p) {
+    const auto& dirs = PointOf(m, p).Directions;
+    for (int32_t j = 0; j < static_cast<int32_t>(dirs.size()); ++j) {
+      const PrelimDirection& d = dirs[static_cast<size_t>(j)];
+      if (d.Mark != 2 || !m.ValidPoint(d.Target)) continue;
+      incoming[static_cast<size_t>(d.Target)].push_back({p, j});
+      if (usable(p, j)) queue.push({p, j});
+    }
+  }
+  while (!queue.empty()) {
+    const auto [p, j] = queue.top();
+    queue.pop();
+    if (!usable(p, j)) continue;
+    const PrelimDirection d = PointOf(m, p).Directions[static_cast<size_t>(j)];
+    const PrelimPoint& from = PointOf(m, p);
+    const PrelimPoint& to = PointOf(m, d.Target);
+    int32_t placed = 0;
+    if (from.HasCoordinates()) {
+      if (SetComputedPoint(m, d.Target, from.X + std::cos(d.Azimuth) * d.Length,
+                           from.Y + std::sin(d.Azimuth) * d.Length))
+        placed = d.Target;
+    } else if (SetComputedPoint(m, p, to.X - std::cos(d.Azimuth) * d.Length,
+                                to.Y - std::sin(d.Azimuth) * d.Length)) {
+      placed = p;
+    }
+    if (placed == 0) continue;
+    const auto& own = PointOf(m, placed).Directions;
+    for (int32_t k = 0; k < static_cast<int32_t>(own.size()); ++k)
+      if (usable(placed, k)) queue.push({placed, k});
+    for (const Candidate& c : incoming[static_cast<size_t>(placed)])
+      if (usable(c.first, c.second)) queue.push(c);
+  }
+}
+
+// Each time a point gets coordinates by intersection, the scan of all points
+// starts again, and when it returns the count goes on over that point's
+// remaining directions (a later triple may place the point again). The scans
+// are kept as a set of points whose outcome may have changed (neighbours of
+// a point just placed), taken in point order, and the pending continuations
+// as a stack.
+void ComputeByDistances(PrelimModel& m) {
+  const int32_t n = m.State.NumPoints;
+  // Points with a direction of some length towards each point.
+  std::vector<std::vector<int32_t>> incoming(static_cast<size_t>(n) + 1);
+  for (int32_t p = 1; p <= n; ++p)
+    for (const PrelimDirection& d : PointOf(m, p).Directions)
+      if (d.Length != 0 && m.ValidPoint(d.Target)) incoming[static_cast<size_t>(d.Target)].push_back(p);
+
+  std::set<int32_t> pending;
+  for (int32_t p = 1; p <= n; ++p)
+    if (!PointOf(m, p).HasCoordinates()) pending.insert(p);
+
+  // Counts P's directions from `start` on; at the third distinct neighbour with
+  // coordinates and a length it intersects. The index of the third direction
+  // and the point when that succeeds; nothing when it fails or never counts 3.
+  struct Hit {
+    int32_t direction;
+    double x, y;
+  };
+  const auto scan = [&](int32_t p, int32_t start) -> std::optional<Hit> {
+    const auto& dirs = PointOf(m, p).Directions;
+    IntersectionCentre centres[3];
+    int32_t targets[3] = {0, 0, 0};
+    int count = 0;
+    for (int32_t j = start; j < static_cast<int32_t>(dirs.size()); ++j) {
+      const PrelimDirection& d = dirs[static_cast<size_t>(j)];
+      if (d.Length == 0 || !HasCoordinates(m, d.Target)) continue;
+      bool repeated = false;
+      for (int k = 0; k < count; ++k) repeated = repeated || targets[k] == d.Target;
+      if (repeated) continue;
+      const PrelimPoint& t = PointOf(m, d.Target);
+      targets[count] = d.Target;
+      centres[count] = {t.X, t.Y, d.Length};
+      if (++count == 3) {
+        double x = 0, y = 0;
+        if (!LinearIntersection(centres, x, y)) return std::nullopt;
+        return Hit{j, x, y};
+      }
+    }
+    return std::nullopt;
+  };
+  struct Continuation {
+    int32_t point, next;
+  };
+  std::vector<Continuation> stack;
+  const auto place = [&](int32_t p, const Hit& hit) {
+    if (!SetComputedPoint(m, p, hit.x, hit.y)) return false;
+    for (int32_t q : incoming[static_cast<size_t>(p)])
+      if (!PointOf(m, q).HasCoordinates()) pending.insert(q);
+    stack.push_back({p, hit.direction + 1});
+    return true;
+  };
+
+  for (;;) {
+    bool placed = false;
+    while (!placed && !pending.empty()) {
+      const int32_t p = *pending.begin();
+      pending.erase(pending.begin());
+      if (PointOf(m, p).HasCoordinates()) continue;
+      if (const auto hit = scan(p, 0)) placed = place(p, *hit);
+    }
+    if (placed) continue;
+    if (stack.empty()) break;
+    const Continuation c = stack.back();
+    stack.pop_back();
+    if (const auto hit = scan(c.point, c.next)) place(c.point, *hit);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+// Gross-error forecasts: when a traverse does not close within its tolerances,
+// each search removes one supposed error (an angle, a side, an angle and a
+// side, two angles) from the carried traverse and lists the hypotheses whose
+// remaining relative closure reaches the network's tolerance. The searches
+// only read the route.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "prelim_model.h"
+#include "report.h"
+
+namespace qv {
+
+// t = [S] / max(misfit, floor) to the nearest whole number (ties to even),
+// saturating at the limits of 64 bits.
+int64_t RelativeAgreement(double totalLength, double misfit, double floor);
+
+// Decides which searches run for route r (after its closures) and writes the
+// forecast heading.
+void ForecastGrossErrors(PrelimModel& model, ReportWriter& w, int32_t r);
+
+void FindWrongAngleOpenEnd(const PrelimModel& model, ReportWriter& w, int32_t r);
+void FindWrongSide(const PrelimModel& model, ReportWriter& w, int32_t r);
+void FindOneWrongAngle(const PrelimModel& model, ReportWriter& w, int32_t r);
+void FindWrongAngleAndSide(const PrelimModel& model, ReportWriter& w, int32_t k, double fx, double fy,
+                           double fs, int32_t r);
+void FindTwoWrongAngles(const PrelimModel& model, ReportWriter& w, int32_t r);
+
+}  // namespace qv

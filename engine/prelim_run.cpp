@@ -1,0 +1,246 @@
+#include "prelim_run.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "numtext.h"
+#include "prelim_coords.h"
+#include "prelim_routes.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kParameterWidth = 30;
+
+std::string WriteFailedMessage(const std::string& path) {
+  return T("Không ghi được tệp kết quả: ") + PathForMessage(path);
+}
+
+std::string Count5(int64_t v) { return AlignText(1, 5, std::to_string(v)); }
+
+// Empties the model however the run ends.
+class ModelReset {
+ public:
+  ModelReset(PrelimModel& m, double k0) : m_(m), k0_(k0) {}
+  ~ModelReset() { m_.ResetNetworkModel(k0_); }
+  ModelReset(const ModelReset&) = delete;
+  ModelReset& operator=(const ModelReset&) = delete;
+
+ private:
+  PrelimModel& m_;
+  double k0_;
+};
+
+void ParameterBlock(ReportWriter& w, const PlanFile& f, const EngineOptions& o) {
+  const auto line = [&](const std::string& text) { w.Block(kParameterWidth, text); };
+  w.Marker();
+  line(T("    Chỉ tiêu kỹ thuật lưới"));
+  w.BlockRule('-', kParameterWidth);
+  line(T("  1. Tổng số điểm    :") + Count5(static_cast<int64_t>(f.NumNewPoints) + f.NumKnownPoints));
+  line(T("  2. Số điểm gốc     :") + Count5(f.NumKnownPoints));
+  line(T("  3. Số điểm mới lập :") + Count5(f.NumNewPoints));
+  line(T("  4. Số lượng góc đo :") + Count5(f.NumAngles));
+  line(T("  5. Số lượng cạnh đo:") + Count5(f.NumDistances));
+  line(T("  6. Số phương vị đo :") + Count5(f.NumAzimuths));
+  line(T("  7. Sai số đo góc   :") + AlignText(1, 5, FormatNumber(f.SigmaAngle, "0.0") + "\""));
+  const double a = f.DistanceA / 100, b = f.DistanceB / 100;
+  line(T("  8. Sai số đo cạnh  :") +
+       AlignText(2, 8, FormatNumber(a * 1000, "0") + "+" + FormatNumber(b * 1000, "0") + "ppm"));
+  const double k0 = o.ScaleFactorK0;
+  if (k0 == 1) {
+    line(T("  9. Hệ tọa độ       : HN 1972"));
+  } else if (k0 == 0.9999 || k0 == 0.9996) {
+    line(T("  9. Hệ tọa độ       : VN 2000"));
+    line(k0 == 0.9999 ? T("     Múi chiếu 3 độ") : T("     Múi chiếu 6 độ"));
+    line(T("     Hệ số Ko=") + FormatNumber(k0, "0.0000"));
+  } else {
+    line(T("  9. Hệ tọa độ       : Cục bộ"));
+  }
+  line(T(" 10. Độ cao mặt chiếu: ") + FormatNumber(o.ProjectionHeight, "0") + "(m)");
+  std::string method = T(" 11.Phương pháp tính:");
+  if (o.AdjustMethod == 2) method += T("Phụ thuộc");
+  if (o.AdjustMethod == 1) method += T(" Tự do");
+  line(method);
+  line(T(" 12.Hiệu chỉnh cạnh : "));
+  if (o.HC_Elip == 1) {
+    line(T("   - Elip: Cạnh đo một chiều"));
+  } else if (o.HC_Elip == 2) {
+    line(T("   - Elip: Cạnh đo hai chiều"));
+  } else {
+    line(T("   - Elip     : Không"));
+  }
+  line(o.HC_MP != 0 ? T("   - Mặt phẳng: Có   ") : T("   - Mặt phẳng: Không"));
+  w.BlockRule('-', kParameterWidth);
+}
+
+// The name of point p as the report's header table shows it: field 1 of its
+// name line split at blanks only, cut or padded to 8 characters.
+std::string HeaderName(const PlanFile& f, const std::vector<std::string>& raw, int32_t p) {
+  std::string name;
+  const int64_t index = static_cast<int64_t>(f.NumKnownPoints) + 2 + p;
+  if (index >= 0 && index < static_cast<int64_t>(raw.size())) {
+    std::vector<std::string> fields(1);
+    SplitFields(raw[static_cast<size_t>(index)], " ", fields);
+    name = fields.size() > 1 ? fields[1] : std::string();
+  } else if (p >= 1 && p <= static_cast<int32_t>(f.Points.size())) {
+    name = f.Points[static_cast<size_t>(p) - 1].Name;
+  }
+  name = name.substr(0, 8);
+  name.resize(8, ' ');
+  return name;
+}
+
+void InitialDataTable(ReportWriter& w, const PlanFile& f, const std::vector<std::string>& raw,
+                      const std::string& nDec) {
+  w.Marker();
+  w.Centred(T("Số liệu khởi tính"));
+  w.Rule('-', 17);
+  w.Rule('=', 45);
+  w.Centred(T("|    |        |         T ọ a  đ ộ          |"));
+  w.Centred(T("| TT |Tên điểm|-----------------------------|"));
+  w.Centred("|    |        |     X(m)     |     Y(m)     |");
+  w.Centred("|====|======================================|");
+  int64_t k = 0;
+  for (const PlanKnownPoint& known : f.Known) {
+    ++k;
+    std::string row = "|";
+    row += AlignText(2, 4, std::to_string(k));
+    row += '|';
+    row += HeaderName(f, raw, known.Number);
+    row += '|';
+    row += AlignText(1, 14, FormatNumber(known.X, nDec));
+    row += '|';
+    row += AlignText(1, 14, FormatNumber(known.Y, nDec));
+    row += '|';
+    w.Centred(row);
+  }
+  w.Rule('=', 45);
+  w.Empty();
+}
+
+JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const std::string& dataPath,
+              JobClock& clock) {
+  const JobStart start(clock);
+  const ResultPathResult kl = ResultPath(dataPath, "KL");
+  if (!kl.Ok()) return JobFailed(host, kl.Message);
+  const ResultPathResult xy = ResultPath(dataPath, "XY");
+  if (!xy.Ok()) return JobFailed(host, xy.Message);
+
+  PlanFile file;
+  std::string message;
+  if (!ReadPlanFile(dataPath, PlanFileKind::Network, false, file, message)) return JobFailed(host, message);
+  // The header's name table splits the name lines at blanks only.
+  std::vector<std::string> raw;
+  if (!ReadLines(dataPath, raw)) raw.clear();
+  host.SetProgress(20);
+
+  // The relative tolerance is 50000 / accuracy for most accuracies.
+  if (!(static_cast<float>(file.SigmaAngle) > 0))
+    return JobFailed(host, T("Sai số đo góc (dòng 3 của tệp số liệu) phải lớn hơn 0."));
+
+  const std::string nDec = ValidNDecimal(state.Options.nDecimal);
+  ReportWriter w;
+  w.TitleBlock(T("Kết quả tính kiểm tra lưới mặt bằng"), file.Title);
+  ParameterBlock(w, file, state.Options);
+  InitialDataTable(w, file, raw, nDec);
+  const std::string approx = CheckNetwork(model, state.Options, file, w);
+  w.Empty();
+  const double seconds = w.Footer(57, 3, start);
+
+  if (!WriteFileAtomic(xy.Path, approx)) return JobFailed(host, WriteFailedMessage(xy.Path));
+  if (!w.Save(kl.Path)) return JobFailed(host, WriteFailedMessage(kl.Path));
+  JobResult r;
+  r.ok = true;
+  r.seconds = seconds;
+  r.reportPath = kl.Path;
+  return r;
+}
+
+}  // namespace
+
+int64_t ToleranceFor(float sigmaAngle) {
+  const double m = sigmaAngle;
+  if (std::fabs(m - 5) < 1) return 15000;
+  if (std::fabs(m - 10) < 2) return 10000;
+  if (std::fabs(m - 15) < 2) return 4000;
+  if (std::fabs(m - 30) < 2) return 2500;
+  if (std::fabs(m - 60) < 2) return 1000;
+  const double t = std::nearbyint(50000 / m);
+  if (!(t < 9.2e18)) return INT64_MAX;
+  if (!(t > -9.2e18)) return INT64_MIN;
+  return static_cast<int64_t>(t);
+}
+
+std::string ApproxCoordinateLine(int32_t point, double x, double y, int32_t status) {
+  std::string line;
+  // Each item starts in the next print zone of 14 columns after the previous one.
+  // A number is written with a blank before and after its digits.
+  const auto put = [&line](const std::string& item, bool number) {
+    if (!line.empty()) line.resize((line.size() / 14 + 1) * 14, ' ');
+    if (number) line += ' ';
+    line += item;
+    if (number) line += ' ';
+  };
+  put(std::to_string(point), true);
+  put(FormatNumber(x, "0.000"), false);
+  put(FormatNumber(y, "0.000"), false);
+  put(std::to_string(status), true);
+  return line;
+}
+
+std::string CheckNetwork(PrelimModel& model, const EngineOptions& options, const PlanFile& file,
+                         ReportWriter& w) {
+  const ModelReset reset(model, options.ScaleFactorK0);
+  model.ResetNetworkModel(options.ScaleFactorK0);
+  model.ReadNetworkFile(file);
+  PrelimState& s = model.State;
+  s.Tolerance = ToleranceFor(s.SigmaAngle);
+  model.ReduceSides(options);
+  const int32_t n = s.NumPoints;
+  for (int32_t i = 1; i <= n; ++i) model.BuildDirectionSets(i);
+  for (int32_t i = 1; i <= n; ++i) TriangleClosures(model, w, i);
+  for (int32_t i = 1; i <= n; ++i) FixedAngleClosures(model, w, i);
+  for (int32_t i = 1; i <= n; ++i) StationClosure(model, w, i);
+
+  if (s.NumRoutes > 0) {
+    w.Marker();
+    w.Line(AlignText(2, 75, T("Kiểm tra sai số khép tọa độ")));
+    w.Line(AlignText(2, 75, std::string(27, '=')));
+    for (int32_t r = 1; r <= s.NumRoutes; ++r) CheckRoute(model, w, r);
+  }
+
+  model.AzimuthsFromKnownPoints();
+  model.OrientDirectionSets();
+  for (int32_t i = 1; i <= n; ++i) model.AttachSides(i);
+  PropagatePolar(model);
+  model.AddSideDirections();
+  ComputeByDistances(model);
+
+  std::string approx;
+  for (int32_t p = 1; p <= n; ++p) {
+    const PrelimPoint& point = model.Points[static_cast<size_t>(p)];
+    if (point.Status == kKnownPoint) continue;
+    const bool computed = point.Status == kComputed && std::isfinite(point.X) && std::isfinite(point.Y);
+    approx += ApproxCoordinateLine(p, computed ? point.X : 0, computed ? point.Y : 0, computed ? 1 : 0);
+    approx += "\r\n";
+  }
+  return approx;
+}
+
+JobResult RunPreliminaryComputation(PrelimModel& model, const EngineState& state, Host& host,
+                                    const std::string& dataPath, JobClock& clock) {
+  try {
+    return Run(model, state, host, dataPath, clock);
+  } catch (const std::bad_alloc&) {
+    model.ResetNetworkModel(state.Options.ScaleFactorK0);
+    return JobFailed(host, T("Không đủ bộ nhớ để tính lưới này."));
+  }
+}
+
+}  // namespace qv

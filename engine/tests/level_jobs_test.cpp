@@ -1,0 +1,457 @@
+#include "level_jobs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "level_check.h"
+#include "recording_host.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(QUORVIL_FIXTURES) + "/level/";
+
+std::string Bytes(const std::string& path) {
+  std::string content;
+  EXPECT_TRUE(ReadFileBytes(path, content)) << path;
+  return content;
+}
+
+// A data file written as the user's editor saves it: TCVN3, CR LF.
+std::string DataFile(std::string_view utf8) {
+  std::string out;
+  for (char c : T(utf8)) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The report holds `utf8` as one centred line.
+bool HasCentred(const std::string& report, std::string_view utf8) {
+  return report.find(AlignText(2, kReportWidth, T(utf8)) + "\r\n") != std::string::npos;
+}
+
+class LevelJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "level_jobs_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    clock_.Time = "08:15:00";
+    clock_.Date = "21/03/2024";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(WriteFileAtomic(Path(name), bytes));
+    return Path(name);
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Runs the check as the dialog does and, when the file is clean, the job.
+  JobResult Adjust(const std::string& path) {
+    std::string report;
+    EXPECT_EQ(CheckLevelNetworkFile(state_, path, report), 0) << Tcvn3ToUtf8(report);
+    return AdjustLevellingNetwork(state_, lib_, host_, path, clock_);
+  }
+  JobResult Design(const std::string& path) {
+    std::string report;
+    EXPECT_EQ(CheckLevelDesignFile(state_, path, report), 0) << Tcvn3ToUtf8(report);
+    return DesignLevellingNetwork(state_, lib_, host_, path, clock_);
+  }
+
+  fs::path dir_;
+  EngineState state_;
+  Library lib_{QUORVIL_LIB_DIR};
+  RecordingHost host_;
+  FixedJobClock clock_;
+};
+
+// Every line of a report: empty, a heading marker, or centred in exactly 80.
+void ExpectReportFrame(const std::string& report) {
+  ASSERT_GE(report.size(), 2u);
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  size_t pos = 0;
+  int n = 0;
+  while (pos < report.size()) {
+    const size_t end = report.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = report.substr(pos, end - pos);
+    ++n;
+    EXPECT_TRUE(line.empty() || line == "\t" || line.size() == 80u)
+        << "line " << n << " [" << Tcvn3ToUtf8(line) << "]";
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "line " << n;
+    pos = end + 2;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole reports against golden files checked by hand.
+
+struct GoldenCase {
+  const char* input;
+  bool design;
+  int32_t method, kind;
+  double unitH, unitHH, limit;
+  const char* nDecimal;
+  const char* dcGolden;
+  const char* hhhGolden;  // nullptr: the job writes no height list
+};
+
+const GoldenCase kGoldenCases[] = {
+    // Constrained, kilometres, metres.
+    {"constrained.txt", false, 2, 2, 1, 1, 0, "0.000", "constrained_dc.golden",
+     "constrained_hhh.golden"},
+    // Free with a deviation limit, station counts, millimetres; routes that wrap,
+    // lack a leg and exceed their tolerance; a flag-0 known point; a long name.
+    {"free.txt", false, 1, 1, 1000, 1000, 0.010, "0.0000", "free_dc.golden", "free_hhh.golden"},
+    // Design, kind 3 (weights 1/L²), m0 = 2 mm.
+    {"design.txt", true, 2, 3, 1, 1, 0, "0.000", "design_dc.golden", nullptr},
+};
+
+TEST_F(LevelJobTest, ReportsMatchGoldenFilesByteForByte) {
+  for (const GoldenCase& c : kGoldenCases) {
+    SCOPED_TRACE(c.input);
+    host_ = RecordingHost();
+    state_.Options.AdjustMethod = c.method;
+    state_.Options.dcKieuLuoi = c.kind;
+    state_.Options.dcDonVi_H = c.unitH;
+    state_.Options.dcDonVi_hh = c.unitHH;
+    state_.Options.DeviationLimit = c.limit;
+    state_.Options.nDecimal = c.nDecimal;
+    const std::string input = Put("net.txt", Bytes(kFixtures + c.input));
+    fs::remove(Path("NET.DC"));
+    fs::remove(Path("NET.HHH"));
+
+    const JobResult r = c.design ? Design(input) : Adjust(input);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(r.seconds, 0);  // the fixed clock does not move; still a success
+    EXPECT_EQ(r.reportPath, Path("NET.DC"));
+    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_EQ(host_.progress, (std::vector<int>{20, 50, 80}));
+    EXPECT_EQ(host_.iterationPanel.back(), c.design ? "1" : "4");
+
+    const std::string dc = Bytes(Path("NET.DC"));
+    ExpectReportFrame(dc);
+    EXPECT_EQ(dc, Bytes(kFixtures + c.dcGolden));
+    if (c.hhhGolden) {
+      EXPECT_EQ(Bytes(Path("NET.HHH")), Bytes(kFixtures + c.hhhGolden));
+    } else {
+      EXPECT_FALSE(fs::exists(Path("NET.HHH")));
+    }
+  }
+}
+
+TEST_F(LevelJobTest, ConstrainedReportShowsTheExpectedFigures) {
+  state_.Options.AdjustMethod = 2;
+  state_.Options.dcKieuLuoi = 2;
+  ASSERT_TRUE(Adjust(Put("net.txt", Bytes(kFixtures + "constrained.txt"))).ok);
+  const std::string dc = Bytes(Path("NET.DC"));
+  EXPECT_TRUE(HasCentred(dc, "|  1 |P       |      10.997   |     3.0  |"));
+  EXPECT_TRUE(HasCentred(dc, "|  1 |A       |P       |    1.000|    1.00 |  -3.0 |    0.997|"));
+  EXPECT_TRUE(HasCentred(dc, "|  2 |P       |B       |    1.006|    1.00 |  -3.0 |    1.003|"));
+  EXPECT_TRUE(HasCentred(dc, "Sai số trọng số đơn vị Mh =   4.24 mm/Km"));
+  EXPECT_TRUE(HasCentred(dc, "Chiều dài tuyến đo   [S]    = 2.000(Km)"));
+  EXPECT_TRUE(HasCentred(dc, "Sai số khép          Wh     =  -6.0(mm)"));
+  EXPECT_TRUE(HasCentred(dc, "Sai số khép giới hạn Wh(gh) =  28.3(mm)"));
+  EXPECT_NE(Bytes(Path("NET.HHH")).find(T("Số điểm:  3\r\n")), std::string::npos);
+}
+
+TEST_F(LevelJobTest, LoopClosureUsesTheDirectionOfTravel) {
+  // A -> P -> Q -> A; the last leg is measured from A to Q, against the travel.
+  const std::string input = Put("loop.txt", DataFile("Loop\n"
+                                                     "3 2 1 20\n"
+                                                     "1 100.000\n"
+                                                     "A\nP\nQ\n"
+                                                     "1 1 2 0.500 1.2\n"
+                                                     "2 2 3 0.300 1.3\n"
+                                                     "3 1 3 0.796 1.5\n"
+                                                     "  1  1  2  3  1\n"));
+  ASSERT_TRUE(Adjust(input).ok);
+  const std::string dc = Bytes(Path("LOOP.DC"));
+  EXPECT_TRUE(HasCentred(dc, "Tổng số đoạn đo      N      =    3     "));
+  EXPECT_TRUE(HasCentred(dc, "Chiều dài tuyến đo   [S]    = 4.000(Km)"));
+  EXPECT_TRUE(HasCentred(dc, "Sai số khép          Wh     =  -4.0(mm)"));
+  EXPECT_TRUE(HasCentred(dc, "Sai số khép giới hạn Wh(gh) =  40.0(mm)"));
+  EXPECT_EQ(dc.find(T("A        - P        :")), std::string::npos);  // within tolerance
+}
+
+TEST_F(LevelJobTest, NetworkKindAndUnitsChangeWeightsAndPrinting) {
+  // A(10 m) -> P -> B(12 m) over legs of 1 and 4: a closure of -10 mm shared by the weights.
+  const char* metres =
+      "Kinds\n2 1 2 20\n1 10.000\n3 12.000\nA\nP\nB\n"
+      "1 1 2 1.000 1\n2 2 3 1.010 4\n  1  1  2  3\n";
+  const char* millimetres =
+      "Kinds\n2 1 2 20\n1 10000\n3 12000\nA\nP\nB\n"
+      "1 1 2 1000 1\n2 2 3 1010 4\n  1  1  2  3\n";
+  struct Case {
+    int32_t kind;
+    const char* file;
+    double unit;
+    const char* heightRow;
+    const char* secondLeg;
+    const char* routeLength;
+    const char* unitWeight;
+  } cases[] = {
+      // Station counts: weights 1/n, whole counts centred, "Trạm".
+      {1, metres, 1, "|  1 |P       |      10.998   |",
+       "|  2 |P       |B       |    1.010|    4    |  -8.0 |    1.002|",
+       "Tổng số trạm đo      [n]    =   5(Trạm)", "Sai số trọng số đơn vị Mh =   4.47 mm/Trạm"},
+      // Kilometres: weights 1/L.
+      {2, metres, 1, "|  1 |P       |      10.998   |",
+       "|  2 |P       |B       |    1.010|    4.00 |  -8.0 |    1.002|",
+       "Chiều dài tuyến đo   [S]    = 5.000(Km)", "Sai số trọng số đơn vị Mh =   4.47 mm/Km"},
+      // Weights 1/L²: the long leg takes 16/17 of the closure.
+      {3, metres, 1, "|  1 |P       |      10.999   |",
+       "|  2 |P       |B       |    1.010|    4.00 |  -9.4 |    1.001|",
+       "Chiều dài tuyến đo   [S]    = 5.000(Km)", "Sai số trọng số đơn vị Mh =   2.43 mm/Km"},
+      // The same network written in millimetres.
+      {2, millimetres, 1000, "|  1 |P       |      10.998   |",
+       "|  2 |P       |B       |    1.010|    4.00 |  -8.0 |    1.002|",
+       "Chiều dài tuyến đo   [S]    = 5.000(Km)", "Sai số trọng số đơn vị Mh =   4.47 mm/Km"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " / " + std::to_string(c.unit));
+    state_.Options.dcKieuLuoi = c.kind;
+    state_.Options.dcDonVi_H = state_.Options.dcDonVi_hh = c.unit;
+    ASSERT_TRUE(Adjust(Put("k.txt", DataFile(c.file))).ok);
+    const std::string dc = Bytes(Path("K.DC"));
+    EXPECT_NE(dc.find(T(c.heightRow)), std::string::npos);
+    EXPECT_TRUE(HasCentred(dc, c.secondLeg));
+    EXPECT_TRUE(HasCentred(dc, c.routeLength));
+    EXPECT_TRUE(HasCentred(dc, c.unitWeight));
+    EXPECT_TRUE(HasCentred(dc, "|  1 |A       |      10.000   |"));
+    EXPECT_TRUE(HasCentred(dc, "Sai số khép          Wh     = -10.0(mm)"));
+  }
+}
+
+TEST_F(LevelJobTest, DatumOfAFreeNetworkFollowsTheDeviationLimit) {
+  const std::string input = Put("net.txt", Bytes(kFixtures + "free.txt"));
+  state_.Options.dcKieuLuoi = 1;
+  state_.Options.dcDonVi_H = state_.Options.dcDonVi_hh = 1000;
+  auto shiftSum = [&](std::initializer_list<int32_t> known) {
+    double sum = 0;
+    for (int32_t k : known) {
+      sum += state_.Heights[static_cast<size_t>(state_.NumNewPoints + k)] - state_.KnownH[static_cast<size_t>(k)];
+    }
+    return sum;
+  };
+  // Known points in file order: BM2, BM1, BM3 (30 mm off), Mốc4 (flag 0).
+  state_.Options.AdjustMethod = 1;
+  state_.Options.DeviationLimit = 0;
+  ASSERT_TRUE(Adjust(input).ok);
+  EXPECT_NEAR(shiftSum({1, 2, 3, 4}), 0, 1e-7);  // without a limit the flag is ignored
+  EXPECT_EQ(Bytes(Path("NET.DC")).find(T("Tiêu chuẩn đánh giá độ lệch")), std::string::npos);
+
+  state_.Options.DeviationLimit = 0.010;
+  ASSERT_TRUE(Adjust(input).ok);
+  EXPECT_EQ(state_.DatumFlags, (std::vector<int32_t>{1, 1, 0, 0}));  // BM3 rejected, Mốc4 by its flag
+  EXPECT_NEAR(shiftSum({1, 2}), 0, 1e-7);
+
+  state_.Options.AdjustMethod = 2;  // constrained: every known height held, flag or not
+  ASSERT_TRUE(Adjust(input).ok);
+  EXPECT_NEAR(shiftSum({1}), 0, 1e-6);
+  EXPECT_NEAR(shiftSum({4}), 0, 1e-6);
+  EXPECT_NE(Bytes(Path("NET.DC")).find(T("5.Phương pháp tính:P.thuộc")), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Approximate heights
+
+// The sweeps as the method states them: all records, sweep after sweep.
+bool SweepAsStated(EngineState& s) {
+  const int32_t numNew = s.NumNewPoints;
+  std::vector<bool> known(static_cast<size_t>(s.NumPoints()) + 1, true);
+  for (int32_t p = 1; p <= numNew; ++p) known[p] = false, s.Heights[p] = -10000;
+  int32_t found = 0;
+  if (found >= numNew) return true;
+  for (int32_t sweep = 1; sweep <= numNew * 10; ++sweep) {
+    for (int32_t j = 1; j <= s.NumHeightDiffs; ++j) {
+      const HeightDiffObs& o = s.HeightDiffObservations[j];
+      if (known[o.From] && !known[o.To]) {
+        s.Heights[o.To] = s.Heights[o.From] + o.Dh, known[o.To] = true, ++found;
+      }
+      if (known[o.To] && !known[o.From]) {
+        s.Heights[o.From] = s.Heights[o.To] - o.Dh, known[o.From] = true, ++found;
+      }
+      if (found >= numNew) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ComputeApproxHeights, GivesTheHeightsOfTheStatedSweeps) {
+  std::mt19937 rng(2024);
+  for (int trial = 0; trial < 300; ++trial) {
+    EngineState s;
+    const int32_t N = 2 + static_cast<int32_t>(rng() % 30);
+    s.NumKnownPoints = 1 + static_cast<int32_t>(rng() % 3);
+    s.NumNewPoints = N - s.NumKnownPoints;
+    s.Heights.assign(static_cast<size_t>(N) + 1, 0);
+    for (int32_t p = s.NumNewPoints + 1; p <= N; ++p) s.Heights[p] = 100 + p;
+    s.HeightDiffObservations.assign(1, {});
+    if (trial % 10 == 0) {
+      // A chain listed from its far end: one new point per sweep.
+      for (int32_t p = 1; p < N; ++p) s.HeightDiffObservations.insert(s.HeightDiffObservations.begin() + 1, {p, p + 1, 0.5 * p, 1});
+    } else {
+      const int count = static_cast<int>(rng() % (2 * N));
+      for (int k = 0; k < count; ++k) {
+        const int32_t a = 1 + static_cast<int32_t>(rng() % N);
+        const int32_t b = 1 + static_cast<int32_t>(rng() % N);
+        if (a != b) s.HeightDiffObservations.push_back({a, b, (rng() % 2001) / 1000.0 - 1, 1});
+      }
+    }
+    s.NumHeightDiffs = static_cast<int32_t>(s.HeightDiffObservations.size()) - 1;
+    EngineState expected = s;
+    RecordingHost host;
+    const bool ok = ComputeApproxHeights(s, host);
+    ASSERT_EQ(ok, SweepAsStated(expected)) << "trial " << trial;
+    ASSERT_EQ(s.Heights, expected.Heights) << "trial " << trial;
+    ASSERT_EQ(host.messages.size(), ok ? 0u : 1u);
+  }
+}
+
+TEST(ComputeApproxHeights, SucceedsAtOnceWithoutNewPoints) {
+  EngineState s;
+  s.NumKnownPoints = 2;
+  s.Heights = {0, 5, 7};
+  s.HeightDiffObservations.assign(1, {});
+  RecordingHost host;
+  EXPECT_TRUE(ComputeApproxHeights(s, host));
+  EXPECT_EQ(s.Heights, (std::vector<double>{0, 5, 7}));
+}
+
+// ---------------------------------------------------------------------------
+// Failures: a message, no result file, earlier results untouched.
+
+TEST_F(LevelJobTest, FailedRunsWriteNothingAndKeepEarlierResults) {
+  const char* chain = "Net\n2 1 2 5\n1 10.0\n3 12.0\nA\nP\nB\n1 1 2 1.0 1\n2 2 3 1.0 1\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(EngineState&, Library&)> setup;
+    std::string message;  // the message shown, or its beginning
+    bool checked = true;  // the file passes its check
+    bool design = false;
+  } cases[] = {
+      {"new point without height difference",
+       "Net\n1 2 1 5\n1 10.0\nA\nP\nQ\n1 1 2 1.0 1\n", {},
+       T("Thiếu điều kiện, không tính được độ cao gần đúng!")},
+      {"free network without datum",
+       "Net\n2 1 2 5\n1 10.0 0\n3 12.0 0\nA\nP\nB\n1 1 2 1.0 1\n2 2 3 1.0 1\n",
+       [](EngineState& s, Library&) {
+         s.Options.AdjustMethod = 1;
+         s.Options.DeviationLimit = 0.01;
+       },
+       SingularSystemMessage()},
+      {"missing library", chain,
+       [](EngineState&, Library& lib) { lib.SetLibraryFolder("/nonexistent/qv"); },
+       T("Không nạp được thư viện /nonexistent/qv/libtaveko30.so")},
+      {"point number changed after the check",
+       "Net\n2 1 2 5\n1 10.0\n3 12.0\nA\nP\nB\n1 1 2 1.0 1\n2 2 9 1.0 1\n", {},
+       T("Số liệu ở dòng 9 "), false},
+      {"file ends early", "Net\n3 1 2 5\n1 10.0\n3 12.0\nA\nP\nB\n1 1 2 1.0 1\n2 2 3 1.0 1\n",
+       {}, T("Tệp số liệu kết thúc trước khi đọc đủ số liệu (thiếu dòng 10)"), false},
+      {"design point without line", "Net\n1 2 1 2\n1 10.0\nA\nP\nQ\n1 1 2 1.0\n", {},
+       SingularSystemMessage(), true, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = EngineState();
+    host_ = RecordingHost();
+    lib_.SetLibraryFolder(QUORVIL_LIB_DIR);
+    if (c.setup) c.setup(state_, lib_);
+    const std::string input = Put("net.txt", DataFile(c.file));
+    Put("NET.DC", "old report");
+    Put("NET.HHH", "old list");
+    std::string report;
+    const int errors = c.design ? CheckLevelDesignFile(state_, input, report)
+                                : CheckLevelNetworkFile(state_, input, report);
+    EXPECT_EQ(errors == 0, c.checked);
+    const JobResult r = c.design ? DesignLevellingNetwork(state_, lib_, host_, input, clock_)
+                                 : AdjustLevellingNetwork(state_, lib_, host_, input, clock_);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, r.message);
+    EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(Bytes(Path("NET.DC")), "old report");
+    EXPECT_EQ(Bytes(Path("NET.HHH")), "old list");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "NET.HHH", "net.txt"}));
+  }
+}
+
+TEST_F(LevelJobTest, RefusedPathsAndUnwritableListsFail) {
+  const std::string file = Bytes(kFixtures + "constrained.txt");
+  // A file name without an extension has no result name.
+  const JobResult noDot = AdjustLevellingNetwork(state_, lib_, host_, Put("net", file), clock_);
+  EXPECT_FALSE(noDot.ok);
+  EXPECT_EQ(noDot.message.rfind(T("Tên tệp không có phần mở rộng: "), 0), 0u);
+
+  // The list cannot replace a folder of its name: the job fails after its report.
+  fs::create_directory(Path("NET.HHH"));
+  const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, Put("net.txt", file), clock_);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + Path("NET.HHH"));
+  EXPECT_TRUE(fs::is_directory(Path("NET.HHH")));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "NET.HHH", "net", "net.txt"}));
+}
+
+// ---------------------------------------------------------------------------
+// The headless runner
+
+int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
+  const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
+  const std::string input = Put("net.txt", Bytes(kFixtures + "constrained.txt"));
+  const std::string out = " >" + Path("out.txt") + " 2>" + Path("err.txt");
+  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + input +
+                "' AdjustMethod=2 dcKieuLuoi=2 nDecimal=0.000 time=08:15:00 date=21/03/2024" + out),
+            0)
+      << Bytes(Path("err.txt"));
+  EXPECT_NE(Bytes(Path("out.txt")).find("Tổng số dòng lỗi cú pháp: 0"), std::string::npos);
+  EXPECT_EQ(Bytes(Path("NET.DC")), Bytes(kFixtures + "constrained_dc.golden"));
+  EXPECT_EQ(Bytes(Path("NET.HHH")), Bytes(kFixtures + "constrained_hhh.golden"));
+
+  // A file with errors: the check report, status 1, no job.
+  const std::string bad = Put("bad.txt", DataFile("Bad\n1 1 1 5\n1 x\nA\nP\n1 1 2 1.0 1\n"));
+  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + bad + "'" + out), 1);
+  EXPECT_NE(Bytes(Path("out.txt")).find("Dòng 3:"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("BAD.DC")));
+
+  // A job that fails: its message on stderr, status 2.
+  const std::string lone = Put("lone.txt", DataFile("Lone\n1 2 1 5\n1 10.0\nA\nP\nQ\n1 1 2 1.0 1\n"));
+  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + lone + "'" + out), 2);
+  EXPECT_NE(Bytes(Path("err.txt")).find("Thiếu điều kiện, không tính được độ cao gần đúng!"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("LONE.DC")));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,720 @@
+#include "plan_adjust.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plan_tables.h"
+#include "plan_test_util.h"
+#include "recording_host.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+namespace {
+
+using namespace plantest;
+
+constexpr double kRhoTest = 206264.806247096;
+constexpr double kPiTest = 3.14159265358979323846;
+
+// ---------------------------------------------------------------------------
+// An independent least-squares adjustment of a data file: its own reader, its
+// own observation equations with analytic derivatives, dense normal equations
+// in long double, Gauss-Newton to a fixed point. Points are numbered as the
+// file numbers them (0-based). The datum is the one the program defines: known
+// points held by pseudo-observations of weight 1e9 (constrained), or the
+// translation and rotation conditions of weight 1e9 over the datum points
+// (free network without azimuths).
+
+struct Options {
+  bool free = false;
+  double k0 = 1, H0 = 0;
+  int elip = 0, mp = 0;
+};
+
+struct Obs {
+  enum Kind { Angle, Distance, Azimuth } kind;
+  int p = 0, q = 0, r = 0;  // angle: left, station, right; others: from, to
+  double value = 0, weight = 0;
+};
+
+struct Net {
+  int A = 0, D = 0, Z = 0, M = 0, K = 0, N = 0;
+  std::vector<std::string> names;  // trimmed, cut to 8
+  std::vector<double> H, X, Y;     // heights; given or approximate coordinates
+  std::vector<int> knownNumbers;   // 0-based point numbers, in known-line order
+  std::vector<Obs> obs;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+Net ReadNet(const std::string& dataPath, const std::string& xyPath) {
+  const std::vector<std::string> lines = Lines(ReadAll(dataPath));
+  Net n;
+  std::vector<std::string> w = Words(lines[1]);
+  n.A = std::stoi(w[0]);
+  n.D = std::stoi(w[1]);
+  n.Z = std::stoi(w[2]);
+  n.M = std::stoi(w[3]);
+  n.K = std::stoi(w[4]);
+  n.N = n.M + n.K;
+  w = Words(lines[2]);
+  const double P = std::stod(w[0]), a = std::stod(w[1]) / 100, b = std::stod(w[2]) / 100;
+  n.names.resize(n.N);
+  n.H.assign(n.N, 0);
+  n.X.assign(n.N, 0);
+  n.Y.assign(n.N, 0);
+  size_t l = 3;
+  for (int k = 0; k < n.K; ++k, ++l) {
+    w = Words(lines[l]);
+    const int p = std::stoi(w[0]) - 1;
+    n.knownNumbers.push_back(p);
+    n.X[p] = std::stod(w[1]);
+    n.Y[p] = std::stod(w[2]);
+  }
+  for (int p = 0; p < n.N; ++p, ++l) {
+    w = Words(lines[l]);
+    n.names[p] = w[0].substr(0, 8);
+    if (w.size() > 1) n.H[p] = std::stod(w[1]);
+  }
+  auto weight = [&](const std::vector<std::string>& f, size_t sigmaField, double fallback) {
+    const double sigma = f.size() > sigmaField ? std::stod(f[sigmaField]) : fallback;
+    return (P / sigma) * (P / sigma);
+  };
+  auto radians = [](const std::vector<std::string>& f, size_t first) {
+    return (std::stod(f[first]) * 3600 + std::stod(f[first + 1]) * 60 + std::stod(f[first + 2])) /
+           kRhoTest;
+  };
+  for (int i = 0; i < n.A; ++i, ++l) {
+    w = Words(lines[l]);
+    n.obs.push_back({Obs::Angle, std::stoi(w[1]) - 1, std::stoi(w[2]) - 1, std::stoi(w[3]) - 1,
+                     radians(w, 4), weight(w, 7, P)});
+  }
+  for (int i = 0; i < n.D; ++i, ++l) {
+    w = Words(lines[l]);
+    const double S = std::stod(w[3]);
+    n.obs.push_back({Obs::Distance, std::stoi(w[1]) - 1, std::stoi(w[2]) - 1, 0, S,
+                     weight(w, 4, a + b * S / 1000)});
+  }
+  for (int i = 0; i < n.Z; ++i, ++l) {
+    w = Words(lines[l]);
+    n.obs.push_back({Obs::Azimuth, std::stoi(w[1]) - 1, std::stoi(w[2]) - 1, 0, radians(w, 3),
+                     weight(w, 6, P)});
+  }
+  const std::vector<std::string> xy = Lines(ReadAll(xyPath));
+  for (int j = 0; j < n.M; ++j) {
+    w = Words(xy[j]);
+    const int p = std::stoi(w[0]) - 1;
+    n.X[p] = std::stod(w[1]);
+    n.Y[p] = std::stod(w[2]);
+  }
+  return n;
+}
+
+double Wrap(double d) {  // into (-π, π]
+  while (d > kPiTest) d -= 2 * kPiTest;
+  while (d <= -kPiTest) d += 2 * kPiTest;
+  return d;
+}
+
+// The measured distance reduced to the ellipsoid and the projection plane.
+double Reduced(const Options& o, double S, double Ha, double Hb, double Ya, double Yb) {
+  double result = S;
+  if (o.elip != 0) {
+    const double Hm = o.elip == 1 ? Ha : (Ha + Hb) / 2;
+    result += -(Hm - o.H0) * S / 6372000.0;
+  }
+  if (o.mp != 0 && (o.k0 == 1 || o.k0 == 0.9999 || o.k0 == 0.9996)) {
+    const double q = std::fabs((Ya + Yb) / 2 - 500000.0) / 6372000.0;
+    result += S * ((o.k0 - 1) + o.k0 * 0.5 * q * q);
+  }
+  return result;
+}
+
+struct Row {
+  std::vector<std::pair<int, long double>> coef;  // unknown, coefficient
+  long double residual = 0;                       // computed - observed
+  long double weight = 0;
+};
+
+// The observation rows at coordinates u (u[2p] = X, u[2p+1] = Y).
+std::vector<Row> ObservationRows(const Net& n, const Options& o,
+                                 const std::vector<long double>& u) {
+  std::vector<Row> rows;
+  auto az = [&](int p, int q, long double* g) {  // azimuth p->q and its gradient (Xp, Yp, Xq, Yq)
+    const long double dX = u[2 * q] - u[2 * p], dY = u[2 * q + 1] - u[2 * p + 1];
+    const long double S2 = dX * dX + dY * dY;
+    g[0] = dY / S2;
+    g[1] = -dX / S2;
+    g[2] = -dY / S2;
+    g[3] = dX / S2;
+    return std::atan2(dY, dX);
+  };
+  for (const Obs& ob : n.obs) {
+    Row r;
+    r.weight = ob.weight;
+    if (ob.kind == Obs::Distance) {
+      const long double dX = u[2 * ob.q] - u[2 * ob.p], dY = u[2 * ob.q + 1] - u[2 * ob.p + 1];
+      const long double S = std::sqrt(dX * dX + dY * dY);
+      const double reduced =
+          Reduced(o, ob.value, n.H[ob.p], n.H[ob.q], static_cast<double>(u[2 * ob.p + 1]),
+                  static_cast<double>(u[2 * ob.q + 1]));
+      r.residual = S - reduced;
+      r.coef = {
+          {2 * ob.p, -dX / S}, {2 * ob.p + 1, -dY / S}, {2 * ob.q, dX / S}, {2 * ob.q + 1, dY / S}};
+    } else if (ob.kind == Obs::Azimuth) {
+      long double g[4];
+      const long double a = az(ob.p, ob.q, g);
+      r.residual = kRhoTest * Wrap(static_cast<double>(a) - ob.value);
+      r.coef = {{2 * ob.p, kRhoTest * g[0]},
+                {2 * ob.p + 1, kRhoTest * g[1]},
+                {2 * ob.q, kRhoTest * g[2]},
+                {2 * ob.q + 1, kRhoTest * g[3]}};
+    } else {
+      long double gl[4], gr[4];
+      const long double left = az(ob.q, ob.p, gl), right = az(ob.q, ob.r, gr);
+      r.residual = kRhoTest * Wrap(static_cast<double>(right - left) - ob.value);
+      r.coef = {{2 * ob.r, kRhoTest * gr[2]},           {2 * ob.r + 1, kRhoTest * gr[3]},
+                {2 * ob.p, -kRhoTest * gl[2]},          {2 * ob.p + 1, -kRhoTest * gl[3]},
+                {2 * ob.q, kRhoTest * (gr[0] - gl[0])}, {2 * ob.q + 1, kRhoTest * (gr[1] - gl[1])}};
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The datum rows at u; `inDatum` holds one flag per known line.
+std::vector<Row> DatumRows(const Net& n, const Options& o, const std::vector<int>& inDatum,
+                           const std::vector<long double>& u) {
+  std::vector<Row> rows;
+  if (!o.free) {
+    for (int p : n.knownNumbers) {
+      for (int c = 0; c < 2; ++c) {
+        Row r;
+        r.weight = 1e9;
+        r.coef = {{2 * p + c, 1}};
+        r.residual = u[2 * p + c] - (c == 0 ? n.X[p] : n.Y[p]);
+        rows.push_back(r);
+      }
+    }
+    return rows;
+  }
+  // Translation in X and Y, and the rotation with the coordinates reduced to
+  // the mean of all points as read, the scale divisor from the datum points.
+  double cx = 0, cy = 0, q = 0;
+  for (int p = 0; p < n.N; ++p) {
+    cx += n.X[p];
+    cy += n.Y[p];
+  }
+  cx /= n.N;
+  cy /= n.N;
+  int k = 0;
+  for (size_t t = 0; t < n.knownNumbers.size(); ++t) {
+    if (!inDatum[t]) continue;
+    const double x = n.X[n.knownNumbers[t]] - cx, y = n.Y[n.knownNumbers[t]] - cy;
+    q += x * x + y * y;
+    ++k;
+  }
+  const double s = std::sqrt(q) / (k + 1e-12);
+  Row tx, ty, rot;
+  tx.weight = ty.weight = rot.weight = 1e9;
+  for (size_t t = 0; t < n.knownNumbers.size(); ++t) {
+    if (!inDatum[t]) continue;
+    const int p = n.knownNumbers[t];
+    const long double dx = u[2 * p] - n.X[p], dy = u[2 * p + 1] - n.Y[p];
+    tx.coef.push_back({2 * p, 1});
+    tx.residual += dx;
+    ty.coef.push_back({2 * p + 1, 1});
+    ty.residual += dy;
+    const double x = n.X[p] - cx, y = n.Y[p] - cy;
+    rot.coef.push_back({2 * p, y / s});
+    rot.coef.push_back({2 * p + 1, -x / s});
+    rot.residual += (y * dx - x * dy) / s;
+  }
+  rows = {tx, ty};
+  if (n.Z == 0) rows.push_back(rot);
+  return rows;
+}
+
+// Inverse of a symmetric positive definite matrix (Gauss-Jordan).
+std::vector<std::vector<long double>> Inverse(std::vector<std::vector<long double>> a) {
+  const size_t n = a.size();
+  std::vector<std::vector<long double>> inv(n, std::vector<long double>(n, 0));
+  for (size_t i = 0; i < n; ++i) inv[i][i] = 1;
+  for (size_t i = 0; i < n; ++i) {
+    size_t piv = i;
+    for (size_t r = i + 1; r < n; ++r) {
+      if (std::fabs(a[r][i]) > std::fabs(a[piv][i])) piv = r;
+    }
+    std::swap(a[i], a[piv]);
+    std::swap(inv[i], inv[piv]);
+    const long double d = a[i][i];
+    for (size_t c = 0; c < n; ++c) {
+      a[i][c] /= d;
+      inv[i][c] /= d;
+    }
+    for (size_t r = 0; r < n; ++r) {
+      if (r == i) continue;
+      const long double f = a[r][i];
+      if (f == 0) continue;
+      for (size_t c = 0; c < n; ++c) {
+        a[r][c] -= f * a[i][c];
+        inv[r][c] -= f * inv[i][c];
+      }
+    }
+  }
+  return inv;
+}
+
+struct Reference {
+  std::vector<double> X, Y, Mx, My;  // by 0-based point number
+  double m0 = 0;
+};
+
+Reference Adjust(const Net& n, const Options& o, const std::vector<int>& inDatum) {
+  const size_t m = 2 * static_cast<size_t>(n.N);
+  std::vector<long double> u(m);
+  for (int p = 0; p < n.N; ++p) {
+    u[2 * p] = n.X[p];
+    u[2 * p + 1] = n.Y[p];
+  }
+  // The normal matrix at v and its right-hand side; [pvv] at v.
+  auto normals = [&](const std::vector<long double>& v, std::vector<long double>& b,
+                     long double& pvv) {
+    std::vector<Row> rows = ObservationRows(n, o, v);
+    for (const Row& r : DatumRows(n, o, inDatum, v)) rows.push_back(r);
+    std::vector<std::vector<long double>> N(m, std::vector<long double>(m, 0));
+    b.assign(m, 0);
+    pvv = 0;
+    for (const Row& r : rows) {
+      pvv += r.weight * r.residual * r.residual;
+      for (const auto& [i, ci] : r.coef) {
+        b[i] -= r.weight * ci * r.residual;
+        for (const auto& [j, cj] : r.coef) N[i][j] += r.weight * ci * cj;
+      }
+    }
+    return N;
+  };
+  long double pvv = 0;
+  std::vector<long double> b;
+  for (int it = 0; it < 40; ++it) {
+    const std::vector<std::vector<long double>> Q = Inverse(normals(u, b, pvv));
+    long double largest = 0;
+    for (size_t i = 0; i < m; ++i) {
+      long double dx = 0;
+      for (size_t j = 0; j < m; ++j) dx += Q[i][j] * b[j];
+      u[i] += dx;
+      largest = std::max(largest, std::fabs(dx));
+    }
+    if (largest < 1e-11) break;
+  }
+  // The cofactors where the program takes them: the known points keep their
+  // given coordinates while it iterates and receive their correction once, at
+  // the end, so its observation rows stand at the given known points.
+  std::vector<long double> at = u;
+  for (int p : n.knownNumbers) {
+    at[2 * p] = n.X[p];
+    at[2 * p + 1] = n.Y[p];
+  }
+  long double unused = 0;
+  const std::vector<std::vector<long double>> Q = Inverse(normals(at, b, unused));
+  const int datumRows = 2 + (n.Z == 0 ? 1 : 0) + (n.D == 0 ? 1 : 0);
+  const int f = o.free ? n.A + n.D + n.Z - 2 * n.N + datumRows : n.A + n.D + n.Z - 2 * n.M;
+  Reference ref;
+  ref.m0 = static_cast<double>(std::sqrt(pvv / f));
+  for (int p = 0; p < n.N; ++p) {
+    ref.X.push_back(static_cast<double>(u[2 * p]));
+    ref.Y.push_back(static_cast<double>(u[2 * p + 1]));
+    ref.Mx.push_back(ref.m0 * static_cast<double>(std::sqrt(Q[2 * p][2 * p])));
+    ref.My.push_back(ref.m0 * static_cast<double>(std::sqrt(Q[2 * p + 1][2 * p + 1])));
+  }
+  return ref;
+}
+
+// Σ w·v² of the observations and the datum rows at coordinates u.
+long double WeightedSquares(const Net& n, const Options& o, const std::vector<int>& inDatum,
+                            const std::vector<long double>& u) {
+  long double pvv = 0;
+  for (const Row& r : ObservationRows(n, o, u)) pvv += r.weight * r.residual * r.residual;
+  for (const Row& r : DatumRows(n, o, inDatum, u)) pvv += r.weight * r.residual * r.residual;
+  return pvv;
+}
+
+// The file's point number (0-based) of every internal index 1..N of the state,
+// found by name (element 0 unused).
+std::vector<int> FileNumbers(const EngineState& s, const Net& n) {
+  std::map<std::string, int> byName;
+  for (int p = 0; p < n.N; ++p) byName[n.names[p]] = p;
+  std::vector<int> numbers(static_cast<size_t>(s.NumPoints()) + 1, -1);
+  for (int32_t i = 1; i <= s.NumPoints(); ++i) {
+    const auto it = byName.find(Trim(s.PointNames[i]));
+    if (it != byName.end()) numbers[i] = it->second;
+  }
+  return numbers;
+}
+
+// The datum flags the adjustment ended with, one per known line (all 1 for a
+// constrained network).
+std::vector<int> FinalDatum(const EngineState& s, const Net& n, const Options& o) {
+  std::vector<int> inDatum(static_cast<size_t>(n.K), 1);
+  if (o.free) {
+    for (int k = 0; k < n.K; ++k) inDatum[static_cast<size_t>(k)] = s.DatumFlags[k];
+  }
+  return inDatum;
+}
+
+// ---------------------------------------------------------------------------
+// The fixtures, with the options of their golden reports.
+
+struct Fixture {
+  const char* stem;
+  Options options;
+  double deviationLimit;
+  // A free network's known points keep their given coordinates while the new
+  // points iterate, and take their shift from the last solution alone: the
+  // result is least squares to second order in those shifts. `misfit` is a
+  // known-point line given off on purpose, `fitted` the same point where it
+  // fits its observations; `pvvTolerance` bounds Σ w·v² against m0²·f.
+  const char* misfit;
+  const char* fitted;
+  double pvvTolerance;
+};
+
+const Fixture kFixtures[] = {
+    // VN 2000, 3-degree zone, both distance reductions; own sigmas on some lines;
+    // an angle that closes across north; a side between two known points.
+    {"constrained", {false, 0.9999, 0, 2, 1}, 0, nullptr, nullptr, 1e-6},
+    // Free network: one known point left out of the datum by its file, one
+    // whose given coordinates are 24 mm off and leaves the datum.
+    {"free", {true, 1, 0, 0, 0}, 10, "4 1020.019 1849.986", "4 1020.000 1850.000", 1e-4},
+};
+
+void SetOptions(EngineState& s, const Fixture& f, const std::string& nDecimal = "0.000") {
+  s.Options = EngineOptions{};
+  s.Options.NetworkType = 2;
+  s.Options.AdjustMethod = f.options.free ? 1 : 2;
+  s.Options.DeviationLimit = f.deviationLimit;
+  s.Options.ScaleFactorK0 = f.options.k0;
+  s.Options.ProjectionHeight = f.options.H0;
+  s.Options.HC_Elip = f.options.elip;
+  s.Options.HC_MP = f.options.mp;
+  s.Options.nDecimal = nDecimal;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+class PlanAdjustTest : public ::testing::Test {
+ protected:
+  Library lib_{QUORVIL_LIB_DIR};
+  RecordingHost host_;
+  EngineState state_;
+  ScratchDir dir_;
+  FixedJobClock clock_;
+};
+
+TEST_F(PlanAdjustTest, GoldenReportsAndCoordinateLists) {
+  clock_.Time = "08:30:15";
+  clock_.Date = "11/06/2024";
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.stem);
+    SetOptions(state_, f);
+    const std::string data = dir_.CopyFixture(f.stem);
+    const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(r.reportPath, dir_.Path(Upper(f.stem) + ".BS"));
+    for (const char* ext : {"BS", "OXY"}) {
+      EXPECT_EQ(ReadAll(dir_.Path(Upper(f.stem) + "." + ext)),
+                ReadAll(FixturePath(std::string(f.stem) + ".expected." + ext)))
+          << ext;
+    }
+  }
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// The coordinates, m0 and the standard errors agree with the independent
+// adjustment of the same file (known points that fit their observations).
+TEST_F(PlanAdjustTest, AgreesWithAnIndependentAdjustment) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.stem);
+    SetOptions(state_, f);
+    const std::string data = dir_.CopyFixture(f.stem);
+    if (f.misfit) {
+      std::string text = ReadAll(data);
+      ASSERT_NE(text.find(f.misfit), std::string::npos);
+      text.replace(text.find(f.misfit), std::string(f.misfit).size(), f.fitted);
+      WriteAll(data, text);
+    }
+    ASSERT_TRUE(AdjustHorizontalNetwork(state_, lib_, host_, data, clock_).ok);
+
+    const Net net = ReadNet(data, dir_.Path(Upper(f.stem) + ".XY"));
+    const Reference ref = Adjust(net, f.options, FinalDatum(state_, net, f.options));
+    EXPECT_NEAR(state_.UnitWeightSigma, ref.m0, 1e-6 * ref.m0);
+
+    const std::vector<int> number = FileNumbers(state_, net);
+    const int32_t listed = f.options.free ? state_.NumPoints() : state_.NumNewPoints;
+    for (int32_t i = 1; i <= state_.NumPoints(); ++i) {
+      const std::string name = Trim(state_.PointNames[i]);
+      const int p = number[i];
+      ASSERT_GE(p, 0) << name;
+      EXPECT_NEAR(state_.CoordX[i], ref.X[p], 1e-6) << name;
+      EXPECT_NEAR(state_.CoordY[i], ref.Y[p], 1e-6) << name;
+      if (i > listed) continue;
+      const double m0 = state_.UnitWeightSigma;
+      const double Mx = m0 * std::sqrt(Cofactor(state_, 2 * i - 1, 2 * i - 1));
+      const double My = m0 * std::sqrt(Cofactor(state_, 2 * i, 2 * i));
+      EXPECT_NEAR(Mx, ref.Mx[p], 1e-6 * ref.Mx[p]) << name;
+      EXPECT_NEAR(My, ref.My[p], 1e-6 * ref.My[p]) << name;
+      EXPECT_NEAR(std::hypot(Mx, My), std::hypot(ref.Mx[p], ref.My[p]),
+                  1e-6 * std::hypot(ref.Mx[p], ref.My[p]))
+          << name;
+    }
+  }
+}
+
+// Σ w·v² = m0²·f on the adjusted coordinates; Mp² = Mx² + My² in the report;
+// every pair of neighbours appears from both ends with the same figures and
+// opposite azimuths.
+TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.stem);
+    SetOptions(state_, f, "0.00000");
+    const std::string data = dir_.CopyFixture(f.stem);
+    ASSERT_TRUE(AdjustHorizontalNetwork(state_, lib_, host_, data, clock_).ok);
+    const EngineState& s = state_;
+
+    const Net net = ReadNet(data, dir_.Path(Upper(f.stem) + ".XY"));
+    const std::vector<int> number = FileNumbers(s, net);
+    std::vector<long double> u(2 * static_cast<size_t>(net.N));
+    for (int32_t i = 1; i <= s.NumPoints(); ++i) {
+      ASSERT_GE(number[i], 0);
+      u[2 * static_cast<size_t>(number[i])] = s.CoordX[i];
+      u[2 * static_cast<size_t>(number[i]) + 1] = s.CoordY[i];
+    }
+    const long double pvv = WeightedSquares(net, f.options, FinalDatum(s, net, f.options), u);
+    const double dof = s.NumEquations + s.DatumDefect - s.NumUnknowns;
+    EXPECT_NEAR(static_cast<double>(pvv), s.UnitWeightSigma * s.UnitWeightSigma * dof,
+                f.pvvTolerance * static_cast<double>(pvv));
+
+    const std::string report = ReadAll(dir_.Path(Upper(f.stem) + ".BS"));
+    const auto coordinates = TableAfter(report, kCoordinateRule);
+    ASSERT_EQ(coordinates.size(),
+              static_cast<size_t>(f.options.free ? s.NumPoints() : s.NumNewPoints));
+    for (const auto& c : coordinates) {
+      ASSERT_EQ(c.size(), 7u);
+      const double Mx = std::stod(c[4]), My = std::stod(c[5]), Mp = std::stod(c[6]);
+      EXPECT_NEAR(Mp, std::hypot(Mx, My), 1e-5) << c[1];
+    }
+
+    const std::vector<RelativeRow> rows = RelativeRows(report);
+    size_t pairs = 0;
+    for (int32_t i = 1; i <= s.NumPoints(); ++i) pairs += s.NeighbourLists[i].size() - 1;
+    ASSERT_EQ(rows.size(), pairs);
+    for (const RelativeRow& r : rows) {
+      size_t back = 0;
+      for (const RelativeRow& o : rows) {
+        if (o.from != r.to || o.to != r.from) continue;
+        ++back;
+        EXPECT_EQ(o.length, r.length);
+        EXPECT_EQ(o.ms, r.ms);
+        EXPECT_EQ(o.ratio, r.ratio);
+        EXPECT_EQ(o.ma, r.ma);
+        EXPECT_NEAR(std::fabs(DmsSeconds(o.azimuth) - DmsSeconds(r.azimuth)), 180 * 3600, 0.011)
+            << r.from << " " << r.to;
+      }
+      EXPECT_EQ(back, 1u) << r.from << " " << r.to;
+    }
+  }
+}
+
+// A free network of five known points, one of them given 30 mm off: only that
+// point is judged unstable against a limit of 5 mm.
+TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
+  struct P {
+    const char* name;
+    double x, y;
+    bool known;
+  };
+  const std::vector<P> pts = {
+      {"G1", 1000, 1000, true},  {"G2", 1050, 1900, true},  {"G3", 1900, 1950, true},
+      {"G4", 1850, 1000, true},  {"G5", 1450, 2300, true},  {"N1", 1300, 1350, false},
+      {"N2", 1600, 1400, false}, {"N3", 1350, 1700, false}, {"N4", 1650, 1750, false}};
+  const size_t shifted = 2;  // G3
+  const std::vector<std::pair<int, int>> sides = {{0, 5}, {5, 6}, {6, 3}, {5, 7}, {7, 1}, {6, 8},
+                                                  {8, 2}, {7, 8}, {5, 8}, {6, 7}, {0, 3}, {1, 4},
+                                                  {4, 2}, {8, 4}, {7, 4}, {0, 7}, {3, 8}};
+  auto az = [&](size_t p, size_t q) {
+    double a = std::atan2(pts[q].y - pts[p].y, pts[q].x - pts[p].x);
+    return a < 0 ? a + 2 * kPiTest : a;
+  };
+  auto dms = [](double a) {
+    double s = a * kRhoTest;
+    const int d = static_cast<int>(s / 3600);
+    s -= d * 3600;
+    const int m = static_cast<int>(s / 60);
+    s -= m * 60;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, s);
+    return std::string(buf);
+  };
+  // Angles at every point between its successive neighbours.
+  std::vector<std::vector<size_t>> around(pts.size());
+  for (const auto& [a, b] : sides) {
+    around[a].push_back(b);
+    around[b].push_back(a);
+  }
+  std::string angles;
+  int numAngles = 0;
+  for (size_t p = 0; p < pts.size(); ++p) {
+    std::sort(around[p].begin(), around[p].end(),
+              [&](size_t a, size_t b) { return az(p, a) < az(p, b); });
+    for (size_t e = 0; e + 1 < around[p].size(); ++e) {
+      const size_t l = around[p][e], r = around[p][e + 1];
+      angles += std::to_string(++numAngles) + "  " + std::to_string(l + 1) + " " +
+                std::to_string(p + 1) + " " + std::to_string(r + 1) + " " +
+                dms(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest)) + "\r\n";
+    }
+  }
+  std::string text = "Five known points\r\n" + std::to_string(numAngles) + " " +
+                     std::to_string(sides.size()) + " 0 4 5\r\n2 0.2 0.2 1\r\n";
+  for (size_t p = 0; p < 5; ++p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%zu %.3f %.3f\r\n", p + 1,
+                  pts[p].x + (p == shifted ? 0.030 : 0), pts[p].y);
+    text += buf;
+  }
+  for (const P& p : pts) text += std::string(p.name) + "\r\n";
+  text += angles;
+  for (size_t d = 0; d < sides.size(); ++d) {
+    const auto [a, b] = sides[d];
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%zu  %d %d %.5f\r\n", d + 1, a + 1, b + 1,
+                  std::hypot(pts[b].x - pts[a].x, pts[b].y - pts[a].y));
+    text += buf;
+  }
+  std::string xy;
+  for (size_t p = 5; p < pts.size(); ++p) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%zu %.3f %.3f\r\n", p + 1, pts[p].x + 0.3, pts[p].y - 0.2);
+    xy += buf;
+  }
+  const std::string data = dir_.Path("five.txt");
+  WriteAll(data, text);
+  WriteAll(dir_.Path("FIVE.XY"), xy);
+
+  state_.Options.NetworkType = 2;
+  state_.Options.AdjustMethod = 1;
+  state_.Options.DeviationLimit = 5;
+  ASSERT_TRUE(AdjustHorizontalNetwork(state_, lib_, host_, data, clock_).ok);
+  const auto rows = TableAfter(ReadAll(dir_.Path("FIVE.BS")),
+                               "|====|========|=======|=======|=======|===============|");
+  ASSERT_EQ(rows.size(), 5u);
+  for (const auto& c : rows) {
+    ASSERT_EQ(c.size(), 6u);
+    const bool bad = c[1] == pts[shifted].name;
+    EXPECT_EQ(c[5], bad ? T("Không ổn định") : T("ổn định")) << c[1];
+    if (bad) {
+      EXPECT_NEAR(std::stod(c[4]), 30.0, 0.2);
+    }
+  }
+}
+
+// Failures: the job says why, writes nothing and leaves earlier results alone.
+TEST_F(PlanAdjustTest, FailuresWriteNothing) {
+  struct Case {
+    const char* what;
+    std::string data, xy;
+    bool singular = false;
+  };
+  const std::string head =
+      "Net\r\n3 3 0 2 2\r\n2 0.3 0.2 1\r\n3 1000 1000\r\n4 1000 2000\r\n"
+      "A\r\nB\r\nK1\r\nK2\r\n";
+  const std::string angles = "1  4 3 1 300 57 50\r\n2  3 1 4 59 2 10\r\n3  1 4 3 300 0 0\r\n";
+  const std::string sides = "1  3 1 500\r\n2  1 4 1100\r\n3  3 2 700\r\n";
+  const std::string xy = "1 1400 1300\r\n2 700 1600\r\n";
+  const Case cases[] = {
+      // B is observed by one distance only: its position is undetermined.
+      {"singular", head + angles + sides, xy, true},
+      {"point twice in the .XY", head + angles + sides, "1 1400 1300\r\n1 700 1600\r\n"},
+      {".XY short of a point", head + angles + sides, "1 1400 1300\r\n"},
+      {"own sigma 0", head + angles + "1  3 1 500 0\r\n2  1 4 1100\r\n3  3 2 700\r\n", xy},
+      {"a = b = 0",
+       "Net\r\n3 3 0 2 2\r\n2 0 0 1\r\n" + head.substr(head.find("3 1000")) + angles + sides, xy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(dir_.Path("net.txt"), c.data);
+    WriteAll(dir_.Path("NET.XY"), c.xy);
+    WriteAll(dir_.Path("NET.BS"), "earlier report");
+    WriteAll(dir_.Path("NET.OXY"), "earlier list");
+    RecordingHost host;
+    state_.Options.AdjustMethod = 2;
+    const JobResult r = AdjustHorizontalNetwork(state_, lib_, host, dir_.Path("net.txt"), clock_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.empty());
+    if (c.singular) {
+      EXPECT_EQ(r.message, SingularSystemMessage());
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, r.message);
+    EXPECT_EQ(ReadAll(dir_.Path("NET.BS")), "earlier report");
+    EXPECT_EQ(ReadAll(dir_.Path("NET.OXY")), "earlier list");
+  }
+
+  // A library that cannot be bound ends the job the same way.
+  SetOptions(state_, kFixtures[0]);
+  const std::string data = dir_.CopyFixture("constrained");
+  Library missing(dir_.Path("no-library-here"));
+  RecordingHost host;
+  EXPECT_FALSE(AdjustHorizontalNetwork(state_, missing, host, data, clock_).ok);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_.Path("CONSTRAINED.BS")));
+  EXPECT_FALSE(fs::exists(dir_.Path("CONSTRAINED.OXY")));
+}
+
+// An iteration limit that is reached: the results are written, then the user
+// is told that the adjustment did not converge.
+TEST_F(PlanAdjustTest, UnfinishedIterationIsWrittenAndReported) {
+  SetOptions(state_, kFixtures[0]);
+  const std::string data = dir_.CopyFixture("constrained");
+  const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_, 0.0001, 1);
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(fs::exists(dir_.Path("CONSTRAINED.BS")));
+  EXPECT_TRUE(fs::exists(dir_.Path("CONSTRAINED.OXY")));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_NE(host_.messages[0].text.find(T("chưa hội tụ")), std::string::npos);
+  EXPECT_EQ(host_.iterationPanel, std::vector<std::string>{"1"});
+}
+
+TEST(PlanTablesTest, AccuracyTexts) {
+  const struct {
+    double T;
+    const char* cell;
+  } ratios[] = {{45612, "1/  45600"},   {45650, "1/  45700"},   {999, "1/   1000"},
+                {9999949, "1/9999900"}, {9999950, "1/*****00"}, {1e300, "1/*****00"}};
+  for (const auto& r : ratios) EXPECT_EQ(RelativeAccuracyCell(r.T), r.cell) << r.T;
+
+  const struct {
+    double a, b;  // as the file gives them: cm and cm/km
+    const char* text;
+  } sigmas[] = {
+      {1, 1, "10+10ppm"}, {0.5, 0.5, " 5+5ppm "}, {0.3, 0.2, " 3+2ppm "}, {10, 10, "********"}};
+  for (const auto& s : sigmas) EXPECT_EQ(DistanceAccuracyText(s.a / 100, s.b / 100), s.text);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,267 @@
+#include "prelim_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "prelim_coords.h"
+#include "prelim_test_util.h"
+#include "report.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+namespace {
+
+using namespace testing_prelim;
+
+
+double Dms(double d, double m, double s) { return kPi * (d + m / 60 + s / 3600) / 180; }
+
+// Twelve new points named P1..P12 and the given observation and route lines.
+std::string TwelvePoints(const std::string& counts, const std::vector<std::string>& rest) {
+  std::vector<std::string> lines = {"  Net  ", counts, "5 0.3 0.2 1"};
+  for (int p = 1; p <= 12; ++p) lines.push_back(std::string("P").append(std::to_string(p)));
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return Lines(lines);
+}
+
+TEST(PrelimModelTest, RouteLinesSelectKindPointsAndTitle) {
+  struct Case {
+    const char* line;
+    int32_t kind, n;
+    std::vector<int32_t> pts;  // Pts(0..)
+    const char* names;
+  };
+  const std::vector<Case> cases = {
+      {"  1 10  1  2  3 11 12", kTraverseBothEnds, 4, {10, 1, 2, 3, 11, 12, 0, 0}, "P10_P1_P2_P3_P11_P12"},
+      {"  1  5  6  7  8 -1", kTraverseStartOnly, 3, {5, 6, 7, 8, -1, 0, 0}, "P5_P6_P7_P8"},
+      {"  1  5  6  7  8 -2", kTraverseFree, 4, {0, 5, 6, 7, 8, -2, 0}, "P5_P6_P7_P8"},
+      {"  1  5  6  7  8 -4", kIntersectionChain, 4, {5, 6, 7, 8, -4, 0, 0}, "P5_P6_P7_P8"},
+      {"  1  5  6  7  0 -4", kIntersectionChain, 4, {0, 5, 6, 7, 0, -4, 0}, "P5_P6_P7"},
+      {"  1  5  6  7  0  8", kListedPoints, 4, {0, 5, 6, 7, 0, 8, 0}, "P5_P6_P7_P8"},
+      {"  1  5  6  7  0 -1", kListedFour, 4, {0, 5, 6, 7, 0, -1, 0}, "P5_P6_P7"},
+      {"  1  5  6  7  8 -3", kTraverseBothEnds, 0, {5, 6, 7, 8, -3, 0, 0}, "P5_P6_P7_P8"},
+      // One trailing blank changes nothing; two add an empty last field.
+      {"  1  5  6  7  8 -1 ", kTraverseStartOnly, 3, {5, 6, 7, 8, -1, 0, 0}, "P5_P6_P7_P8"},
+      {"  1  5  6  7  8 -1  ", kTraverseBothEnds, 0, {5, 6, 7, 8, -1, 0, 0, 0}, "P5_P6_P7_P8"},
+      {"  1 -1 -2 -3", kTraverseBothEnds, 0, {-1, -2, -3, 0, 0}, ""},
+  };
+  std::vector<std::string> routes;
+  for (const Case& c : cases) routes.push_back(c.line);
+  // A short line ends the routes, whatever follows.
+  routes.push_back("  1  2");
+  routes.push_back("  1  5  6  7  8 -1");
+
+  PrelimModel m;
+  LoadModel(m, TwelvePoints("0 0 0 12 0", routes));
+  ASSERT_EQ(m.State.NumRoutes, static_cast<int32_t>(cases.size()));
+  ASSERT_EQ(m.Routes.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    const PrelimRoute& r = m.Routes[i];
+    EXPECT_EQ(r.RouteType, cases[i].kind);
+    EXPECT_EQ(r.NumRoutePts, cases[i].n);
+    EXPECT_EQ(r.Pts, cases[i].pts);
+    EXPECT_EQ(r.Legs.size(), r.Pts.size());
+    const std::string title = std::to_string(i + 1) + ".Tuyến :" + cases[i].names;
+    // Without any name the title loses its ":".
+    EXPECT_EQ(Tcvn3ToUtf8(r.Title), cases[i].names[0] ? title : title.substr(0, title.size() - 1));
+  }
+}
+
+TEST(PrelimModelTest, ReadsHeaderObservationsAndDefaults) {
+  PrelimModel m;
+  LoadModel(m, Lines({"   Luoi A  ", "2 1 1 1 2", "4.5 0.3 0.2 1", "2 100 200", "3 300.5 400", "N1   12.5",
+                      "K2", "K3", "1  2 1 3 45.6 30 10", "2  3 1 2 10 0 0 2.5", "1  1 2 150.25",
+                      "1  2 3 90 15 30 3"}),
+            0.9999);
+  EXPECT_EQ(m.State.Title, "Luoi A");
+  EXPECT_EQ(m.State.NumPoints, 3);
+  EXPECT_EQ(m.State.NumNew, 1);
+  EXPECT_EQ(m.State.NumKnown, 2);
+  EXPECT_FLOAT_EQ(m.State.SigmaAngle, 4.5f);
+  EXPECT_EQ(m.State.K0, 0.9999f);
+  EXPECT_DOUBLE_EQ(m.State.MeanY, 300);
+  EXPECT_EQ(m.Points[2].Status, kKnownPoint);
+  EXPECT_EQ(m.Points[1].Status, kNoCoordinates);
+  EXPECT_EQ(m.Points[1].Name, "N1");
+  EXPECT_FLOAT_EQ(m.Points[1].Height, 12.5f);
+  ASSERT_EQ(m.Angles.size(), 2u);
+  // Degrees count as whole numbers: 45.6 is 46.
+  EXPECT_DOUBLE_EQ(m.Angles[0].Value, Dms(46, 30, 10));
+  EXPECT_EQ(m.Angles[0].Sigma, 1.0f);
+  EXPECT_EQ(m.Angles[1].Sigma, 2.5f);
+  EXPECT_DOUBLE_EQ(m.Sides[0].Length, 150.25);
+  EXPECT_EQ(m.Sides[0].Sigma, 1.0f);
+  EXPECT_DOUBLE_EQ(m.Azimuths[0].Value, Dms(90, 15, 30));
+  EXPECT_EQ(m.Azimuths[0].Sigma, 3.0f);
+}
+
+TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
+  PrelimModel m;
+  LoadModel(m, TwelvePoints("5 0 0 12 0", {"1  1 4 2 100 0 0", "2  2 4 3 120 0 0", "3  3 4 1 140 0 3",
+                                           "4  1 5 2 10 0 0", "5  6 5 7 20 0 0"}));
+  for (int32_t p = 1; p <= 12; ++p) m.BuildDirectionSets(p);
+
+  const PrelimPoint& s = m.Points[4];
+  ASSERT_EQ(s.NumDirections(), 4);
+  EXPECT_EQ(s.NumSets, 1);
+  const std::vector<int32_t> targets = {3, 1, 2, 2};
+  const std::vector<double> values = {0, Dms(140, 0, 3), -Dms(120, 0, 0), Dms(140, 0, 3) + Dms(100, 0, 0)};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.Directions[i].Target, targets[i]);
+    EXPECT_DOUBLE_EQ(s.Directions[i].Value, values[i]);
+    EXPECT_EQ(s.Directions[i].SetNo, 1);
+  }
+  // Angles sharing no point make separate sets, each starting at 0.
+  const PrelimPoint& t = m.Points[5];
+  EXPECT_EQ(t.NumSets, 2);
+  ASSERT_EQ(t.NumDirections(), 4);
+  EXPECT_EQ(t.Directions[0].Target, 6);
+  EXPECT_EQ(t.Directions[0].SetNo, 1);
+  EXPECT_EQ(t.Directions[2].Target, 1);
+  EXPECT_EQ(t.Directions[2].Value, 0);
+  EXPECT_EQ(t.Directions[3].SetNo, 2);
+
+  // The lookups answer with the first direction towards a target.
+  double v = 0;
+  int32_t set = 0;
+  ASSERT_TRUE(m.FindDirection(4, 2, v, set));
+  EXPECT_DOUBLE_EQ(v, -Dms(120, 0, 0));
+  PrelimAngleQuery q{1, 4, 2, 0};
+  ASSERT_TRUE(m.AngleAtStation(q));
+  EXPECT_NEAR(q.Value, Dms(100, 0, 3) - Dms(0, 0, 6), 1e-12);  // v(2) - v(1) + 2π
+  PrelimAngleQuery other{6, 5, 2, 0};  // different sets
+  EXPECT_FALSE(m.AngleAtStation(other));
+  PrelimAngleQuery outside{1, 99, 2, 0};
+  EXPECT_FALSE(m.AngleAtStation(outside));
+
+  // The round's misclosure: 360° 00′ 03″.
+  ReportWriter w;
+  EXPECT_TRUE(StationClosure(m, w, 4));
+  EXPECT_FALSE(StationClosure(m, w, 5));  // two sets
+  EXPECT_EQ(Tcvn3ToUtf8(w.Text()), std::string(9, ' ') + "Khép vòng tại điểm: P4, Wg=3.00" +
+                                       std::string(75 - 40, ' ') + "\r\n");
+}
+
+TEST(PrelimModelTest, TriangleThirdAngleFromTheOtherTwo) {
+  PrelimModel m;
+  // Angles at 2 (from 3 to 1) and at 3 (from 1 to 2) of triangle 1-2-3.
+  LoadModel(m, TwelvePoints("2 0 0 12 0", {"1  3 2 1 60 0 0", "2  1 3 2 50 0 0"}));
+  for (int32_t p = 1; p <= 12; ++p) m.BuildDirectionSets(p);
+  PrelimAngleQuery q{2, 1, 3, 0};
+  EXPECT_FALSE(m.AngleAtStation(q));
+  ASSERT_TRUE(m.TriangleThirdAngle(q));
+  EXPECT_NEAR(q.Value, Dms(70, 0, 0), 1e-12);
+}
+
+TEST(PrelimModelTest, SidesAttachOnceAndUnusedSidesAddDirections) {
+  PrelimModel m;
+  LoadModel(m, TwelvePoints("1 3 0 12 0", {"1  3 1 2 30 0 0", "1  1 2 100", "2  2 1 100.5", "3  5 6 70"}));
+  for (int32_t p = 1; p <= 12; ++p) m.BuildDirectionSets(p);
+  for (int32_t p = 1; p <= 12; ++p) m.AttachSides(p);
+  const PrelimDirection& d = m.Points[1].Directions[1];
+  EXPECT_EQ(d.Target, 2);
+  EXPECT_EQ(d.Length, 100);
+  EXPECT_EQ(d.Mark, 1);
+  EXPECT_EQ(m.Sides[0].Used, 1);
+  EXPECT_EQ(m.Sides[1].Used, 0);
+
+  m.AddSideDirections();
+  // The second measurement of 1-2 and the side 5-6 give each end a direction.
+  ASSERT_EQ(m.Points[1].NumDirections(), 3);
+  EXPECT_EQ(m.Points[1].Directions[2].Target, 2);
+  EXPECT_EQ(m.Points[1].Directions[2].Length, 100.5);
+  EXPECT_EQ(m.Points[1].Directions[2].SetNo, 0);
+  EXPECT_EQ(m.Points[1].NumSets, 1);
+  ASSERT_EQ(m.Points[2].NumDirections(), 1);
+  EXPECT_EQ(m.Points[2].Directions[0].Target, 1);
+  EXPECT_EQ(m.Points[6].Directions[0].Target, 5);
+  // Lookups keep the first direction and the first side.
+  double v = -1;
+  int32_t set = -1;
+  ASSERT_TRUE(m.FindDirection(1, 2, v, set));
+  EXPECT_EQ(set, 1);
+  double length = 0;
+  ASSERT_TRUE(m.FindSide(2, 1, length));
+  EXPECT_EQ(length, 100);
+  EXPECT_FALSE(m.FindSide(1, 5, length));
+}
+
+TEST(PrelimModelTest, SidesAreReducedByHeightAndProjection) {
+  struct Case {
+    double k0;
+    int elip, mp;
+    double expected;
+  };
+  // Mean height 63.72 m, mean Y 63.72 km east of the central meridian.
+  const std::vector<Case> cases = {
+      {1, 2, 1, 1000.04},
+      {1, 0, 1, 1000.05},
+      {1, 1, 0, 1000 - 0.01 * 60 / 63.72},
+      {0, 2, 1, 999.99},  // a local system: no plane term
+      {1.0001, 0, 1, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k0);
+    PrelimModel m;
+    LoadModel(m, Lines({"Net", "0 1 0 0 2", "5 0.3 0.2 0", "1 0 563720", "2 1000 563720", "A   60",
+                        "B   67.44", "1  1 2 1000"}),
+              c.k0);
+    EngineOptions o;
+    o.ScaleFactorK0 = c.k0;
+    o.HC_Elip = c.elip;
+    o.HC_MP = c.mp;
+    m.ReduceSides(o);
+    EXPECT_NEAR(m.State.MeanY, 63720, 1e-9);
+    // The heights are singles.
+    EXPECT_NEAR(m.Sides[0].Length, c.expected, 2e-6);
+  }
+}
+
+TEST(PrelimModelTest, OrientationEndsAndNeverTakesAnAzimuthFromAnotherSet) {
+  PrelimModel m;
+  // Known 1 and 2; station 1 has set {2, 3} (oriented through 2) and set {4, 5}
+  // with no reference; station 3 measured 1 to 6.
+  LoadModel(m, Lines({"Net", "3 0 0 4 2", "5 0.3 0.2 0", "1 0 0", "2 100 0", "P1", "P2", "P3", "P4", "P5", "P6",
+                      "1  2 1 3 90 0 0", "2  4 1 5 45 0 0", "3  1 3 6 120 0 0"}));
+  for (int32_t p = 1; p <= 6; ++p) m.BuildDirectionSets(p);
+  m.AzimuthsFromKnownPoints();
+  m.OrientDirectionSets();
+
+  const auto& d1 = m.Points[1].Directions;  // set 1: 4, 5 (last angle first); set 2: 2, 3
+  ASSERT_EQ(d1.size(), 4u);
+  EXPECT_EQ(d1[0].Mark, 0);
+  EXPECT_EQ(d1[1].Mark, 0);
+  EXPECT_EQ(d1[2].Target, 2);
+  EXPECT_EQ(d1[2].Mark, 1);
+  EXPECT_EQ(d1[3].Target, 3);
+  EXPECT_EQ(d1[3].Mark, 1);
+  EXPECT_NEAR(d1[3].Azimuth, kPi / 2, 1e-12);
+  // Station 3 took the reverse azimuth and oriented its own set.
+  const auto& d3 = m.Points[3].Directions;
+  EXPECT_EQ(d3[0].Target, 1);
+  EXPECT_NEAR(d3[0].Azimuth, 3 * kPi / 2, 1e-12);
+  EXPECT_EQ(d3[1].Mark, 1);
+  EXPECT_NEAR(d3[1].Azimuth, RealMod(3 * kPi / 2 + Dms(120, 0, 0), kTwoPi), 1e-12);
+}
+
+TEST(PrelimModelTest, TrilaterationCountsDistinctNeighbours) {
+  PrelimModel m;
+  // R at (36, 48): the side to A measured twice, then B and C.
+  LoadModel(m, Lines({"Net", "0 4 0 1 3", "5 0.3 0.2 1", "2 0 0", "3 100 0", "4 36 -100", "R", "A", "B", "C",
+                      "1  1 2 60", "2  2 1 60", "3  1 3 80", "4  1 4 148"}));
+  for (int32_t p = 1; p <= 4; ++p) m.AttachSides(p);
+  m.AddSideDirections();
+  ASSERT_EQ(m.Points[1].NumDirections(), 4);
+  ComputeByDistances(m);
+  EXPECT_EQ(m.Points[1].Status, kComputed);
+  EXPECT_NEAR(m.Points[1].X, 36, 1e-9);
+  EXPECT_NEAR(m.Points[1].Y, 48, 1e-9);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,195 @@
+#include "prelim_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "prelim_test_util.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+namespace {
+
+using namespace testing_prelim;
+
+TEST(LinearIntersectionTest, SolutionsAndDegenerateCases) {
+  struct Case {
+    std::vector<IntersectionCentre> centres;
+    bool ok;
+    double x, y;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      // To the right of A -> B.
+      {{{0, 0, 60}, {100, 0, 80}}, true, 36, 48},
+      {{{100, 0, 80}, {0, 0, 60}}, true, 36, -48},
+      // The third centre picks the other solution.
+      {{{0, 0, 60}, {100, 0, 80}, {36, -100, 52}}, true, 36, -48},
+      {{{0, 0, 60}, {100, 0, 80}, {36, 100, 52}}, true, 36, 48},
+      // Circles that do not meet.
+      {{{0, 0, 10}, {100, 0, 80}}, false, 0, 0},
+      {{{0, 0, 200}, {100, 0, 80}}, false, 0, 0},
+      // Coincident centres, a zero distance, points on one line.
+      {{{5, 5, 10}, {5, 5, 10}}, false, 0, 0},
+      {{{0, 0, 0}, {100, 0, 100}}, true, 0, 0},
+      // The cosine comes out a hair above 1 here.
+      {{{0.1, 0.2, 0.2}, {0.4, 0.6, 0.3}}, true, 0.1 + 0.2 * 0.6, 0.2 + 0.2 * 0.8},
+      {{{0, 0, nan}, {100, 0, 80}}, false, 0, 0},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    double x = -1, y = -1;
+    EXPECT_EQ(LinearIntersection(cases[i].centres, x, y), cases[i].ok);
+    if (cases[i].ok) {
+      EXPECT_NEAR(x, cases[i].x, 1e-9);
+      EXPECT_NEAR(y, cases[i].y, 1e-9);
+    } else {
+      EXPECT_EQ(x, -1);
+    }
+  }
+}
+
+TEST(RelativeClosureTest, NearestHundredHalvesUp) {
+  EXPECT_EQ(RelativeClosureFor(149, 1), 100);
+  EXPECT_EQ(RelativeClosureFor(150, 1), 200);
+  EXPECT_EQ(RelativeClosureFor(960, 1), 1000);
+  EXPECT_EQ(RelativeClosureFor(600, 0), kExactClosure);
+  EXPECT_EQ(RelativeClosureFor(1e9, 1e-12), kExactClosure);
+  EXPECT_EQ(RelativeClosureFor(1e15, 1e-5), kExactClosure);  // beyond 64 bits
+}
+
+// Known A(3) B(4) C(5) D(6), new P1(1) P2(2): A-B-P1-P2-C-D along a grid,
+// sides of 200 m, angles 180°, 90°, 270°, 90°.
+std::string Traverse(const std::string& angleAtP1, const std::string& sideBP1 = "200.000",
+                     const std::string& route = "  1  3  4  1  2  5  6", bool withSideP2C = true) {
+  std::vector<std::string> lines = {"Tuyen", withSideP2C ? "4 3 0 2 4" : "4 2 0 2 4", "5 0.3 0.2 1",
+                                    "3 1000.000 0.000", "4 1000.000 1000.000", "5 1200.000 1400.000",
+                                    "6 1400.000 1400.000", "P1", "P2", "A", "B", "C", "D",
+                                    "1  3 4 1 180 00 00.00", "2  4 1 2 " + angleAtP1, "3  1 2 5 270 00 00.00",
+                                    "4  2 5 6 90 00 00.00", "1  4 1 " + sideBP1, "2  1 2 200.000"};
+  if (withSideP2C) lines.push_back("3  2 5 200.000");
+  lines.push_back(route);
+  return Lines(lines);
+}
+
+// Runs the network's directions and route 1 into a report; returns its lines.
+std::vector<std::string> RunRoute(PrelimModel& m, const std::string& data, float sigma = 5) {
+  LoadModel(m, data);
+  m.State.SigmaAngle = sigma;
+  m.State.Tolerance = 15000;
+  for (int32_t p = 1; p <= m.State.NumPoints; ++p) m.BuildDirectionSets(p);
+  ReportWriter w;
+  CheckRoute(m, w, 1);
+  return Utf8Lines(w.Text());
+}
+
+std::string Pad75(const std::string& utf8) {
+  return Tcvn3ToUtf8(AlignText(0, 75, T(utf8)));
+}
+
+TEST(TraverseTest, AzimuthClosureOfARaisedAngle) {
+  PrelimModel m;
+  const auto lines = RunRoute(m, Traverse("90 00 15.00"));
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "     1.Tuyến : A_B_P1_P2_C_D");
+  EXPECT_EQ(lines[2], Pad75("         Chiều dài tuyến:   [S]= 600.0     Số cạnh = 3"));
+  EXPECT_EQ(lines[3], Pad75("         Khép phương vị :   Wb = 15.00\"  W(g/h) = 20.00\""));
+  // Sharing -fβ over the four angles turns the sides by -3.75″, +7.5″ and
+  // +3.75″ from their true azimuths: east, north, east.
+  const double s = 200 * kPi / 180 / 3600;
+  EXPECT_NEAR(m.Routes[0].ClosureX, 3.75 * s - 3.75 * s, 1e-6);
+  EXPECT_NEAR(m.Routes[0].ClosureY, 7.5 * s, 1e-6);
+  EXPECT_EQ(lines.back(), "     " + std::string(65, '-'));
+  EXPECT_EQ(lines.size(), 7u);  // no forecast: 1/T is about 1:80000
+  // The new points keep the carried coordinates.
+  EXPECT_EQ(m.Points[1].Status, kComputed);
+  EXPECT_NEAR(m.Points[2].X, 1200, 1e-6);
+  EXPECT_NEAR(m.Points[2].Y, 1200 + s * 15, 1e-9);
+}
+
+TEST(TraverseTest, ExactClosureHasNoRatio) {
+  PrelimModel m;
+  const auto lines = RunRoute(m, Traverse("90 00 00.00"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], Pad75("                            fp = 0.000    fs/[S] = 0"));
+  EXPECT_EQ(m.Routes[0].RelativeClosure, kExactClosure);
+}
+
+TEST(TraverseTest, ClosureNearNorthIsNotAFullCircle) {
+  PrelimModel m;
+  const auto lines = RunRoute(m, Traverse("89 59 50.00"));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[3], Pad75("         Khép phương vị :   Wb = -10.00\"  W(g/h) = 20.00\""));
+  EXPECT_NEAR(m.Routes[0].AzimuthClosure, -10 * kPi / 180 / 3600, 1e-12);
+}
+
+TEST(TraverseTest, FreeTraverseTurnsOntoTheKnownChord) {
+  PrelimModel m;
+  // B-P1-P2-C straight east, each side measured 4 mm long.
+  const std::string data =
+      Lines({"Thang", "2 3 0 2 2", "5 0.3 0.2 1", "3 1000.000 1000.000", "4 1000.000 1600.000", "P1", "P2", "B",
+             "C", "1  3 1 2 180 00 00.00", "2  1 2 4 180 00 00.00", "1  3 1 200.004", "2  1 2 200.004",
+             "3  2 4 200.004", "  1  3  1  2  4 -2"});
+  const auto lines = RunRoute(m, data);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "     1.Tuyến : B_P1_P2_C");
+  EXPECT_EQ(lines[2], Pad75("         Chiều dài tuyến:   [S]= 600.0     Số cạnh = 3"));
+  EXPECT_EQ(lines[3], Pad75("         Khép đường chéo:   fs = 0.012  fs/[S] = 1/50000"));
+  EXPECT_NEAR(m.Points[1].X, 1000, 1e-9);
+  EXPECT_NEAR(m.Points[1].Y, 1200.004, 1e-9);
+  EXPECT_NEAR(m.Points[2].Y, 1400.008, 1e-9);
+}
+
+TEST(TraverseTest, MissingSideStopsTheRoute) {
+  PrelimModel m;
+  const auto lines = RunRoute(m, Traverse("90 00 15.00", "200.000", "  1  3  4  1  2  5  6", false));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "         Không tìm thấy cạnh: P2 C");
+  EXPECT_EQ(m.Points[1].Status, kNoCoordinates);
+  EXPECT_TRUE(m.RouteIncomplete);
+}
+
+TEST(RouteTest, ListedRouteWritesItsWrappedTitleOnly) {
+  std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
+  for (int p = 1; p <= 12; ++p) lines.push_back(std::string(p < 10 ? "Point00" : "Point0").append(std::to_string(p)));
+  lines.push_back("  1  1  2  3  4  5  6  7  8  9 10 11  0 12");
+  PrelimModel m;
+  LoadModel(m, Lines(lines));
+  ReportWriter w;
+  CheckRoute(m, w, 1);
+  const std::vector<std::string> out = Utf8Lines(w.Text());
+  const std::vector<std::string> expected = {
+      "",
+      "     1.Tuyến : Point001_Point002_Point003_Point004_Point005_Point006_",
+      "               Point007_Point008_Point009_Point010_Point011_Point012",
+      "     " + std::string(65, '-')};
+  EXPECT_EQ(out, expected);
+}
+
+TEST(RouteTest, IntersectionChainPlacesPointsAndClosesOnAKnownPoint) {
+  // A(1) and B(2) known, N(3) new at 60 m from A and 80 m from B, K(4) known.
+  const std::string data =
+      Lines({"Chuoi", "0 4 0 1 3", "5 0.3 0.2 1", "1 0.000 0.000", "2 100.000 0.000", "4 -54.000 -72.000",
+             "A", "B", "N", "K", "1  3 1 60.000", "2  3 2 80.000", "3  4 2 170.000", "4  4 3 150.000",
+             "  1  1  2  3  4 -4"});
+  PrelimModel m;
+  LoadModel(m, data);
+  ReportWriter w;
+  CheckRoute(m, w, 1);
+  EXPECT_EQ(m.Points[3].Status, kComputed);
+  EXPECT_NEAR(m.Points[3].X, 36, 1e-9);
+  EXPECT_NEAR(m.Points[3].Y, 48, 1e-9);
+  const std::vector<std::string> expected = {"", "     1.Tuyến : A_B_N_K",
+                                             Pad75("         Khép tọa độ: fx = 0.000   fy = 0.000"),
+                                             Pad75(std::string(22, ' ') + "fp = 0.000"), "",
+                                             "     " + std::string(65, '-')};
+  EXPECT_EQ(Utf8Lines(w.Text()), expected);
+}
+
+}  // namespace
+}  // namespace qv

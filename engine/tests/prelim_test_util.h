@@ -1,0 +1,78 @@
+// Shared by the preliminary-computation tests: a scratch folder per test and
+// a model filled from the text of a data file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "plan_file.h"
+#include "prelim_model.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv::testing_prelim {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() /
+           ("qv_prelim_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~ScratchDir() { fs::remove_all(dir_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Write(const std::string& name, const std::string& content) const {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  fs::path dir_;
+};
+
+// Joins lines with CR LF, the last one included.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// Reads `content` as a data file through the file reader and fills `model`.
+inline void LoadModel(PrelimModel& model, const std::string& content, double k0 = 1) {
+  ScratchDir dir;
+  const std::string path = dir.Write("net.txt", content);
+  PlanFile file;
+  std::string message;
+  ASSERT_TRUE(ReadPlanFile(path, PlanFileKind::Network, false, file, message)) << Tcvn3ToUtf8(message);
+  model.ResetNetworkModel(k0);
+  model.ReadNetworkFile(file);
+}
+
+inline std::string ReadAll(const std::string& path) {
+  std::string content;
+  ReadFileBytes(path, content);
+  return content;
+}
+
+// The report lines as UTF-8, line ends removed.
+inline std::vector<std::string> Utf8Lines(const std::string& tcvn3) {
+  std::vector<std::string> out;
+  for (const std::string& l : SplitLines(tcvn3)) out.push_back(Tcvn3ToUtf8(l));
+  return out;
+}
+
+}  // namespace qv::testing_prelim
