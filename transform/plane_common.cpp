@@ -1,0 +1,65 @@
+#include "plane_common.h"
+
+#include "numtext.h"
+#include "tcvn3.h"
+
+namespace qv {
+
+std::string_view FieldAt(const std::vector<std::string>& fields, int count, int k) {
+  if (k < 1 || k > count || static_cast<size_t>(k) >= fields.size()) return {};
+  return fields[static_cast<size_t>(k)];
+}
+
+double FieldNumber(const std::vector<std::string>& fields, int count, int k) {
+  return LeadingValue(FieldAt(fields, count, k));
+}
+
+int SplitAtBlanks(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  return SplitFields(line, " ", fields);
+}
+
+std::optional<int16_t> ReadCount16(std::string_view line) {
+  std::vector<std::string> fields;
+  const int count = SplitAtBlanks(line, fields);
+  const std::optional<int32_t> v = ToInt32(FieldNumber(fields, count, 1));
+  if (!v || *v < INT16_MIN || *v > INT16_MAX) return std::nullopt;
+  return static_cast<int16_t>(*v);
+}
+
+std::string FixedPointName(std::string_view name) {
+  std::string fixed(name.substr(0, 8));
+  fixed.resize(8, ' ');
+  return fixed;
+}
+
+std::string Repeat(char c, int count) {
+  return count > 0 ? std::string(static_cast<size_t>(count), c) : std::string();
+}
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
+void CentredReport::Centred(std::string_view text) { Raw(AlignText(2, width_, text)); }
+
+void CentredReport::Raw(std::string_view text) {
+  text_.append(text);
+  text_.append("\r\n");
+}
+
+std::string UndeterminedParametersMessage() {
+  return T(
+      "Các điểm trùng không xác định được các tham số tính chuyển (các điểm trùng nhau, "
+      "thẳng hàng hoặc trọng số bằng 0). Không tính chuyển được.");
+}
+
+std::string DataFileChangedMessage() {
+  return T(
+      "Tệp số liệu không còn đúng như khi kiểm tra lỗi: hãy kiểm tra lại tệp trước khi tính "
+      "chuyển.");
+}
+
+}  // namespace qv

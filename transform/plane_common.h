@@ -1,0 +1,71 @@
+// What the plane and spatial transformations share: reading their point files,
+// the result of a job and the frame of their reports (every line centred in the
+// report's width and padded to it; heading markers and empty lines stand alone).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "textroutines.h"
+
+namespace qv {
+
+// The outcome of a plane or spatial transformation job.
+struct TransformJobResult {
+  bool Ok = false;
+  std::string Report;   // TCVN3, CR LF line ends; empty when not Ok
+  std::string Message;  // TCVN3: why there is no report; already shown through the host
+  int32_t Iterations = 0;
+  double Seconds = 0;              // elapsed, on the job clock
+  std::vector<double> Parameters;  // the solved parameters from element 1 (0 unused)
+};
+
+// Field k (from 1) of a split line; the empty text past its end.
+std::string_view FieldAt(const std::vector<std::string>& fields, int count, int k);
+// The number at the start of field k (0 when it holds none).
+double FieldNumber(const std::vector<std::string>& fields, int count, int k);
+
+// Count lines are split at blanks only; point lines at runs of blanks and TABs.
+int SplitAtBlanks(std::string_view line, std::vector<std::string>& fields);
+
+// The count at the start of a count line, taken to the nearest whole number (ties
+// to even); nullopt when it lies outside -32768..32767 or is not finite.
+std::optional<int16_t> ReadCount16(std::string_view line);
+
+// A point name as the point tables hold it: its first 8 characters, blank-filled.
+std::string FixedPointName(std::string_view name);
+
+std::string Repeat(char c, int count);
+// The parts joined into one text.
+std::string Join(std::initializer_list<std::string_view> parts);
+// Table cells: centred, right-aligned, left-aligned (width "*" when too long).
+inline std::string CellC(int width, std::string_view text) { return AlignText(2, width, text); }
+inline std::string CellR(int width, std::string_view text) { return AlignText(1, width, text); }
+inline std::string CellL(int width, std::string_view text) { return AlignText(3, width, text); }
+
+// A transformation report: every text line centred in the report's width.
+class CentredReport {
+ public:
+  explicit CentredReport(int width) : width_(width) {}
+  void Centred(std::string_view text);
+  void Marker() { Raw("\t"); }  // the next line is a heading
+  void Empty() { Raw({}); }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  void Raw(std::string_view text);
+  int width_;
+  std::string text_;
+};
+
+// The message of common points that do not determine the parameters (TCVN3).
+std::string UndeterminedParametersMessage();
+// The message of a data file that no longer passes its check (TCVN3).
+std::string DataFileChangedMessage();
+
+}  // namespace qv

@@ -1,0 +1,345 @@
+#include "spatial_transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "apptitle.h"
+#include "numtext.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kReportWidth100 = 100;
+constexpr int kTableWidth = 94;
+constexpr int kParameterTableWidth = 43;
+constexpr int kMaxSolveIterations = 100;
+
+std::string LineLabel(size_t line) { return T("Dòng ") + std::to_string(line); }
+
+// The first fault of the file, or the empty text.
+std::string SpatialFault(const std::vector<std::string>& lines) {
+  size_t L = 0;
+  std::optional<int16_t> n16 = 0;
+  if (!lines.empty()) {
+    L = 1;
+    n16 = ReadCount16(lines[0]);
+  }
+  if (!n16) return T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !");
+  const int n = *n16;
+  if (n == 0) return T("Dòng 1: số điểm trùng = 0!");
+  if (3 * n < 7) return T("Dòng 1: số điểm trùng tối thiểu phải là 3 !");
+
+  std::vector<std::string> fields;
+  auto points = [&](int count, int minFields, const std::string& missing) -> std::string {
+    for (int k = 1; k <= count; ++k) {
+      if (L >= lines.size()) return LineLabel(L + 1) + missing;
+      const int found = SplitDataLine(lines[L++], fields);
+      if (found < minFields) return LineLabel(L) + T(": nhập thiếu số!");
+      for (int f = 3; f <= found; ++f)
+        if (!IsNumeric(FieldAt(fields, found, f)))
+          return LineLabel(L) + T(", phần tử ") + std::to_string(f) + T(": phải là số!");
+    }
+    return {};
+  };
+
+  if (std::string fault = points(n, 8, T(": nhập thiếu điểm trùng!")); !fault.empty()) return fault;
+  // A file that ends after the common points lacks its points to transform: the
+  // count is taken as n, so the first missing line is named.
+  int m = n;
+  if (L < lines.size()) {
+    const std::optional<int16_t> m16 = ReadCount16(lines[L++]);
+    if (!m16)
+      return LineLabel(L) + T(": số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !");
+    m = *m16;
+    if (m == 0) return LineLabel(L) + T(": số điểm cần tính chuyển = 0 !") + "\r\n";
+  }
+  return points(m, 5, T(": nhập thiếu điểm cần tính chuyển!"));
+}
+
+TransformJobResult Fail(Host& host, std::string message) {
+  host.ShowMessage(message);
+  TransformJobResult r;
+  r.Message = std::move(message);
+  return r;
+}
+
+struct SpatialRow {
+  std::string Number, Name;
+  double Old[3] = {0, 0, 0}, New[3] = {0, 0, 0};
+};
+
+std::string CoordinateCells(const SpatialRow& row, const std::string& fmt) {
+  static constexpr int kWidths[3] = {13, 12, 12};
+  std::string cells;
+  for (const double* v : {row.Old, row.New})
+    for (int a = 0; a < 3; ++a) {
+      cells += CellR(kWidths[a], FormatNumber(v[a], fmt));
+      cells += '|';
+    }
+  return cells;
+}
+
+void CoordinateTableHead(CentredReport& rep) {
+  rep.Centred(Repeat('=', kTableWidth));
+  rep.Centred(Join({"|", Blanks(3), "|", Blanks(8), "|", CellC(39, T("Tọa độ trong hệ cũ")), "|",
+                    CellC(39, T("Tọa độ trong hệ mới")), "|"}));
+  rep.Centred(Join({"|", CellC(3, "STT"), "|", CellC(8, T("Tên điểm")), "|", Repeat('-', 39), "|",
+                    Repeat('-', 39), "|"}));
+  std::string axes = Join({"|", Blanks(3), "|", Blanks(8), "|"});
+  for (int system = 0; system < 2; ++system)
+    axes += Join({CellC(13, "X"), "|", CellC(12, "Y"), "|", CellC(12, "Z"), "|"});
+  rep.Centred(axes);
+  rep.Centred(Repeat('=', kTableWidth));
+}
+
+void CoordinateRows(CentredReport& rep, const std::vector<SpatialRow>& rows,
+                    const std::string& fmt) {
+  for (const SpatialRow& row : rows)
+    rep.Centred(
+        Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|", CoordinateCells(row, fmt)}));
+}
+
+std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow& centroid,
+                        const std::vector<double>& p, double sigma,
+                        const std::vector<SpatialRow>& transformed, const std::string& fmt) {
+  CentredReport rep(kReportWidth100);
+  const std::string title = T("Kết quả tính chuyển tọa độ không gian theo mô hình 7 tham số");
+  rep.Marker();
+  rep.Centred(title);
+  rep.Centred(Repeat('-', static_cast<int>(title.size())));
+  rep.Marker();
+  rep.Centred(T("Bảng 1 - Tọa độ các điểm trùng"));
+  rep.Centred(Repeat('-', 30));
+  CoordinateTableHead(rep);
+  CoordinateRows(rep, common, fmt);
+  rep.Centred(Repeat('-', kTableWidth));
+  rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(centroid, fmt)}));
+  rep.Centred(Repeat('=', kTableWidth));
+
+  rep.Marker();
+  rep.Centred(T("Bảng 2 - Kết quả các tham số tính chuyển"));
+  rep.Centred(Repeat('-', 40));
+  rep.Centred(Repeat('=', kParameterTableWidth));
+  rep.Centred(Join(
+      {"|", CellC(7, "STT"), "|", CellC(12, T("Tham số")), "|", CellC(20, T("Giá trị")), "|"}));
+  rep.Centred(Repeat('=', kParameterTableWidth));
+  static constexpr const char* kNames[8] = {"", "Xo", "Yo", "Zo", "eX", "eY", "eZ", "m "};
+  for (int r = 1; r <= 7; ++r) {
+    double printed = p[static_cast<size_t>(r)];
+    if (r >= 4 && r <= 6) printed *= kRho;  // seconds of arc
+    if (r == 7) printed += 1;               // the scale factor
+    rep.Centred(Join({"|", CellC(7, std::to_string(r)), "|", CellC(12, kNames[r]), "|",
+                      CellR(20, FormatNumber(printed, "0.0000000000 ")), "|"}));
+  }
+  rep.Centred(Repeat('=', kParameterTableWidth));
+  rep.Centred(T("Sai số trung phương trọng số đơn vị: ") + FormatNumber(sigma, "0.0000"));
+
+  rep.Marker();
+  rep.Centred(T("Bảng 3 - Thành quả tọa độ tính chuyển"));
+  rep.Centred(Repeat('-', 37));
+  CoordinateTableHead(rep);
+  CoordinateRows(rep, transformed, fmt);
+  rep.Centred(Repeat('=', kTableWidth));
+  rep.Empty();
+  rep.Centred(T("Ngày . . . tháng . . . năm . . ."));
+  rep.Centred(T("*** Tính theo chương trình ") + std::string(AppTitle) + " ***");
+  rep.Centred(Repeat('-', 54));
+  return rep.Take();
+}
+
+TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState& state,
+                              Library& lib, Host& host, JobClock& clock, double start) {
+  if (!SpatialFault(lines).empty()) return Fail(host, DataFileChangedMessage());
+
+  const int16_t n = ReadCount16(lines[0]).value_or(0);
+  const size_t size = static_cast<size_t>(n) + 1;
+  std::vector<double>* olds[3] = {&state.KnownX, &state.KnownY, &state.KnownH};
+  std::vector<double>* news[3] = {&state.CoordX, &state.CoordY, &state.Heights};
+  state.PointNames.assign(size, std::string());
+  for (int a = 0; a < 3; ++a) {
+    olds[a]->assign(size, 0.0);
+    news[a]->assign(size, 0.0);
+  }
+  std::vector<double> weights(size, 0.0);
+  std::vector<std::string> fields;
+  for (int k = 1; k <= n; ++k) {
+    const int count = SplitDataLine(lines[static_cast<size_t>(k)], fields);
+    state.PointNames[k] = FixedPointName(FieldAt(fields, count, 2));
+    for (int a = 0; a < 3; ++a) {
+      (*olds[a])[k] = FieldNumber(fields, count, 3 + a);
+      (*news[a])[k] = FieldNumber(fields, count, 6 + a);
+    }
+    weights[k] = count > 8 ? FieldNumber(fields, count, 9) : 1.0;
+  }
+  // The centroid: the mean shifted by 0.00001 in every coordinate.
+  for (int a = 0; a < 6; ++a) {
+    std::vector<double>& v = a < 3 ? *olds[a] : *news[a - 3];
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) sum += v[k];
+    v[0] = sum / n + 0.00001;
+    for (int k = 1; k <= n; ++k) v[k] -= v[0];
+  }
+
+  TransformJobResult result;
+  int32_t iterations = 0;
+  try {
+    iterations = SolveSpatial7Param(n, result.Parameters, weights, state, lib);
+  } catch (const LibraryError& e) {
+    return Fail(host, e.what());
+  }
+  if (iterations == 0) return Fail(host, UndeterminedParametersMessage());
+  for (int a = 0; a < 6; ++a) {
+    std::vector<double>& v = a < 3 ? *olds[a] : *news[a - 3];
+    for (int k = 1; k <= n; ++k) v[k] += v[0];
+  }
+
+  std::vector<SpatialRow> common;
+  for (int k = 1; k <= n; ++k) {
+    SpatialRow row;
+    row.Number = std::to_string(k);
+    row.Name = state.PointNames[k];
+    for (int a = 0; a < 3; ++a) {
+      row.Old[a] = (*olds[a])[k];
+      row.New[a] = (*news[a])[k];
+    }
+    common.push_back(std::move(row));
+  }
+  SpatialRow centroid;
+  for (int a = 0; a < 3; ++a) {
+    centroid.Old[a] = (*olds[a])[0];
+    centroid.New[a] = (*news[a])[0];
+  }
+
+  std::vector<SpatialRow> transformed;
+  const size_t countLine = size;  // line n+2
+  const int16_t m = ReadCount16(lines[countLine]).value_or(0);
+  for (int i = 1; i <= m; ++i) {
+    const int count = SplitDataLine(lines[countLine + static_cast<size_t>(i)], fields);
+    SpatialRow row;
+    row.Number = std::to_string(i);
+    row.Name = std::string(FieldAt(fields, count, 2));
+    double reduced[3];
+    for (int a = 0; a < 3; ++a) reduced[a] = FieldNumber(fields, count, 3 + a) - centroid.Old[a];
+    Spatial7ParamPoint(result.Parameters, reduced[0], reduced[1], reduced[2], row.New[0],
+                       row.New[1], row.New[2]);
+    for (int a = 0; a < 3; ++a) {
+      row.New[a] += centroid.New[a];
+      row.Old[a] = reduced[a] + centroid.Old[a];
+    }
+    transformed.push_back(std::move(row));
+  }
+
+  result.Ok = true;
+  result.Report = BuildReport(common, centroid, result.Parameters, state.UnitWeightSigma,
+                              transformed, ValidNDecimal(state.Options.nDecimal));
+  result.Iterations = iterations;
+  result.Seconds = clock.MonotonicSeconds() - start;
+  return result;
+}
+
+}  // namespace
+
+int CheckSpatialTransformFile(const std::string& dataFile, Host& host) {
+  std::vector<std::string> lines;
+  if (dataFile.empty() || !FileExists(dataFile)) {
+    host.ShowMessage(T("Không có tệp: ") + PathForMessage(dataFile));
+    return 1;
+  }
+  if (!ReadLines(dataFile, lines)) {
+    host.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(dataFile));
+    return 1;
+  }
+  return CheckSpatialTransformLines(lines, host);
+}
+
+int CheckSpatialTransformLines(const std::vector<std::string>& lines, Host& host) {
+  const std::string fault = SpatialFault(lines);
+  if (fault.empty()) return 0;
+  host.ShowMessage(fault);
+  return 1;
+}
+
+void Spatial7ParamPoint(const std::vector<double>& p, double x, double y, double z, double& X,
+                        double& Y, double& Z) {
+  X = x + p[1] + p[7] * x + p[6] * y - p[5] * z;
+  Y = y + p[2] + p[7] * y - p[6] * x + p[4] * z;
+  Z = z + p[3] + p[7] * z + p[5] * x - p[4] * y;
+}
+
+int32_t SolveSpatial7Param(int16_t n, std::vector<double>& parameters,
+                           const std::vector<double>& weights, EngineState& state, Library& lib) {
+  constexpr int32_t u = 7;
+  parameters.assign(u + 1, 0.0);
+  std::vector<double> previous(u + 1, 0.0);
+  state.NumUnknowns = u;
+  state.EquationIndex.assign(u + 1, 0);
+  for (int32_t i = 0; i <= u; ++i) state.EquationIndex[static_cast<size_t>(i)] = i + 1;
+  state.EquationCoefficients.assign(u + 1, 0.0);
+  const ProfileResult profile = state.BuildProfileIndex(0, lib);
+  if (!profile) return 0;
+  const size_t need = static_cast<size_t>(std::max<int16_t>(n, 0)) + 1;
+  if (n < 1) return 0;
+  const std::vector<double>* inputs[] = {&weights,      &state.KnownX, &state.KnownY, &state.KnownH,
+                                         &state.CoordX, &state.CoordY, &state.Heights};
+  for (const std::vector<double>* v : inputs)
+    if (v->size() < need) return 0;
+
+  std::vector<double>& coef = state.EquationCoefficients;
+  const std::vector<double>& p = parameters;
+  double pvv = 0;
+  int32_t j = 1;
+  for (; j <= kMaxSolveIterations; ++j) {
+    state.NormalMatrix.assign(static_cast<size_t>(profile.size) + 1, 0.0);
+    for (int k = 1; k <= n; ++k) {
+      const double x = state.KnownX[k], y = state.KnownY[k], z = state.KnownH[k];
+      coef = {1, 0, 0, 0, -z, y, x, x + (p[1] - z * p[5] + y * p[6] + p[7] * x) - state.CoordX[k]};
+      lib.ptcR(weights[k], u + 1, state.EquationIndex.data(), coef.data(),
+               state.ProfileIndex.data(), state.NormalMatrix.data());
+      coef = {0, 1, 0, z, 0, -x, y, y + (z * p[4] + p[2] - x * p[6] + p[7] * y) - state.CoordY[k]};
+      lib.ptcR(weights[k], u + 1, state.EquationIndex.data(), coef.data(),
+               state.ProfileIndex.data(), state.NormalMatrix.data());
+      coef = {0, 0, 1, -y, x, 0, z, z + (p[3] - y * p[4] + x * p[5] + p[7] * z) - state.Heights[k]};
+      lib.ptcR(weights[k], u + 1, state.EquationIndex.data(), coef.data(),
+               state.ProfileIndex.data(), state.NormalMatrix.data());
+    }
+    pvv = lib.KhuGauss(u, state.ProfileIndex.data(), state.NormalMatrix.data());
+    if (!std::isfinite(pvv)) return 0;
+    state.UnitWeightSigma = pvv;
+    bool converged = true;
+    for (int32_t r = 1; r <= u; ++r) {
+      const double x = state.SolutionValue(r);
+      if (!std::isfinite(x)) return 0;
+      parameters[static_cast<size_t>(r)] += x;
+      if (!(std::fabs(parameters[static_cast<size_t>(r)] - previous[static_cast<size_t>(r)]) <
+            0.00001))
+        converged = false;
+    }
+    if (converged) break;
+    previous = parameters;
+  }
+  state.UnitWeightSigma =
+      3 * static_cast<int64_t>(n) > u ? std::sqrt(std::max(pvv, 0.0) / (3.0 * n - u)) : 0;
+  return j;
+}
+
+TransformJobResult TransformSpatial7Param(const std::string& dataFile, EngineState& state,
+                                          Library& lib, Host& host, JobClock& clock) {
+  const double start = clock.MonotonicSeconds();
+  std::vector<std::string> lines;
+  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
+    return Fail(host, T("Không có tệp: ") + PathForMessage(dataFile));
+  return SpatialJob(lines, state, lib, host, clock, start);
+}
+
+TransformJobResult TransformSpatial7ParamLines(const std::vector<std::string>& lines,
+                                               EngineState& state, Library& lib, Host& host,
+                                               JobClock& clock) {
+  return SpatialJob(lines, state, lib, host, clock, clock.MonotonicSeconds());
+}
+
+}  // namespace qv

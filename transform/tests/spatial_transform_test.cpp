@@ -1,0 +1,199 @@
+#include "spatial_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../engine/tests/recording_host.h"
+#include "numtext.h"
+#include "tcvn3.h"
+#include "textroutines.h"
+
+namespace qv {
+namespace {
+
+std::vector<std::string> ReportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t pos; (pos = report.find("\r\n", start)) != std::string::npos; start = pos + 2)
+    lines.push_back(Tcvn3ToUtf8(report.substr(start, pos - start)));
+  EXPECT_EQ(start, report.size()) << "text after the last CR LF";
+  return lines;
+}
+
+// The parameter rows of Bảng 2: name and printed value.
+std::vector<std::pair<std::string, std::string>> ParameterRows(const std::string& report) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::vector<std::string> cells;
+  for (const std::string& line : ReportLines(report))
+    if (SplitFields(line, "|", cells) == 5 && IsNumeric(cells[2]))
+      rows.emplace_back(cells[3].substr(0, cells[3].find_last_not_of(' ') + 1),
+                        cells[4].substr(0, cells[4].find_last_not_of(' ') + 1));
+  return rows;
+}
+
+// Bảng 3 rows read back: old X Y Z, new X Y Z.
+std::vector<std::vector<double>> TransformedRows(const std::string& report) {
+  std::vector<std::vector<double>> rows;
+  bool inTable3 = false;
+  std::vector<std::string> cells;
+  for (const std::string& line : ReportLines(report)) {
+    if (line.find("Bảng 3") != std::string::npos) inTable3 = true;
+    if (inTable3 && SplitFields(line, "|", cells) == 10 && IsNumeric(cells[4])) {
+      std::vector<double> row;
+      for (int k = 4; k <= 9; ++k) row.push_back(LeadingValue(cells[k]));
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+// Known parameters in the coordinate-frame convention: shifts (m), rotations
+// (seconds of arc), scale correction.
+constexpr double kShift[3] = {-191.9, -39.3, -111.45};
+constexpr double kRotation[3] = {-1.2, 0.8, -2.5};
+constexpr double kScaleCorrection = 3.5e-6;
+
+void KnownTransform(const double in[3], double out[3]) {
+  const double ex = kRotation[0] / kRho, ey = kRotation[1] / kRho, ez = kRotation[2] / kRho;
+  const double s = kScaleCorrection, x = in[0], y = in[1], z = in[2];
+  out[0] = x + kShift[0] + s * x + ez * y - ey * z;
+  out[1] = y + kShift[1] + s * y - ez * x + ex * z;
+  out[2] = z + kShift[2] + s * z + ey * x - ex * y;
+}
+
+std::string Coords(const double v[3]) {
+  return FormatNumber(v[0], "0.00000000") + " " + FormatNumber(v[1], "0.00000000") + " " +
+         FormatNumber(v[2], "0.00000000");
+}
+
+class SpatialTransformTest : public ::testing::Test {
+ protected:
+  SpatialTransformTest() : lib(QUORVIL_LIB_DIR) { state.Options.nDecimal = "0.0000"; }
+  // Common points around a point of the Earth's surface, new coordinates made by
+  // `carry`, and two points to transform.
+  template <class Carry>
+  std::vector<std::string> File(Carry carry, int count = 6) {
+    std::vector<std::string> lines = {std::to_string(count)};
+    for (int k = 1; k <= count; ++k) {
+      const double old[3] = {-1620000 + 15000 * std::cos(1.7 * k),
+                             5730000 + 12000 * std::sin(2.3 * k), 2300000 + 800.5 * k * k - 9000};
+      double made[3];
+      carry(old, made);
+      lines.push_back(std::to_string(k) + " HN" + std::to_string(k) + " " + Coords(old) + " " +
+                      Coords(made));
+    }
+    lines.push_back("2");
+    lines.push_back("1 P1 " + Coords(kFurther[0]));
+    lines.push_back("2 P2 " + Coords(kFurther[1]));
+    return lines;
+  }
+  static constexpr double kFurther[2][3] = {{-1615432.1, 5728765.432, 2301234.567},
+                                            {-1625000, 5735000, 2295000}};
+  EngineState state;
+  Library lib;
+  RecordingHost host;
+};
+
+TEST_F(SpatialTransformTest, RecoversKnownRotationsAndScaleAndCarriesTheShifts) {
+  const TransformJobResult r = TransformSpatial7ParamLines(File(KnownTransform), state, lib, host);
+  ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  EXPECT_EQ(r.Iterations, 2);
+  const auto rows = ParameterRows(r.Report);
+  ASSERT_EQ(rows.size(), 7u);
+  const char* names[] = {"Xo", "Yo", "Zo", "eX", "eY", "eZ", "m"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(rows[i].first, names[i]);
+  // Both systems reduced to their own centroids: the shifts stay in the centroids.
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(LeadingValue(rows[i].second), 0, 1e-8);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(LeadingValue(rows[3 + i].second), kRotation[i], 1e-6);
+  EXPECT_NEAR(LeadingValue(rows[6].second), 1 + kScaleCorrection, 1e-10);
+  EXPECT_NEAR(r.Parameters[7], kScaleCorrection, 1e-12);
+
+  const auto printed = TransformedRows(r.Report);
+  ASSERT_EQ(printed.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    double expected[3];
+    KnownTransform(kFurther[i], expected);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(printed[i][a], kFurther[i][a], 0.00005);
+      EXPECT_NEAR(printed[i][3 + a], expected[a], 0.00005 + 1e-6);
+    }
+  }
+}
+
+TEST_F(SpatialTransformTest, IdenticalCoordinatesGiveTheIdentity) {
+  const auto same = [](const double in[3], double out[3]) {
+    for (int a = 0; a < 3; ++a) out[a] = in[a];
+  };
+  const TransformJobResult r = TransformSpatial7ParamLines(File(same), state, lib, host);
+  ASSERT_TRUE(r.Ok);
+  EXPECT_EQ(r.Iterations, 1);
+  const auto rows = ParameterRows(r.Report);
+  ASSERT_EQ(rows.size(), 7u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i].second, "0.0000000000") << i;
+  EXPECT_EQ(rows[6].second, "1.0000000000");
+  bool sigmaLine = false;
+  for (const std::string& line : ReportLines(r.Report))
+    sigmaLine |= line.find("Sai số trung phương trọng số đơn vị: 0.0000 ") != std::string::npos;
+  EXPECT_TRUE(sigmaLine);
+}
+
+TEST_F(SpatialTransformTest, UndeterminedParametersEndTheJobWithAMessage) {
+  // Common points on one straight line leave the rotation about it free.
+  const std::vector<std::string> collinear = {
+      "3", "1 A 0 0 0 1 1 1", "2 B 10 20 30 11 21 31", "3 C 20 40 60 21 41 61", "1", "1 P 5 5 5"};
+  const TransformJobResult r = TransformSpatial7ParamLines(collinear, state, lib, host);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Report.empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, UndeterminedParametersMessage());
+}
+
+TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
+  const std::string common = "1 A 1 2 3 4 5 6";
+  struct CheckCase {
+    std::vector<std::string> lines;
+    const char* message;  // empty: the file passes
+  };
+  const std::vector<CheckCase> cases = {
+      {{}, "Dòng 1: số điểm trùng = 0!"},
+      {{"abc"}, "Dòng 1: số điểm trùng = 0!"},
+      {{"2", common, common}, "Dòng 1: số điểm trùng tối thiểu phải là 3 !"},
+      {{"-1"}, "Dòng 1: số điểm trùng tối thiểu phải là 3 !"},
+      {{"40000"}, "Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !"},
+      {{"3", common, common}, "Dòng 4: nhập thiếu điểm trùng!"},
+      {{"3", common, "2 B 1 2 3 4 5", common}, "Dòng 3: nhập thiếu số!"},
+      {{"3", common, "2 B 1 2 3 x 5 6", common}, "Dòng 3, phần tử 6: phải là số!"},
+      {{"3", common, common, common + " 1 w"}, "Dòng 4, phần tử 10: phải là số!"},
+      {{"3", common, common, common}, "Dòng 5: nhập thiếu điểm cần tính chuyển!"},
+      {{"3", common, common, common, "0"}, "Dòng 5: số điểm cần tính chuyển = 0 !\r\n"},
+      {{"3", common, common, common, "99999"},
+       "Dòng 5: số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !"},
+      {{"3", common, common, common, "2", "1 P 1 2 3"}, "Dòng 7: nhập thiếu điểm cần tính chuyển!"},
+      {{"3", common, common, common, "1", "1 P 1 2"}, "Dòng 6: nhập thiếu số!"},
+      {{"3", common, common, common, "1", "1 P 1 2 3e"}, "Dòng 6, phần tử 5: phải là số!"},
+      {{"3", "x y 1 2 3 4 5 6 2", common, common, "1", "1 P 1 2 3"}, ""},
+      {{"3", common, common, common, "-2"}, ""},
+  };
+  for (const CheckCase& c : cases) {
+    RecordingHost host;
+    const int result = CheckSpatialTransformLines(c.lines, host);
+    const std::string expected = c.message;
+    EXPECT_EQ(result, expected.empty() ? 0 : 1) << c.message;
+    if (expected.empty()) {
+      EXPECT_TRUE(host.messages.empty());
+    } else {
+      ASSERT_EQ(host.messages.size(), 1u) << c.message;
+      EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), expected);
+    }
+  }
+  RecordingHost host;
+  EXPECT_EQ(CheckSpatialTransformFile("/no/such/folder/gps.txt", host), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), "Không có tệp: /no/such/folder/gps.txt");
+}
+
+}  // namespace
+}  // namespace qv
