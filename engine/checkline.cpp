@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numtext.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -142,7 +143,7 @@ CheckReport::CheckReport(RuleKind rule, bool emptyLineBeforeHeading)
 
 int CheckReport::MissingFile(std::string_view path) {
   text_ += T("Không có tệp: ");
-  text_ += path;
+  text_ += PathForMessage(path);
   count_ = 1;
   return count_;
 }

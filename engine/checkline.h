@@ -51,7 +51,7 @@ class CheckReport {
   CheckReport(RuleKind rule, bool emptyLineBeforeHeading);
 
   // "Không có tệp: " & path, no line end; the check ends with count 1.
-  int MissingFile(std::string_view path);
+  int MissingFile(std::string_view path);  // path: file-system bytes
   // A section heading.
   void Heading(std::string_view text);
   // A line of its own.

@@ -333,7 +333,7 @@ int CheckPlanFile(PlanFileKind kind, EngineState& state, const std::string& path
   std::vector<std::string> lines;
   if (path.empty() || !FileExists(path) || !ReadLines(path, lines)) {
     CheckReport rep(CheckReport::RuleKind::Dashes83, true);
-    rep.MissingFile(PathForMessage(path));
+    rep.MissingFile(path);
     report = rep.Take();
     return 1;
   }

@@ -1,9 +1,12 @@
 #include "zone_transform.h"
 
+#include "resultpath.h"
+
 #include "apptitle.h"
 #include "checkline.h"
 #include "numtext.h"
 #include "projection.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -77,7 +80,7 @@ double DmsToRadians(double degrees, double minutes, double seconds) {
 int CheckZoneTransformFile(int mode, const std::string& dataFile, Host& host) {
   std::vector<std::string> lines;
   if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines)) {
-    host.ShowMessage(T("Không có tệp: ") + dataFile);
+    host.ShowMessage(T("Không có tệp: ") + PathForMessage(dataFile));
     return 1;
   }
   return CheckZoneTransformLines(mode, lines, host);
@@ -113,7 +116,7 @@ ZoneTransformResult ComputeZoneTransform(int mode, std::string_view systemName,
                                          const ZoneSettings& zones, EngineState& state) {
   std::vector<std::string> lines;
   if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
-    return Failure(T("Không có tệp: ") + dataFile);
+    return Failure(T("Không có tệp: ") + PathForMessage(dataFile));
   return ComputeZoneTransformLines(mode, systemName, lines, zones, state);
 }
 
