@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the main window (with a Vietnamese report), the About box and the splash
-# window into PNG files, without a display. Usage: screenshot.sh [build-dir] [out-dir]
+# Draws the main window (with a Vietnamese report), the About box, the splash
+# window and the job dialogs into PNG files, without a display.
+# Usage: screenshot.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

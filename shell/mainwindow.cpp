@@ -421,6 +421,12 @@ void frmRA2005::SetPanelText(int panel, const std::string& tcvn3) {
   Panels[static_cast<size_t>(panel - 1)]->setText(FromTcvn3(tcvn3));
 }
 
+std::string frmRA2005::IterationPanel() const {
+  std::string tcvn3;
+  if (!U32ToTcvn3(Panels[4]->text().toStdU32String(), tcvn3)) tcvn3.clear();
+  return tcvn3;
+}
+
 // ---------------------------------------------------------------------------
 // File commands
 

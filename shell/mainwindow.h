@@ -13,6 +13,8 @@
 #include <string>
 
 #include "aboutbox.h"
+#include "engine_state.h"
+#include "library.h"
 #include "shellservices.h"
 #include "uihooks.h"
 
@@ -55,11 +57,14 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   std::string ShownFile() const override;
   void SetElapsedPanel(double seconds, bool blank = true) override;
   void SetPanelText(int panel, const std::string& tcvn3) override;
+  std::string IterationPanel() const override;
   void ShowProgress(bool visible) override;
   std::string& CurrentDataFile() override { return CurrentDataFile_; }
   ShellSettings& Settings() override { return settings_; }
   int32_t& DeformationMode() override { return DeformationMode_; }
   void SaveCurSetting() override;
+  EngineState& Engine() override { return engine_; }
+  Library& Lib() override { return library_; }
   void ShowMainWindow() override;
   void HideMainWindow() override;
   QWidget* MainWidget() override { return this; }
@@ -149,6 +154,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   ShellSettings settings_;
   std::string CurrentDataFile_;
   int32_t DeformationMode_ = 0;
+  EngineState engine_;
+  Library library_;  // the folder of the running executable
   QActionGroup* fontSizeGroup_ = nullptr;
   std::array<std::function<void()>, 6> jobHandlers_;
   std::function<void(int, const std::string&)> deformationHandler_;

@@ -17,6 +17,9 @@ class QWidget;
 
 namespace qv {
 
+class Library;
+struct EngineState;
+
 class ShellServices : public Host {
  public:
   // Report view.
@@ -37,6 +40,8 @@ class ShellServices : public Host {
   // when `blank` (the job dialogs) and without it (the spatial transformation).
   virtual void SetElapsedPanel(double seconds, bool blank = true) = 0;
   virtual void SetPanelText(int panel, const std::string& tcvn3) = 0;  // panels 1..5
+  // Panel 5 (the iteration count) as TCVN3; a job that fails puts it back.
+  virtual std::string IterationPanel() const = 0;
 
   // Progress bar: shown with value 1 before a job, hidden with 100 after it.
   virtual void ShowProgress(bool visible) = 0;
@@ -46,6 +51,10 @@ class ShellServices : public Host {
   virtual ShellSettings& Settings() = 0;
   virtual int32_t& DeformationMode() = 0;
   virtual void SaveCurSetting() = 0;
+  // The one engine state and computation library that every job of the
+  // program works with.
+  virtual EngineState& Engine() = 0;
+  virtual Library& Lib() = 0;
 
   // The window itself (the drawing window hides it and shows it again).
   virtual void ShowMainWindow() = 0;

@@ -14,7 +14,10 @@
 
 #include "aboutbox.h"
 #include "apptitle.h"
+#include "frmluoimatbang.h"
+#include "jobdialog.h"
 #include "mainwindow.h"
+#include "transformdialogs.h"
 
 namespace qv {
 
@@ -145,6 +148,9 @@ int Main(int argc, char** argv) {
 
   frmRA2005 window(hooks);
   window.SetUiFonts(&fonts);
+  InstallJobDialogs(window);
+  InstallTransformDialogs(window);
+  InstallPlanEditor(window);
   window.Load();
   // The session ending without the window being closed still keeps the settings.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -56,6 +56,12 @@ UiHooks DesktopUiHooks() {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     box.exec();
   };
+  h.question = [](QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
   h.inputText = [](QWidget* parent, const QString& title, const QString& prompt,
                    const QString& answer) -> std::optional<QString> {
     bool ok = false;

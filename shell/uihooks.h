@@ -24,6 +24,8 @@ struct UiHooks {
   std::function<bool(QWidget* parent, QPrinter& printer, bool hasSelection)> printDialog;
   // An information box with an OK button.
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> message;
+  // A question with the buttons Yes and No; true for Yes.
+  std::function<bool(QWidget* parent, const QString& caption, const QString& text)> question;
   // An input box; nullopt on Cancel.
   std::function<std::optional<QString>(QWidget* parent, const QString& title,
                                        const QString& prompt, const QString& answer)>

@@ -21,6 +21,8 @@ struct Recorder {
   std::deque<QString> fileAnswers;  // answers of the file dialogs, in order
   QStringList fileDialogDirs;       // start folders the dialogs were given
   QStringList messages;             // "caption|text"
+  QStringList questions;            // "caption|text"
+  std::deque<bool> questionAnswers; // answers of the Yes/No boxes, in order (No when none is left)
   QStringList started;              // programs started
   QStringList opened;               // URLs opened
   std::optional<QString> inputAnswer;
@@ -51,6 +53,13 @@ inline UiHooks RecordingHooks(Recorder& r, const QString& programFolder) {
   };
   h.message = [&r](QWidget*, const QString& caption, const QString& text) {
     r.messages << caption + QLatin1Char('|') + text;
+  };
+  h.question = [&r](QWidget*, const QString& caption, const QString& text) {
+    r.questions << caption + QLatin1Char('|') + text;
+    if (r.questionAnswers.empty()) return false;
+    const bool a = r.questionAnswers.front();
+    r.questionAnswers.pop_front();
+    return a;
   };
   h.inputText = [&r](QWidget*, const QString&, const QString&, const QString&) {
     return r.inputAnswer;

@@ -1,18 +1,30 @@
-// Draws the main window with a Vietnamese report, the About box and the splash
-// window into PNG files, without a display: quorvil_screenshot <folder>.
+// Draws the main window with a Vietnamese report, the About box, the splash
+// window and the job dialogs into PNG files, without a display:
+// quorvil_screenshot <folder>.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 
 #include "aboutbox.h"
+#include "frmluoidocao.h"
+#include "frmtctdcunghe.h"
+#include "frmtctdphang.h"
+#include "frmtkluoimatbang.h"
+#include "jobdialog.h"
 #include "mainwindow.h"
 #include "reportview.h"
 #include "startup.h"
 #include "tcvn3.h"
+#include "transformdialogs.h"
 
 namespace {
 
@@ -48,6 +60,65 @@ std::string SampleReport() {
     text += "\r\n";
   }
   return text;
+}
+
+// A levelling network file with one wrong line, so that the check report has
+// something to say.
+std::string SampleLevelFile() {
+  const char* lines[] = {
+      "Lưới độ cao cầu Rạch Miễu", "5 2 2 20", "3 10.000", "4 12.500", "M1", "M2", "GH3", "GH4",
+      "1 3 1 0.512 1.2", "2 1 2 0.731 0.8", "3 2 4 1.254 1.1", "4 3 2 1.245 1.5",
+      "5 1 4 x 1.0",
+  };
+  std::string text;
+  for (const char* l : lines) {
+    text += qv::T(l);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Common points of two plane systems and one point to carry.
+const char* const kPlanePoints =
+    "6\r\n"
+    "1 GPS01 2344471.498 578952.548  2338142.274 600277.846\r\n"
+    "2 GPS02 2345452.803 578717.309  2339125.612 600051.179\r\n"
+    "3 GPS03 2345107.646 579597.067  2338772.769 600927.906\r\n"
+    "4 DC-04 2343673.997 580022.307  2337335.438 601340.641  2\r\n"
+    "5 DC-05 2343612.487 579800.937  2337275.859 601118.734\r\n"
+    "6 DC-06 2343709.566 578772.139  2337381.923 600090.797\r\n"
+    "1\r\n"
+    "1 M1 2344321.456 579654.321\r\n";
+
+// A dialog drawn over the main window where it stands, with a plain title bar
+// in place of the window manager's (the offscreen platform draws none).
+QPixmap OverMainWindow(QWidget& main, QWidget* dialog) {
+  QPixmap picture = main.grab();
+  const QPixmap inner = dialog->grab();
+  const int bar = 24;
+  QPoint at = dialog->geometry().topLeft() - main.geometry().topLeft();
+  at.setY(std::max(at.y(), bar + 1));
+  QPainter p(&picture);
+  const QRect frame(at.x() - 1, at.y() - bar - 1, inner.width() + 2, inner.height() + bar + 2);
+  p.fillRect(frame, QColor(60, 60, 60));
+  p.fillRect(QRect(at.x(), at.y() - bar, inner.width(), bar), QColor(45, 85, 140));
+  p.setPen(Qt::white);
+  QFont title = dialog->font();
+  title.setBold(true);
+  p.setFont(title);
+  p.drawText(QRect(at.x() + 8, at.y() - bar, inner.width() - 30, bar),
+             Qt::AlignVCenter | Qt::AlignLeft, dialog->windowTitle());
+  p.drawText(QRect(at.x() + inner.width() - 22, at.y() - bar, 18, bar), Qt::AlignCenter,
+             QStringLiteral("\u00d7"));
+  p.drawPixmap(at, inner);
+  return picture;
+}
+
+template <class W>
+W* OpenDialog(qv::frmRA2005& w, QAction* menu) {
+  menu->trigger();
+  QApplication::processEvents();
+  return w.findChild<W*>();
 }
 
 }  // namespace
@@ -89,6 +160,63 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   ok = w.grab().save(out + QStringLiteral("/main-window-progress.png")) && ok;
   w.ShowProgress(false);
+
+  // The job dialogs, each after its check of a file with an error.
+  QTemporaryDir data;
+  const QString level = data.path() + QStringLiteral("/cao do.txt");
+  QFile file(level);
+  const std::string bytes = SampleLevelFile();
+  ok = file.open(QIODevice::WriteOnly) &&
+       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size()) && ok;
+  file.close();
+  w.CurrentDataFile() = level.toStdString();
+  qv::InstallJobDialogs(w);
+  auto* adjust = OpenDialog<qv::frmLuoiDoCao>(w, w.mnuLuoiDoCao);
+  adjust->Check();
+  QApplication::processEvents();
+  ok = adjust->grab().save(out + QStringLiteral("/frmLuoiDoCao.png")) && ok;
+  adjust->optPPT[1]->setChecked(true);
+  QApplication::processEvents();
+  ok = adjust->grab().save(out + QStringLiteral("/frmLuoiDoCao-free.png")) && ok;
+  auto* design = OpenDialog<qv::frmTKLuoiDoCao>(w, w.mnuThietKeLuoiDoCao);
+  design->Check();
+  QApplication::processEvents();
+  ok = design->grab().save(out + QStringLiteral("/frmTKLuoiDoCao.png")) && ok;
+  auto* plan = OpenDialog<qv::frmTKLuoiMatBang>(w, w.mnuThietKeLuoiMatBang);
+  plan->Check();
+  QApplication::processEvents();
+  ok = plan->grab().save(out + QStringLiteral("/frmTKLuoiMatBang.png")) && ok;
+
+  // The transformation dialogs over the main window.
+  w.Hooks().message = [](QWidget*, const QString&, const QString&) {};
+  qv::InstallTransformDialogs(w);
+  const QString plane = data.path() + QStringLiteral("/diem chung.txt");
+  QFile planeFile(plane);
+  const std::string planeBytes = kPlanePoints;
+  ok = planeFile.open(QIODevice::WriteOnly) &&
+       planeFile.write(planeBytes.data(), static_cast<qint64>(planeBytes.size())) ==
+           static_cast<qint64>(planeBytes.size()) && ok;
+  planeFile.close();
+  w.CurrentDataFile() = plane.toStdString();
+  w.SetViewText(SampleReport());
+  w.InHoaCacBang();
+  auto* zone = OpenDialog<qv::frmTCTDCungHe>(w, w.mnuTinhChuyenToaDoCungHeQuyChieu);
+  ok = OverMainWindow(w, zone).save(out + QStringLiteral("/frmTCTDCungHe.png")) && ok;
+  zone->cmbQChieu->setCurrentIndex(qv::frmTCTDCungHe::kHN1972);
+  zone->optPPT[1]->setChecked(true);
+  QApplication::processEvents();
+  ok = OverMainWindow(w, zone).save(out + QStringLiteral("/frmTCTDCungHe-hn1972.png")) && ok;
+  zone->close();
+  auto* planeDialog = OpenDialog<qv::frmTCTDPhang>(w, w.mnuTinhChuyenToaDoHeToaDoPhang);
+  planeDialog->chkTL->setChecked(true);
+  planeDialog->Transform();
+  QApplication::processEvents();
+  ok = OverMainWindow(w, planeDialog).save(out + QStringLiteral("/frmTCTDPhang-helmert.png")) && ok;
+  planeDialog->optPPNan[3]->click();
+  planeDialog->Transform();
+  QApplication::processEvents();
+  ok = OverMainWindow(w, planeDialog).save(out + QStringLiteral("/frmTCTDPhang-affine3.png")) && ok;
 
   qv::frmSplash splash;
   splash.show();

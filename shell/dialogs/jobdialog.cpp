@@ -1,0 +1,183 @@
+#include "jobdialog.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frmluoidocao.h"
+#include "frmtkluoimatbang.h"
+#include "mainwindow.h"
+#include "numtext.h"
+#include "tcvn3.h"
+#include "uihooks.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// The designed sizes are outer sizes; the client area is smaller by the
+// window's borders and title bar.
+constexpr int kFrameWidth = 6;
+constexpr int kFrameHeight = 28;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Number box
+
+NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {}
+
+double NumberBox::Value() const {
+  const double v = LeadingValue(text().toStdString());
+  return std::isfinite(v) ? v : 0.0;
+}
+
+void NumberBox::Normalise() { setText(QString::fromStdString(GeneralNumber(Value()))); }
+
+void NumberBox::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // After the click that gave the focus has placed the caret.
+  QTimer::singleShot(0, this, [this] {
+    if (hasFocus()) selectAll();
+  });
+}
+
+void NumberBox::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // A popup (the box's own context menu) takes the focus only for a moment.
+  if (event->reason() != Qt::PopupFocusReason) Normalise();
+}
+
+// ---------------------------------------------------------------------------
+// Job dialog
+
+JobDialog::JobDialog(ShellServices& shell, const char* name, int widthTw, int heightTw)
+    : QDialog(shell.MainWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint |
+                                      Qt::MSWindowsFixedSizeDialogHint),
+      shell_(shell),
+      widthTw_(widthTw),
+      heightTw_(heightTw) {
+  setObjectName(QString::fromLatin1(name));
+  setModal(false);
+  setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
+  setSizeGripEnabled(false);
+}
+
+QFont JobDialog::NormalFont() const {
+  QFont f = font();
+  f.setBold(false);
+  return f;
+}
+
+QPushButton* JobDialog::Button(const char* name, const char* captionUtf8) {
+  auto* b = new QPushButton(U(captionUtf8), this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}
+
+QGroupBox* JobDialog::Frame(const char* name, const char* captionUtf8, bool bold) {
+  auto* g = new QGroupBox(U(captionUtf8), this);
+  g->setObjectName(QString::fromLatin1(name));
+  QFont f = font();
+  f.setBold(bold);
+  g->setFont(f);
+  return g;
+}
+
+QRadioButton* JobDialog::Option(const char* name, const char* captionUtf8) {
+  auto* o = new QRadioButton(U(captionUtf8), this);
+  o->setObjectName(QString::fromLatin1(name));
+  o->setFont(NormalFont());
+  return o;
+}
+
+QLabel* JobDialog::Label(const char* name, const char* captionUtf8) {
+  auto* l = new QLabel(U(captionUtf8), this);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setFont(NormalFont());
+  return l;
+}
+
+void JobDialog::MakeReportBox() {
+  txtReport = new QPlainTextEdit(this);
+  txtReport->setObjectName(QStringLiteral("txtReport"));
+  txtReport->setReadOnly(true);
+  txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtReport->setFont(NormalFont());
+  // Room for the three lines of a clean file's report.
+  txtReport->setMinimumHeight(txtReport->horizontalScrollBar()->sizeHint().height() +
+                              4 * txtReport->fontMetrics().lineSpacing() + 8);
+}
+
+void JobDialog::ShowReport(const std::string& tcvn3) {
+  std::string text = tcvn3;
+  // The box breaks lines at LF; a CR would show as a character of its own.
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  txtReport->setPlainText(QString::fromStdU32String(Tcvn3ToU32(text)));
+}
+
+std::string JobDialog::ReportText() const {
+  std::string out;
+  const QStringList lines = txtReport->toPlainText().split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    std::string line;
+    if (!U32ToTcvn3(lines[i].toStdU32String(), line)) line.assign(1, '?');
+    if (i > 0) out.append({'\r', '\n'});
+    out.append(line);
+  }
+  return out;
+}
+
+void JobDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (cancel_) cancel_->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void JobDialog::FixSize() {
+  QSize size(widthTw_ / kTwipsPerPixel - kFrameWidth, heightTw_ / kTwipsPerPixel - kFrameHeight);
+  if (layout()) size = size.expandedTo(layout()->minimumSize());
+  setFixedSize(size);
+}
+
+// ---------------------------------------------------------------------------
+// Menu wiring
+
+void InstallJobDialogs(frmRA2005& w) {
+  ShellServices& shell = w;
+  w.SetJobHandler(frmRA2005::Job::LuoiDoCao,
+                  [&shell, slot = QPointer<frmLuoiDoCao>()]() mutable {
+                    ShowOrRaise(slot, [&shell] { return new frmLuoiDoCao(shell); });
+                  });
+  w.SetJobHandler(frmRA2005::Job::ThietKeLuoiDoCao,
+                  [&shell, slot = QPointer<frmTKLuoiDoCao>()]() mutable {
+                    ShowOrRaise(slot, [&shell] { return new frmTKLuoiDoCao(shell); });
+                  });
+  w.SetJobHandler(frmRA2005::Job::ThietKeLuoiMatBang,
+                  [&shell, slot = QPointer<frmTKLuoiMatBang>()]() mutable {
+                    ShowOrRaise(slot, [&shell] { return new frmTKLuoiMatBang(shell); });
+                  });
+}
+
+}  // namespace qv

@@ -1,0 +1,90 @@
+// What the small job windows share: a fixed dialog owned by the main window
+// (it stays above it, is not in the task bar and opens centred on it), its
+// controls in the program's dialog font, a read-only report box for the check
+// report, and buttons that Enter never presses by surprise.
+#pragma once
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <string>
+
+#include "shellservices.h"
+
+namespace qv {
+
+class frmRA2005;
+
+// A box for one number. Its whole text is selected when it gets the focus; when
+// it loses the focus its text becomes the number it starts with in general form
+// ("2.50 mm" gives "2.5", a text that starts with no number "0").
+class NumberBox : public QLineEdit {
+ public:
+  explicit NumberBox(QWidget* parent = nullptr);
+  // The number at the start of the text (0 when there is none or it is out of range).
+  double Value() const;
+  void Normalise();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+class JobDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // widthTw x heightTw: the window's designed outer size in twips.
+  JobDialog(ShellServices& shell, const char* name, int widthTw, int heightTw);
+
+  QPlainTextEdit* txtReport = nullptr;
+
+  // The report box's text (TCVN3 as shown, lines joined by CR LF).
+  std::string ReportText() const;
+
+ protected:
+  QPushButton* Button(const char* name, const char* captionUtf8);
+  QGroupBox* Frame(const char* name, const char* captionUtf8, bool bold);
+  QRadioButton* Option(const char* name, const char* captionUtf8);
+  QLabel* Label(const char* name, const char* captionUtf8);
+  void MakeReportBox();
+  void ShowReport(const std::string& tcvn3);
+  // The button that Esc presses; without one Esc does nothing.
+  void SetCancelButton(QPushButton* button) { cancel_ = button; }
+  void keyPressEvent(QKeyEvent* event) override;
+  // The designed size, or what the layout needs where the fonts are larger.
+  void FixSize();
+
+  ShellServices& shell_;
+
+ private:
+  QFont NormalFont() const;
+  int widthTw_, heightTw_;
+  QPushButton* cancel_ = nullptr;
+};
+
+// Brings the window that `slot` holds to the front, or, when it has been closed,
+// makes a new one with `make` and shows it.
+template <class W, class Make>
+W* ShowOrRaise(QPointer<W>& slot, Make make) {
+  if (!slot) {
+    slot = make();
+    slot->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  slot->show();
+  slot->raise();
+  slot->activateWindow();
+  return slot;
+}
+
+// Wires the menu items of the levelling dialogs and the horizontal design
+// dialog of the main window.
+void InstallJobDialogs(frmRA2005& window);
+
+}  // namespace qv

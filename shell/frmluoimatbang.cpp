@@ -1,0 +1,901 @@
+#include "frmluoimatbang.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextCursor>
+
+#include <cmath>
+
+#include "apptitle.h"
+#include "jobdialog.h"
+#include "mainwindow.h"
+#include "numtext.h"
+#include "plan_adjust.h"
+#include "plan_check.h"
+#include "plangridview.h"
+#include "prelim_run.h"
+#include "reportview.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int kFilePanelChars = 50;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString PathText(const std::string& path) { return QString::fromStdString(path); }
+
+const char* const kDataFilter = "*.DAT|*.DAT|*.*|*.*";
+const char* const kComponents[kNumComponents] = {
+    "Tên lưới",           "Các tham số của lưới", "Các tham số độ chính xác của lưới",
+    "Tọa độ các điểm gốc", "Tên điểm",             "Góc đo",
+    "Cạnh đo",            "Phương vị đo",         "Điều kiện kiểm tra"};
+const char* const kSystems[3] = {"VN 2000", "HN 1972", "Cục bộ"};
+const char* const kZones[2] = {"Múi 3 độ", "Múi 6 độ"};
+
+QString AppTitleText() {
+  return QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
+}
+
+QString EncodeProblem(const ReportView::EncodeError& e) {
+  return U("Ký tự \"") + QString::fromUcs4(&e.character, 1) + U("\" ở dòng ") +
+         QString::number(e.line) + U(", cột ") + QString::number(e.column) +
+         U(" không có trong bảng mã TCVN3.");
+}
+
+JobResult PreliminaryJob(PrelimModel& model, EngineState& s, Host& host, const std::string& path) {
+  return RunPreliminaryComputation(model, s, host, path);
+}
+
+JobResult AdjustJob(EngineState& s, Library& lib, Host& host, const std::string& path) {
+  return AdjustHorizontalNetwork(s, lib, host, path);
+}
+
+}  // namespace
+
+frmLuoiMatBang::frmLuoiMatBang(ShellServices& shell, UiHooks hooks, DiagramFn drawNetworkDiagram)
+    : QMainWindow(shell.MainWidget(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint |
+                                          Qt::MSWindowsFixedSizeDialogHint),
+      shell_(shell),
+      hooks_(std::move(hooks)),
+      drawNetworkDiagram_(std::move(drawNetworkDiagram)) {
+  setObjectName(QStringLiteral("frmLuoiMatBang"));
+  setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
+  BuildMenus();
+  BuildControls();
+  owner_ = shell_.MainWidget();
+  if (owner_) owner_->installEventFilter(this);
+}
+
+frmLuoiMatBang::~frmLuoiMatBang() {
+  // The views refer to the grid and the record: they go first.
+  txtDKKT = nullptr;
+  delete takeCentralWidget();
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void frmLuoiMatBang::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  const auto item = [this](QMenu* menu, const char* name, const char* caption,
+                           const QKeySequence& key = QKeySequence()) {
+    QAction* a = menu->addAction(U(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  QMenu* file = bar->addMenu(U("Tệp"));
+  file->setObjectName(QStringLiteral("mnuFile"));
+  mnuFileNew = item(file, "mnuFileNew", "Tạo tệp mới", QKeySequence(Qt::CTRL | Qt::Key_N));
+  mnuFileOpen = item(file, "mnuFileOpen", "Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  file->addSeparator();
+  mnuFileSave = item(file, "mnuFileSave", "Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuFileSaveAs = item(file, "mnuFileSaveAs", "Ghi tên mới...", QKeySequence(Qt::Key_F12));
+  file->addSeparator();
+  mnuFileExit = item(file, "mnuFileExit", "Thoát");
+  connect(mnuFileNew, &QAction::triggered, this, &frmLuoiMatBang::FileNew);
+  connect(mnuFileOpen, &QAction::triggered, this, &frmLuoiMatBang::FileOpen);
+  connect(mnuFileSave, &QAction::triggered, this, &frmLuoiMatBang::FileSave);
+  connect(mnuFileSaveAs, &QAction::triggered, this, &frmLuoiMatBang::FileSaveAs);
+  connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* tools = bar->addMenu(U("Công cụ"));
+  tools->setObjectName(QStringLiteral("mnuTools"));
+  mnuToolsMakeKhaiLuocWordFile = item(tools, "mnuToolsMakeKhaiLuocWordFile",
+                                      "Chuyển tệp kết quả khái lược sang Word");
+  mnuToolsMakeBSaiWordFile =
+      item(tools, "mnuToolsMakeBSaiWordFile", "Chuyển tệp kết quả bình sai sang Word");
+  connect(mnuToolsMakeKhaiLuocWordFile, &QAction::triggered, this,
+          &frmLuoiMatBang::MakeKhaiLuocWordFile);
+  connect(mnuToolsMakeBSaiWordFile, &QAction::triggered, this, &frmLuoiMatBang::MakeBSaiWordFile);
+}
+
+void frmLuoiMatBang::BuildControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  QFont plain = font();
+  plain.setBold(false);  // the frames' contents are not bold like their captions
+  QFont bold = font();
+  bold.setBold(true);
+  const QFont fixed = MapFontFace(QStringLiteral(".VnCourier New"), 9.75);
+
+  // Tab strip over the frame that holds one of the two views.
+  TabStrip1 = new QTabBar(central);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+  TabStrip1->addTab(U("Theo nhóm"));
+  TabStrip1->addTab(U("Theo thứ tự"));
+  TabStrip1->setDrawBase(false);
+  TabStrip1->setExpanding(false);
+  auto* page = new QFrame(central);
+  page->setFrameShape(QFrame::StyledPanel);
+
+  lstThanhPhan = new QListWidget(page);
+  lstThanhPhan->setObjectName(QStringLiteral("lstThanhPhan"));
+  lstThanhPhan->setFixedWidth(Px(2370));
+  lstThanhPhan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lstThanhPhan->setTextElideMode(Qt::ElideRight);
+  auto* gridHolder = new QWidget(page);
+  MSFGrid = new QTableView(gridHolder);
+  MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
+  // The column widths are fractions of the grid's designed width.
+  MSFGrid->setMinimumSize(Px(PlanGrid::kGridWidthTwips) + 2 * MSFGrid->frameWidth(), Px(3165));
+  txtDKKT = new ReportView(gridHolder);
+  txtDKKT->setObjectName(QStringLiteral("txtDKKT"));
+  txtDKKT->setFont(fixed);
+  txtDKKT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtDKKT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtDKKT->hide();
+  // The condition box lies exactly over the grid.
+  auto* holderLayout = new QGridLayout(gridHolder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  holderLayout->addWidget(MSFGrid, 0, 0);
+  holderLayout->addWidget(txtDKKT, 0, 0);
+  txtCell = new QLineEdit(gridHolder);  // laid over the current cell, outside the layout
+  txtCell->setObjectName(QStringLiteral("txtCell"));
+  gridView_ = new PlanGridView(grid_, MSFGrid, txtCell, [this](const QString& m) { Message(m); });
+
+  rtbView = new ReportView(page);
+  rtbView->setObjectName(QStringLiteral("rtbView"));
+  rtbView->setFont(fixed);
+  rtbView->hide();
+
+  auto* pageLayout = new QGridLayout(page);
+  pageLayout->setContentsMargins(2, 2, 2, 2);
+  pageLayout->setHorizontalSpacing(2);
+  pageLayout->addWidget(lstThanhPhan, 0, 0);
+  pageLayout->addWidget(gridHolder, 0, 1);
+  pageLayout->addWidget(rtbView, 0, 0, 1, 2);
+  page->setFixedHeight(Px(3165) + 2 * pageLayout->contentsMargins().top());
+
+  StB1 = new QStatusBar(central);
+  StB1->setObjectName(QStringLiteral("StB1"));
+  StB1->setSizeGripEnabled(false);
+  const int stretch[3] = {6, 2, 2};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(StB1);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(60);
+    StB1->addPermanentWidget(label, stretch[i]);
+    Panels[static_cast<size_t>(i)] = label;
+  }
+  StB1->setFixedHeight(Px(300) + 4);
+
+  txtReport = new QPlainTextEdit(central);
+  txtReport->setObjectName(QStringLiteral("txtReport"));
+  txtReport->setReadOnly(true);
+  txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtReport->setFont(plain);
+
+  const auto frame = [&](const char* name, const char* caption) {
+    auto* g = new QGroupBox(U(caption), central);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setFont(bold);
+    return g;
+  };
+  const auto child = [&plain](auto* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setFont(plain);
+    return w;
+  };
+
+  const auto row = [](std::initializer_list<QWidget*> widgets, int indent = 0) {
+    auto* r = new QHBoxLayout;
+    r->setSpacing(4);
+    if (indent > 0) r->addSpacing(indent);
+    for (QWidget* w : widgets) r->addWidget(w);
+    r->addStretch(1);
+    return r;
+  };
+  const auto frameLayout = [](QGroupBox* g) {
+    auto* l = new QVBoxLayout(g);
+    l->setContentsMargins(6, 2, 6, 4);
+    l->setSpacing(2);
+    return l;
+  };
+
+  QGroupBox* frame2 = frame("Frame2", "&Hệ quy chiếu");
+  cmbQChieu = child(new QComboBox(frame2), "cmbQChieu");
+  for (const char* s : kSystems) cmbQChieu->addItem(U(s));
+  cmbKo = child(new QComboBox(frame2), "cmbKo");
+  for (const char* z : kZones) cmbKo->addItem(U(z));
+  lblHo = child(new QLabel(U("Độ &cao mặt chiếu:"), frame2), "lblHo");
+  txtHo = child(new NumberBox(frame2), "txtHo");
+  txtHo->setAlignment(Qt::AlignCenter);
+  txtHo->setFixedWidth(56);
+  lblHo->setBuddy(txtHo);
+  auto* f2 = frameLayout(frame2);
+  auto* systems = new QHBoxLayout;
+  systems->setSpacing(4);
+  systems->addWidget(cmbQChieu, 1);
+  systems->addWidget(cmbKo, 1);
+  f2->addLayout(systems);
+  f2->addLayout(row({lblHo, txtHo}));
+
+  QGroupBox* fraKieuTinh = frame("FraKieuTinh", "Phương pháp tính");
+  optPPT[1] = child(new QRadioButton(U("&Tự do"), fraKieuTinh), "optPPT1");
+  optPPT[0] = child(new QRadioButton(U("&Phụ thuộc"), fraKieuTinh), "optPPT0");
+  lblDoLechGH = child(new QLabel(U("Độ lệch gh:"), fraKieuTinh), "lblDoLechGH");
+  txtDoLechGH = child(new NumberBox(fraKieuTinh), "txtDoLechGH");
+  txtDoLechGH->setAlignment(Qt::AlignCenter);
+  txtDoLechGH->setFixedWidth(44);
+  lblDVDL = child(new QLabel(U("(mm)"), fraKieuTinh), "lblDVDL");
+  auto* fk = frameLayout(fraKieuTinh);
+  fk->addLayout(row({optPPT[1], optPPT[0]}));
+  fk->addLayout(row({lblDoLechGH, txtDoLechGH, lblDVDL}));
+
+  QGroupBox* frame1 = frame("Frame1", "Hiệu chỉnh cạnh");
+  chkElip = child(new QCheckBox(U("&Elip"), frame1), "chkElip");
+  optElip[0] = child(new QRadioButton(U("Cạnh đo &1 chiều"), frame1), "optElip0");
+  optElip[1] = child(new QRadioButton(U("Cạnh đo &2 chiều"), frame1), "optElip1");
+  chkMatPhang = child(new QCheckBox(U("&Mặt phẳng"), frame1), "chkMatPhang");
+  auto* f1 = frameLayout(frame1);
+  f1->addLayout(row({chkElip, chkMatPhang}));
+  f1->addLayout(row({optElip[0]}, 18));
+  f1->addLayout(row({optElip[1]}, 18));
+
+  const auto button = [&](const char* name, const char* caption) {
+    auto* b = child(new QPushButton(U(caption), central), name);
+    b->setAutoDefault(false);
+    b->setFixedHeight(Px(435));
+    return b;
+  };
+  cmbKiemTraLoi = button("cmbKiemTraLoi", "Kiểm tra &lỗi");
+  cmbTinhKhaiLuoc = button("cmbTinhKhaiLuoc", "&Khái lược");
+  if (drawNetworkDiagram_) cmbSoDoLuoi = button("cmbSoDoLuoi", "&Sơ đồ lưới");
+  cmdOK = button("cmdOK", "&Bình sai");
+
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(6);
+  buttons->addWidget(cmbKiemTraLoi, 0, 0);
+  buttons->addWidget(cmbTinhKhaiLuoc, 0, 1);
+  if (cmbSoDoLuoi) {
+    buttons->addWidget(cmbSoDoLuoi, 1, 0);
+    buttons->addWidget(cmdOK, 1, 1);
+  } else {
+    buttons->addWidget(cmdOK, 1, 0, 1, 2);
+  }
+  auto* left = new QVBoxLayout;
+  left->setSpacing(6);
+  left->addWidget(txtReport, 1);
+  left->addLayout(buttons);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  right->addWidget(frame2);
+  right->addWidget(fraKieuTinh);
+  right->addWidget(frame1);
+  right->addStretch(1);
+  auto* lower = new QHBoxLayout;
+  lower->setSpacing(8);
+  lower->addLayout(left, 1);
+  lower->addLayout(right);
+  for (QGroupBox* g : {frame2, fraKieuTinh, frame1}) g->setMinimumWidth(Px(2640));
+
+  auto* main = new QVBoxLayout(central);
+  main->setContentsMargins(6, 4, 6, 6);
+  main->setSpacing(0);
+  main->addWidget(TabStrip1);
+  main->addWidget(page);
+  main->addWidget(StB1);
+  main->addSpacing(4);
+  main->addLayout(lower, 1);
+
+  // Events.
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) {
+    if (index == 0) SwitchToGrid();
+    else if (index == 1) SwitchToText(false);
+  });
+  connect(lstThanhPhan, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { SelectComponent(lstThanhPhan->row(item)); });
+  connect(lstThanhPhan, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (lstThanhPhan->hasFocus()) SelectComponent(row);
+  });
+  connect(rtbView, &QPlainTextEdit::cursorPositionChanged, this, &frmLuoiMatBang::UpdateTextCaret);
+  connect(rtbView, &QPlainTextEdit::selectionChanged, this, &frmLuoiMatBang::UpdateTextCaret);
+  txtDKKT->installEventFilter(this);
+  txtDKKT->viewport()->installEventFilter(this);
+
+  connect(cmbQChieu, &QComboBox::activated, this, [this](int index) {
+    koEnabled_ = index == 0;
+    cmbKo->setEnabled(koEnabled_);
+  });
+  const auto methodChanged = [this] {
+    const bool free = optPPT[1]->isChecked();
+    lblDoLechGH->setEnabled(free);
+    txtDoLechGH->setEnabled(free);
+    lblDVDL->setEnabled(free);
+  };
+  connect(optPPT[0], &QRadioButton::toggled, this, methodChanged);
+  connect(optPPT[1], &QRadioButton::toggled, this, methodChanged);
+  connect(chkElip, &QCheckBox::toggled, this, [this](bool on) {
+    optElip[0]->setEnabled(on);
+    optElip[1]->setEnabled(on);
+  });
+  connect(cmbKiemTraLoi, &QPushButton::clicked, this, [this] { CheckErrors(); });
+  connect(cmbTinhKhaiLuoc, &QPushButton::clicked, this, [this] { Preliminary(); });
+  if (cmbSoDoLuoi) connect(cmbSoDoLuoi, &QPushButton::clicked, this, [this] { Diagram(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] { Adjust(); });
+
+  setWindowTitle(U("Quorvil 3.0 - Bình sai lưới mặt bằng"));
+  // The designed outer size, or what the layout needs where the fonts are larger.
+  const QSize designed(Px(6945) - 6, Px(7305) - 28);
+  setFixedSize(designed.expandedTo(minimumSizeHint()));
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void frmLuoiMatBang::ResetControls() {
+  // The controls as designed, as a window loaded afresh has them.
+  txtReport->clear();
+  rtbView->SetTcvn3Text({});
+  txtDKKT->SetTcvn3Text({});
+  for (QLabel* p : Panels) {
+    p->clear();
+    p->setToolTip(QString());
+  }
+  cmbQChieu->setCurrentIndex(-1);
+  cmbKo->setCurrentIndex(-1);
+  koEnabled_ = true;
+  cmbKo->setEnabled(true);
+  txtHo->setText(QStringLiteral("0"));
+  txtDoLechGH->setText(QStringLiteral("5.0"));
+  optPPT[0]->setChecked(true);
+  chkElip->setChecked(true);
+  optElip[1]->setChecked(true);
+  chkMatPhang->setChecked(true);
+  rtbView->hide();
+  txtDKKT->hide();
+  lstThanhPhan->show();
+  MSFGrid->show();
+}
+
+void frmLuoiMatBang::Load() {
+  ResetControls();
+  setWindowTitle(U("Quorvil 3.0 - Bình sai lưới mặt bằng"));
+  ShowNetworkOptions();
+  txtCell->clear();
+  gridView_->HideEditor();
+  {
+    const QSignalBlocker block(lstThanhPhan);
+    lstThanhPhan->clear();
+    for (const char* c : kComponents) {
+      lstThanhPhan->addItem(U(c));
+      lstThanhPhan->item(lstThanhPhan->count() - 1)->setToolTip(U(c));
+    }
+    lstThanhPhan->setCurrentRow(-1);
+    lstThanhPhan->clearSelection();
+  }
+  record_.Clear();
+  savedRecord_.reset();
+  savedText_.reset();
+  textShown_ = false;
+  gridShown_ = false;
+  SetFile(shell_.CurrentDataFile());
+  SetTabSilently(0);
+  SwitchToGrid();
+}
+
+void frmLuoiMatBang::SetFile(const std::string& path) {
+  EditorDataFile_ = path;
+  const QString p = PathText(path);
+  Panels[0]->setText(FilePanelText(p));
+  Panels[0]->setToolTip(p);
+}
+
+QString frmLuoiMatBang::FilePanelText(const QString& path) {
+  if (path.size() <= kFilePanelChars) return path;
+  return path.left(3) + QStringLiteral("...") + path.right(kFilePanelChars);
+}
+
+void frmLuoiMatBang::Message(const QString& text) {
+  if (hooks_.message) hooks_.message(this, AppTitleText(), text);
+}
+
+void frmLuoiMatBang::ShowReport(const std::string& tcvn3) {
+  std::string text = tcvn3;
+  // The box breaks lines at LF; a CR would show as a character of its own.
+  std::erase(text, '\r');
+  txtReport->setPlainText(QString::fromStdU32String(Tcvn3ToU32(text)));
+}
+
+// ---------------------------------------------------------------------------
+// Record and grid
+
+bool frmLuoiMatBang::SaveFileQorv_BS(const std::string& file) {
+  std::string message;
+  if (qv::SaveFileQorv_BS(record_, file, shell_.Settings().nDecimal, message)) return true;
+  shell_.ShowMessage(message);
+  return false;
+}
+
+bool frmLuoiMatBang::LoadFileQorv_BS(const std::string& file, std::string& message) {
+  if (!qv::LoadFileQorv_BS(record_, file, message)) return false;
+  savedRecord_ = record_;
+  savedText_.reset();
+  return true;
+}
+
+bool frmLuoiMatBang::LoadFileQorv_BS_Auto(const std::string& file) {
+  if (qv::LoadFileQorv_BS_Auto(record_, file)) return true;
+  if (FileExists(file)) SetFile({});  // the record was emptied: it names no file now
+  return false;
+}
+
+void frmLuoiMatBang::PutGrid(int component) {
+  gridView_->HideEditor();
+  rtbView->hide();
+  lstThanhPhan->show();
+  grid_.PutGrid(record_, component, shell_.Settings().nDecimal);
+  gridView_->Reload();
+  if (grid_.IsConditionBox()) {
+    txtDKKT->SetTcvn3Text(grid_.ConditionText());
+    MSFGrid->hide();
+    txtDKKT->show();
+  } else {
+    txtDKKT->hide();
+    MSFGrid->show();
+  }
+  textShown_ = false;
+  gridShown_ = true;
+  SetTabSilently(0);
+}
+
+bool frmLuoiMatBang::GetGrid(int component) {
+  if (!gridShown_) return true;
+  if (component == kComponentConditions && grid_.IsConditionBox()) {
+    std::string text;
+    ReportView::EncodeError e;
+    if (!txtDKKT->Tcvn3Text(text, &e)) {
+      Message(EncodeProblem(e));
+      return false;
+    }
+    grid_.SetConditionText(std::move(text));
+  }
+  grid_.GetGrid(record_, component);
+  return true;
+}
+
+void frmLuoiMatBang::SelectComponent(int index) {
+  if (index < 0 || index >= kNumComponents || index == CurrentComponent_) return;
+  if (!GetGrid(CurrentComponent_)) return;
+  CurrentComponent_ = index;
+  PutGrid(CurrentComponent_);
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+void frmLuoiMatBang::SetTabSilently(int index) {
+  const QSignalBlocker block(TabStrip1);
+  TabStrip1->setCurrentIndex(index);
+}
+
+void frmLuoiMatBang::SelectTab(int index) {
+  if (TabStrip1->currentIndex() != index) {
+    TabStrip1->setCurrentIndex(index);  // runs the switch
+  } else if (index == 0) {
+    SwitchToGrid();
+  } else {
+    SwitchToText(false);
+  }
+}
+
+bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
+  std::string text;
+  ReportView::EncodeError e;
+  if (!rtbView->Tcvn3Text(text, &e)) {
+    QTextCursor c = rtbView->textCursor();
+    c.setPosition(e.position);
+    rtbView->setTextCursor(c);
+    Message(EncodeProblem(e) + QStringLiteral("\n") + U("Tệp chưa được ghi: ") + PathText(file));
+    return false;
+  }
+  if (!always && savedText_ && *savedText_ == text && FileExists(file)) return true;
+  if (!WriteFileAtomic(file, text)) {
+    Message(U("Không ghi được tệp: ") + PathText(file));
+    return false;
+  }
+  savedText_ = std::move(text);
+  savedRecord_.reset();
+  return true;
+}
+
+bool frmLuoiMatBang::WriteRecord(const std::string& file, bool always) {
+  if (!GetGrid(CurrentComponent_)) return false;
+  if (!always && savedRecord_ && *savedRecord_ == record_ && FileExists(file)) return true;
+  if (!SaveFileQorv_BS(file)) return false;
+  savedRecord_ = record_;
+  savedText_.reset();
+  return true;
+}
+
+bool frmLuoiMatBang::SaveShownView(bool always) {
+  if (EditorDataFile_.empty()) return true;
+  if (textShown_) return WriteText(EditorDataFile_, always);
+  if (!gridShown_) return true;
+  return WriteRecord(EditorDataFile_, always);
+}
+
+void frmLuoiMatBang::SwitchToGrid() {
+  if (EditorDataFile_.empty()) {
+    PutGrid(CurrentComponent_);
+    return;
+  }
+  if (textShown_ && !WriteText(EditorDataFile_, false)) {
+    SetTabSilently(1);  // the text stays for the user to put right
+    return;
+  }
+  std::string report;
+  const int errors = CheckPlanNetworkFile(shell_.Engine(), EditorDataFile_, report);
+  if (errors > 0) {
+    ShowReport(report);
+    SetTabSilently(1);
+    SwitchToText(true);
+    return;
+  }
+  std::string message;
+  if (!LoadFileQorv_BS(EditorDataFile_, message)) {
+    // A file the grid cannot hold whole is shown as text, with the reason.
+    ShowReport(report + "\r\n" + message);
+    SetTabSilently(1);
+    SwitchToText(true);
+    return;
+  }
+  PutGrid(CurrentComponent_);
+  ShowReport(report);
+}
+
+void frmLuoiMatBang::SwitchToText(bool fallback) {
+  bool load = !EditorDataFile_.empty();
+  if (!load) {
+    rtbView->SetTcvn3Text({});
+    savedText_.reset();
+  } else if (!fallback) {
+    if (!textShown_ && gridShown_ && !WriteRecord(EditorDataFile_, false)) {
+      SetTabSilently(0);  // the grid stays
+      return;
+    }
+  } else if (!FileExists(EditorDataFile_)) {
+    // A fallback never replaces a file; where there is none, the record shown
+    // in the grid becomes it.
+    if (!textShown_ && gridShown_) {
+      if (!WriteRecord(EditorDataFile_, true)) {
+        SetTabSilently(0);
+        return;
+      }
+    } else {
+      rtbView->SetTcvn3Text({});
+      savedText_.reset();
+      load = false;
+    }
+  }
+  if (load) {
+    std::string bytes;
+    if (ReadFileBytes(EditorDataFile_, bytes)) {
+      rtbView->SetTcvn3Text(bytes);
+      savedText_ = std::move(bytes);
+    } else {
+      rtbView->SetTcvn3Text({});
+      savedText_.reset();
+      if (FileExists(EditorDataFile_))
+        Message(U("Không đọc được tệp: ") + PathText(EditorDataFile_));
+    }
+  }
+  ShowTextControls();
+}
+
+void frmLuoiMatBang::ShowTextControls() {
+  gridView_->HideEditor();
+  lstThanhPhan->hide();
+  MSFGrid->hide();
+  txtDKKT->hide();
+  rtbView->show();
+  textShown_ = true;
+  SetTabSilently(1);
+  UpdateTextCaret();
+}
+
+void frmLuoiMatBang::UpdateTextCaret() {
+  Panels[1]->setText(U("Dòng: ") + QString::number(rtbView->CaretLine()));
+  Panels[2]->setText(U("Cột: ") + QString::number(rtbView->CaretColumn()));
+}
+
+void frmLuoiMatBang::UpdateConditionCaret() {
+  // Lines are counted by their line ends left of the caret, the column from
+  // the last of them, over the whole text.
+  const QTextCursor c = txtDKKT->textCursor();
+  Panels[1]->setText(U("Dòng: ") + QString::number(c.blockNumber() + 1));
+  Panels[2]->setText(U("Cột: ") + QString::number(c.positionInBlock() + 1));
+}
+
+// ---------------------------------------------------------------------------
+// File menu
+
+void frmLuoiMatBang::FileNew() {
+  const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
+                                           FileDialogFilter(U(kDataFilter)));
+  if (path.isEmpty()) return;
+  // The empty network would replace the file at the first save: ask first.
+  if (QFileInfo::exists(path) &&
+      !(hooks_.question &&
+        hooks_.question(this, AppTitleText(),
+                        U("Tệp ") + path +
+                            U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới "
+                              "khi ghi. Tiếp tục?"))))
+    return;
+  SetFile(path.toStdString());
+  record_.Clear();
+  savedRecord_.reset();
+  savedText_.reset();
+  PutGrid(CurrentComponent_);
+  rtbView->SetTcvn3Text({});
+}
+
+void frmLuoiMatBang::FileOpen() {
+  const QString path = hooks_.openFileName(this, PathText(shell_.Settings().pathOPEN),
+                                           FileDialogFilter(U(kDataFilter)));
+  if (path.isEmpty()) return;
+  SetFile(path.toStdString());
+  shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
+  shell_.SaveCurSetting();
+  // The text of the previous file is dropped unsaved.
+  rtbView->hide();
+  textShown_ = false;
+  gridShown_ = false;
+  savedRecord_.reset();
+  savedText_.reset();
+  SetTabSilently(0);
+  SwitchToGrid();
+}
+
+bool frmLuoiMatBang::FileSave() { return SaveShownView(true); }
+
+void frmLuoiMatBang::FileSaveAs() {
+  const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
+                                           FileDialogFilter(U(kDataFilter)));
+  if (path.isEmpty()) return;
+  SetFile(path.toStdString());
+  shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
+  shell_.SaveCurSetting();
+  SaveShownView(true);
+}
+
+void frmLuoiMatBang::closeEvent(QCloseEvent* event) {
+  gridView_->HideEditor();
+  if (!ownerClosing_ && !SaveShownView(false) &&
+      !(hooks_.question &&
+        hooks_.question(this, AppTitleText(),
+                        U("Tệp chưa được ghi. Vẫn đóng cửa sổ và bỏ các thay đổi?")))) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == owner_) {
+    // The program ends: the editor goes with it without its closing save.
+    if (event->type() == QEvent::Close) ownerClosing_ = true;
+  } else if (txtDKKT && (watched == txtDKKT || watched == txtDKKT->viewport())) {
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)
+      UpdateConditionCaret();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+void frmLuoiMatBang::ShowNetworkOptions() {
+  const ShellSettings& s = shell_.Settings();
+  txtDoLechGH->setText(QString::fromStdString(FormatNumber(s.mbDolechGH, "0.0")));
+  txtHo->setText(QString::fromStdString(GeneralNumber(s.HoBS)));
+  cmbKo->setCurrentIndex(0);
+  if (s.KoBS == 0.9999) {
+    cmbQChieu->setCurrentIndex(0);
+    cmbKo->setCurrentIndex(0);
+  } else if (s.KoBS == 0.9996) {
+    cmbQChieu->setCurrentIndex(0);
+    cmbKo->setCurrentIndex(1);
+  } else if (s.KoBS == 1) {
+    cmbQChieu->setCurrentIndex(1);
+  } else if (s.KoBS == 0) {
+    cmbQChieu->setCurrentIndex(2);
+  } else {
+    cmbQChieu->setCurrentIndex(-1);
+  }
+  // The zone list is for "VN 2000" only; with no system chosen it stays as it was.
+  if (cmbQChieu->currentIndex() >= 0) koEnabled_ = cmbQChieu->currentIndex() == 0;
+  cmbKo->setEnabled(koEnabled_);
+  if (s.ppTinhMB == 2) optPPT[0]->setChecked(true);
+  else if (s.ppTinhMB == 1) optPPT[1]->setChecked(true);
+  const bool free = optPPT[1]->isChecked();
+  lblDoLechGH->setEnabled(free);
+  txtDoLechGH->setEnabled(free);
+  lblDVDL->setEnabled(free);
+  if (s.HC_Elip != 0) {
+    chkElip->setChecked(true);
+    if (s.HC_Elip == 1) optElip[0]->setChecked(true);
+    else if (s.HC_Elip == 2) optElip[1]->setChecked(true);
+  } else {
+    chkElip->setChecked(false);
+  }
+  optElip[0]->setEnabled(chkElip->isChecked());
+  optElip[1]->setEnabled(chkElip->isChecked());
+  chkMatPhang->setChecked(s.HC_MP == 1);
+}
+
+void frmLuoiMatBang::ApplyNetworkOptions() {
+  ShellSettings& s = shell_.Settings();
+  EngineOptions& o = shell_.Engine().Options;
+  s.HoBS = txtHo->Value();
+  switch (cmbQChieu->currentIndex()) {
+    case 0:
+      if (cmbKo->currentIndex() == 0) s.KoBS = 0.9999;
+      else if (cmbKo->currentIndex() == 1) s.KoBS = 0.9996;
+      break;
+    case 1: s.KoBS = 1; break;
+    case 2: s.KoBS = 0; break;
+    default: break;  // no system chosen: the factor stays
+  }
+  o.NetworkType = 2;
+  if (optPPT[0]->isChecked()) s.ppTinhMB = 2;
+  else if (optPPT[1]->isChecked()) s.ppTinhMB = 1;
+  if (!chkElip->isChecked()) s.HC_Elip = 0;
+  else if (optElip[0]->isChecked()) s.HC_Elip = 1;
+  else if (optElip[1]->isChecked()) s.HC_Elip = 2;
+  s.HC_MP = chkMatPhang->isChecked() ? 1 : 0;
+  s.mbDolechGH = LeadingValue(FormatNumber(txtDoLechGH->Value(), "0.0"));
+  o.DeviationLimit = s.mbDolechGH;
+  o.AdjustMethod = s.ppTinhMB;
+  o.ProjectionHeight = s.HoBS;
+  o.ScaleFactorK0 = s.KoBS;
+  o.HC_Elip = s.HC_Elip;
+  o.HC_MP = s.HC_MP;
+}
+
+// ---------------------------------------------------------------------------
+// Jobs
+
+JobOutcome frmLuoiMatBang::RunEditorJob(JobSteps steps, bool applyOptions) {
+  gridView_->HideEditor();
+  if (applyOptions) {
+    ApplyNetworkOptions();
+    // The settings the engine mirrors (number format, reductions) go in too.
+    steps.copyOptions = [](ShellSettings&, EngineOptions& o) { o.NetworkType = 2; };
+  }
+  if (!SaveShownView(false)) return JobOutcome::CheckFailed;
+  steps.showReport = [this](const std::string& report) { ShowReport(report); };
+  steps.showInputOnErrors = false;  // the editor shows its own file
+  return RunJob(shell_, EditorDataFile_, steps);
+}
+
+JobOutcome frmLuoiMatBang::CheckErrors() {
+  JobSteps steps;
+  steps.check = [](EngineState& s, const std::string& path, std::string& report) {
+    return CheckPlanNetworkFile(s, path, report);
+  };
+  return RunEditorJob(std::move(steps), false);
+}
+
+JobOutcome frmLuoiMatBang::Diagram() {
+  JobSteps steps;
+  steps.check = [](EngineState& s, const std::string& path, std::string& report) {
+    return CheckPlanNetworkFile(s, path, report, true);
+  };
+  const JobOutcome outcome = RunEditorJob(std::move(steps), true);
+  if (outcome == JobOutcome::Checked && drawNetworkDiagram_) drawNetworkDiagram_(EditorDataFile_);
+  return outcome;
+}
+
+JobOutcome frmLuoiMatBang::Preliminary() {
+  JobSteps steps;
+  // This job makes the approximate coordinates: the check leaves them out.
+  steps.check = [](EngineState& s, const std::string& path, std::string& report) {
+    return CheckPlanNetworkFile(s, path, report);
+  };
+  steps.job = [this](EngineState& s, Library&, Host& host, const std::string& path) {
+    return PreliminaryJob(prelim_, s, host, path);
+  };
+  return RunEditorJob(std::move(steps), true);
+}
+
+JobOutcome frmLuoiMatBang::Adjust() {
+  JobSteps steps;
+  steps.check = [](EngineState& s, const std::string& path, std::string& report) {
+    return CheckPlanNetworkFile(s, path, report, true);
+  };
+  steps.job = AdjustJob;
+  return RunEditorJob(std::move(steps), true);
+}
+
+void frmLuoiMatBang::MakeKhaiLuocWordFile() {
+  if (EditorDataFile_.empty()) return;
+  const ResultPathResult kl = ResultPath(EditorDataFile_, "KL");
+  if (!kl.Ok()) {
+    shell_.ShowMessage(kl.Message);
+    return;
+  }
+  shell_.SendWordExportRequest(kl.Path);
+}
+
+void frmLuoiMatBang::MakeBSaiWordFile() {
+  if (EditorDataFile_.empty()) return;
+  const ResultPathResult bs = ResultPath(EditorDataFile_, "BS");
+  if (!bs.Ok()) {
+    shell_.ShowMessage(bs.Message);
+    return;
+  }
+  shell_.SendWordExportRequest(bs.Path);
+}
+
+// ---------------------------------------------------------------------------
+// Wiring
+
+void InstallPlanEditor(frmRA2005& w, frmLuoiMatBang::DiagramFn drawNetworkDiagram) {
+  ShellServices& shell = w;
+  w.SetJobHandler(frmRA2005::Job::LuoiMatBang,
+                  [&shell, &w, drawNetworkDiagram, slot = QPointer<frmLuoiMatBang>()]() mutable {
+                    if (!slot) slot = new frmLuoiMatBang(shell, w.Hooks(), drawNetworkDiagram);
+                    if (!slot->isVisible()) {
+                      slot->Load();
+                      slot->move(w.geometry().center() - slot->rect().center());
+                    }
+                    slot->show();
+                    slot->raise();
+                    slot->activateWindow();
+                  });
+}
+
+}  // namespace qv

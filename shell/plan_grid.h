@@ -1,0 +1,120 @@
+// The grid of the horizontal network editor without any window: one component
+// of a PlanNetworkRecord as a table of text cells (row-major, addressed through
+// faIndex), its fixed header row and column, column alignments and widths, the
+// current cell, and what the keys of the cell editor laid over the current cell
+// do. The window draws this model and forwards the editor's keys to it.
+//
+// Texts are TCVN3 bytes. Rows and columns count from 0; row 0 is the header
+// when the table has a fixed row, column 0 the running number when it has a
+// fixed column.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plan_record.h"
+
+namespace qv {
+
+// The components of a network, in the order of the editor's component list.
+enum NetworkComponent : int {
+  kComponentName = 0,
+  kComponentParameters = 1,
+  kComponentAccuracy = 2,
+  kComponentKnown = 3,
+  kComponentPoints = 4,
+  kComponentAngles = 5,
+  kComponentDistances = 6,
+  kComponentAzimuths = 7,
+  kComponentConditions = 8,
+};
+inline constexpr int kNumComponents = 9;
+
+// The keys the cell editor treats itself.
+enum class CellKey { Enter, Escape, Left, Right, Up, Down, Other };
+
+// What the cell editor does with a key (see PlanGrid::DecideKey).
+enum class CellKeyAction {
+  PassOn,      // the editor handles the key itself, from the selection given back
+  Drop,        // hide the editor, the grid takes the focus; the typed text is lost
+  CommitHide,  // commit, move, hide the editor; releasing the key reopens it
+  CommitReopen,  // commit, move, reopen the editor on the (new) current cell
+};
+
+class PlanGrid {
+ public:
+  static constexpr int kGridWidthTwips = 4530;
+  static constexpr int kHeaderWidth = -1;  // a column as wide as its header text
+
+  PlanGrid();
+
+  // Shows `component` of `rec`: the table (0..7) or the condition text (8).
+  // Coordinates and lengths are shown in `nDecimal`. A number that came from
+  // the file is shown as it was written.
+  void PutGrid(const PlanNetworkRecord& rec, int component, const std::string& nDecimal);
+  // Reads the shown component back into `rec` and sets that component's count.
+  // Only cells that differ from what PutGrid showed are read anew; every other
+  // field keeps the value (and the text as read) PutGrid showed, so reading the
+  // same grid again gives the same record. Blank rows are skipped (in the
+  // point names, a blank row above a named one stays an unnamed point, so the
+  // numbers of the points below do not change).
+  void GetGrid(PlanNetworkRecord& rec, int component) const;
+
+  int Component() const { return component_; }
+  bool IsConditionBox() const { return component_ == kComponentConditions; }
+  const std::string& ConditionText() const { return conditionText_; }  // CR LF lines
+  void SetConditionText(std::string text) { conditionText_ = std::move(text); }
+
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  int FixedRows() const { return fixedRows_; }
+  int FixedCols() const { return fixedCols_; }
+  // Index of cell (row, col) in the row-major cell array.
+  int64_t faIndex(int32_t row, int32_t col) const;
+  const std::string& Cell(int row, int col) const;
+  void SetCell(int row, int col, std::string text);
+  char Alignment(int col) const;  // '<', '^' or '>'
+  int ColumnWidth(int col) const;  // twips, or kHeaderWidth
+
+  // Whether the cell editor may open at all (a table of derived counts has no
+  // editable cell).
+  bool Editable() const;
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Makes (row, col) the current cell when it is a cell the editor may open on.
+  bool SetCurrent(int row, int col);
+
+  // The cell editor's keys. `s`, `l`: the editor's selection start and length
+  // as the key arrives; `length`: its text's length. For PassOn, `s` and `l`
+  // come back as the selection the editor must have before it handles the key.
+  static CellKeyAction DecideKey(CellKey key, int& s, int& l, int length);
+  // Commits `text` to the current cell and moves as `key` asks (Enter, Left,
+  // Right, Up, Down). Enter in the last cell of a table of points or
+  // observations first appends a row, numbered in its first cell.
+  void CommitAndMove(CellKey key, const std::string& text);
+
+ private:
+  void Reset(int rows, int cols, int fixedRows, int fixedCols);
+  void SetFormat(std::string_view format);
+  void AppendRow(const std::vector<std::string>& cells);
+  void RemoveRow(int row);
+  // Cell (row, col) belongs to a row PutGrid filled from the record and still
+  // holds what it showed there.
+  bool Unchanged(int row, int col) const;
+  bool BlankRow(int row) const;
+
+  int component_ = kComponentName;
+  int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;
+  std::vector<std::string> cells_;
+  std::vector<char> align_;
+  std::vector<int> widths_;
+  std::string conditionText_;
+  // The cells as PutGrid showed them; rows below shownEnd_ came from the record.
+  std::vector<std::string> shown_;
+  int shownEnd_ = 0;
+  PlanNetworkRecord shownRecord_;  // the record PutGrid showed
+  int row_ = 0, col_ = 0;
+};
+
+}  // namespace qv

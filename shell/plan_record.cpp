@@ -1,0 +1,355 @@
+#include "plan_record.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "numtext.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+// A line split at runs of blanks and TABs; fields 1..count, missing fields empty.
+class Fields {
+ public:
+  explicit Fields(const std::string& line) {
+    f_.assign(1, std::string());
+    count_ = SplitFields(line, " \t", f_, true);
+  }
+  int Count() const { return count_; }
+  const std::string& operator[](int i) const {
+    static const std::string empty;
+    return i >= 1 && i <= count_ ? f_[static_cast<size_t>(i)] : empty;
+  }
+
+ private:
+  std::vector<std::string> f_;
+  int count_ = 0;
+};
+
+double Real(const std::string& t) { return LeadingValue(t); }
+// A field read as a whole number; one that does not fit 32 bits reads 0 (the
+// syntax check reports it).
+int32_t Whole(const std::string& t) { return LeadingWhole(t).value_or(0); }
+
+// A datum flag as the jobs read it: only a value of exactly 0 keeps the point
+// out of the datum, so a flag such as 0.4 must not round to 0 here.
+int32_t DatumFlag(const std::string& t) {
+  const double v = LeadingValue(t);
+  if (v == 0) return 0;
+  const int32_t w = ToInt32(v).value_or(1);
+  return w == 0 ? 1 : w;
+}
+
+std::string MinutesText(int32_t value, const std::string& read) {
+  const std::string t = WholeText(value, read);
+  return t == read ? t + " " : FormatNumber(value, "00 ");
+}
+
+}  // namespace
+
+std::string Name8(std::string_view name) {
+  std::string n(name.substr(0, std::min<size_t>(name.size(), 8)));
+  n.resize(8, ' ');
+  return n;
+}
+
+std::string WholeText(int32_t value, const std::string& read) {
+  if (!read.empty() && IsNumeric(read) && LeadingWhole(read) == value) return read;
+  return std::to_string(value);
+}
+
+std::string RealText(double value, const std::string& read, std::string_view format) {
+  if (!read.empty() && IsNumeric(read) && LeadingValue(read) == value) return read;
+  return FormatNumber(value, format);
+}
+
+std::string PlanRecordText(const PlanNetworkRecord& rec, const std::string& nDecimal) {
+  const std::string fmt = ValidNDecimal(nDecimal);
+  const auto& a = rec.AccuracyRead;
+  // The counts follow the rows, so the file always holds what its counts say.
+  const auto count = [](size_t n) { return std::to_string(n); };
+  const int64_t newPoints = static_cast<int64_t>(rec.Points.size()) -
+                            static_cast<int64_t>(rec.Known.size());
+  std::string out;
+  out.reserve(64 * (rec.Points.size() + rec.Angles.size() + rec.Distances.size() + 8));
+  const auto line = [&out](const std::string& l) {
+    out += l;
+    out += "\r\n";
+  };
+  line(rec.NetName);
+  line(count(rec.Angles.size()) + " " + count(rec.Distances.size()) + " " +
+       count(rec.Azimuths.size()) + " " + std::to_string(newPoints) + " " + count(rec.Known.size()));
+  line(RealText(rec.SigmaAngle, a[0], "") + " " + RealText(rec.DistA, a[1], "") + " " +
+       RealText(rec.DistB, a[2], "") + " " + RealText(rec.GridSpacing, a[3], "") + " " +
+       WholeText(rec.DiagramScale, a[4]));
+  for (const KnownPointRow& k : rec.Known) {
+    std::string l = WholeText(k.Number, k.Read[0]) + " " + RealText(k.X, k.Read[1], fmt) + " " +
+                    RealText(k.Y, k.Read[2], fmt);
+    if (k.DatumFlag == 0) l += "   0";
+    line(l);
+  }
+  for (const PointNameRow& p : rec.Points) {
+    std::string l = Name8(p.Name);
+    if (p.Height > 0) l.append("   ").append(RealText(p.Height, p.HeightRead, "0.0"));
+    line(l);
+  }
+  int64_t i = 0;
+  for (const AngleRow& r : rec.Angles) {
+    std::string l = FormatNumber(static_cast<double>(++i), "0  ") + WholeText(r.Left, r.Read[0]) +
+                    " " + WholeText(r.Station, r.Read[1]) + " " + WholeText(r.Right, r.Read[2]) +
+                    " " + WholeText(r.Deg, r.Read[3]) + " " + MinutesText(r.Min, r.Read[4]) +
+                    RealText(r.Sec, r.Read[5], "00.00");
+    if (r.Sigma > 0) l.append(1, ' ').append(RealText(r.Sigma, r.Read[6], ""));
+    line(l);
+  }
+  i = 0;
+  for (const DistanceRow& r : rec.Distances) {
+    std::string l = FormatNumber(static_cast<double>(++i), "0  ") + WholeText(r.From, r.Read[0]) +
+                    " " + WholeText(r.To, r.Read[1]) + " " + RealText(r.Length, r.Read[2], fmt);
+    if (r.Sigma > 0) l.append(1, ' ').append(RealText(r.Sigma, r.Read[3], ""));
+    line(l);
+  }
+  i = 0;
+  for (const AzimuthRow& r : rec.Azimuths) {
+    std::string l = FormatNumber(static_cast<double>(++i), "0  ") + WholeText(r.From, r.Read[0]) +
+                    " " + WholeText(r.To, r.Read[1]) + " " + WholeText(r.Deg, r.Read[2]) + " " +
+                    MinutesText(r.Min, r.Read[3]) + RealText(r.Sec, r.Read[4], "00.00");
+    if (r.Sigma > 0) l.append(1, ' ').append(RealText(r.Sigma, r.Read[5], ""));
+    line(l);
+  }
+  for (const std::string& r : rec.RouteLines) line(r);
+  return out;
+}
+
+bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
+                     const std::string& nDecimal, std::string& message) {
+  message.clear();
+  if (file.empty() || !WriteFileAtomic(file, PlanRecordText(rec, nDecimal))) {
+    message = T("Không ghi được tệp: ") + PathForMessage(file);
+    return false;
+  }
+  return true;
+}
+
+bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::string& message) {
+  message.clear();
+  std::vector<std::string> lines;
+  if (file.empty() || !FileExists(file) || !ReadLines(file, lines)) {
+    message = T("Không đọc được tệp: ") + PathForMessage(file);
+    return false;
+  }
+  const auto fail = [&message](const std::string& why) {
+    message = why;
+    return false;
+  };
+  if (lines.size() < 3)
+    return fail(T("Tệp chỉ có ") + std::to_string(lines.size()) +
+                T(" dòng: thiếu dòng tham số lưới hoặc dòng độ chính xác."));
+
+  PlanNetworkRecord r = rec;  // the diagram scale survives a line 3 without it
+  r.NetName = lines[0];
+
+  // The counts size every table: each must be a whole number of at least 0,
+  // and together they must not place a section beyond the end of the file.
+  const Fields counts(lines[1]);
+  std::optional<int32_t> c[5];
+  for (int k = 0; k < 5; ++k) c[k] = LeadingWhole(counts[k + 1]);
+  const std::optional<int32_t> points = ToInt32(Real(counts[4]) + c[4].value_or(0));
+  bool usable = counts.Count() >= 5 && points && *points >= 0;
+  for (const auto& v : c) usable = usable && v && *v >= 0;
+  if (usable) usable = *points >= *c[4];
+  if (!usable) return fail(T("Dòng 2: các số lượng của lưới không dùng được."));
+  r.NumAngles = *c[0];
+  r.NumDistances = *c[1];
+  r.NumAzimuths = *c[2];
+  r.NumKnown = *c[4];
+  r.NumPoints = *points;
+  const int64_t needed = 3 + int64_t{r.NumKnown} + r.NumPoints + r.NumAngles + r.NumDistances +
+                         r.NumAzimuths;
+  if (static_cast<int64_t>(lines.size()) < needed)
+    return fail(T("Tệp chỉ có ") + std::to_string(lines.size()) + T(" dòng, ít hơn ") +
+                std::to_string(needed) + T(" dòng mà dòng 2 khai báo."));
+
+  const Fields acc(lines[2]);
+  r.SigmaAngle = Real(acc[1]);
+  r.DistA = Real(acc[2]);
+  r.DistB = Real(acc[3]);
+  r.GridSpacing = Real(acc[4]);
+  for (int k = 0; k < 4; ++k) r.AccuracyRead[static_cast<size_t>(k)] = acc[k + 1];
+  if (acc.Count() > 4) {
+    r.DiagramScale = Whole(acc[5]);
+    r.AccuracyRead[4] = acc[5];
+  }
+  if (r.DiagramScale == 0) r.DiagramScale = 10000;
+
+  size_t at = 3;
+  r.Known.assign(static_cast<size_t>(r.NumKnown), KnownPointRow());
+  for (KnownPointRow& k : r.Known) {
+    const Fields f(lines[at++]);
+    k.Number = Whole(f[1]);
+    k.X = Real(f[2]);
+    k.Y = Real(f[3]);
+    k.Read = {f[1], f[2], f[3]};
+    k.DatumFlag = f.Count() > 3 ? DatumFlag(f[4]) : 1;
+  }
+  r.Points.assign(static_cast<size_t>(r.NumPoints), PointNameRow());
+  for (PointNameRow& p : r.Points) {
+    const Fields f(lines[at++]);
+    p.Name = Name8(f[1]);
+    if (f.Count() > 1) {
+      p.Height = Real(f[2]);
+      p.HeightRead = f[2];
+    }
+  }
+  r.Angles.assign(static_cast<size_t>(r.NumAngles), AngleRow());
+  for (AngleRow& a : r.Angles) {
+    const Fields f(lines[at++]);
+    a.Left = Whole(f[2]);
+    a.Station = Whole(f[3]);
+    a.Right = Whole(f[4]);
+    a.Deg = Whole(f[5]);
+    a.Min = Whole(f[6]);
+    a.Sec = Real(f[7]);
+    a.Sigma = f.Count() > 7 ? Real(f[8]) : 0;
+    a.Read = {f[2], f[3], f[4], f[5], f[6], f[7], f.Count() > 7 ? f[8] : std::string()};
+  }
+  r.Distances.assign(static_cast<size_t>(r.NumDistances), DistanceRow());
+  for (DistanceRow& d : r.Distances) {
+    const Fields f(lines[at++]);
+    d.From = Whole(f[2]);
+    d.To = Whole(f[3]);
+    d.Length = Real(f[4]);
+    d.Sigma = f.Count() > 4 ? Real(f[5]) : 0;
+    d.Read = {f[2], f[3], f[4], f.Count() > 4 ? f[5] : std::string()};
+  }
+  r.Azimuths.assign(static_cast<size_t>(r.NumAzimuths), AzimuthRow());
+  for (AzimuthRow& z : r.Azimuths) {
+    const Fields f(lines[at++]);
+    z.From = Whole(f[2]);
+    z.To = Whole(f[3]);
+    z.Deg = Whole(f[4]);
+    z.Min = Whole(f[5]);
+    z.Sec = Real(f[6]);
+    z.Sigma = f.Count() > 6 ? Real(f[7]) : 0;
+    z.Read = {f[2], f[3], f[4], f[5], f[6], f.Count() > 6 ? f[7] : std::string()};
+  }
+  r.RouteLines.clear();
+  for (; at < lines.size(); ++at)
+    if (lines[at].size() >= 3) r.RouteLines.push_back(lines[at]);
+  r.NumRouteLines = static_cast<int32_t>(r.RouteLines.size());
+  rec = std::move(r);
+  return true;
+}
+
+bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
+  std::vector<std::string> lines;
+  if (file.empty() || !FileExists(file) || !ReadLines(file, lines)) return false;
+  PlanNetworkRecord r;
+  const auto failed = [&rec] {
+    rec.Clear();
+    return false;
+  };
+  if (lines.size() < 3) return failed();
+  r.NetName = lines[0];
+  const Fields acc(lines[2]);
+  if (acc.Count() < 4) return failed();
+  const auto number = [](const std::string& t) { return IsNumeric(t) ? LeadingValue(t) : 0.0; };
+  r.SigmaAngle = number(acc[1]);
+  r.DistA = number(acc[2]);
+  r.DistB = number(acc[3]);
+  r.GridSpacing = number(acc[4]);
+  r.DiagramScale = acc.Count() > 4 ? ToInt32(number(acc[5])).value_or(0) : 0;
+  if (r.DiagramScale <= 0) r.DiagramScale = 10000;
+
+  constexpr int kMaxSectionLines = 99999;
+  size_t at = 3;
+  // Reads lines of the section while `belongs` holds; false when the file ends
+  // inside the section.
+  const auto section = [&](auto belongs, auto take) {
+    for (int n = 0; n < kMaxSectionLines; ++n) {
+      if (at >= lines.size()) return false;
+      const Fields f(lines[at]);
+      if (!belongs(f.Count())) return true;
+      take(f);
+      ++at;
+    }
+    return true;
+  };
+  const bool points =
+      section([](int n) { return n >= 3; },
+              [&](const Fields& f) {
+                KnownPointRow k;
+                k.Number = Whole(f[1]);
+                k.X = Real(f[2]);
+                k.Y = Real(f[3]);
+                k.Read = {f[1], f[2], f[3]};
+                k.DatumFlag = f.Count() > 3 ? DatumFlag(f[4]) : 1;
+                r.Known.push_back(std::move(k));
+              }) &&
+      section([](int n) { return n <= 3; },
+              [&](const Fields& f) {
+                PointNameRow p;
+                p.Name = Name8(f[1]);
+                if (f.Count() > 1) {
+                  p.Height = Real(f[2]);
+                  p.HeightRead = f[2];
+                }
+                r.Points.push_back(std::move(p));
+              });
+  if (!points) return failed();
+  section([](int n) { return n >= 7; },
+          [&](const Fields& f) {
+            AngleRow a;
+            a.Left = Whole(f[2]);
+            a.Station = Whole(f[3]);
+            a.Right = Whole(f[4]);
+            a.Deg = Whole(f[5]);
+            a.Min = Whole(f[6]);
+            a.Sec = Real(f[7]);
+            a.Sigma = f.Count() > 7 ? Real(f[8]) : 0;
+            a.Read = {f[2], f[3], f[4], f[5], f[6], f[7], f.Count() > 7 ? f[8] : std::string()};
+            r.Angles.push_back(std::move(a));
+          });
+  section([](int n) { return n == 4 || n == 5; },
+          [&](const Fields& f) {
+            DistanceRow d;
+            d.From = Whole(f[2]);
+            d.To = Whole(f[3]);
+            d.Length = Real(f[4]);
+            d.Sigma = f.Count() > 4 ? Real(f[5]) : 0;
+            d.Read = {f[2], f[3], f[4], f.Count() > 4 ? f[5] : std::string()};
+            r.Distances.push_back(std::move(d));
+          });
+  section([](int n) { return n >= 6; },
+          [&](const Fields& f) {
+            AzimuthRow z;
+            z.From = Whole(f[2]);
+            z.To = Whole(f[3]);
+            z.Deg = Whole(f[4]);
+            z.Min = Whole(f[5]);
+            z.Sec = Real(f[6]);
+            z.Sigma = f.Count() > 6 ? Real(f[7]) : 0;
+            z.Read = {f[2], f[3], f[4], f[5], f[6], f.Count() > 6 ? f[7] : std::string()};
+            r.Azimuths.push_back(std::move(z));
+          });
+  for (; at < lines.size(); ++at)
+    if (lines[at].size() > 2) r.RouteLines.push_back(lines[at]);
+
+  r.NumKnown = static_cast<int32_t>(r.Known.size());
+  r.NumPoints = static_cast<int32_t>(r.Points.size());
+  r.NumAngles = static_cast<int32_t>(r.Angles.size());
+  r.NumDistances = static_cast<int32_t>(r.Distances.size());
+  r.NumAzimuths = static_cast<int32_t>(r.Azimuths.size());
+  r.NumRouteLines = static_cast<int32_t>(r.RouteLines.size());
+  rec = std::move(r);
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,287 @@
+#include "plangridview.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "tcvn3.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QString FromTcvn3(const std::string& t) { return QString::fromStdU32String(Tcvn3ToU32(t)); }
+
+Qt::Alignment AlignmentOf(char a) {
+  switch (a) {
+    case '^': return Qt::AlignHCenter | Qt::AlignVCenter;
+    case '>': return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+CellKey KeyOf(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return CellKey::Enter;
+    case Qt::Key_Escape: return CellKey::Escape;
+    default: break;
+  }
+  if (mods != Qt::NoModifier) return CellKey::Other;
+  switch (e->key()) {
+    case Qt::Key_Left: return CellKey::Left;
+    case Qt::Key_Right: return CellKey::Right;
+    case Qt::Key_Up: return CellKey::Up;
+    case Qt::Key_Down: return CellKey::Down;
+    default: return CellKey::Other;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Model
+
+PlanGridModel::PlanGridModel(const PlanGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid) {}
+
+int PlanGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || grid_.IsConditionBox()) return 0;
+  return std::max(0, grid_.Rows() - grid_.FixedRows());
+}
+
+int PlanGridModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid() || grid_.IsConditionBox()) return 0;
+  return grid_.Cols();
+}
+
+int PlanGridModel::GridRow(const QModelIndex& index) const {
+  return index.isValid() ? index.row() + grid_.FixedRows() : -1;
+}
+
+QModelIndex PlanGridModel::IndexOf(int gridRow, int col) const {
+  return index(gridRow - grid_.FixedRows(), col);
+}
+
+QVariant PlanGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int col = index.column();
+  switch (role) {
+    case Qt::DisplayRole: return FromTcvn3(grid_.Cell(GridRow(index), col));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(AlignmentOf(grid_.Alignment(col)));
+    case Qt::BackgroundRole:
+      if (col < grid_.FixedCols()) return QApplication::palette().button();
+      return {};
+    default: return {};
+  }
+}
+
+QVariant PlanGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || grid_.FixedRows() == 0) return {};
+  if (role == Qt::DisplayRole) return FromTcvn3(grid_.Cell(0, section));
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(AlignmentOf(grid_.Alignment(section)));
+  return {};
+}
+
+Qt::ItemFlags PlanGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.column() < grid_.FixedCols() || !grid_.Editable()) return Qt::ItemIsEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void PlanGridModel::Reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+void PlanGridModel::RowsAppended(int before) {
+  const int first = before - grid_.FixedRows();
+  const int last = grid_.Rows() - grid_.FixedRows() - 1;
+  if (last < first) return;
+  beginInsertRows(QModelIndex(), first, last);
+  endInsertRows();
+}
+
+void PlanGridModel::CellChanged(int row, int col) {
+  const QModelIndex i = IndexOf(row, col);
+  emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+// ---------------------------------------------------------------------------
+// View
+
+PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
+                           std::function<void(const QString&)> message)
+    : QObject(grid), model_(model), grid_(grid), cell_(cell), message_(std::move(message)) {
+  table_ = new PlanGridModel(model_, this);
+  grid_->setModel(table_);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setTabKeyNavigation(false);
+  grid_->setWordWrap(false);
+  grid_->setCornerButtonEnabled(false);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid_->horizontalHeader()->setHighlightSections(false);
+  grid_->horizontalHeader()->setSectionsClickable(false);
+  grid_->horizontalHeader()->setMinimumSectionSize(8);
+  grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  cell_->setFrame(false);
+  cell_->hide();
+  cell_->installEventFilter(this);
+  grid_->installEventFilter(this);
+
+  connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    if (model_.SetCurrent(table_->GridRow(index), index.column())) OpenEditor();
+  });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { SyncCurrent(); });
+  const auto scrolled = [this] {
+    if (opening_ || !EditorVisible()) return;
+    grid_->setFocus();
+    cell_->hide();
+  };
+  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+int PlanGridView::ColumnPixels(int col) const {
+  const int twips = model_.ColumnWidth(col);
+  if (twips != PlanGrid::kHeaderWidth) return std::max(1, twips / kTwipsPerPixel);
+  const QFontMetrics fm(grid_->horizontalHeader()->font());
+  return fm.horizontalAdvance(FromTcvn3(model_.Cell(0, col))) + 10;
+}
+
+void PlanGridView::Reload() {
+  HideEditor();
+  table_->Reload();
+  grid_->horizontalHeader()->setVisible(model_.FixedRows() > 0);
+  for (int c = 0; c < model_.Cols(); ++c) grid_->setColumnWidth(c, ColumnPixels(c));
+  if (model_.Editable()) {
+    grid_->setCurrentIndex(table_->IndexOf(model_.Row(), model_.Col()));
+  } else {
+    grid_->selectionModel()->clearCurrentIndex();
+  }
+  grid_->scrollToTop();
+}
+
+bool PlanGridView::EditorVisible() const { return cell_ && cell_->isVisible(); }
+
+void PlanGridView::SyncCurrent() {
+  const QModelIndex cur = grid_->currentIndex();
+  if (!cur.isValid()) return;
+  const int row = table_->GridRow(cur);
+  if (model_.SetCurrent(row, cur.column())) return;
+  // The running-number column takes no caret: the row's first editable cell does.
+  if (model_.SetCurrent(row, model_.FixedCols()))
+    grid_->setCurrentIndex(table_->IndexOf(row, model_.FixedCols()));
+}
+
+void PlanGridView::OpenEditor() {
+  if (!model_.Editable() || !cell_) return;
+  const QModelIndex index = table_->IndexOf(model_.Row(), model_.Col());
+  if (!index.isValid()) return;
+  opening_ = true;
+  grid_->setCurrentIndex(index);
+  grid_->scrollTo(index);
+  opening_ = false;
+  const QRect r = grid_->visualRect(index);
+  const QPoint topLeft = grid_->viewport()->mapTo(cell_->parentWidget(), r.topLeft());
+  cell_->setGeometry(QRect(topLeft, r.size() - QSize(1, 1)));
+  cell_->setFont(grid_->font());
+  cell_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cell_->setText(FromTcvn3(model_.Cell(model_.Row(), model_.Col())));
+  cell_->selectAll();
+  cell_->show();
+  cell_->raise();
+  cell_->setFocus(Qt::OtherFocusReason);
+}
+
+void PlanGridView::HideEditor() {
+  if (cell_) cell_->hide();
+}
+
+bool PlanGridView::EditorText(std::string& tcvn3) {
+  const QString typed = cell_->text();
+  char32_t bad = 0;
+  tcvn3.clear();
+  if (U32ToTcvn3(typed.normalized(QString::NormalizationForm_C).toStdU32String(), tcvn3, &bad))
+    return true;
+  const QString character = QString::fromUcs4(&bad, 1);
+  if (message_)
+    message_(QString::fromUtf8("Ký tự \"") + character +
+             QString::fromUtf8("\" không có trong bảng mã TCVN3."));
+  // The box took the focus from the editor: bring it back with what was typed.
+  OpenEditor();
+  cell_->setText(typed);
+  const qsizetype at = typed.indexOf(character);
+  if (at >= 0) cell_->setSelection(static_cast<int>(at), static_cast<int>(character.size()));
+  return false;
+}
+
+bool PlanGridView::CellKeyPress(QKeyEvent* event) {
+  const CellKey key = KeyOf(event);
+  int s = cell_->hasSelectedText() ? cell_->selectionStart() : cell_->cursorPosition();
+  int l = static_cast<int>(cell_->selectedText().size());
+  const CellKeyAction action =
+      PlanGrid::DecideKey(key, s, l, static_cast<int>(cell_->text().size()));
+  switch (action) {
+    case CellKeyAction::PassOn:
+      if (key == CellKey::Left || key == CellKey::Right) cell_->setCursorPosition(s);
+      return false;
+    case CellKeyAction::Drop:
+      grid_->setFocus();
+      cell_->hide();
+      return true;
+    case CellKeyAction::CommitHide:
+    case CellKeyAction::CommitReopen: {
+      std::string text;
+      if (!EditorText(text)) return true;
+      const int row = model_.Row(), col = model_.Col(), rows = model_.Rows();
+      model_.CommitAndMove(key, text);
+      table_->CellChanged(row, col);
+      if (model_.Rows() > rows) table_->RowsAppended(rows);
+      if (action == CellKeyAction::CommitReopen) {
+        OpenEditor();
+      } else {
+        // The key's release in the grid opens the editor on the new cell.
+        grid_->setFocus();
+        cell_->hide();
+        grid_->setCurrentIndex(table_->IndexOf(model_.Row(), model_.Col()));
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cell_) {
+    if (event->type() == QEvent::KeyPress) return CellKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+      cell_->hide();  // nothing is committed
+  } else if (watched == grid_ && event->type() == QEvent::KeyRelease) {
+    const auto* e = static_cast<QKeyEvent*>(event);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&
+        model_.Editable() && !EditorVisible()) {
+      SyncCurrent();
+      OpenEditor();
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace qv

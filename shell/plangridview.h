@@ -1,0 +1,82 @@
+// The editor's grid on the screen: a table view over the PlanGrid model, its
+// header row drawn as the view's header (it stays in place while the rows
+// scroll), and the borderless cell editor laid over the current cell. Only the
+// rows in sight are drawn, so a table of thousands of rows stays quick.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+
+#include "plan_grid.h"
+
+namespace qv {
+
+class PlanGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit PlanGridModel(const PlanGrid& grid, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // The grid was filled afresh / rows were appended at its end / a cell changed.
+  void Reload();
+  void RowsAppended(int before);
+  void CellChanged(int row, int col);
+
+  // Grid row of a view index and back (the header row is the view's header).
+  int GridRow(const QModelIndex& index) const;
+  QModelIndex IndexOf(int gridRow, int col) const;
+
+ private:
+  const PlanGrid& grid_;
+};
+
+class PlanGridView : public QObject {
+  Q_OBJECT
+
+ public:
+  // `grid` is the editor's table, `cell` the editor laid over its current cell
+  // (a sibling of `grid`); `message` tells the user why a text was refused.
+  PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
+               std::function<void(const QString&)> message);
+
+  // After PutGrid: the rows, the header, the column widths.
+  void Reload();
+  // Shows the cell editor over the current cell with its whole text selected.
+  void OpenEditor();
+  // Hides the cell editor; what was typed is dropped.
+  void HideEditor();
+  bool EditorVisible() const;
+
+  // Column widths in pixels for a width in twips (the header text's own width
+  // for PlanGrid::kHeaderWidth).
+  int ColumnPixels(int col) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool CellKeyPress(QKeyEvent* event);
+  // The editor's text in TCVN3; false (the user told, the editor reopened on
+  // its text) when it holds a character TCVN3 has none for.
+  bool EditorText(std::string& tcvn3);
+  void SyncCurrent();
+
+  PlanGrid& model_;
+  QPointer<QTableView> grid_;
+  QPointer<QLineEdit> cell_;
+  PlanGridModel* table_ = nullptr;
+  std::function<void(const QString&)> message_;
+  bool opening_ = false;
+};
+
+}  // namespace qv

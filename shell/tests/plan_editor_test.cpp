@@ -1,0 +1,319 @@
+// The horizontal network editor window: its views and what they write, the
+// cell editor's keys, the options and the job buttons.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <string>
+
+#include "engine_state.h"
+#include "frmluoimatbang.h"
+#include "jobdialog.h"
+#include "mainwindow.h"
+#include "plangridview.h"
+#include "reportview.h"
+#include "shell_test_util.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+namespace {
+
+std::string FixtureBytes(const char* name) {
+  std::string b;
+  EXPECT_TRUE(ReadFileBytes(std::string(QUORVIL_SHELL_FIXTURES "/") + name, b)) << name;
+  return b;
+}
+
+class PlanEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w_.Load();
+    InstallPlanEditor(w_);
+  }
+
+  std::string Path(const char* name) const {
+    return (dir_.path() + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
+  }
+  std::string Write(const char* name, const std::string& bytes) {
+    const std::string p = Path(name);
+    EXPECT_TRUE(WriteFileAtomic(p, bytes));
+    return p;
+  }
+  std::string Read(const std::string& path) {
+    std::string b;
+    return ReadFileBytes(path, b) ? b : "<missing>";
+  }
+  // Opens the editor from the main window's menu on `file`.
+  frmLuoiMatBang* Open(const std::string& file) {
+    w_.CurrentDataFile() = file;
+    w_.mnuLuoiMatBang->trigger();
+    QApplication::processEvents();
+    return w_.findChild<frmLuoiMatBang*>();
+  }
+  std::string Report(frmLuoiMatBang* e) {
+    std::string out;
+    Utf8ToTcvn3(e->txtReport->toPlainText().toStdString(), out);
+    return out;
+  }
+
+  test::SettingsFolder settings_;
+  QTemporaryDir dir_;
+  test::Recorder rec_;
+  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
+};
+
+TEST_F(PlanEditor, OpeningAndClosingNeverRewritesTheFile) {
+  // A levelling file fails the check: its report, its text, its bytes kept.
+  const std::string level = Write("cao do.txt", T("Lưới độ cao\r\n2 1 1\r\n1 10.5\r\nA\r\nB\r\n"));
+  const std::string levelBytes = Read(level);
+  frmLuoiMatBang* e = Open(level);
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->TextViewShown());
+  EXPECT_EQ(e->TabStrip1->currentIndex(), 1);
+  EXPECT_NE(Report(e).find(T("Dòng 2:")), std::string::npos);
+  std::string shown;
+  ASSERT_TRUE(e->rtbView->Tcvn3Text(shown));
+  EXPECT_EQ(shown, levelBytes);
+  e->close();
+  EXPECT_EQ(Read(level), levelBytes);
+
+  // A network typed with its own spacing and digits: shown in the grid, and
+  // neither the switch to the text nor the closing writes it.
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string path = Write("net.dat", network);
+  e = Open(path);
+  EXPECT_FALSE(e->TextViewShown());
+  EXPECT_EQ(e->Record().NumAngles, 14);
+  e->SelectComponent(kComponentKnown);
+  e->SelectTab(1);
+  EXPECT_EQ(Read(path), network);
+  e->SelectTab(0);
+  e->SelectComponent(kComponentAngles);
+  e->close();
+  EXPECT_EQ(Read(path), network);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+
+  // A changed cell is written at the closing, in the writer's layout, with
+  // every other number as the file had it.
+  e = Open(path);
+  EXPECT_EQ(e->CurrentComponent(), kComponentAngles);  // as it was at the closing
+  EXPECT_TRUE(e->lstThanhPhan->selectedItems().isEmpty());
+  e->SelectComponent(kComponentPoints);
+  e->GridView()->OpenEditor();  // on the first name
+  e->txtCell->setText(QStringLiteral("DC1A"));
+  QTest::keyClick(e->txtCell, Qt::Key_Down);
+  e->close();
+  const std::string written = Read(path);
+  EXPECT_NE(written, network);
+  EXPECT_NE(written.find("\r\nDC1A" + std::string(7, ' ') + "25.3\r\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("\r\nDC4LONGN   28.0\r\n"), std::string::npos);
+  EXPECT_NE(written.find("\r\n4  4 1 6 279 53 24.63 2.5\r\n"), std::string::npos);
+  EXPECT_NE(written.find("\r\n6  6 3 694.663 0.004\r\n"), std::string::npos);
+}
+
+TEST_F(PlanEditor, TheTextViewWritesItsChangesBeforeTheCheck) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string path = Write("net.dat", network);
+  frmLuoiMatBang* e = Open(path);
+  e->SelectTab(1);
+  ASSERT_TRUE(e->TextViewShown());
+  QTextCursor c(e->rtbView->document()->firstBlock());
+  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  c.insertText(QString::fromUtf8("Lưới mới"));
+  e->SelectTab(0);
+  EXPECT_FALSE(e->TextViewShown());
+  EXPECT_EQ(e->Record().NetName, T("Lưới mới"));
+  EXPECT_EQ(Read(path), T("Lưới mới") + network.substr(network.find("\r\n")));
+
+  // A text that breaks the check is written all the same and stays shown.
+  e->SelectTab(1);
+  e->rtbView->appendPlainText(QStringLiteral("x"));
+  c = QTextCursor(e->rtbView->document()->findBlockByNumber(1));
+  c.insertText(QStringLiteral("x"));
+  e->SelectTab(0);
+  EXPECT_TRUE(e->TextViewShown());
+  EXPECT_EQ(e->TabStrip1->currentIndex(), 1);
+  EXPECT_EQ(Read(path).substr(0, 20), T("Lưới mới\r\nx14 11 1 5"));
+  EXPECT_EQ(e->Record().NetName, T("Lưới mới"));
+}
+
+TEST_F(PlanEditor, EnterInTheLastCellAppendsARowAndReopensOnIt) {
+  frmLuoiMatBang* e = Open("");
+  ASSERT_TRUE(e);
+  e->SelectComponent(kComponentAngles);
+  ASSERT_EQ(e->MSFGrid->model()->rowCount(), 1);
+  e->MSFGrid->setCurrentIndex(e->MSFGrid->model()->index(0, 7));
+  e->GridView()->OpenEditor();
+  ASSERT_TRUE(e->txtCell->isVisible());
+  QTest::keyClicks(e->txtCell, QStringLiteral("2.5"));
+  // The press reaches the cell editor; the release, the grid that took the focus.
+  QTest::keyPress(e->txtCell, Qt::Key_Return);
+  QTest::keyRelease(e->MSFGrid, Qt::Key_Return);
+  EXPECT_EQ(e->Grid().Rows(), 3);
+  EXPECT_EQ(e->Grid().Cell(2, 0), "2");
+  EXPECT_EQ(e->Grid().Cell(1, 7), "2.5");
+  EXPECT_EQ(e->Grid().Row(), 2);
+  EXPECT_EQ(e->Grid().Col(), 1);
+  EXPECT_TRUE(e->txtCell->isVisible());
+  EXPECT_EQ(e->MSFGrid->model()->rowCount(), 2);
+  EXPECT_EQ(e->MSFGrid->model()->index(1, 0).data().toString(), QStringLiteral("2"));
+
+  // Esc drops what was typed; Left at the start of the text moves left.
+  QTest::keyClicks(e->txtCell, QStringLiteral("9"));
+  QTest::keyClick(e->txtCell, Qt::Key_Escape);
+  EXPECT_FALSE(e->txtCell->isVisible());
+  EXPECT_EQ(e->Grid().Cell(2, 1), "");
+  e->MSFGrid->setCurrentIndex(e->MSFGrid->model()->index(0, 3));
+  e->GridView()->OpenEditor();
+  QTest::keyClicks(e->txtCell, QStringLiteral("12"));
+  QTest::keyClick(e->txtCell, Qt::Key_Home);
+  QTest::keyClick(e->txtCell, Qt::Key_Left);
+  EXPECT_EQ(e->Grid().Cell(1, 3), "12");
+  EXPECT_EQ(e->Grid().Col(), 2);
+  EXPECT_TRUE(e->txtCell->isVisible());
+  EXPECT_EQ(e->txtCell->selectedText(), e->txtCell->text());
+}
+
+TEST_F(PlanEditor, OptionsFollowTheSettingsAndReachTheEngineOnlyWithAJob) {
+  const std::string path = Write("net.dat", FixtureBytes("plan_network.dat"));
+  w_.Settings().KoBS = 0.9996;
+  w_.Settings().ppTinhMB = 2;
+  frmLuoiMatBang* e = Open(path);
+  EXPECT_EQ(e->cmbQChieu->currentText(), QStringLiteral("VN 2000"));
+  EXPECT_EQ(e->cmbKo->currentText(), QString::fromUtf8("Múi 6 độ"));
+  EXPECT_TRUE(e->cmbKo->isEnabled());
+  EXPECT_FALSE(e->txtDoLechGH->isEnabled());
+
+  e->cmbQChieu->setCurrentIndex(1);
+  emit e->cmbQChieu->activated(1);  // "HN 1972"
+  EXPECT_FALSE(e->cmbKo->isEnabled());
+  e->optPPT[1]->setChecked(true);
+  EXPECT_TRUE(e->txtDoLechGH->isEnabled());
+  e->txtDoLechGH->setText(QStringLiteral("2.46"));
+
+  // The check takes no option.
+  EXPECT_EQ(e->CheckErrors(), JobOutcome::Checked);
+  EXPECT_EQ(w_.Settings().KoBS, 0.9996);
+  EXPECT_EQ(w_.Settings().ppTinhMB, 2);
+
+  w_.Engine().Options.ScaleFactorK0 = 0.5;
+  EXPECT_EQ(e->Preliminary(), JobOutcome::Done) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(w_.Settings().KoBS, 1);
+  EXPECT_EQ(w_.Engine().Options.ScaleFactorK0, 1);
+  EXPECT_EQ(w_.Settings().ppTinhMB, 1);
+  EXPECT_EQ(w_.Engine().Options.AdjustMethod, 1);
+  EXPECT_EQ(w_.Settings().mbDolechGH, 2.5);
+  EXPECT_EQ(w_.Engine().Options.DeviationLimit, 2.5);
+  EXPECT_EQ(w_.Engine().Options.NetworkType, 2);
+  // The report fills the main window; the editor keeps its own file.
+  const std::string kl = Path("NET.KL");
+  EXPECT_EQ(w_.ShownFile(), kl);
+  EXPECT_TRUE(FileExists(Path("NET.XY")));
+  EXPECT_EQ(e->EditorDataFile(), path);
+  EXPECT_EQ(w_.CurrentDataFile(), path);
+
+  // The Tools items hand the reports over by their result names (the test
+  // folder has no converter, which each item reports).
+  const qsizetype before = rec_.messages.size();
+  e->MakeKhaiLuocWordFile();
+  EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QString::fromStdString(kl)));
+  e->MakeBSaiWordFile();
+  EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QString::fromStdString(Path("NET.BS"))));
+  EXPECT_EQ(rec_.messages.size(), before + 2);
+}
+
+TEST_F(PlanEditor, AdjustmentWithoutApproximateCoordinatesRunsNothing) {
+  const std::string path = Write("net.dat", FixtureBytes("plan_network.dat"));
+  frmLuoiMatBang* e = Open(path);
+  EXPECT_EQ(e->Adjust(), JobOutcome::CheckFailed);
+  EXPECT_NE(Report(e).find(T("Không tìm thấy tệp tọa độ gần đúng")), std::string::npos);
+  EXPECT_FALSE(FileExists(Path("NET.BS")));
+  EXPECT_FALSE(FileExists(Path("NET.OXY")));
+  EXPECT_TRUE(w_.ShownFile().empty());
+
+  // The preliminary computation makes them; then the adjustment runs.
+  ASSERT_EQ(e->Preliminary(), JobOutcome::Done);
+  ASSERT_EQ(e->Adjust(), JobOutcome::Done) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(w_.ShownFile(), Path("NET.BS"));
+  EXPECT_TRUE(FileExists(Path("NET.OXY")));
+}
+
+TEST_F(PlanEditor, FileNewOnAnExistingNameAsksFirst) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string path = Write("net.dat", network);
+  frmLuoiMatBang* e = Open("");
+  rec_.fileAnswers = {QString::fromStdString(path), QString::fromStdString(path)};
+  rec_.questionAnswers = {false, true};
+  e->FileNew();
+  EXPECT_EQ(rec_.questions.size(), 1);
+  EXPECT_EQ(e->EditorDataFile(), "");
+  e->FileNew();
+  EXPECT_EQ(rec_.questions.size(), 2);
+  EXPECT_EQ(e->EditorDataFile(), path);
+  EXPECT_EQ(Read(path), network);  // nothing is written before a save
+  e->close();
+  EXPECT_EQ(Read(path), "\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
+}
+
+TEST_F(PlanEditor, ThousandsOfRowsStayQuick) {
+  // 10000 angles: shown, scrolled to the end, edited there and read back.
+  std::string text = "Big\r\n10000 0 0 3 0\r\n2 3 2 1\r\nA\r\nB\r\nC\r\n";
+  for (int i = 1; i <= 10000; ++i) text += std::to_string(i) + "  1 2 3 10 20 30.5\r\n";
+  const std::string path = Write("big.dat", text);
+  QElapsedTimer t;
+  t.start();
+  frmLuoiMatBang* e = Open(path);
+  e->SelectComponent(kComponentAngles);
+  e->MSFGrid->scrollToBottom();
+  e->MSFGrid->setCurrentIndex(e->MSFGrid->model()->index(9999, 4));
+  e->GridView()->OpenEditor();
+  e->txtCell->setText(QStringLiteral("11"));
+  QTest::keyClick(e->txtCell, Qt::Key_Up);
+  e->MSFGrid->repaint();
+  e->close();
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_EQ(e->Record().NumAngles, 10000);
+  EXPECT_EQ(e->Record().Angles.back().Deg, 11);
+  EXPECT_NE(Read(path).find("\r\n10000  1 2 3 11 20 30.5\r\n"), std::string::npos);
+}
+
+TEST_F(PlanEditor, StatusPanels) {
+  EXPECT_EQ(frmLuoiMatBang::FilePanelText(QString(50, QLatin1Char('a'))), QString(50, QLatin1Char('a')));
+  const QString p60 = QStringLiteral("/ab") + QString(57, QLatin1Char('x'));
+  EXPECT_EQ(frmLuoiMatBang::FilePanelText(p60), QStringLiteral("/ab...") + p60.right(50));
+
+  const std::string path = Write("two.dat", "ab\r\ncd\r\n");
+  frmLuoiMatBang* e = Open(path);  // not a network: the text view
+  ASSERT_TRUE(e->TextViewShown());
+  QTextCursor c = e->rtbView->textCursor();
+  c.setPosition(4);  // after "c"
+  e->rtbView->setTextCursor(c);
+  EXPECT_EQ(e->Panels[1]->text(), QString::fromUtf8("Dòng: 2"));
+  EXPECT_EQ(e->Panels[2]->text(), QString::fromUtf8("Cột: 2"));
+  c.setPosition(0);
+  e->rtbView->setTextCursor(c);
+  EXPECT_EQ(e->Panels[1]->text(), QString::fromUtf8("Dòng: 1"));
+  EXPECT_EQ(e->Panels[2]->text(), QString::fromUtf8("Cột: 1"));
+  EXPECT_EQ(e->Panels[0]->toolTip().toStdString(), path);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,222 @@
+// The horizontal network record: its writer byte for byte, its reader, and the
+// round trip that must keep every digit the user wrote.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "plan_record.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "planrecXXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string p = File(name);
+    EXPECT_TRUE(WriteFileAtomic(p, bytes));
+    return p;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string Bytes(const std::string& path) {
+  std::string b;
+  EXPECT_TRUE(ReadFileBytes(path, b)) << path;
+  return b;
+}
+
+// Lines joined with CR LF, each ended by one.
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) out += std::string(l) + "\r\n";
+  return out;
+}
+
+PlanNetworkRecord GoldenRecord() {
+  PlanNetworkRecord r;
+  r.NetName = T("Lưới Bến Lức");
+  r.SigmaAngle = 1.5;
+  r.DistA = 0.5;
+  r.DistB = 1;
+  r.GridSpacing = 0.5;
+  r.DiagramScale = 5000;
+  r.Known = {{1, 2345678.12345, 567890.5, 1, {}}, {2, 2346000, 568000.0004, 0, {}}};
+  r.Points = {{"GH1", 0, {}}, {"GH2", 12.34, {}}, {"NGAMOIMOT3", -1, {}}};
+  r.Angles = {{2, 1, 3, 45, 7, 7.5, 0, {}}, {1, 3, 2, 300, 0, 12.345, 2.5, {}}};
+  r.Distances = {{1, 3, 1234.5678, 0.01, {}}};
+  r.RouteLines = {"  1  2  3  1   "};
+  r.NumKnown = 2;
+  r.NumPoints = 3;
+  r.NumAngles = 2;
+  r.NumDistances = 1;
+  r.NumRouteLines = 1;
+  return r;
+}
+
+TEST(PlanRecordWriter, MatchesTheGoldenFile) {
+  const std::string golden = Bytes(QUORVIL_SHELL_FIXTURES "/plan_writer_golden.dat");
+  EXPECT_EQ(PlanRecordText(GoldenRecord(), "0.000"), golden);
+
+  TempFolder dir;
+  std::string message;
+  const std::string path = dir.File("net.dat");
+  ASSERT_TRUE(SaveFileQorv_BS(GoldenRecord(), path, "0.000", message)) << message;
+  EXPECT_EQ(Bytes(path), golden);
+
+  // Read back: what the file holds, with the name cut and the absent height 0.
+  PlanNetworkRecord back;
+  ASSERT_TRUE(LoadFileQorv_BS(back, path, message)) << message;
+  EXPECT_EQ(back.NetName, T("Lưới Bến Lức"));
+  EXPECT_EQ(back.Points[2].Name, "NGAMOIMO");
+  EXPECT_EQ(back.Points[0].Name, "GH1     ");
+  EXPECT_EQ(back.Points[1].Height, 12.3);
+  EXPECT_EQ(back.Points[2].Height, 0);
+  EXPECT_EQ(back.Known[1].DatumFlag, 0);
+  EXPECT_EQ(back.Known[0].X, 2345678.123);
+  EXPECT_EQ(back.Angles[1].Sec, 12.35);
+  EXPECT_EQ(back.Angles[1].Sigma, 2.5);
+  EXPECT_EQ(back.NumPoints, 3);
+  EXPECT_EQ(back.RouteLines, GoldenRecord().RouteLines);
+  // Written again unchanged, the file stays byte for byte the same.
+  EXPECT_EQ(PlanRecordText(back, "0.000"), golden);
+}
+
+TEST(PlanRecordWriter, KeepsTheDigitsReadAndRenumbers) {
+  // Typed by hand: other spacing, TABs, running numbers out of order, more
+  // decimals than the number format, minutes without a leading zero.
+  const std::string typed = Crlf({
+      "Net",
+      "2  1 1  1 2",
+      "2.0 3   2\t1 ",
+      "1\t100.12345  200.5   7",
+      "2 300 400 0.4",
+      "A  12.55",
+      "B",
+      "C   0",
+      "7  1 2 3 10 5 7.5",
+      "7  3 2 1 359 59 59.999 1.50",
+      "4  1 3 1000.1",
+      "9  1 2 45 0 0.0 0",
+      "  1  2  3",
+      "x",
+  });
+  TempFolder dir;
+  const std::string path = dir.Write("typed.dat", typed);
+  PlanNetworkRecord r;
+  std::string message;
+  ASSERT_TRUE(LoadFileQorv_BS(r, path, message)) << message;
+  EXPECT_EQ(r.DiagramScale, 10000);  // line 3 without a scale, fresh record
+  EXPECT_EQ(r.Known[0].DatumFlag, 7);
+  EXPECT_EQ(r.Known[1].DatumFlag, 1);  // not exactly 0: the point stays in the datum
+  EXPECT_EQ(r.RouteLines, std::vector<std::string>{"  1  2  3"});  // "x" is too short
+  EXPECT_EQ(PlanRecordText(r, "0.000"), Crlf({
+                                            "Net",
+                                            "2 1 1 1 2",
+                                            "2.0 3 2 1 10000",
+                                            "1 100.12345 200.5",
+                                            "2 300 400",
+                                            "A          12.55",
+                                            "B       ",
+                                            "C       ",
+                                            "1  1 2 3 10 5 7.5",
+                                            "2  3 2 1 359 59 59.999 1.50",
+                                            "1  1 3 1000.1",
+                                            "1  1 2 45 0 0.0",
+                                            "  1  2  3",
+                                        }));
+  // A value set anew is written in the file's formats.
+  r.Known[0].X = 100.12345678;
+  r.Angles[0].Sec = 7.456;
+  EXPECT_NE(PlanRecordText(r, "0.0000").find("1 100.1235 200.5\r\n"), std::string::npos);
+  EXPECT_NE(PlanRecordText(r, "0.0000").find("1  1 2 3 10 5 07.46\r\n"), std::string::npos);
+}
+
+TEST(PlanRecordReader, DiagramScaleOfALineWithFourValues) {
+  TempFolder dir;
+  const std::string path = dir.Write("four.dat", Crlf({"N", "0 0 0 0 0", "2 3 2 1"}));
+  PlanNetworkRecord r;
+  r.DiagramScale = 5000;
+  std::string message;
+  ASSERT_TRUE(LoadFileQorv_BS(r, path, message)) << message;
+  EXPECT_EQ(r.DiagramScale, 5000);
+  r.Clear();
+  ASSERT_TRUE(LoadFileQorv_BS(r, path, message));
+  EXPECT_EQ(r.DiagramScale, 10000);
+  const std::string zero = dir.Write("zero.dat", Crlf({"N", "0 0 0 0 0", "2 3 2 1 0"}));
+  ASSERT_TRUE(LoadFileQorv_BS(r, zero, message));
+  EXPECT_EQ(r.DiagramScale, 10000);
+}
+
+TEST(PlanRecordReader, RefusesFilesItCannotReadWholeAndKeepsTheRecord) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"two lines", Crlf({"N", "0 0 0 0 0"})},
+      {"counts beyond the end", Crlf({"N", "1 0 0 2 1", "2 3 2 1", "1 10 20", "A", "B"})},
+      {"a huge count", Crlf({"N", "1 0 0 2 2000000000", "2 3 2 1"})},
+      {"a count beyond 32 bits", Crlf({"N", "1e12 0 0 2 1", "2 3 2 1"})},
+      {"a negative count", Crlf({"N", "-1 0 0 2 1", "2 3 2 1"})},
+      {"too few counts", Crlf({"N", "1 0 0", "2 3 2 1"})},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("bad.dat", c.bytes);
+    PlanNetworkRecord r = GoldenRecord();
+    std::string message;
+    EXPECT_FALSE(LoadFileQorv_BS(r, path, message)) << c.what;
+    EXPECT_FALSE(message.empty()) << c.what;
+    EXPECT_EQ(r, GoldenRecord()) << c.what;
+  }
+  PlanNetworkRecord r;
+  std::string message;
+  EXPECT_FALSE(LoadFileQorv_BS(r, dir.File("missing.dat"), message));
+  EXPECT_FALSE(SaveFileQorv_BS(r, dir.File("no/such/folder/x.dat"), "0.000", message));
+  EXPECT_FALSE(message.empty());
+}
+
+TEST(PlanRecordReader, TolerantReaderFindsSectionsByTheirFields) {
+  TempFolder dir;
+  const std::string path = dir.Write(
+      "auto.dat", Crlf({"Auto", "counts ignored", "2 3 x 1", "1 100 200", "2 300 400 0",
+                        "A", "B 5", "C", "1 1 3 2 10 20 30", "1 1 3 500.5", "1 2 3 45 0 0",
+                        "  1  2  3", "ab"}));
+  PlanNetworkRecord r;
+  ASSERT_TRUE(LoadFileQorv_BS_Auto(r, path));
+  EXPECT_EQ(r.NetName, "Auto");
+  EXPECT_EQ(r.DistB, 0);  // not a number
+  EXPECT_EQ(r.DiagramScale, 10000);
+  EXPECT_EQ(r.NumKnown, 2);
+  EXPECT_EQ(r.Known[1].DatumFlag, 0);
+  EXPECT_EQ(r.NumPoints, 3);
+  EXPECT_EQ(r.Points[1].Height, 5);
+  EXPECT_EQ(r.NumAngles, 1);
+  EXPECT_EQ(r.NumDistances, 1);
+  EXPECT_EQ(r.Distances[0].Length, 500.5);
+  EXPECT_EQ(r.NumAzimuths, 1);
+  EXPECT_EQ(r.RouteLines, std::vector<std::string>{"  1  2  3"});
+
+  const std::string shortLine3 = dir.Write("s.dat", Crlf({"N", "", "2 3 2", "1 1 1"}));
+  EXPECT_FALSE(LoadFileQorv_BS_Auto(r, shortLine3));
+  EXPECT_EQ(r, PlanNetworkRecord());
+  r = GoldenRecord();
+  const std::string endsInNames = dir.Write("e.dat", Crlf({"N", "", "2 3 2 1", "1 1 1", "A"}));
+  EXPECT_FALSE(LoadFileQorv_BS_Auto(r, endsInNames));
+  EXPECT_EQ(r, PlanNetworkRecord());
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,81 @@
+// Draws the horizontal network editor with a real network into PNG files,
+// without a display: quorvil_editor_screenshot <network file> <folder>.
+// The network file is copied to a temporary folder first, so the pictures
+// never change it.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+
+#include "frmluoimatbang.h"
+#include "mainwindow.h"
+#include "plangridview.h"
+#include "startup.h"
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quorvil_editor_screenshot <network file> [folder]\n");
+    return 2;
+  }
+  const QString network = QString::fromLocal8Bit(argv[1]);
+  const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("screenshots");
+  QDir().mkpath(out);
+
+  QTemporaryDir data;
+  const QString copy = data.path() + QStringLiteral("/LUOI MAT BANG.DAT");
+  if (!QFile::copy(network, copy)) {
+    std::fprintf(stderr, "cannot copy %s\n", argv[1]);
+    return 1;
+  }
+  // The approximate coordinates beside it, when there are any.
+  const QFileInfo info(network);
+  for (const QString& ext : {QStringLiteral(".xy"), QStringLiteral(".XY")}) {
+    const QString xy = info.path() + QLatin1Char('/') + info.completeBaseName() + ext;
+    if (QFileInfo::exists(xy)) QFile::copy(xy, data.path() + QStringLiteral("/LUOI MAT BANG.XY"));
+  }
+
+  qv::UiHooks hooks = qv::DesktopUiHooks();
+  hooks.endProgram = [] {};
+  qv::UiFonts fonts;
+  fonts.SetSystemUiFonts(QStringLiteral("RO Zidu Ruvuv"));
+  qv::frmRA2005 w(hooks);
+  w.SetUiFonts(&fonts);
+  w.Load();
+  w.Settings().KoBS = 0.9996;
+  w.CurrentDataFile() = copy.toStdString();
+  qv::InstallPlanEditor(w);
+  w.mnuLuoiMatBang->trigger();
+  QApplication::processEvents();
+  auto* editor = w.findChild<qv::frmLuoiMatBang*>();
+  if (!editor) return 1;
+
+  bool ok = true;
+  const auto shot = [&](const char* name) {
+    QApplication::processEvents();
+    ok = editor->grab().save(out + QLatin1Char('/') + QString::fromLatin1(name)) && ok;
+  };
+  editor->SelectComponent(qv::kComponentAngles);
+  shot("editor-angles.png");
+  editor->SelectComponent(qv::kComponentKnown);
+  editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(1, 2));
+  editor->GridView()->OpenEditor();
+  shot("editor-known-cell.png");
+  editor->SelectComponent(qv::kComponentAccuracy);
+  shot("editor-accuracy.png");
+  editor->SelectTab(1);
+  shot("editor-text.png");
+  editor->close();
+  return ok ? 0 : 1;
+}
