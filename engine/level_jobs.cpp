@@ -67,18 +67,6 @@ bool Number(const std::string& field, double& v) {
   return std::isfinite(v);
 }
 
-std::string TrimBlanks(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string RightTrimBlanks(const std::string& s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
-}
-
 // The first word of a name line (blanks separate words, a TAB belongs to the
 // word), cut or padded to 8 characters.
 std::string PointName(const std::string& line) {
@@ -197,7 +185,7 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
   routes->clear();
   // Check routes to the first line too short to hold two points.
   for (; line < lines.size(); ++line) {
-    const std::string text = RightTrimBlanks(lines[line]);
+    const std::string text(TrimTrailingBlanks(lines[line]));
     if (text.size() < 7) break;
     const int count = SplitFixedWidth(text, 3, f);
     std::vector<int32_t> route;

@@ -42,51 +42,34 @@ std::string NotConvergedMessage(const EngineState& s, int iterations) {
            "gần đúng.");
 }
 
-// Fills the observation records from the data file and links the neighbours.
+// The measured values and the weights of the observations.
 // Returns an empty text or the message of a weight that cannot be used.
 std::string LoadObservations(EngineState& s, const PlanFile& file,
                              const std::vector<int32_t>& map) {
   const double P = s.PriorSigma;
-  const int64_t first = 3 + static_cast<int64_t>(s.NumKnownPoints) + s.NumPoints();
-  auto at = [&map](int32_t p) { return map[static_cast<size_t>(p)]; };
-
-  for (int32_t a = 1; a <= s.NumAngles; ++a) {
-    const PlanAngle& in = file.Angles[static_cast<size_t>(a) - 1];
-    AngleObs& o = s.AngleObservations[static_cast<size_t>(a)];
-    o.Left = at(in.Left);
-    o.Station = at(in.Station);
-    o.Right = at(in.Right);
+  PlanObservationSteps steps;
+  steps.angle = [&](AngleObs& o, const PlanAngle& in, int32_t, int64_t line) -> std::string {
     o.Value = in.Radians();
     o.Weight = in.Sigma ? (P / *in.Sigma) * (P / *in.Sigma) : 1;
-    if (!UsableWeight(o.Weight)) return BadWeightMessage(first + a);
-    LinkNeighbours(o.Station, o.Left, s.NeighbourLists);
-    LinkNeighbours(o.Station, o.Right, s.NeighbourLists);
-  }
-  const int64_t firstDistance = first + s.NumAngles;
-  for (int32_t d = 1; d <= s.NumDistances; ++d) {
-    const PlanDistance& in = file.Distances[static_cast<size_t>(d) - 1];
-    DistanceObs& o = s.DistanceObservations[static_cast<size_t>(d)];
-    o.From = at(in.From);
-    o.To = at(in.To);
+    if (!UsableWeight(o.Weight)) return BadWeightMessage(line);
+    return {};
+  };
+  steps.distance = [&](DistanceObs& o, const PlanDistance& in, int32_t,
+                       int64_t line) -> std::string {
     o.Value = in.Length;
     const double sigma =
         in.Sigma ? *in.Sigma : s.DistanceSigmaA + s.DistanceSigmaB * in.Length / 1000;
     o.Weight = (P / sigma) * (P / sigma);
-    if (!UsableWeight(o.Weight)) return BadWeightMessage(firstDistance + d);
-    LinkNeighbours(o.From, o.To, s.NeighbourLists);
-  }
-  const int64_t firstAzimuth = firstDistance + s.NumDistances;
-  for (int32_t z = 1; z <= s.NumAzimuths; ++z) {
-    const PlanAzimuth& in = file.Azimuths[static_cast<size_t>(z) - 1];
-    AzimuthObs& o = s.AzimuthObservations[static_cast<size_t>(z)];
-    o.From = at(in.From);
-    o.To = at(in.To);
+    if (!UsableWeight(o.Weight)) return BadWeightMessage(line);
+    return {};
+  };
+  steps.azimuth = [&](AzimuthObs& o, const PlanAzimuth& in, int32_t, int64_t line) -> std::string {
     o.Value = in.Radians();
     o.Weight = in.Sigma ? (P / *in.Sigma) * (P / *in.Sigma) : 1;
-    if (!UsableWeight(o.Weight)) return BadWeightMessage(firstAzimuth + z);
-    LinkNeighbours(o.From, o.To, s.NeighbourLists);
-  }
-  return {};
+    if (!UsableWeight(o.Weight)) return BadWeightMessage(line);
+    return {};
+  };
+  return LoadPlanObservations(s, file, map, steps);
 }
 
 // ---------------------------------------------------------------------------
@@ -273,6 +256,47 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
 }
 
 }  // namespace
+
+std::string LoadPlanObservations(EngineState& s, const PlanFile& file,
+                                 const std::vector<int32_t>& pointMap,
+                                 const PlanObservationSteps& steps) {
+  const int64_t first = 3 + static_cast<int64_t>(s.NumKnownPoints) + s.NumPoints();
+  auto at = [&pointMap](int32_t p) { return pointMap[static_cast<size_t>(p)]; };
+
+  for (int32_t a = 1; a <= s.NumAngles; ++a) {
+    const PlanAngle& in = file.Angles[static_cast<size_t>(a) - 1];
+    AngleObs& o = s.AngleObservations[static_cast<size_t>(a)];
+    o.Left = at(in.Left);
+    o.Station = at(in.Station);
+    o.Right = at(in.Right);
+    if (std::string fault = steps.angle(o, in, a, first + a); !fault.empty()) return fault;
+    LinkNeighbours(o.Station, o.Left, s.NeighbourLists);
+    LinkNeighbours(o.Station, o.Right, s.NeighbourLists);
+  }
+  const int64_t firstDistance = first + s.NumAngles;
+  for (int32_t d = 1; d <= s.NumDistances; ++d) {
+    const PlanDistance& in = file.Distances[static_cast<size_t>(d) - 1];
+    DistanceObs& o = s.DistanceObservations[static_cast<size_t>(d)];
+    o.From = at(in.From);
+    o.To = at(in.To);
+    if (std::string fault = steps.distance(o, in, d, firstDistance + d); !fault.empty()) {
+      return fault;
+    }
+    LinkNeighbours(o.From, o.To, s.NeighbourLists);
+  }
+  const int64_t firstAzimuth = firstDistance + s.NumDistances;
+  for (int32_t z = 1; z <= s.NumAzimuths; ++z) {
+    const PlanAzimuth& in = file.Azimuths[static_cast<size_t>(z) - 1];
+    AzimuthObs& o = s.AzimuthObservations[static_cast<size_t>(z)];
+    o.From = at(in.From);
+    o.To = at(in.To);
+    if (std::string fault = steps.azimuth(o, in, z, firstAzimuth + z); !fault.empty()) {
+      return fault;
+    }
+    LinkNeighbours(o.From, o.To, s.NeighbourLists);
+  }
+  return {};
+}
 
 std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
                            std::vector<int32_t>& pointMap) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,26 @@ JobResult AdjustHorizontalNetwork(EngineState& state, Library& lib, Host& host,
 // number 1..N exactly once.
 std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
                            std::vector<int32_t>& pointMap);
+
+// What a horizontal job makes of each observation once its endpoints are
+// mapped: value and weight. `record` counts from 1 within its kind and `line`
+// is the observation's line in the data file, counted from 1. Each returns an
+// empty text or the message (TCVN3) that refuses the observation.
+struct PlanObservationSteps {
+  std::function<std::string(AngleObs& o, const PlanAngle& in, int32_t record, int64_t line)> angle;
+  std::function<std::string(DistanceObs& o, const PlanDistance& in, int32_t record, int64_t line)>
+      distance;
+  std::function<std::string(AzimuthObs& o, const PlanAzimuth& in, int32_t record, int64_t line)>
+      azimuth;
+};
+
+// Fills the observation records from the data file after LoadPlanPoints:
+// the endpoints through `pointMap`, then the step of their kind, then the
+// neighbour links of an accepted observation. Returns an empty text or the
+// first message of a step.
+std::string LoadPlanObservations(EngineState& s, const PlanFile& file,
+                                 const std::vector<int32_t>& pointMap,
+                                 const PlanObservationSteps& steps);
 
 // Coordinates reduced to their mean (kept in element 0) while a solution runs,
 // and restored afterwards (element 0 back to 0).

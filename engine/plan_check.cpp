@@ -68,18 +68,19 @@ bool ValidPoint(const std::vector<std::string>& f, int count, int i, double limi
   return v >= 1 && v <= limit && IsWhole32(v);
 }
 
+// A measured angle or azimuth: degrees below 360, minutes and seconds below 60.
+void SetAngleLimits(LineLimits& lim) {
+  lim.DegreeLimit = 360;
+  lim.MinuteLimit = 60;
+  lim.SecondLimit = 60;
+}
+
 // An own sigma, when the line gives one, must be positive.
 std::string CheckOwnSigma(const std::vector<std::string>& f, int count, int i,
                           const char* what) {
   if (!NumericField(f, count, i) || FieldValue(f, i) > 0) return {};
   return CheckMessage(T(" - Phần tử ") + std::to_string(i) + T(": Sai số đo ") + T(what) +
                       " <= 0");
-}
-
-std::string RightTrimBlanks(const std::string& s) {
-  size_t end = s.size();
-  while (end > 0 && s[end - 1] == ' ') --end;
-  return s.substr(0, end);
 }
 
 }  // namespace
@@ -194,11 +195,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         const int minimum = network ? 7 : 4;
         LineLimits lim;
         lim.Limit2 = lim.Limit3 = lim.Limit4 = limitN;
-        if (network) {
-          lim.DegreeLimit = 360;
-          lim.MinuteLimit = 60;
-          lim.SecondLimit = 60;
-        }
+        if (network) SetAngleLimits(lim);
         msgs = CheckDataLine(count, f, minimum, lim);
         if (count < minimum) break;
         for (int i = 2; i <= 4; ++i) msgs += CheckPointField(f, count, i, limitN);
@@ -232,11 +229,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         const int minimum = network ? 6 : 3;
         LineLimits lim;
         lim.Limit2 = lim.Limit3 = limitN;
-        if (network) {
-          lim.DegreeLimit = 360;
-          lim.MinuteLimit = 60;
-          lim.SecondLimit = 60;
-        }
+        if (network) SetAngleLimits(lim);
         msgs = CheckDataLine(count, f, minimum, lim);
         if (count < minimum) break;
         for (int i = 2; i <= 3; ++i) msgs += CheckPointField(f, count, i, limitN);
@@ -248,7 +241,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
           rep.Heading(T("9. Nhập điều kiện kiểm tra"));
           rep.Line(T("   (1 phần tử = 3 ký tự)"));
         }
-        const int count = SplitFixedWidth(RightTrimBlanks(line), 3, f);
+        const int count = SplitFixedWidth(TrimTrailingBlanks(line), 3, f);
         LineLimits lim;
         lim.PointLimit = limitN;
         msgs = CheckDataLine(count, f, 1, lim);

@@ -66,61 +66,41 @@ std::string BadWeightMessage(int64_t line) {
 std::string PlanObservations(EngineState& s, const PlanFile& file, const std::vector<int32_t>& map,
                              DesignExtremes& ext) {
   const double P = s.PriorSigma;
-  const int64_t first = 3 + static_cast<int64_t>(s.NumKnownPoints) + s.NumPoints();
-  auto at = [&map](int32_t p) { return map[static_cast<size_t>(p)]; };
-
-  for (int32_t a = 1; a <= s.NumAngles; ++a) {
-    const PlanAngle& in = file.Angles[static_cast<size_t>(a) - 1];
-    AngleObs& o = s.AngleObservations[static_cast<size_t>(a)];
-    o.Left = at(in.Left);
-    o.Station = at(in.Station);
-    o.Right = at(in.Right);
-    if (SamePlace(s, o.Station, o.Left)) return SamePlaceMessage(s, o.Station, o.Left, first + a);
-    if (SamePlace(s, o.Station, o.Right)) {
-      return SamePlaceMessage(s, o.Station, o.Right, first + a);
-    }
+  PlanObservationSteps steps;
+  steps.angle = [&](AngleObs& o, const PlanAngle&, int32_t a, int64_t line) -> std::string {
+    if (SamePlace(s, o.Station, o.Left)) return SamePlaceMessage(s, o.Station, o.Left, line);
+    if (SamePlace(s, o.Station, o.Right)) return SamePlaceMessage(s, o.Station, o.Right, line);
     o.Value = RealMod(
         PlannedAzimuth(s, o.Station, o.Right) - PlannedAzimuth(s, o.Station, o.Left) + kTwoPi,
         kTwoPi);
     o.Weight = 1;
-    LinkNeighbours(o.Station, o.Left, s.NeighbourLists);
-    LinkNeighbours(o.Station, o.Right, s.NeighbourLists);
     Update(ext.minAngle, ext.maxAngle, a, o.Value);
-  }
-
-  const int64_t firstDistance = first + s.NumAngles;
+    return {};
+  };
   double sum = 0;
-  for (int32_t d = 1; d <= s.NumDistances; ++d) {
-    const PlanDistance& in = file.Distances[static_cast<size_t>(d) - 1];
-    DistanceObs& o = s.DistanceObservations[static_cast<size_t>(d)];
-    o.From = at(in.From);
-    o.To = at(in.To);
-    if (SamePlace(s, o.From, o.To)) return SamePlaceMessage(s, o.From, o.To, firstDistance + d);
+  steps.distance = [&](DistanceObs& o, const PlanDistance&, int32_t d,
+                       int64_t line) -> std::string {
+    if (SamePlace(s, o.From, o.To)) return SamePlaceMessage(s, o.From, o.To, line);
     const double dX = s.CoordX[static_cast<size_t>(o.To)] - s.CoordX[static_cast<size_t>(o.From)];
     const double dY = s.CoordY[static_cast<size_t>(o.To)] - s.CoordY[static_cast<size_t>(o.From)];
     o.Value = std::sqrt(dX * dX + dY * dY);
     const double sigma = s.DistanceSigmaB * o.Value / 1000 + s.DistanceSigmaA;
     o.Weight = (P / sigma) * (P / sigma);
-    if (!(std::isfinite(o.Weight) && o.Weight > 0)) return BadWeightMessage(firstDistance + d);
-    LinkNeighbours(o.From, o.To, s.NeighbourLists);
+    if (!(std::isfinite(o.Weight) && o.Weight > 0)) return BadWeightMessage(line);
     Update(ext.minDistance, ext.maxDistance, d, o.Value);
     sum += o.Value;
-  }
-  ext.meanLength = sum / (s.NumDistances + 1e-12);
-
-  const int64_t firstAzimuth = firstDistance + s.NumDistances;
-  for (int32_t z = 1; z <= s.NumAzimuths; ++z) {
-    const PlanAzimuth& in = file.Azimuths[static_cast<size_t>(z) - 1];
-    AzimuthObs& o = s.AzimuthObservations[static_cast<size_t>(z)];
-    o.From = at(in.From);
-    o.To = at(in.To);
-    if (SamePlace(s, o.From, o.To)) return SamePlaceMessage(s, o.From, o.To, firstAzimuth + z);
+    return {};
+  };
+  steps.azimuth = [&](AzimuthObs& o, const PlanAzimuth&, int32_t z, int64_t line) -> std::string {
+    if (SamePlace(s, o.From, o.To)) return SamePlaceMessage(s, o.From, o.To, line);
     o.Value = PlannedAzimuth(s, o.From, o.To);
     o.Weight = 1;
-    LinkNeighbours(o.From, o.To, s.NeighbourLists);
     Update(ext.minAzimuth, ext.maxAzimuth, z, o.Value);
-  }
-  return {};
+    return {};
+  };
+  std::string fault = LoadPlanObservations(s, file, map, steps);
+  ext.meanLength = sum / (s.NumDistances + 1e-12);
+  return fault;
 }
 
 // ---------------------------------------------------------------------------

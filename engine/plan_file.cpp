@@ -39,6 +39,16 @@ class Fields {
 
 double DmsToRadians(double d, double m, double s) { return (d * 3600 + m * 60 + s) / kRho; }
 
+// Degrees, minutes, seconds and the optional own sigma of a measured angle or
+// azimuth, from field `first` on.
+template <class Measured>
+void ReadMeasuredAngle(const Fields& r, int first, Measured& o) {
+  o.Degrees = r.Value(first);
+  o.Minutes = r.Value(first + 1);
+  o.Seconds = r.Value(first + 2);
+  o.Sigma = r.Optional(first + 3);
+}
+
 // Reads the sections from the lines the check has just passed.
 void ParsePlanLines(PlanFileKind kind, const std::vector<std::string>& lines, PlanFile& file) {
   const bool network = kind == PlanFileKind::Network;
@@ -84,12 +94,7 @@ void ParsePlanLines(PlanFileKind kind, const std::vector<std::string>& lines, Pl
     a.Left = r.Whole(2);
     a.Station = r.Whole(3);
     a.Right = r.Whole(4);
-    if (network) {
-      a.Degrees = r.Value(5);
-      a.Minutes = r.Value(6);
-      a.Seconds = r.Value(7);
-      a.Sigma = r.Optional(8);
-    }
+    if (network) ReadMeasuredAngle(r, 5, a);
     file.Angles.push_back(a);
   }
   for (int32_t i = 0; i < file.NumDistances; ++i) {
@@ -108,12 +113,7 @@ void ParsePlanLines(PlanFileKind kind, const std::vector<std::string>& lines, Pl
     PlanAzimuth z;
     z.From = r.Whole(2);
     z.To = r.Whole(3);
-    if (network) {
-      z.Degrees = r.Value(4);
-      z.Minutes = r.Value(5);
-      z.Seconds = r.Value(6);
-      z.Sigma = r.Optional(7);
-    }
+    if (network) ReadMeasuredAngle(r, 4, z);
     file.Azimuths.push_back(z);
   }
   if (network) {

@@ -57,26 +57,31 @@ std::string RelativeAccuracyCell(double T) {
   return Cat("1/", AlignText(1, 5, Num0(T / 100)), "00");
 }
 
-void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport kind) {
-  const bool adjustment = kind == PlanReport::Adjustment;
+namespace {
+
+// The block itself. `settings` adds the coordinate system, projection height,
+// method and distance reductions; `otherMethodNamed` names any method other
+// than 1 (free) as constrained, otherwise only method 2 is named.
+void ParameterBlock(ReportWriter& w, const PlanParameters& p, bool observed,
+                    const EngineOptions* settings, bool otherMethodNamed) {
   auto line = [&](const std::string& text) { w.Block(kParameterWidth, text); };
-  auto count = [&](const char* label, int32_t value) {
-    line(T(label) + AlignText(1, 5, Num0(value)));
+  auto count = [&](const char* label, int64_t value) {
+    line(T(label) + AlignText(1, 5, Num0(static_cast<double>(value))));
   };
   w.Marker();
   line(T("    Chỉ tiêu kỹ thuật lưới"));
   w.BlockRule('-', kParameterWidth);
-  count("  1. Tổng số điểm    :", s.NumPoints());
-  count("  2. Số điểm gốc     :", s.NumKnownPoints);
-  count("  3. Số điểm mới lập :", s.NumNewPoints);
-  count(adjustment ? "  4. Số lượng góc đo :" : "  4. Số góc thiết kế :", s.NumAngles);
-  count(adjustment ? "  5. Số lượng cạnh đo:" : "  5. Số cạnh thiết kế:", s.NumDistances);
-  count(adjustment ? "  6. Số phương vị đo :" : "  6. Số p/vị thiết kế:", s.NumAzimuths);
-  line(T("  7. Sai số đo góc   :") + AlignText(1, 5, FormatNumber(s.PriorSigma, "0.0") + "\""));
-  line(T("  8. Sai số đo cạnh  :") + DistanceAccuracyText(s.DistanceSigmaA, s.DistanceSigmaB));
+  count("  1. Tổng số điểm    :", p.points);
+  count("  2. Số điểm gốc     :", p.knownPoints);
+  count("  3. Số điểm mới lập :", p.newPoints);
+  count(observed ? "  4. Số lượng góc đo :" : "  4. Số góc thiết kế :", p.angles);
+  count(observed ? "  5. Số lượng cạnh đo:" : "  5. Số cạnh thiết kế:", p.distances);
+  count(observed ? "  6. Số phương vị đo :" : "  6. Số p/vị thiết kế:", p.azimuths);
+  line(T("  7. Sai số đo góc   :") + AlignText(1, 5, FormatNumber(p.sigmaAngle, "0.0") + "\""));
+  line(T("  8. Sai số đo cạnh  :") + DistanceAccuracyText(p.distanceA, p.distanceB));
 
-  if (adjustment) {
-    const EngineOptions& o = s.Options;
+  if (settings) {
+    const EngineOptions& o = *settings;
     const double k0 = o.ScaleFactorK0;
     if (k0 == 1) {
       line(T("  9. Hệ tọa độ       : HN 1972"));
@@ -88,7 +93,13 @@ void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport k
       line(T("  9. Hệ tọa độ       : Cục bộ"));
     }
     line(T(" 10. Độ cao mặt chiếu: ") + Num0(o.ProjectionHeight) + "(m)");
-    line(T(" 11.Phương pháp tính:") + (o.AdjustMethod == 1 ? T(" Tự do") : T("Phụ thuộc")));
+    std::string method = T(" 11.Phương pháp tính:");
+    if (o.AdjustMethod == 1) {
+      method += T(" Tự do");
+    } else if (o.AdjustMethod == 2 || otherMethodNamed) {
+      method += T("Phụ thuộc");
+    }
+    line(method);
     line(T(" 12.Hiệu chỉnh cạnh : "));
     if (o.HC_Elip == 1) {
       line(T("   - Elip: Cạnh đo một chiều"));
@@ -100,6 +111,27 @@ void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport k
     line(o.HC_MP != 0 ? T("   - Mặt phẳng: Có   ") : T("   - Mặt phẳng: Không"));
   }
   w.BlockRule('-', kParameterWidth);
+}
+
+}  // namespace
+
+void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport kind) {
+  const bool adjustment = kind == PlanReport::Adjustment;
+  PlanParameters p;
+  p.points = s.NumPoints();
+  p.knownPoints = s.NumKnownPoints;
+  p.newPoints = s.NumNewPoints;
+  p.angles = s.NumAngles;
+  p.distances = s.NumDistances;
+  p.azimuths = s.NumAzimuths;
+  p.sigmaAngle = s.PriorSigma;
+  p.distanceA = s.DistanceSigmaA;
+  p.distanceB = s.DistanceSigmaB;
+  ParameterBlock(w, p, adjustment, adjustment ? &s.Options : nullptr, true);
+}
+
+void WritePlanParameterBlock(ReportWriter& w, const PlanParameters& p, const EngineOptions& o) {
+  ParameterBlock(w, p, true, &o, false);
 }
 
 void WriteKnownPointsTable(ReportWriter& w, const EngineState& s, PlanReport kind) {

@@ -65,6 +65,18 @@ std::string RelativeAccuracyCell(double T);
 // distance reductions) and the closing rule: a 30-column block, centred.
 void WritePlanParameterBlock(ReportWriter& w, const EngineState& s, PlanReport kind);
 
+// What the parameter block lists when no engine state holds it.
+struct PlanParameters {
+  int64_t points = 0, knownPoints = 0, newPoints = 0;
+  int64_t angles = 0, distances = 0, azimuths = 0;
+  double sigmaAngle = 0;               // seconds of arc
+  double distanceA = 0, distanceB = 0; // metres, metres per kilometre
+};
+
+// The adjustment's block for a network read from its data file (the
+// preliminary computation): the method line names methods 1 and 2 only.
+void WritePlanParameterBlock(ReportWriter& w, const PlanParameters& p, const EngineOptions& o);
+
 // Table "Số liệu khởi tính": the given coordinates of the known points.
 void WriteKnownPointsTable(ReportWriter& w, const EngineState& s, PlanReport kind);
 

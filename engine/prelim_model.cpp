@@ -22,20 +22,6 @@ double DmsRadians(double d, double m, double s) {
   return kPi * (std::nearbyint(d) + std::nearbyint(m) / 60 + s / 3600) / 180;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  size_t b = 0;
-  while (b < s.size() && s[b] == ' ') ++b;
-  size_t e = s.size();
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
-size_t LengthWithoutTrailingBlanks(std::string_view s) {
-  size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  return e;
-}
-
 }  // namespace
 
 double AzimuthBetween(double xP, double yP, double xQ, double yQ) {
@@ -139,7 +125,7 @@ void PrelimModel::ReadNetworkFile(const PlanFile& file) {
   State.NumRoutes = 0;
   for (const std::string& line : file.RouteLines) {
     // A short line ends the route section, whatever follows it.
-    if (LengthWithoutTrailingBlanks(line) <= 6) break;
+    if (TrimTrailingBlanks(line).size() <= 6) break;
     AddRoute(line);
   }
 

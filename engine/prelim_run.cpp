@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numtext.h"
+#include "plan_tables.h"
 #include "prelim_coords.h"
 #include "prelim_routes.h"
 #include "resultpath.h"
@@ -16,13 +17,9 @@ namespace qv {
 
 namespace {
 
-constexpr int kParameterWidth = 30;
-
 std::string WriteFailedMessage(const std::string& path) {
   return T("Không ghi được tệp kết quả: ") + PathForMessage(path);
 }
-
-std::string Count5(int64_t v) { return AlignText(1, 5, std::to_string(v)); }
 
 // Empties the model however the run ends.
 class ModelReset {
@@ -38,45 +35,17 @@ class ModelReset {
 };
 
 void ParameterBlock(ReportWriter& w, const PlanFile& f, const EngineOptions& o) {
-  const auto line = [&](const std::string& text) { w.Block(kParameterWidth, text); };
-  w.Marker();
-  line(T("    Chỉ tiêu kỹ thuật lưới"));
-  w.BlockRule('-', kParameterWidth);
-  line(T("  1. Tổng số điểm    :") + Count5(static_cast<int64_t>(f.NumNewPoints) + f.NumKnownPoints));
-  line(T("  2. Số điểm gốc     :") + Count5(f.NumKnownPoints));
-  line(T("  3. Số điểm mới lập :") + Count5(f.NumNewPoints));
-  line(T("  4. Số lượng góc đo :") + Count5(f.NumAngles));
-  line(T("  5. Số lượng cạnh đo:") + Count5(f.NumDistances));
-  line(T("  6. Số phương vị đo :") + Count5(f.NumAzimuths));
-  line(T("  7. Sai số đo góc   :") + AlignText(1, 5, FormatNumber(f.SigmaAngle, "0.0") + "\""));
-  const double a = f.DistanceA / 100, b = f.DistanceB / 100;
-  line(T("  8. Sai số đo cạnh  :") +
-       AlignText(2, 8, FormatNumber(a * 1000, "0") + "+" + FormatNumber(b * 1000, "0") + "ppm"));
-  const double k0 = o.ScaleFactorK0;
-  if (k0 == 1) {
-    line(T("  9. Hệ tọa độ       : HN 1972"));
-  } else if (k0 == 0.9999 || k0 == 0.9996) {
-    line(T("  9. Hệ tọa độ       : VN 2000"));
-    line(k0 == 0.9999 ? T("     Múi chiếu 3 độ") : T("     Múi chiếu 6 độ"));
-    line(T("     Hệ số Ko=") + FormatNumber(k0, "0.0000"));
-  } else {
-    line(T("  9. Hệ tọa độ       : Cục bộ"));
-  }
-  line(T(" 10. Độ cao mặt chiếu: ") + FormatNumber(o.ProjectionHeight, "0") + "(m)");
-  std::string method = T(" 11.Phương pháp tính:");
-  if (o.AdjustMethod == 2) method += T("Phụ thuộc");
-  if (o.AdjustMethod == 1) method += T(" Tự do");
-  line(method);
-  line(T(" 12.Hiệu chỉnh cạnh : "));
-  if (o.HC_Elip == 1) {
-    line(T("   - Elip: Cạnh đo một chiều"));
-  } else if (o.HC_Elip == 2) {
-    line(T("   - Elip: Cạnh đo hai chiều"));
-  } else {
-    line(T("   - Elip     : Không"));
-  }
-  line(o.HC_MP != 0 ? T("   - Mặt phẳng: Có   ") : T("   - Mặt phẳng: Không"));
-  w.BlockRule('-', kParameterWidth);
+  PlanParameters p;
+  p.points = static_cast<int64_t>(f.NumNewPoints) + f.NumKnownPoints;
+  p.knownPoints = f.NumKnownPoints;
+  p.newPoints = f.NumNewPoints;
+  p.angles = f.NumAngles;
+  p.distances = f.NumDistances;
+  p.azimuths = f.NumAzimuths;
+  p.sigmaAngle = f.SigmaAngle;
+  p.distanceA = f.DistanceA / 100;
+  p.distanceB = f.DistanceB / 100;
+  WritePlanParameterBlock(w, p, o);
 }
 
 // The name of point p as the report's header table shows it: field 1 of its

@@ -1,7 +1,10 @@
 #include "plane_common.h"
 
+#include "apptitle.h"
 #include "numtext.h"
+#include "resultpath.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 
@@ -48,6 +51,47 @@ void CentredReport::Centred(std::string_view text) { Raw(AlignText(2, width_, te
 void CentredReport::Raw(std::string_view text) {
   text_.append(text);
   text_.append("\r\n");
+}
+
+namespace {
+constexpr int kParameterTableWidth = 43;
+}  // namespace
+
+void ParameterTableHead(CentredReport& rep) {
+  rep.Marker();
+  rep.Centred(T("Bảng 2 - Kết quả các tham số tính chuyển"));
+  rep.Centred(Repeat('-', 40));
+  rep.Centred(Repeat('=', kParameterTableWidth));
+  rep.Centred(Join(
+      {"|", CellC(7, "STT"), "|", CellC(12, T("Tham số")), "|", CellC(20, T("Giá trị")), "|"}));
+  rep.Centred(Repeat('=', kParameterTableWidth));
+}
+
+void ParameterTableFoot(CentredReport& rep, double sigma) {
+  rep.Centred(Repeat('=', kParameterTableWidth));
+  rep.Centred(T("Sai số trung phương trọng số đơn vị: ") + FormatNumber(sigma, "0.0000"));
+}
+
+void ReportClosing(CentredReport& rep) {
+  rep.Centred(T("Ngày . . . tháng . . . năm . . ."));
+  rep.Centred(T("*** Tính theo chương trình ") + std::string(AppTitle) + " ***");
+  rep.Centred(Repeat('-', 54));
+}
+
+TransformJobResult FailTransform(Host& host, std::string message) {
+  host.ShowMessage(message);
+  TransformJobResult r;
+  r.Message = std::move(message);
+  return r;
+}
+
+TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClock& clock,
+                                 const TransformLinesJob& job) {
+  const double start = clock.MonotonicSeconds();
+  std::vector<std::string> lines;
+  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
+    return FailTransform(host, T("Không có tệp: ") + PathForMessage(dataFile));
+  return job(lines, start);
 }
 
 std::string UndeterminedParametersMessage() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "host.h"
+#include "report.h"
 #include "textroutines.h"
 
 namespace qv {
@@ -62,6 +65,26 @@ class CentredReport {
   int width_;
   std::string text_;
 };
+
+// Table 2 of a transformation report up to its first row: heading, rule and
+// the head of the parameter table.
+void ParameterTableHead(CentredReport& rep);
+// The closing rule of the parameter table and the unit-weight error under it.
+void ParameterTableFoot(CentredReport& rep, double sigma);
+// The closing lines of a transformation report: date, program and rule.
+void ReportClosing(CentredReport& rep);
+
+// Shows the message through the host and returns it as a failed job.
+TransformJobResult FailTransform(Host& host, std::string message);
+
+// A job over the lines of a point file. `start` is the job clock when the job
+// began, before its file was read.
+using TransformLinesJob =
+    std::function<TransformJobResult(const std::vector<std::string>& lines, double start)>;
+// Reads the data file and runs the job on its lines; a missing or unreadable
+// file fails with its message.
+TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClock& clock,
+                                 const TransformLinesJob& job);
 
 // The message of common points that do not determine the parameters (TCVN3).
 std::string UndeterminedParametersMessage();

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kReportWidth76 = 76;
 constexpr int kTableWidth = 68;
-constexpr int kParameterTableWidth = 43;
 constexpr int kMaxSolveIterations = 100;
 
 // One row of a coordinate table.
@@ -78,18 +77,11 @@ std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt) {
   }
   rep.Centred(Repeat('=', kTableWidth));
 
-  rep.Marker();
-  rep.Centred(T("Bảng 2 - Kết quả các tham số tính chuyển"));
-  rep.Centred(Repeat('-', 40));
-  rep.Centred(Repeat('=', kParameterTableWidth));
-  rep.Centred(Join(
-      {"|", CellC(7, "STT"), "|", CellC(12, T("Tham số")), "|", CellC(20, T("Giá trị")), "|"}));
-  rep.Centred(Repeat('=', kParameterTableWidth));
+  ParameterTableHead(rep);
   for (size_t r = 0; r < d.Parameters.size(); ++r)
     rep.Centred(Join({"|", CellC(7, std::to_string(r + 1)), "|", CellC(12, d.Parameters[r].Name),
                       "|", CellR(20, d.Parameters[r].Value), "|"}));
-  rep.Centred(Repeat('=', kParameterTableWidth));
-  rep.Centred(T("Sai số trung phương trọng số đơn vị: ") + FormatNumber(d.Sigma, "0.0000"));
+  ParameterTableFoot(rep, d.Sigma);
 
   rep.Marker();
   rep.Centred(T("Bảng 3 - Thành quả tọa độ tính chuyển"));
@@ -99,17 +91,8 @@ std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt) {
   rep.Centred(Repeat('=', kTableWidth));
   rep.Empty();
   rep.Empty();
-  rep.Centred(T("Ngày . . . tháng . . . năm . . ."));
-  rep.Centred(T("*** Tính theo chương trình ") + std::string(AppTitle) + " ***");
-  rep.Centred(Repeat('-', 54));
+  ReportClosing(rep);
   return rep.Take();
-}
-
-TransformJobResult Fail(Host& host, std::string message) {
-  host.ShowMessage(message);
-  TransformJobResult r;
-  r.Message = std::move(message);
-  return r;
 }
 
 // The unit-weight error from [pvv]; a [pvv] that rounding left below 0 counts as 0.
@@ -274,24 +257,15 @@ std::vector<PlaneRow> TransformedRows(const std::vector<std::string>& lines, int
   return rows;
 }
 
-bool ReadDataFile(const std::string& dataFile, std::vector<std::string>& lines, Host& host,
-                  TransformJobResult& failure) {
-  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines)) {
-    failure = Fail(host, T("Không có tệp: ") + PathForMessage(dataFile));
-    return false;
-  }
-  return true;
-}
-
 TransformJobResult AffineJob(int32_t kind, const std::vector<std::string>& lines,
                              EngineState& state, Library& lib, Host& host, JobClock& clock,
                              double start) {
   static constexpr int32_t kCodes[] = {kPlaneAffine1, kPlaneAffine2, kPlaneAffine3};
   if (kind < 1 || kind > 3)
-    return Fail(host, T("Phương pháp Affine không hợp lệ: ") + std::to_string(kind));
+    return FailTransform(host, T("Phương pháp Affine không hợp lệ: ") + std::to_string(kind));
   std::string checkReport;
   if (CheckPlaneTransformLines(checkReport, kCodes[kind - 1], lines) != 0)
-    return Fail(host, DataFileChangedMessage());
+    return FailTransform(host, DataFileChangedMessage());
 
   std::vector<double> weights;
   const int16_t n = ReadCommonPoints(lines, state, weights);
@@ -319,9 +293,9 @@ TransformJobResult AffineJob(int32_t kind, const std::vector<std::string>& lines
         break;
     }
   } catch (const LibraryError& e) {
-    return Fail(host, e.what());
+    return FailTransform(host, e.what());
   }
-  if (iterations == 0) return Fail(host, UndeterminedParametersMessage());
+  if (iterations == 0) return FailTransform(host, UndeterminedParametersMessage());
   for (std::vector<double>* a : arrays)
     for (int k = 1; k <= n; ++k) (*a)[k] += (*a)[0];
 
@@ -359,7 +333,7 @@ TransformJobResult HelmertJob(double scaleWeight, const std::vector<std::string>
                               double start) {
   std::string checkReport;
   if (CheckPlaneTransformLines(checkReport, kPlaneHelmert, lines) != 0)
-    return Fail(host, DataFileChangedMessage());
+    return FailTransform(host, DataFileChangedMessage());
 
   std::vector<double> weights;
   const int16_t n = ReadCommonPoints(lines, state, weights);
@@ -368,9 +342,9 @@ TransformJobResult HelmertJob(double scaleWeight, const std::vector<std::string>
   try {
     iterations = SolveHelmert2D(scaleWeight, n, Xo, Yo, m, phi, weights, state, lib);
   } catch (const LibraryError& e) {
-    return Fail(host, e.what());
+    return FailTransform(host, e.what());
   }
-  if (iterations == 0) return Fail(host, UndeterminedParametersMessage());
+  if (iterations == 0) return FailTransform(host, UndeterminedParametersMessage());
 
   TransformJobResult result;
   result.Parameters = {0, Xo, Yo, phi, m};
@@ -479,11 +453,10 @@ int32_t SolveHelmert2D(double scaleWeight, int16_t n, double& Xo, double& Yo, do
 TransformJobResult TransformPlaneAffine(int32_t kind, const std::string& dataFile,
                                         EngineState& state, Library& lib, Host& host,
                                         JobClock& clock) {
-  const double start = clock.MonotonicSeconds();
-  std::vector<std::string> lines;
-  TransformJobResult failure;
-  if (!ReadDataFile(dataFile, lines, host, failure)) return failure;
-  return AffineJob(kind, lines, state, lib, host, clock, start);
+  return RunOnDataFile(dataFile, host, clock,
+                       [&](const std::vector<std::string>& lines, double start) {
+                         return AffineJob(kind, lines, state, lib, host, clock, start);
+                       });
 }
 
 TransformJobResult TransformPlaneAffineLines(int32_t kind, const std::vector<std::string>& lines,
@@ -495,11 +468,10 @@ TransformJobResult TransformPlaneAffineLines(int32_t kind, const std::vector<std
 TransformJobResult TransformPlaneHelmert(double scaleWeight, const std::string& dataFile,
                                          EngineState& state, Library& lib, Host& host,
                                          JobClock& clock) {
-  const double start = clock.MonotonicSeconds();
-  std::vector<std::string> lines;
-  TransformJobResult failure;
-  if (!ReadDataFile(dataFile, lines, host, failure)) return failure;
-  return HelmertJob(scaleWeight, lines, state, lib, host, clock, start);
+  return RunOnDataFile(dataFile, host, clock,
+                       [&](const std::vector<std::string>& lines, double start) {
+                         return HelmertJob(scaleWeight, lines, state, lib, host, clock, start);
+                       });
 }
 
 TransformJobResult TransformPlaneHelmertLines(double scaleWeight,

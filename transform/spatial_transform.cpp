@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kReportWidth100 = 100;
 constexpr int kTableWidth = 94;
-constexpr int kParameterTableWidth = 43;
 constexpr int kMaxSolveIterations = 100;
 
 std::string LineLabel(size_t line) { return T("Dòng ") + std::to_string(line); }
@@ -59,13 +58,6 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
     if (m == 0) return LineLabel(L) + T(": số điểm cần tính chuyển = 0 !") + "\r\n";
   }
   return points(m, 5, T(": nhập thiếu điểm cần tính chuyển!"));
-}
-
-TransformJobResult Fail(Host& host, std::string message) {
-  host.ShowMessage(message);
-  TransformJobResult r;
-  r.Message = std::move(message);
-  return r;
 }
 
 struct SpatialRow {
@@ -121,13 +113,7 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(centroid, fmt)}));
   rep.Centred(Repeat('=', kTableWidth));
 
-  rep.Marker();
-  rep.Centred(T("Bảng 2 - Kết quả các tham số tính chuyển"));
-  rep.Centred(Repeat('-', 40));
-  rep.Centred(Repeat('=', kParameterTableWidth));
-  rep.Centred(Join(
-      {"|", CellC(7, "STT"), "|", CellC(12, T("Tham số")), "|", CellC(20, T("Giá trị")), "|"}));
-  rep.Centred(Repeat('=', kParameterTableWidth));
+  ParameterTableHead(rep);
   static constexpr const char* kNames[8] = {"", "Xo", "Yo", "Zo", "eX", "eY", "eZ", "m "};
   for (int r = 1; r <= 7; ++r) {
     double printed = p[static_cast<size_t>(r)];
@@ -136,8 +122,7 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
     rep.Centred(Join({"|", CellC(7, std::to_string(r)), "|", CellC(12, kNames[r]), "|",
                       CellR(20, FormatNumber(printed, "0.0000000000 ")), "|"}));
   }
-  rep.Centred(Repeat('=', kParameterTableWidth));
-  rep.Centred(T("Sai số trung phương trọng số đơn vị: ") + FormatNumber(sigma, "0.0000"));
+  ParameterTableFoot(rep, sigma);
 
   rep.Marker();
   rep.Centred(T("Bảng 3 - Thành quả tọa độ tính chuyển"));
@@ -146,15 +131,13 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   CoordinateRows(rep, transformed, fmt);
   rep.Centred(Repeat('=', kTableWidth));
   rep.Empty();
-  rep.Centred(T("Ngày . . . tháng . . . năm . . ."));
-  rep.Centred(T("*** Tính theo chương trình ") + std::string(AppTitle) + " ***");
-  rep.Centred(Repeat('-', 54));
+  ReportClosing(rep);
   return rep.Take();
 }
 
 TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState& state,
                               Library& lib, Host& host, JobClock& clock, double start) {
-  if (!SpatialFault(lines).empty()) return Fail(host, DataFileChangedMessage());
+  if (!SpatialFault(lines).empty()) return FailTransform(host, DataFileChangedMessage());
 
   const int16_t n = ReadCount16(lines[0]).value_or(0);
   const size_t size = static_cast<size_t>(n) + 1;
@@ -190,9 +173,9 @@ TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState
   try {
     iterations = SolveSpatial7Param(n, result.Parameters, weights, state, lib);
   } catch (const LibraryError& e) {
-    return Fail(host, e.what());
+    return FailTransform(host, e.what());
   }
-  if (iterations == 0) return Fail(host, UndeterminedParametersMessage());
+  if (iterations == 0) return FailTransform(host, UndeterminedParametersMessage());
   for (int a = 0; a < 6; ++a) {
     std::vector<double>& v = a < 3 ? *olds[a] : *news[a - 3];
     for (int k = 1; k <= n; ++k) v[k] += v[0];
@@ -329,11 +312,10 @@ int32_t SolveSpatial7Param(int16_t n, std::vector<double>& parameters,
 
 TransformJobResult TransformSpatial7Param(const std::string& dataFile, EngineState& state,
                                           Library& lib, Host& host, JobClock& clock) {
-  const double start = clock.MonotonicSeconds();
-  std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
-    return Fail(host, T("Không có tệp: ") + PathForMessage(dataFile));
-  return SpatialJob(lines, state, lib, host, clock, start);
+  return RunOnDataFile(dataFile, host, clock,
+                       [&](const std::vector<std::string>& lines, double start) {
+                         return SpatialJob(lines, state, lib, host, clock, start);
+                       });
 }
 
 TransformJobResult TransformSpatial7ParamLines(const std::vector<std::string>& lines,

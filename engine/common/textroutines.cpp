@@ -9,7 +9,13 @@ namespace qv {
 
 namespace {
 
-// Trimming removes the blank U+0020 only; a TAB is kept.
+void StoreFields(const std::vector<std::string_view>& pieces, std::vector<std::string>& fields) {
+  fields.resize(pieces.size() + 1);  // element 0 keeps what it held
+  for (size_t k = 0; k < pieces.size(); ++k) fields[k + 1].assign(pieces[k]);
+}
+
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && s[b] == ' ') ++b;
@@ -18,12 +24,11 @@ std::string_view TrimBlanks(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-void StoreFields(const std::vector<std::string_view>& pieces, std::vector<std::string>& fields) {
-  fields.resize(pieces.size() + 1);  // element 0 keeps what it held
-  for (size_t k = 0; k < pieces.size(); ++k) fields[k + 1].assign(pieces[k]);
+std::string_view TrimTrailingBlanks(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && s[e - 1] == ' ') --e;
+  return s.substr(0, e);
 }
-
-}  // namespace
 
 int SplitFields(std::string_view text, std::string_view delimiters, std::vector<std::string>& fields,
                 bool normalise) {

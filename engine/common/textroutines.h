@@ -15,6 +15,10 @@ inline constexpr double kHalfPi = 1.570796326794895;
 inline constexpr double kTwoPi = 6.28318530717958;
 inline constexpr double kRho = 206264.806247096;  // seconds per radian
 
+// Trimming removes the blank U+0020 only; a TAB is kept.
+std::string_view TrimBlanks(std::string_view s);
+std::string_view TrimTrailingBlanks(std::string_view s);
+
 // Fields are numbered from 1; `fields` is resized to count + 1, element 0 is kept
 // as it was (empty for a fresh vector).
 int SplitFields(std::string_view text, std::string_view delimiters,

@@ -8,20 +8,12 @@
 
 #include "../../engine/tests/recording_host.h"
 #include "numtext.h"
+#include "report_lines.h"
 #include "tcvn3.h"
 #include "textroutines.h"
 
 namespace qv {
 namespace {
-
-std::vector<std::string> ReportLines(const std::string& report) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t pos; (pos = report.find("\r\n", start)) != std::string::npos; start = pos + 2)
-    lines.push_back(Tcvn3ToUtf8(report.substr(start, pos - start)));
-  EXPECT_EQ(start, report.size()) << "text after the last CR LF";
-  return lines;
-}
 
 // The parameter rows of Bảng 2: name and printed value.
 std::vector<std::pair<std::string, std::string>> ParameterRows(const std::string& report) {

@@ -6,31 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/tests/recording_host.h"
+#include "report_lines.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
 namespace qv {
 namespace {
-
-class RecordingHost : public Host {
- public:
-  std::vector<std::string> Messages;
-  void ShowMessage(const std::string& text, const std::string&) override {
-    Messages.push_back(text);
-  }
-  void SetProgress(int) override {}
-  void SetIterationPanel(const std::string&) override {}
-};
-
-// The report's lines in UTF-8, split at CR LF.
-std::vector<std::string> ReportLines(const std::string& report) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t pos; (pos = report.find("\r\n", start)) != std::string::npos; start = pos + 2)
-    lines.push_back(Tcvn3ToUtf8(report.substr(start, pos - start)));
-  EXPECT_EQ(start, report.size()) << "text after the last CR LF";
-  return lines;
-}
 
 // The row of point k in Table 2 (the rows follow the fourth rule line).
 std::string PointRow(const std::vector<std::string>& lines, int k) {
@@ -209,11 +191,11 @@ TEST(ZoneTransformCheckTest, FirstFaultOfTheFile) {
     const int result = CheckZoneTransformLines(c.mode, c.lines, host);
     if (*c.message == '\0') {
       EXPECT_EQ(result, 0) << c.lines.back();
-      EXPECT_TRUE(host.Messages.empty());
+      EXPECT_TRUE(host.messages.empty());
     } else {
       EXPECT_EQ(result, 1) << c.message;
-      ASSERT_EQ(host.Messages.size(), 1u) << c.message;
-      EXPECT_EQ(Tcvn3ToUtf8(host.Messages[0]), c.message);
+      ASSERT_EQ(host.messages.size(), 1u) << c.message;
+      EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), c.message);
     }
   }
 }
@@ -223,8 +205,8 @@ TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
   std::remove(missing.c_str());
   RecordingHost host;
   EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, missing, host), 1);
-  ASSERT_EQ(host.Messages.size(), 1u);
-  EXPECT_EQ(Tcvn3ToUtf8(host.Messages[0]), "Không có tệp: " + missing);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), "Không có tệp: " + missing);
   EngineState state;
   EXPECT_EQ(Tcvn3ToUtf8(ComputeZoneTransform(kZoneXYToXY, "UTM", missing, {}, state).Message),
             "Không có tệp: " + missing);
