@@ -39,6 +39,7 @@
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
+#include "uiparts.h"
 
 namespace qv {
 
@@ -48,7 +49,6 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 constexpr int kFilePanelChars = 50;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString PathText(const std::string& path) { return QString::fromStdString(path); }
 
 const char* const kDataFilter = "*.DAT|*.DAT|*.*|*.*";
@@ -75,6 +75,18 @@ JobResult PreliminaryJob(PrelimModel& model, EngineState& s, Host& host, const s
 
 JobResult AdjustJob(EngineState& s, Library& lib, Host& host, const std::string& path) {
   return AdjustHorizontalNetwork(s, lib, host, path);
+}
+
+// Hands the result file of the data file with extension `ext` to the Word
+// converter, or tells why there is none.
+void SendResultToWord(ShellServices& shell, const std::string& dataFile, const char* ext) {
+  if (dataFile.empty()) return;
+  const ResultPathResult result = ResultPath(dataFile, ext);
+  if (!result.Ok()) {
+    shell.ShowMessage(result.Message);
+    return;
+  }
+  shell.SendWordExportRequest(result.Path);
 }
 
 }  // namespace
@@ -105,22 +117,15 @@ frmLuoiMatBang::~frmLuoiMatBang() {
 
 void frmLuoiMatBang::BuildMenus() {
   QMenuBar* bar = menuBar();
-  const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                           const QKeySequence& key = QKeySequence()) {
-    QAction* a = menu->addAction(U(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    return a;
-  };
   QMenu* file = bar->addMenu(U("Tệp"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  mnuFileNew = item(file, "mnuFileNew", "Tạo tệp mới", QKeySequence(Qt::CTRL | Qt::Key_N));
-  mnuFileOpen = item(file, "mnuFileOpen", "Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnuFileNew = MenuItem(file, "mnuFileNew", "Tạo tệp mới", QKeySequence(Qt::CTRL | Qt::Key_N));
+  mnuFileOpen = MenuItem(file, "mnuFileOpen", "Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
   file->addSeparator();
-  mnuFileSave = item(file, "mnuFileSave", "Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnuFileSaveAs = item(file, "mnuFileSaveAs", "Ghi tên mới...", QKeySequence(Qt::Key_F12));
+  mnuFileSave = MenuItem(file, "mnuFileSave", "Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuFileSaveAs = MenuItem(file, "mnuFileSaveAs", "Ghi tên mới...", QKeySequence(Qt::Key_F12));
   file->addSeparator();
-  mnuFileExit = item(file, "mnuFileExit", "Thoát");
+  mnuFileExit = MenuItem(file, "mnuFileExit", "Thoát");
   connect(mnuFileNew, &QAction::triggered, this, &frmLuoiMatBang::FileNew);
   connect(mnuFileOpen, &QAction::triggered, this, &frmLuoiMatBang::FileOpen);
   connect(mnuFileSave, &QAction::triggered, this, &frmLuoiMatBang::FileSave);
@@ -129,10 +134,10 @@ void frmLuoiMatBang::BuildMenus() {
 
   QMenu* tools = bar->addMenu(U("Công cụ"));
   tools->setObjectName(QStringLiteral("mnuTools"));
-  mnuToolsMakeKhaiLuocWordFile = item(tools, "mnuToolsMakeKhaiLuocWordFile",
+  mnuToolsMakeKhaiLuocWordFile = MenuItem(tools, "mnuToolsMakeKhaiLuocWordFile",
                                       "Chuyển tệp kết quả khái lược sang Word");
   mnuToolsMakeBSaiWordFile =
-      item(tools, "mnuToolsMakeBSaiWordFile", "Chuyển tệp kết quả bình sai sang Word");
+      MenuItem(tools, "mnuToolsMakeBSaiWordFile", "Chuyển tệp kết quả bình sai sang Word");
   connect(mnuToolsMakeKhaiLuocWordFile, &QAction::triggered, this,
           &frmLuoiMatBang::MakeKhaiLuocWordFile);
   connect(mnuToolsMakeBSaiWordFile, &QAction::triggered, this, &frmLuoiMatBang::MakeBSaiWordFile);
@@ -860,25 +865,9 @@ JobOutcome frmLuoiMatBang::Adjust() {
   return RunEditorJob(std::move(steps), true);
 }
 
-void frmLuoiMatBang::MakeKhaiLuocWordFile() {
-  if (EditorDataFile_.empty()) return;
-  const ResultPathResult kl = ResultPath(EditorDataFile_, "KL");
-  if (!kl.Ok()) {
-    shell_.ShowMessage(kl.Message);
-    return;
-  }
-  shell_.SendWordExportRequest(kl.Path);
-}
+void frmLuoiMatBang::MakeKhaiLuocWordFile() { SendResultToWord(shell_, EditorDataFile_, "KL"); }
 
-void frmLuoiMatBang::MakeBSaiWordFile() {
-  if (EditorDataFile_.empty()) return;
-  const ResultPathResult bs = ResultPath(EditorDataFile_, "BS");
-  if (!bs.Ok()) {
-    shell_.ShowMessage(bs.Message);
-    return;
-  }
-  shell_.SendWordExportRequest(bs.Path);
-}
+void frmLuoiMatBang::MakeBSaiWordFile() { SendResultToWord(shell_, EditorDataFile_, "BS"); }
 
 // ---------------------------------------------------------------------------
 // Wiring

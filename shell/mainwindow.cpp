@@ -29,12 +29,11 @@
 #include "reportview.h"
 #include "startup.h"
 #include "tcvn3.h"
+#include "uiparts.h"
 
 namespace qv {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString FromTcvn3(std::string_view text) {
   return QString::fromStdU32String(Tcvn3ToU32(text));
@@ -107,21 +106,14 @@ frmRA2005::~frmRA2005() {
 
 void frmRA2005::BuildMenus() {
   QMenuBar* bar = menuBar();
-  const auto item = [this](QMenu* menu, const char* name, const char* caption,
-                           const QKeySequence& key = QKeySequence()) {
-    QAction* a = menu->addAction(U(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) a->setShortcut(key);
-    return a;
-  };
 
   QMenu* file = bar->addMenu(U("&Tệp"));
   file->setObjectName(QStringLiteral("mnuFile"));
-  mnuFileNew = item(file, "mnuFileNew", "&Tạo tệp...", QKeySequence(Qt::CTRL | Qt::Key_N));
-  mnuFileOpen = item(file, "mnuFileOpen", "&Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
+  mnuFileNew = MenuItem(file, "mnuFileNew", "&Tạo tệp...", QKeySequence(Qt::CTRL | Qt::Key_N));
+  mnuFileOpen = MenuItem(file, "mnuFileOpen", "&Mở tệp...", QKeySequence(Qt::CTRL | Qt::Key_O));
   file->addSeparator();
-  mnuFileSave = item(file, "mnuFileSave", "&Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
-  mnuFileSaveAs = item(file, "mnuFileSaveAs", "G&hi tên mới...", QKeySequence(Qt::Key_F12));
+  mnuFileSave = MenuItem(file, "mnuFileSave", "&Ghi tệp", QKeySequence(Qt::CTRL | Qt::Key_S));
+  mnuFileSaveAs = MenuItem(file, "mnuFileSaveAs", "G&hi tên mới...", QKeySequence(Qt::Key_F12));
   file->addSeparator();
   QMenu* size = file->addMenu(U("&Cỡ chữ"));
   size->setObjectName(QStringLiteral("mnuFileFontSize"));
@@ -130,16 +122,16 @@ void frmRA2005::BuildMenus() {
                               "mnuFileFontSizeLarger", "mnuFileFontSizeLargest"};
   const char* sizeCaptions[4] = {"&Nhỏ", "&Vừa", "&Lớn", "Lớn nhấ&t"};
   for (int i = 0; i < 4; ++i) {
-    QAction* a = item(size, sizeNames[i], sizeCaptions[i]);
+    QAction* a = MenuItem(size, sizeNames[i], sizeCaptions[i]);
     a->setCheckable(true);
     fontSizeGroup_->addAction(a);
     mnuFileFontSize[i] = a;
     connect(a, &QAction::triggered, this, [this, i] { SetFontSizeIndex(i); });
   }
   mnuFileFontSize[1]->setChecked(true);
-  mnuFilePrint = item(file, "mnuFilePrint", "&In...", QKeySequence(Qt::CTRL | Qt::Key_P));
+  mnuFilePrint = MenuItem(file, "mnuFilePrint", "&In...", QKeySequence(Qt::CTRL | Qt::Key_P));
   file->addSeparator();
-  mnuFileExit = item(file, "mnuFileExit", "Th&oát");
+  mnuFileExit = MenuItem(file, "mnuFileExit", "Th&oát");
   connect(mnuFileNew, &QAction::triggered, this, &frmRA2005::FileNew);
   connect(mnuFileOpen, &QAction::triggered, this, &frmRA2005::FileOpen);
   connect(mnuFileSave, &QAction::triggered, this, &frmRA2005::FileSave);
@@ -149,38 +141,38 @@ void frmRA2005::BuildMenus() {
 
   QMenu* adjust = bar->addMenu(U("&Bình sai"));
   adjust->setObjectName(QStringLiteral("mnuBinhSai"));
-  mnuLuoiDoCao = item(adjust, "mnuLuoiDoCao", "Lưới độ &cao...");
+  mnuLuoiDoCao = MenuItem(adjust, "mnuLuoiDoCao", "Lưới độ &cao...");
   adjust->addSeparator();
-  mnuLuoiMatBang = item(adjust, "mnuLuoiMatBang", "Lưới mặt &bằng...");
+  mnuLuoiMatBang = MenuItem(adjust, "mnuLuoiMatBang", "Lưới mặt &bằng...");
 
   QMenu* design = bar->addMenu(U("Thiết &kế"));
   design->setObjectName(QStringLiteral("mnuThietKe"));
-  mnuThietKeLuoiDoCao = item(design, "mnuThietKeLuoiDoCao", "Lưới độ &cao...");
+  mnuThietKeLuoiDoCao = MenuItem(design, "mnuThietKeLuoiDoCao", "Lưới độ &cao...");
   design->addSeparator();
-  mnuThietKeLuoiMatBang = item(design, "mnuThietKeLuoiMatBang", "Lưới mặt &bằng...");
+  mnuThietKeLuoiMatBang = MenuItem(design, "mnuThietKeLuoiMatBang", "Lưới mặt &bằng...");
 
   QMenu* transform = bar->addMenu(U("Tính &chuyển tọa độ"));
   transform->setObjectName(QStringLiteral("mnuTinhChuyenToaDo"));
   mnuTinhChuyenToaDoCungHeQuyChieu =
-      item(transform, "mnuTinhChuyenToaDoCungHeQuyChieu", "&Cùng hệ quy chiếu...");
+      MenuItem(transform, "mnuTinhChuyenToaDoCungHeQuyChieu", "&Cùng hệ quy chiếu...");
   transform->addSeparator();
   mnuTinhChuyenToaDoHeToaDoPhang =
-      item(transform, "mnuTinhChuyenToaDoHeToaDoPhang", "G&iữa các hệ tọa độ phẳng...");
+      MenuItem(transform, "mnuTinhChuyenToaDoHeToaDoPhang", "G&iữa các hệ tọa độ phẳng...");
   transform->addSeparator();
   mnuTinhChuyenToaDoGiuaCacHeQuyChieu =
-      item(transform, "mnuTinhChuyenToaDoGiuaCacHeQuyChieu", "&Giữa các hệ tọa độ không gian");
+      MenuItem(transform, "mnuTinhChuyenToaDoGiuaCacHeQuyChieu", "&Giữa các hệ tọa độ không gian");
 
   QMenu* tools = bar->addMenu(U("T&iện ích"));
   tools->setObjectName(QStringLiteral("mnuTools"));
-  mnuToolsMakeWordFile = item(tools, "mnuToolsMakeWordFile", "Chuyển tệp sang Word...");
+  mnuToolsMakeWordFile = MenuItem(tools, "mnuToolsMakeWordFile", "Chuyển tệp sang Word...");
   tools->addSeparator();
   QMenu* deformation = tools->addMenu(U("Tính toán &biến dạng"));
   deformation->setObjectName(QStringLiteral("mnuTinhToanBienDang"));
-  mnuTinhToanBienDangDoLun = item(deformation, "mnuTinhToanBienDangDoLun", "Độ &lún...");
+  mnuTinhToanBienDangDoLun = MenuItem(deformation, "mnuTinhToanBienDangDoLun", "Độ &lún...");
   mnuTinhToanBienDangChuyenDichNgang =
-      item(deformation, "mnuTinhToanBienDangChuyenDichNgang", "Chuyển dịch &ngang...");
+      MenuItem(deformation, "mnuTinhToanBienDangChuyenDichNgang", "Chuyển dịch &ngang...");
   tools->addSeparator();
-  mnuToolsSetDecimal = item(tools, "mnuToolsSetDecimal", "Cài đặt số lẽ thập phân...");
+  mnuToolsSetDecimal = MenuItem(tools, "mnuToolsSetDecimal", "Cài đặt số lẽ thập phân...");
   connect(mnuToolsMakeWordFile, &QAction::triggered, this, &frmRA2005::MakeWordFile);
   connect(mnuToolsSetDecimal, &QAction::triggered, this, &frmRA2005::SetDecimal);
   connect(mnuTinhToanBienDangDoLun, &QAction::triggered, this, [this] { Deformation(1); });
@@ -191,8 +183,8 @@ void frmRA2005::BuildMenus() {
 
   QMenu* help = bar->addMenu(U("T&rợ giúp"));
   help->setObjectName(QStringLiteral("mnuHelp"));
-  mnuHelpAbout = item(help, "mnuHelpAbout", "&Tác giả...");
-  mnuHelpHelp = item(help, "mnuHelpHelp", "&Hướng dẫn...");
+  mnuHelpAbout = MenuItem(help, "mnuHelpAbout", "&Tác giả...");
+  mnuHelpHelp = MenuItem(help, "mnuHelpHelp", "&Hướng dẫn...");
   connect(mnuHelpAbout, &QAction::triggered, this, &frmRA2005::ShowAboutFromMenu);
   connect(mnuHelpHelp, &QAction::triggered, this, &frmRA2005::ShowHelp);
 

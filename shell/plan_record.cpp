@@ -52,6 +52,63 @@ std::string MinutesText(int32_t value, const std::string& read) {
   return t == read ? t + " " : FormatNumber(value, "00 ");
 }
 
+// One row of each table from its split line; the plain and the lenient loader
+// differ only in how they find where a table ends.
+KnownPointRow ReadKnown(const Fields& f) {
+  KnownPointRow k;
+  k.Number = Whole(f[1]);
+  k.X = Real(f[2]);
+  k.Y = Real(f[3]);
+  k.Read = {f[1], f[2], f[3]};
+  k.DatumFlag = f.Count() > 3 ? DatumFlag(f[4]) : 1;
+  return k;
+}
+
+PointNameRow ReadPointName(const Fields& f) {
+  PointNameRow p;
+  p.Name = Name8(f[1]);
+  if (f.Count() > 1) {
+    p.Height = Real(f[2]);
+    p.HeightRead = f[2];
+  }
+  return p;
+}
+
+AngleRow ReadAngle(const Fields& f) {
+  AngleRow a;
+  a.Left = Whole(f[2]);
+  a.Station = Whole(f[3]);
+  a.Right = Whole(f[4]);
+  a.Deg = Whole(f[5]);
+  a.Min = Whole(f[6]);
+  a.Sec = Real(f[7]);
+  a.Sigma = f.Count() > 7 ? Real(f[8]) : 0;
+  a.Read = {f[2], f[3], f[4], f[5], f[6], f[7], f.Count() > 7 ? f[8] : std::string()};
+  return a;
+}
+
+DistanceRow ReadDistance(const Fields& f) {
+  DistanceRow d;
+  d.From = Whole(f[2]);
+  d.To = Whole(f[3]);
+  d.Length = Real(f[4]);
+  d.Sigma = f.Count() > 4 ? Real(f[5]) : 0;
+  d.Read = {f[2], f[3], f[4], f.Count() > 4 ? f[5] : std::string()};
+  return d;
+}
+
+AzimuthRow ReadAzimuth(const Fields& f) {
+  AzimuthRow z;
+  z.From = Whole(f[2]);
+  z.To = Whole(f[3]);
+  z.Deg = Whole(f[4]);
+  z.Min = Whole(f[5]);
+  z.Sec = Real(f[6]);
+  z.Sigma = f.Count() > 6 ? Real(f[7]) : 0;
+  z.Read = {f[2], f[3], f[4], f[5], f[6], f.Count() > 6 ? f[7] : std::string()};
+  return z;
+}
+
 }  // namespace
 
 std::string Name8(std::string_view name) {
@@ -191,55 +248,15 @@ bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::strin
 
   size_t at = 3;
   r.Known.assign(static_cast<size_t>(r.NumKnown), KnownPointRow());
-  for (KnownPointRow& k : r.Known) {
-    const Fields f(lines[at++]);
-    k.Number = Whole(f[1]);
-    k.X = Real(f[2]);
-    k.Y = Real(f[3]);
-    k.Read = {f[1], f[2], f[3]};
-    k.DatumFlag = f.Count() > 3 ? DatumFlag(f[4]) : 1;
-  }
+  for (KnownPointRow& k : r.Known) k = ReadKnown(Fields(lines[at++]));
   r.Points.assign(static_cast<size_t>(r.NumPoints), PointNameRow());
-  for (PointNameRow& p : r.Points) {
-    const Fields f(lines[at++]);
-    p.Name = Name8(f[1]);
-    if (f.Count() > 1) {
-      p.Height = Real(f[2]);
-      p.HeightRead = f[2];
-    }
-  }
+  for (PointNameRow& p : r.Points) p = ReadPointName(Fields(lines[at++]));
   r.Angles.assign(static_cast<size_t>(r.NumAngles), AngleRow());
-  for (AngleRow& a : r.Angles) {
-    const Fields f(lines[at++]);
-    a.Left = Whole(f[2]);
-    a.Station = Whole(f[3]);
-    a.Right = Whole(f[4]);
-    a.Deg = Whole(f[5]);
-    a.Min = Whole(f[6]);
-    a.Sec = Real(f[7]);
-    a.Sigma = f.Count() > 7 ? Real(f[8]) : 0;
-    a.Read = {f[2], f[3], f[4], f[5], f[6], f[7], f.Count() > 7 ? f[8] : std::string()};
-  }
+  for (AngleRow& a : r.Angles) a = ReadAngle(Fields(lines[at++]));
   r.Distances.assign(static_cast<size_t>(r.NumDistances), DistanceRow());
-  for (DistanceRow& d : r.Distances) {
-    const Fields f(lines[at++]);
-    d.From = Whole(f[2]);
-    d.To = Whole(f[3]);
-    d.Length = Real(f[4]);
-    d.Sigma = f.Count() > 4 ? Real(f[5]) : 0;
-    d.Read = {f[2], f[3], f[4], f.Count() > 4 ? f[5] : std::string()};
-  }
+  for (DistanceRow& d : r.Distances) d = ReadDistance(Fields(lines[at++]));
   r.Azimuths.assign(static_cast<size_t>(r.NumAzimuths), AzimuthRow());
-  for (AzimuthRow& z : r.Azimuths) {
-    const Fields f(lines[at++]);
-    z.From = Whole(f[2]);
-    z.To = Whole(f[3]);
-    z.Deg = Whole(f[4]);
-    z.Min = Whole(f[5]);
-    z.Sec = Real(f[6]);
-    z.Sigma = f.Count() > 6 ? Real(f[7]) : 0;
-    z.Read = {f[2], f[3], f[4], f[5], f[6], f.Count() > 6 ? f[7] : std::string()};
-  }
+  for (AzimuthRow& z : r.Azimuths) z = ReadAzimuth(Fields(lines[at++]));
   r.RouteLines.clear();
   for (; at < lines.size(); ++at)
     if (lines[at].size() >= 3) r.RouteLines.push_back(lines[at]);
@@ -284,61 +301,15 @@ bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
   };
   const bool points =
       section([](int n) { return n >= 3; },
-              [&](const Fields& f) {
-                KnownPointRow k;
-                k.Number = Whole(f[1]);
-                k.X = Real(f[2]);
-                k.Y = Real(f[3]);
-                k.Read = {f[1], f[2], f[3]};
-                k.DatumFlag = f.Count() > 3 ? DatumFlag(f[4]) : 1;
-                r.Known.push_back(std::move(k));
-              }) &&
+              [&](const Fields& f) { r.Known.push_back(ReadKnown(f)); }) &&
       section([](int n) { return n <= 3; },
-              [&](const Fields& f) {
-                PointNameRow p;
-                p.Name = Name8(f[1]);
-                if (f.Count() > 1) {
-                  p.Height = Real(f[2]);
-                  p.HeightRead = f[2];
-                }
-                r.Points.push_back(std::move(p));
-              });
+              [&](const Fields& f) { r.Points.push_back(ReadPointName(f)); });
   if (!points) return failed();
-  section([](int n) { return n >= 7; },
-          [&](const Fields& f) {
-            AngleRow a;
-            a.Left = Whole(f[2]);
-            a.Station = Whole(f[3]);
-            a.Right = Whole(f[4]);
-            a.Deg = Whole(f[5]);
-            a.Min = Whole(f[6]);
-            a.Sec = Real(f[7]);
-            a.Sigma = f.Count() > 7 ? Real(f[8]) : 0;
-            a.Read = {f[2], f[3], f[4], f[5], f[6], f[7], f.Count() > 7 ? f[8] : std::string()};
-            r.Angles.push_back(std::move(a));
-          });
+  section([](int n) { return n >= 7; }, [&](const Fields& f) { r.Angles.push_back(ReadAngle(f)); });
   section([](int n) { return n == 4 || n == 5; },
-          [&](const Fields& f) {
-            DistanceRow d;
-            d.From = Whole(f[2]);
-            d.To = Whole(f[3]);
-            d.Length = Real(f[4]);
-            d.Sigma = f.Count() > 4 ? Real(f[5]) : 0;
-            d.Read = {f[2], f[3], f[4], f.Count() > 4 ? f[5] : std::string()};
-            r.Distances.push_back(std::move(d));
-          });
+          [&](const Fields& f) { r.Distances.push_back(ReadDistance(f)); });
   section([](int n) { return n >= 6; },
-          [&](const Fields& f) {
-            AzimuthRow z;
-            z.From = Whole(f[2]);
-            z.To = Whole(f[3]);
-            z.Deg = Whole(f[4]);
-            z.Min = Whole(f[5]);
-            z.Sec = Real(f[6]);
-            z.Sigma = f.Count() > 6 ? Real(f[7]) : 0;
-            z.Read = {f[2], f[3], f[4], f[5], f[6], f.Count() > 6 ? f[7] : std::string()};
-            r.Azimuths.push_back(std::move(z));
-          });
+          [&](const Fields& f) { r.Azimuths.push_back(ReadAzimuth(f)); });
   for (; at < lines.size(); ++at)
     if (lines[at].size() > 2) r.RouteLines.push_back(lines[at]);
 

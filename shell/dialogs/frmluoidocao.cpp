@@ -7,15 +7,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 #include "level_check.h"
 #include "level_jobs.h"
 #include "numtext.h"
+#include "uiparts.h"
 
 namespace qv {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The three buttons along the bottom, equally wide.
 QHBoxLayout* ButtonRow(QPushButton* a, QPushButton* b, QPushButton* c) {
@@ -191,8 +192,7 @@ JobOutcome frmLuoiDoCao::Check() {
   JobSteps steps;
   steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, false); };
   steps.check = CheckLevelNetworkFile;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 JobOutcome frmLuoiDoCao::Adjust() {
@@ -200,8 +200,7 @@ JobOutcome frmLuoiDoCao::Adjust() {
   steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, true); };
   steps.check = CheckLevelNetworkFile;
   steps.job = AdjustmentJob;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 // ---------------------------------------------------------------------------
@@ -249,8 +248,7 @@ JobOutcome frmTKLuoiDoCao::Check() {
   JobSteps steps;
   steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o); };
   steps.check = CheckLevelDesignFile;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 JobOutcome frmTKLuoiDoCao::Design() {
@@ -258,8 +256,7 @@ JobOutcome frmTKLuoiDoCao::Design() {
   steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o); };
   steps.check = CheckLevelDesignFile;
   steps.job = DesignJob;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 }  // namespace qv

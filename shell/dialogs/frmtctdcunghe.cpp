@@ -10,13 +10,12 @@
 
 #include "numtext.h"
 #include "transformdialogs.h"
+#include "uiparts.h"
 #include "zone_transform.h"
 
 namespace qv {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char* const kSystems[] = {"VN 2000", "HN 1972", "UTM"};
 

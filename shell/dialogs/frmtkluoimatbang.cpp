@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <utility>
+
 #include "plan_check.h"
 #include "plan_design.h"
 
@@ -56,15 +58,13 @@ JobOutcome frmTKLuoiMatBang::Check() {
   // The design file alone; no option is set.
   JobSteps steps;
   steps.check = CheckDesignFile;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 JobOutcome frmTKLuoiMatBang::Diagram() {
   JobSteps steps;
   steps.check = CheckDesignFileWithXY;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  const JobOutcome outcome = RunJob(shell_, shell_.CurrentDataFile(), steps);
+  const JobOutcome outcome = RunOnDataFile(std::move(steps));
   if (outcome == JobOutcome::Checked && drawNetworkDiagram_)
     drawNetworkDiagram_(shell_.CurrentDataFile());
   return outcome;
@@ -82,8 +82,7 @@ JobOutcome frmTKLuoiMatBang::Design() {
   };
   steps.check = CheckDesignFileWithXY;
   steps.job = DesignJob;
-  steps.showReport = [this](const std::string& report) { ShowReport(report); };
-  return RunJob(shell_, shell_.CurrentDataFile(), steps);
+  return RunOnDataFile(std::move(steps));
 }
 
 }  // namespace qv

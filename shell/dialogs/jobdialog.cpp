@@ -20,6 +20,7 @@
 #include "numtext.h"
 #include "tcvn3.h"
 #include "uihooks.h"
+#include "uiparts.h"
 
 namespace qv {
 
@@ -30,8 +31,6 @@ constexpr int kTwipsPerPixel = 15;
 // window's borders and title bar.
 constexpr int kFrameWidth = 6;
 constexpr int kFrameHeight = 28;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -132,6 +131,11 @@ void JobDialog::ShowReport(const std::string& tcvn3) {
   // The box breaks lines at LF; a CR would show as a character of its own.
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   txtReport->setPlainText(QString::fromStdU32String(Tcvn3ToU32(text)));
+}
+
+JobOutcome JobDialog::RunOnDataFile(JobSteps steps) {
+  steps.showReport = [this](const std::string& report) { ShowReport(report); };
+  return RunJob(shell_, shell_.CurrentDataFile(), steps);
 }
 
 std::string JobDialog::ReportText() const {

@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "jobrunner.h"
 #include "shellservices.h"
 
 namespace qv {
@@ -55,6 +56,9 @@ class JobDialog : public QDialog {
   QLabel* Label(const char* name, const char* captionUtf8);
   void MakeReportBox();
   void ShowReport(const std::string& tcvn3);
+  // Runs `steps` on the main window's current data file, the check report
+  // shown in this window's report box.
+  JobOutcome RunOnDataFile(JobSteps steps);
   // The button that Esc presses; without one Esc does nothing.
   void SetCancelButton(QPushButton* button) { cancel_ = button; }
   void keyPressEvent(QKeyEvent* event) override;

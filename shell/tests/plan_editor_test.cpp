@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -42,7 +41,7 @@ std::string FixtureBytes(const char* name) {
   return b;
 }
 
-class PlanEditor : public ::testing::Test {
+class PlanEditor : public test::MainWindowTest {
  protected:
   void SetUp() override {
     w_.Load();
@@ -74,10 +73,6 @@ class PlanEditor : public ::testing::Test {
     return out;
   }
 
-  test::SettingsFolder settings_;
-  QTemporaryDir dir_;
-  test::Recorder rec_;
-  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
 };
 
 TEST_F(PlanEditor, OpeningAndClosingNeverRewritesTheFile) {
@@ -273,13 +268,12 @@ TEST_F(PlanEditor, FileNewOnAnExistingNameAsksFirst) {
   EXPECT_EQ(Read(path), "\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
 }
 
-TEST_F(PlanEditor, ThousandsOfRowsStayQuick) {
+TEST_F(PlanEditor, ThousandsOfRowsAreShownEditedAndSaved) {
   // 10000 angles: shown, scrolled to the end, edited there and read back.
+  // (Their speed is measured in the benchmarks, not here.)
   std::string text = "Big\r\n10000 0 0 3 0\r\n2 3 2 1\r\nA\r\nB\r\nC\r\n";
   for (int i = 1; i <= 10000; ++i) text += std::to_string(i) + "  1 2 3 10 20 30.5\r\n";
   const std::string path = Write("big.dat", text);
-  QElapsedTimer t;
-  t.start();
   frmLuoiMatBang* e = Open(path);
   e->SelectComponent(kComponentAngles);
   e->MSFGrid->scrollToBottom();
@@ -289,7 +283,6 @@ TEST_F(PlanEditor, ThousandsOfRowsStayQuick) {
   QTest::keyClick(e->txtCell, Qt::Key_Up);
   e->MSFGrid->repaint();
   e->close();
-  EXPECT_LT(t.elapsed(), 5000);
   EXPECT_EQ(e->Record().NumAngles, 10000);
   EXPECT_EQ(e->Record().Angles.back().Deg, 11);
   EXPECT_NE(Read(path).find("\r\n10000  1 2 3 11 20 30.5\r\n"), std::string::npos);

@@ -109,44 +109,10 @@ const char* const kPlanDesign =
     "5 2 3\r\n";
 const char* const kPlanDesignXY = "1 1800 1200\r\n2 1800 1900\r\n";
 
-class JobDialogs : public ::testing::Test {
+class JobDialogs : public test::MenuWindowTest {
  protected:
-  JobDialogs() {
-    w_.Load();
-    InstallJobDialogs(w_);
-  }
-  ~JobDialogs() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  JobDialogs() { InstallJobDialogs(w_); }
 
-  std::string Path(const char* name) const {
-    return (dir_.path() + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
-  }
-  std::string Write(const char* name, const std::string& tcvn3) {
-    QFile f(QString::fromStdString(Path(name)));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(tcvn3.data(), static_cast<qint64>(tcvn3.size()));
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-  }
-  std::string View() {
-    std::string text;
-    EXPECT_TRUE(w_.ViewText(text));
-    return text;
-  }
-  template <class W>
-  W* Open(QAction* menu) {
-    menu->trigger();
-    const QList<W*> open = w_.findChildren<W*>();
-    EXPECT_EQ(open.size(), 1);
-    return open.isEmpty() ? nullptr : open.front();
-  }
-  static void CloseAndDelete(QWidget* dialog) {
-    dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   // The panels a failed job must leave as they were.
   struct Panels {
     QString file, tip, time, rounds;
@@ -157,10 +123,6 @@ class JobDialogs : public ::testing::Test {
             w_.Panels[4]->text()};
   }
 
-  test::SettingsFolder settings_;
-  QTemporaryDir dir_;
-  test::Recorder rec_;
-  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
 };
 
 TEST_F(JobDialogs, LevellingAdjustmentOpensWithTheStoredChoices) {

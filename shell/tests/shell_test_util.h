@@ -1,7 +1,12 @@
 // Recording stand-ins for the desktop's dialogs and services.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QSettings>
 #include <QString>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "mainwindow.h"
 #include "uihooks.h"
 
 namespace qv::test {
@@ -89,6 +95,56 @@ class SettingsFolder {
 
  private:
   QTemporaryDir dir_;
+};
+
+// A main window with recording hooks; its settings and the test's files in
+// folders of the test's own.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  SettingsFolder settings_;
+  QTemporaryDir dir_;
+  Recorder rec_;
+  frmRA2005 w_{RecordingHooks(rec_, dir_.path())};
+};
+
+// The main window loaded, with helpers for the windows its menus open and the
+// files they read and write.
+class MenuWindowTest : public MainWindowTest {
+ protected:
+  MenuWindowTest() { w_.Load(); }
+  ~MenuWindowTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  std::string Path(const char* name) const {
+    return (dir_.path() + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
+  }
+  std::string Write(const char* name, const std::string& bytes) {
+    QFile f(QString::fromStdString(Path(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return Path(name);
+  }
+  static std::string Read(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+  }
+  std::string View() {
+    std::string text;
+    EXPECT_TRUE(w_.ViewText(text));
+    return text;
+  }
+  // The one window of type W that `menu` opens.
+  template <class W>
+  W* Open(QAction* menu) {
+    menu->trigger();
+    const QList<W*> open = w_.findChildren<W*>();
+    EXPECT_EQ(open.size(), 1);
+    return open.isEmpty() ? nullptr : open.front();
+  }
+  static void CloseAndDelete(QWidget* dialog) {
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 };
 
 }  // namespace qv::test

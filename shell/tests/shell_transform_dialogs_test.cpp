@@ -55,46 +55,14 @@ const char* const kSpatialPoints =
     "1\r\n"
     "1 P1 -1615432.100 5728765.432 2301234.567\r\n";
 
-class TransformDialogs : public ::testing::Test {
+class TransformDialogs : public test::MenuWindowTest {
  protected:
-  TransformDialogs() {
-    w_.Load();
-    InstallTransformDialogs(w_);
-  }
-  ~TransformDialogs() override {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  TransformDialogs() { InstallTransformDialogs(w_); }
 
-  std::string Path(const char* name) const {
-    return (dir_.path() + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
-  }
-  std::string Write(const char* name, const std::string& bytes) {
-    QFile f(QString::fromStdString(Path(name)));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return Path(name);
-  }
-  static std::string Read(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-  }
-  std::string View() {
-    std::string text;
-    EXPECT_TRUE(w_.ViewText(text));
-    return text;
-  }
   template <class W>
   W* Open(QAction* menu) {
     EXPECT_TRUE(menu->isEnabled());
-    menu->trigger();
-    const QList<W*> open = w_.findChildren<W*>();
-    EXPECT_EQ(open.size(), 1);
-    return open.isEmpty() ? nullptr : open.front();
-  }
-  static void CloseAndDelete(QWidget* dialog) {
-    dialog->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return MenuWindowTest::Open<W>(menu);
   }
   // The view and panels as a job that ends early must leave them.
   void SetBefore() {
@@ -122,10 +90,6 @@ class TransformDialogs : public ::testing::Test {
     EXPECT_EQ(w_.Panels[0]->text(), path.left(3) + QStringLiteral("...") + path.right(38));
   }
 
-  test::SettingsFolder settings_;
-  QTemporaryDir dir_;
-  test::Recorder rec_;
-  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
 };
 
 TEST_F(TransformDialogs, WindowsAreFixedModelessAndEnterPressesNoButton) {

@@ -29,12 +29,8 @@ void WriteAll(const QString& path, const std::string& bytes) {
   f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-class ShellView : public ::testing::Test {
+class ShellView : public test::MainWindowTest {
  protected:
-  test::SettingsFolder settings_;
-  QTemporaryDir dir_;
-  test::Recorder rec_;
-  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
   QString Path(const char* name) const { return dir_.path() + QLatin1Char('/') + QLatin1String(name); }
 };
 

@@ -25,12 +25,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvil 3.0 for Windows");
 
-class ShellWindow : public ::testing::Test {
+class ShellWindow : public test::MainWindowTest {
  protected:
-  test::SettingsFolder settings_;
-  QTemporaryDir dir_;
-  test::Recorder rec_;
-  frmRA2005 w_{test::RecordingHooks(rec_, dir_.path())};
 
   QString Path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
   void Write(const QString& name, const std::string& bytes) {

@@ -20,6 +20,7 @@
 #include "mainwindow.h"
 #include "plangridview.h"
 #include "startup.h"
+#include "tool_window.h"
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -46,13 +47,8 @@ int main(int argc, char** argv) {
     if (QFileInfo::exists(xy)) QFile::copy(xy, data.path() + QStringLiteral("/LUOI MAT BANG.XY"));
   }
 
-  qv::UiHooks hooks = qv::DesktopUiHooks();
-  hooks.endProgram = [] {};
-  qv::UiFonts fonts;
-  fonts.SetSystemUiFonts(QStringLiteral("RO Zidu Ruvuv"));
-  qv::frmRA2005 w(hooks);
-  w.SetUiFonts(&fonts);
-  w.Load();
+  qv::tool::LoadedWindow window;
+  qv::frmRA2005& w = window.w;
   w.Settings().KoBS = 0.9996;
   w.CurrentDataFile() = copy.toStdString();
   qv::InstallPlanEditor(w);

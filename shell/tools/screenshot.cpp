@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstddef>
 #include <string>
 
 #include "aboutbox.h"
@@ -23,10 +24,30 @@
 #include "mainwindow.h"
 #include "reportview.h"
 #include "startup.h"
+#include "tool_window.h"
 #include "tcvn3.h"
 #include "transformdialogs.h"
 
 namespace {
+
+// The lines in TCVN3, each ended by CR LF.
+template <size_t N>
+std::string Tcvn3Lines(const char* const (&lines)[N]) {
+  std::string text;
+  for (const char* l : lines) {
+    text += qv::T(l);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Writes `bytes` to `path`, whole.
+bool WriteBytes(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+             static_cast<qint64>(bytes.size());
+}
 
 std::string SampleReport() {
   const char* lines[] = {
@@ -54,12 +75,7 @@ std::string SampleReport() {
       "  Sai số trung phương trọng số đơn vị: mo = 2.35 mm",
       "  Ngày ... tháng ... năm ...   Người tính: Nguyễn Văn Ước",
   };
-  std::string text;
-  for (const char* l : lines) {
-    text += qv::T(l);
-    text += "\r\n";
-  }
-  return text;
+  return Tcvn3Lines(lines);
 }
 
 // A levelling network file with one wrong line, so that the check report has
@@ -70,12 +86,7 @@ std::string SampleLevelFile() {
       "1 3 1 0.512 1.2", "2 1 2 0.731 0.8", "3 2 4 1.254 1.1", "4 3 2 1.245 1.5",
       "5 1 4 x 1.0",
   };
-  std::string text;
-  for (const char* l : lines) {
-    text += qv::T(l);
-    text += "\r\n";
-  }
-  return text;
+  return Tcvn3Lines(lines);
 }
 
 // Common points of two plane systems and one point to carry.
@@ -130,13 +141,8 @@ int main(int argc, char** argv) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir().mkpath(out);
 
-  qv::UiHooks hooks = qv::DesktopUiHooks();
-  hooks.endProgram = [] {};
-  qv::UiFonts fonts;
-  fonts.SetSystemUiFonts(QStringLiteral("RO Zidu Ruvuv"));
-  qv::frmRA2005 w(hooks);
-  w.SetUiFonts(&fonts);
-  w.Load();
+  qv::tool::LoadedWindow window;
+  qv::frmRA2005& w = window.w;
   w.resize(1000, 620);
   w.show();
   w.SetViewText(SampleReport());
@@ -164,12 +170,7 @@ int main(int argc, char** argv) {
   // The job dialogs, each after its check of a file with an error.
   QTemporaryDir data;
   const QString level = data.path() + QStringLiteral("/cao do.txt");
-  QFile file(level);
-  const std::string bytes = SampleLevelFile();
-  ok = file.open(QIODevice::WriteOnly) &&
-       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-           static_cast<qint64>(bytes.size()) && ok;
-  file.close();
+  ok = WriteBytes(level, SampleLevelFile()) && ok;
   w.CurrentDataFile() = level.toStdString();
   qv::InstallJobDialogs(w);
   auto* adjust = OpenDialog<qv::frmLuoiDoCao>(w, w.mnuLuoiDoCao);
@@ -192,12 +193,7 @@ int main(int argc, char** argv) {
   w.Hooks().message = [](QWidget*, const QString&, const QString&) {};
   qv::InstallTransformDialogs(w);
   const QString plane = data.path() + QStringLiteral("/diem chung.txt");
-  QFile planeFile(plane);
-  const std::string planeBytes = kPlanePoints;
-  ok = planeFile.open(QIODevice::WriteOnly) &&
-       planeFile.write(planeBytes.data(), static_cast<qint64>(planeBytes.size())) ==
-           static_cast<qint64>(planeBytes.size()) && ok;
-  planeFile.close();
+  ok = WriteBytes(plane, kPlanePoints) && ok;
   w.CurrentDataFile() = plane.toStdString();
   w.SetViewText(SampleReport());
   w.InHoaCacBang();
