@@ -5,6 +5,7 @@
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "textroutines.h"
 
 namespace qv {
 
@@ -184,6 +185,22 @@ int CheckReport::Finish() {
   text_ += std::to_string(count_);
   text_ += kCrLf;
   return count_;
+}
+
+bool CheckOpeningLine(CheckReport& report, int64_t n, const std::string& line, size_t fileLines,
+                      int minimum, int counts, std::string& title,
+                      std::vector<std::string>& fields) {
+  if (n == 1) {
+    report.Heading(T("1. Nhập tên lưới"));
+    title = line;
+    return true;
+  }
+  report.Heading(T("2. Nhập tham số lưới"));
+  const int count = SplitDataLine(line, fields);
+  const std::string msgs = CheckCountsLine(count, fields, fileLines, minimum, counts);
+  if (msgs.empty()) return true;
+  report.Stop(n, msgs);
+  return false;
 }
 
 }  // namespace qv

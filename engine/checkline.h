@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,5 +80,13 @@ class CheckReport {
   bool emptyLineBeforeHeading_;
   int count_ = 0;
 };
+
+// Lines 1 and 2 of a network file, as every network check opens: line 1 is the
+// title (kept in `title`), line 2 the counts line, split into `fields` and checked
+// with CheckCountsLine. Writes the section headings. Returns false after a wrong
+// counts line, which ends the check (the report is stopped with count 1).
+bool CheckOpeningLine(CheckReport& report, int64_t n, const std::string& line, size_t fileLines,
+                      int minimum, int counts, std::string& title,
+                      std::vector<std::string>& fields);
 
 }  // namespace qv

@@ -74,20 +74,12 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
   const int64_t fileLines = static_cast<int64_t>(lines.size());
   for (int64_t n = 1; n <= fileLines; ++n) {
     const std::string& line = lines[static_cast<size_t>(n - 1)];
-    if (n == 1) {
-      rep.Heading(T("1. Nhập tên lưới"));
-      state.NetworkTitle = line;
-      continue;
-    }
-    if (n == 2) {
-      rep.Heading(T("2. Nhập tham số lưới"));
-      const int count = SplitDataLine(line, f);
-      const std::string msgs = CheckCountsLine(count, f, lines.size(), 4, 3);
-      if (!msgs.empty()) {
-        rep.Stop(n, msgs);
+    if (n <= 2) {
+      if (!CheckOpeningLine(rep, n, line, lines.size(), 4, 3, state.NetworkTitle, f)) {
         report = rep.Take();
         return 1;
       }
+      if (n == 1) continue;
       // Whole 32-bit values, checked above.
       state.NumHeightDiffs = *ToInt32(LeadingValue(f[1]));
       state.NumNewPoints = *ToInt32(LeadingValue(f[2]));

@@ -111,20 +111,12 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
   int section = kKnown;
   for (int64_t n = 1; n <= fileLines; ++n) {
     const std::string& line = lines[static_cast<size_t>(n - 1)];
-    if (n == 1) {
-      rep.Heading(T("1. Nhập tên lưới"));
-      state.NetworkTitle = line;
-      continue;
-    }
-    if (n == 2) {
-      rep.Heading(T("2. Nhập tham số lưới"));
-      const int count = SplitDataLine(line, f);
-      const std::string msgs = CheckCountsLine(count, f, lines.size(), 5, 5);
-      if (!msgs.empty()) {
-        rep.Stop(n, msgs);
+    if (n <= 2) {
+      if (!CheckOpeningLine(rep, n, line, lines.size(), 5, 5, state.NetworkTitle, f)) {
         report = rep.Take();
         return 1;
       }
+      if (n == 1) continue;
       // Whole 32-bit values, checked above.
       state.NumAngles = *ToInt32(FieldValue(f, 1));
       state.NumDistances = *ToInt32(FieldValue(f, 2));

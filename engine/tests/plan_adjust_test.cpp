@@ -524,20 +524,7 @@ TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
     size_t pairs = 0;
     for (int32_t i = 1; i <= s.NumPoints(); ++i) pairs += s.NeighbourLists[i].size() - 1;
     ASSERT_EQ(rows.size(), pairs);
-    for (const RelativeRow& r : rows) {
-      size_t back = 0;
-      for (const RelativeRow& o : rows) {
-        if (o.from != r.to || o.to != r.from) continue;
-        ++back;
-        EXPECT_EQ(o.length, r.length);
-        EXPECT_EQ(o.ms, r.ms);
-        EXPECT_EQ(o.ratio, r.ratio);
-        EXPECT_EQ(o.ma, r.ma);
-        EXPECT_NEAR(std::fabs(DmsSeconds(o.azimuth) - DmsSeconds(r.azimuth)), 180 * 3600, 0.011)
-            << r.from << " " << r.to;
-      }
-      EXPECT_EQ(back, 1u) << r.from << " " << r.to;
-    }
+    ExpectPairsAgree(rows);
   }
 }
 

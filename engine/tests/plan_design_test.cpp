@@ -65,19 +65,7 @@ TEST_F(PlanDesignTest, ReportIsInternallyConsistent) {
     EXPECT_NEAR(std::stod(c[6]), std::hypot(std::stod(c[4]), std::stod(c[5])), 1e-5) << c[1];
   }
   const std::vector<RelativeRow> rows = RelativeRows(report);
-  for (const RelativeRow& r : rows) {
-    size_t back = 0;
-    for (const RelativeRow& o : rows) {
-      if (o.from != r.to || o.to != r.from) continue;
-      ++back;
-      EXPECT_EQ(o.length, r.length);
-      EXPECT_EQ(o.ms, r.ms);
-      EXPECT_EQ(o.ratio, r.ratio);
-      EXPECT_EQ(o.ma, r.ma);
-      EXPECT_NEAR(std::fabs(DmsSeconds(o.azimuth) - DmsSeconds(r.azimuth)), 180 * 3600, 0.011);
-    }
-    EXPECT_EQ(back, 1u) << r.from << " " << r.to;
-  }
+  ExpectPairsAgree(rows);
 }
 
 // Standard errors of a side p-q from the cofactors: distance (metres) and azimuth (seconds).

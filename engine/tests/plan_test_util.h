@@ -152,6 +152,25 @@ inline double DmsSeconds(const std::string& text) {
   return d * 3600 + m * 60 + s;
 }
 
+// Every side of the relative-position table appears from both ends, with the
+// same figures and azimuths 180° apart.
+inline void ExpectPairsAgree(const std::vector<RelativeRow>& rows) {
+  for (const RelativeRow& r : rows) {
+    size_t back = 0;
+    for (const RelativeRow& o : rows) {
+      if (o.from != r.to || o.to != r.from) continue;
+      ++back;
+      EXPECT_EQ(o.length, r.length);
+      EXPECT_EQ(o.ms, r.ms);
+      EXPECT_EQ(o.ratio, r.ratio);
+      EXPECT_EQ(o.ma, r.ma);
+      EXPECT_NEAR(std::fabs(DmsSeconds(o.azimuth) - DmsSeconds(r.azimuth)), 180 * 3600, 0.011)
+          << r.from << " " << r.to;
+    }
+    EXPECT_EQ(back, 1u) << r.from << " " << r.to;
+  }
+}
+
 // Cofactor Q(r, c) from the profile storage the solution left (0 outside it).
 inline double Cofactor(const EngineState& s, int32_t r, int32_t c) {
   if (r > c) std::swap(r, c);
