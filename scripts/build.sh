@@ -10,5 +10,7 @@ if [ "$kind" = Sanitize ]; then
 else
   extra=(-DCMAKE_BUILD_TYPE="$kind")
 fi
+# Work trees of the same sources share cached objects.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$root/$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$root/$dir" -j "$(nproc)"
