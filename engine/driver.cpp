@@ -384,11 +384,16 @@ SolveResult Driver::RunAdjustment(double tolerance, int maxIterations) {
   }
 
   if (s_.Options.DeviationLimit > 0 && s_.Options.AdjustMethod == 1) {
-    const int64_t inDatum = std::count_if(s_.DatumFlags.begin(),
-                                          s_.DatumFlags.begin() + s_.NumKnownPoints,
-                                          [](int32_t f) { return f != 0; });
-    // The datum never drops below two points.
-    for (int64_t r = 0; r < inDatum - 2; ++r) {
+    auto inDatum = [this] {
+      return std::count_if(s_.DatumFlags.begin(), s_.DatumFlags.begin() + s_.NumKnownPoints,
+                           [](int32_t f) { return f != 0; });
+    };
+    // A levelling datum needs one point, a horizontal one two: levelling refines
+    // at most K - 2 times and never clears its last datum point; a horizontal
+    // datum never drops below two points.
+    const int64_t floor = levelling ? 1 : 2;
+    const int64_t rounds = levelling ? s_.NumKnownPoints - 2 : inDatum() - 2;
+    for (int64_t r = 0; r < rounds && inDatum() > floor; ++r) {
       if (RejectWorstDatumPoint() <= s_.Options.DeviationLimit) break;
       if (DriverStatus st = BuildNormalEquations(profile.size); !st) return failed(st.message);
       if (DriverStatus st = Eliminate(pvv); !st) return failed(st.message);

@@ -350,6 +350,59 @@ TEST(LevellingAdjustment, DatumRefinementDropsTheWorstPointsButKeepsTwo) {
   }
 }
 
+// A levelling datum needs one point: the refinement runs up to K - 2 times even
+// when the file has already taken points out of the datum, and never clears the
+// last datum point.
+TEST(LevellingAdjustment, DatumRefinementCountsEveryKnownPoint) {
+  struct Case {
+    const char* name;
+    std::vector<double> offsets;  // error of each known point's given height, metres
+    std::vector<int32_t> fileFlags;
+    int cleared;                  // datum points the refinement takes out
+  };
+  const Case cases[] = {
+      // The two datum points are 11 mm apart: each is 5.5 mm from the datum.
+      {"one refinement of three points, one out by the file", {0, 0.011, 0}, {1, 1, 0}, 1},
+      {"within the limit", {0, 0.009, 0}, {1, 1, 0}, 0},
+      {"two known points: no refinement", {0, 0.011}, {1, 1}, 0},
+      {"four known points, two out by the file", {0, 0.011, 0, 0}, {1, 1, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t K = static_cast<int32_t>(c.offsets.size());
+    LevellingFixture f(1);
+    EngineState& s = f.s;
+    s.Options.dcKieuLuoi = 1;
+    s.Options.DeviationLimit = 0.005;
+    s.NumNewPoints = 2;
+    s.NumKnownPoints = K;
+    s.Heights = {0, 5.0, 6.0};
+    for (int32_t k = 0; k < K; ++k) s.Heights.push_back(3.0 + k + c.offsets[k]);
+    s.HeightDiffObservations = {{}, {1, 2, 1.0, 1}};
+    for (int32_t k = 0; k < K; ++k) {
+      s.HeightDiffObservations.push_back({3 + k, 1, 5.0 - (3.0 + k), 1});
+      s.HeightDiffObservations.push_back({3 + k, 2, 6.0 - (3.0 + k), 1});
+    }
+    s.NumHeightDiffs = 1 + 2 * K;
+    f.driver.SetSystemSize();
+    s.DatumFlags = c.fileFlags;
+    ASSERT_TRUE(f.driver.RunAdjustment().ok);
+    int cleared = 0;
+    for (int32_t k = 0; k < K; ++k) {
+      if (c.fileFlags[k] == 0) {
+        EXPECT_EQ(s.DatumFlags[k], 0) << k;
+      }
+      cleared += c.fileFlags[k] != 0 && s.DatumFlags[k] == 0;
+    }
+    EXPECT_EQ(cleared, c.cleared);
+    if (c.cleared == 1) {
+      // The first of two equal shifts is the one taken out.
+      EXPECT_EQ(s.DatumFlags[0], 0);
+      EXPECT_EQ(s.DatumFlags[1], 1);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Horizontal: a braced quadrilateral, new points 1 and 2, known points 3 and 4.
 
@@ -507,6 +560,40 @@ TEST(HorizontalAdjustment, FreeNetworkMeetsItsDatumConditions) {
   EXPECT_NEAR(sx, 0, 1e-7);
   EXPECT_NEAR(sy, 0, 1e-7);
   EXPECT_NEAR(rot, 0, 1e-4);
+}
+
+// A horizontal datum needs two points: it never drops below them, however far
+// off they are.
+TEST(HorizontalAdjustment, DatumRefinementKeepsTwoPoints) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> fileFlags;
+  };
+  // Either way two points stay in the datum.
+  const Case cases[] = {
+      {"one of three out by the file: no refinement", {0, 1, 1}},
+      {"three in the datum: one refinement", {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Point 2 becomes a known point too; point 3 is given 30 mm off.
+    QuadFixture f(1);
+    f.s.NumNewPoints = 1;
+    f.s.NumKnownPoints = 3;
+    f.s.CoordX[2] = f.trueX[2];
+    f.s.CoordY[2] = f.trueY[2];
+    f.s.CoordX[3] += 0.030;
+    for (int32_t p = 1; p <= 4; ++p) f.s.CoordX[p] -= 1500, f.s.CoordY[p] -= 1500;
+    f.s.CoordY[0] = 1500;
+    f.s.Options.DeviationLimit = 5;
+    f.driver.SetSystemSize();
+    f.s.DatumFlags = c.fileFlags;
+    ASSERT_TRUE(f.driver.RunAdjustment().ok);
+    EXPECT_EQ(std::count(f.s.DatumFlags.begin(), f.s.DatumFlags.end(), 1), 2);
+    if (c.fileFlags[0] == 0) {
+      EXPECT_EQ(f.s.DatumFlags, c.fileFlags);
+    }
+  }
 }
 
 TEST(HorizontalAdjustment, CoincidentPointsEndTheJobNamingThem) {
