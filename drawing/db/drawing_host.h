@@ -1,0 +1,59 @@
+// What the drawing database needs of the drawing window and the desktop: status
+// text, the screen's fonts, the printer's page and the end of the program. The
+// drawing window implements it; tests use a recording fake. Texts are TCVN3 bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host.h"
+
+namespace qv::draw {
+
+// The page of the printer that plot settings start from, in printer pixels.
+struct PrinterPage {
+  std::string deviceName;
+  int printableWidth = 0;   // pixels
+  int printableHeight = 0;  // pixels
+  double twipsPerPixelX = 15;
+  double twipsPerPixelY = 15;
+};
+
+class DrawingHost : public Host {
+ public:
+  // Panel "Command" (panel 2) of the drawing window's status bar.
+  virtual void SetStatusText(const std::string& text) = 0;
+  // True when the screen can show the face: a face the program names that the
+  // system lacks counts as present when the font mapping gives it an installed face.
+  virtual bool ScreenHasFont(const std::string& face) = 0;
+  virtual bool PrinterHasFont(const std::string& face) = 0;
+  // The current printer's page; none when no printer can be used. Printing to a PDF
+  // file always counts as an installed printer.
+  virtual std::optional<PrinterPage> CurrentPrinter() = 0;
+  // Ends the program at once (a missing resource the drawing cannot do without).
+  virtual void EndProgram() = 0;
+  // Seconds since midnight, at least hundredths (the elapsed-time status text).
+  virtual double SecondsSinceMidnight() = 0;
+
+  // ---- Display services (beep, hourglass, ZoomPrevious button, palette zoom
+  // factor ...) are added below by the display code. ----
+};
+
+// Does nothing; the printer is a PDF page of A4 size at 96 dots per inch. Used when
+// a drawing has no window (tests, benchmarks, headless tools).
+class NullDrawingHost : public DrawingHost {
+ public:
+  void ShowMessage(const std::string&, const std::string& = {}) override {}
+  void SetProgress(int) override {}
+  void SetIterationPanel(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+  bool ScreenHasFont(const std::string&) override { return true; }
+  bool PrinterHasFont(const std::string&) override { return true; }
+  std::optional<PrinterPage> CurrentPrinter() override {
+    return PrinterPage{"PDF", 794, 1123, 15, 15};
+  }
+  void EndProgram() override {}
+  double SecondsSinceMidnight() override { return 0; }
+};
+
+}  // namespace qv::draw

@@ -1,0 +1,129 @@
+// Reading line-type definition files (*.lin) into the line-type table.
+#include <cmath>
+
+#include "drawing.h"
+#include "numtext.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv::draw {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+}  // namespace
+
+bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile missing) {
+  std::string content;
+  if (!FileExists(path) || !ReadFileBytes(path, content)) {
+    host_->ShowMessage(T("Không có tệp: ") + PathForMessage(path));
+    if (missing == MissingLinetypeFile::kEndProgram) host_->EndProgram();
+    return false;
+  }
+
+  std::string problems;  // one report line per faulty pattern line
+  auto report = [&problems](size_t lineNo, const std::string& what) {
+    problems += "\r\n" + T("Dòng ") + std::to_string(lineNo) + ": " + what;
+  };
+
+  const std::vector<std::string> lines = SplitLines(content);
+  std::vector<std::string> fields;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || (line[0] != '*' && line[0] != 'A')) continue;
+    const int count = SplitFields(line, ",", fields);
+
+    if (line[0] == '*') {
+      LinetypeBuffer.Name = fields[1].substr(1);
+      LinetypeBuffer.Description = count >= 2 ? fields[2] : std::string();
+      continue;
+    }
+
+    // A pattern line. Every line type starts from an empty pattern; what a bracketed
+    // entry does not name stays at its default (scale 1).
+    LinetypeRecord& lt = LinetypeBuffer;
+    lt.Flags = 0;
+    lt.ElementCount = 0;
+    lt.PatternLength = 0;
+    lt.ShapeNumber = 0;
+    for (int k = 1; k <= kMaxLinetypeElements; ++k) {
+      lt.StyleIndex[k] = 0;
+      lt.Kind[k] = kPlainDash;
+      lt.Dash[k] = 0;
+      lt.Scale[k] = 1;
+      lt.Rotation[k] = 0;
+      lt.XOffset[k] = 0;
+      lt.YOffset[k] = 0;
+      lt.Text[k].clear();
+    }
+    bool tooMany = false, bracketFirst = false, unclosed = false;
+    bool dropping = false;  // elements past the 13th, and their bracketed entries
+    for (int f = 2; f <= count; ++f) {
+      const std::string& field = fields[f];
+      if (!StartsWith(field, "[")) {
+        if (lt.ElementCount == kMaxLinetypeElements) {
+          tooMany = true;
+          dropping = true;
+          continue;
+        }
+        dropping = false;
+        const int e = ++lt.ElementCount;
+        lt.Kind[e] = kPlainDash;
+        lt.Dash[e] = LeadingValue(field);
+        lt.PatternLength += std::fabs(lt.Dash[e]);
+        continue;
+      }
+      // A bracketed entry belongs to the element before it.
+      const int e = lt.ElementCount;
+      const bool keep = e >= 1 && !dropping;
+      if (e == 0) bracketFirst = true;
+      if (keep) {
+        if (field.size() >= 2 && field[1] == '"') {
+          lt.Kind[e] = kTextElement;
+          lt.Text[e] = field.size() > 3 ? field.substr(2, field.size() - 3) : std::string();
+        } else {
+          lt.Kind[e] = kShapeElement;
+        }
+      }
+      int g = f;
+      while (!EndsWith(fields[g], ']')) {
+        if (g == count) {
+          unclosed = true;
+          break;
+        }
+        const std::string& part = fields[++g];
+        if (!keep) continue;
+        if (StartsWith(part, "S=")) {
+          lt.Scale[e] = static_cast<float>(LeadingValue(std::string_view(part).substr(2)));
+        } else if (StartsWith(part, "R=")) {
+          lt.Rotation[e] = static_cast<float>(LeadingValue(std::string_view(part).substr(2)));
+        } else if (StartsWith(part, "X=")) {
+          lt.XOffset[e] = LeadingValue(std::string_view(part).substr(2));
+        } else if (StartsWith(part, "Y=")) {
+          lt.YOffset[e] = LeadingValue(std::string_view(part).substr(2));
+        } else {
+          lt.StyleIndex[e] = FindTextStyle(part);
+        }
+      }
+      f = g;
+    }
+    if (tooMany) report(n + 1, T("quá 13 phần tử, chỉ giữ 13 phần tử đầu"));
+    if (bracketFirst) report(n + 1, T("mục trong [ ] đứng trước phần tử đầu tiên, bị bỏ qua"));
+    if (unclosed) report(n + 1, T("thiếu dấu ]"));
+    AddLinetype(LinetypeBuffer);
+  }
+
+  if (!problems.empty()) {
+    host_->ShowMessage(T("Tệp kiểu đường: ") + PathForMessage(path) + problems);
+  }
+  return true;
+}
+
+}  // namespace qv::draw
