@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "document.h"
+#include "readers.h"
+#include "wordconv_test_util.h"
+
+namespace qv::wordconv {
+namespace {
+
+using test::RecordingHost;
+using test::Utf8;
+
+// ---------------------------------------------------------------------------
+// TCVN3 to Unicode
+
+TEST(Tcvn3ToUnicode, LettersCapitalsAndOtherBytes) {
+  struct Case {
+    std::string in;
+    bool upper;
+    std::string want;
+  } cases[] = {
+      {T("Kết quả"), false, "Kết quả"},
+      {T("Kết quả"), true, "KẾT QUẢ"},
+      {"\xAE", false, "đ"},
+      {"\xAE", true, "Đ"},
+      {"\xA7", false, "Đ"},
+      {"\xA7", true, "Đ"},
+      {"\xA1\xA2\xA3\xA4\xA5\xA6", false, "ĂÂÊÔƠƯ"},
+      {"\xA1\xA2\xA3\xA4\xA5\xA6", true, "ĂÂÊÔƠƯ"},
+      {"Net1 | 12.5 x", false, "Net1 | 12.5 x"},
+      {"Net1 | 12.5 x", true, "NET1 | 12.5 X"},
+      {"", true, ""},
+      // Bytes that are no letter: their code-page character (0x80 is the euro sign).
+      {"\x80\xE0", false, "€à"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8(Tcvn3ToUnicode(c.in, c.upper)), c.want) << c.want;
+    // The same text staged unconverted and converted in the document later.
+    EXPECT_EQ(Utf8(Tcvn3ToUnicode(std::u32string_view(CodePageToUnicode(c.in)), c.upper)), c.want) << c.want;
+  }
+}
+
+TEST(Tcvn3ToUnicode, EveryByteGivesOneCharacterAndLettersLeaveTheCodePage) {
+  int letters = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    const std::u32string conv = Tcvn3ToUnicode(byte, false);
+    ASSERT_EQ(conv.size(), 1u);
+    // 0xFD is "ý" in both codes; its capital tells it from a plain byte.
+    if (b >= 0x80 && (conv != CodePageToUnicode(byte) || Tcvn3ToUnicode(byte, true) != conv)) ++letters;
+  }
+  EXPECT_EQ(letters, 74);
+  EXPECT_EQ(Utf8(Tcvn3ToUnicode("\xFD", true)), "Ý");
+  // Unconverted report bytes are one to one with their characters.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::u32string chars = CodePageToUnicode(all);
+  std::sort(chars.begin(), chars.end());
+  EXPECT_EQ(std::unique(chars.begin(), chars.end()), chars.end());
+}
+
+// ---------------------------------------------------------------------------
+// Report lines and staging rows
+
+class ReportFileTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& content) {
+    const auto dir = std::filesystem::temp_directory_path() / ("wordops_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "r.dc").string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+};
+
+TEST_F(ReportFileTest, SkipToLineFindsTheMarkerInsideALineAndKeepsCase) {
+  ReportFile f;
+  ASSERT_TRUE(f.Open(Write("one\r\n  Bang 1: heights  \r\nbang 2\nBang 2: x\r\nlast")));
+  std::string line = "Bang 1";
+  ASSERT_TRUE(SkipToLine(f, line));
+  EXPECT_EQ(line, "  Bang 1: heights  ");
+  line = "Bang 2";  // "bang 2" in other case is passed over
+  ASSERT_TRUE(SkipToLine(f, line));
+  EXPECT_EQ(line, "Bang 2: x");
+  line = "";  // an empty marker is the next line
+  ASSERT_TRUE(SkipToLine(f, line));
+  EXPECT_EQ(line, "last");
+  line = "last";  // at the end: false at once, the marker stays
+  EXPECT_FALSE(SkipToLine(f, line));
+  EXPECT_EQ(line, "last");
+  EXPECT_THROW(f.ReadLine(), ConversionError);
+}
+
+TEST_F(ReportFileTest, MissingMarkerNamesTheReport) {
+  ReportFile f;
+  const std::string path = Write("a\nb\n");
+  ASSERT_TRUE(f.Open(path));
+  try {
+    SkipToMarker(f, "Sai so");
+    FAIL();
+  } catch (const ConversionError& e) {
+    const std::string msg = Tcvn3ToUtf8(e.Message);
+    EXPECT_NE(msg.find("\"" + path + "\""), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Sai so"), std::string::npos) << msg;
+  }
+}
+
+TEST(TableRows, GrowthKeepsStagedRowsAndStageRowEmptiesTheRow) {
+  TableRows rows;
+  ResetTableRows(rows);
+  ASSERT_EQ(rows.size(), 1001u);
+  rows[5].Cell[2] = "kept";
+  GrowTableRows(rows, 980);  // highest 1000 >= 1000: no growth
+  EXPECT_EQ(rows.size(), 1001u);
+  GrowTableRows(rows, 981);  // highest 1000 < 1001: up to 981 + 500
+  EXPECT_EQ(rows.size(), 1482u);
+  EXPECT_EQ(rows[5].Cell[2], DocText("kept"));
+  rows[7].Cell[3] = "old";
+  TableRow& r = StageRow(rows, 7);
+  EXPECT_TRUE(r.Cell[3].empty());
+}
+
+// ---------------------------------------------------------------------------
+// Document operations
+
+class SessionTest : public ::testing::Test {
+ protected:
+  RecordingHost host;
+  WordSession s{host};
+  void SetUp() override {
+    ResetTableRows(s.Rows);
+    s.OpenWordDocument(false);
+  }
+  // Stages a table of texts (row 0: alignments).
+  void Stage(const std::vector<std::vector<std::string>>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (size_t j = 0; j < rows[i].size(); ++j) s.Rows[i].Cell[j + 1] = rows[i][j];
+  }
+  const Table& Last() { return *s.LastTable(); }
+  std::string CellText(int r, int c) { return Utf8(Last().CellAt(r, c)->Text()); }
+  std::vector<const Paragraph*> Paragraphs() {
+    std::vector<const Paragraph*> out;
+    for (const Block& b : s.Doc().Body())
+      if (const auto* p = std::get_if<Paragraph>(&b)) out.push_back(p);
+    return out;
+  }
+};
+
+TEST_F(SessionTest, NoBreakJoinsOneParagraphAndTablesComeAfterIt) {
+  s.WriteParagraph("a", 0, true);
+  s.WriteParagraph("b\tc", 0, true);
+  s.WriteParagraph("d", 2, true);
+  s.WriteParagraph("", 0);
+  s.WriteParagraph(Tcvn3ToUnicode(T("Bảng 1"), true), 1);
+  Stage({{"1"}, {"x"}});
+  s.AddTable(1, 1, 1, s.Rows);
+  s.WriteParagraph("after", 0);
+  const auto& body = s.Doc().Body();
+  ASSERT_EQ(body.size(), 5u);  // joined, title, table, "after", the open end
+  EXPECT_EQ(Utf8(std::get<Paragraph>(body[0]).Text), "ab\tcd");
+  EXPECT_EQ(std::get<Paragraph>(body[0]).Alignment, 0);
+  EXPECT_EQ(Utf8(std::get<Paragraph>(body[1]).Text), "BẢNG 1");
+  EXPECT_EQ(std::get<Paragraph>(body[1]).Alignment, 1);
+  EXPECT_TRUE(std::holds_alternative<Table>(body[2]));
+  EXPECT_EQ(Utf8(std::get<Paragraph>(body[3]).Text), "after");
+}
+
+TEST_F(SessionTest, AddTableAlignsColumnsFillsCellsAndYieldsPerRow) {
+  Stage({{"1", "", "2x", "7"}, {"a", "b", "c", "d"}, {"S\xE8", "", "3\r\nTT", ""}});
+  s.AddTable(1, 2, 4, s.Rows, 10.0);
+  EXPECT_EQ(host.yields, 2);
+  const Table& t = Last();
+  const int want[] = {1, 0, 2, 0};  // empty and unknown codes: left
+  for (int c = 1; c <= 4; ++c)
+    EXPECT_EQ(t.CellAt(2, c)->Paragraphs.front().Alignment, want[c - 1]) << c;
+  EXPECT_EQ(CellText(2, 1), "Sè");  // unconverted: the code page's character
+  EXPECT_EQ(t.CellAt(2, 3)->Paragraphs.size(), 2u);
+  EXPECT_EQ(CellText(2, 3), "3\r\nTT");
+  EXPECT_EQ(t.CellAt(1, 1)->Paragraphs.front().FontSize, 10.0);
+}
+
+TEST_F(SessionTest, ShapingTheLastTable) {
+  Stage({{"1", "0", "2"}, {"S\xe8", "T\xaan", ""}, {"TT", "", "H"}, {"1", "A", "2.5"}, {"2", "B", "3.5"}});
+  s.AddTable(1, 4, 3, s.Rows);
+  s.ConvertCellRange(1, 1, 2, 3, false);
+  s.FormatHeaderRows(2);
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      EXPECT_TRUE(Last().CellAt(r, c)->Paragraphs.front().Bold);
+      EXPECT_EQ(Last().CellAt(r, c)->Paragraphs.front().Alignment, 1);
+    }
+  EXPECT_FALSE(Last().CellAt(3, 1)->Paragraphs.front().Bold);
+  EXPECT_TRUE(Last().AutoFit());
+  s.SetColumnWidth(2, 5);
+  EXPECT_EQ(Last().ColumnWidth(2), 2835);
+  s.SetCellsVerticalAlignment(1, 1, 2, 3, 1);
+  s.MergeCells(1, 1, 2, 1);  // vertical: both texts kept
+  EXPECT_EQ(CellText(1, 1), "Số\r\nTT");
+  EXPECT_EQ(CellText(2, 1), "Số\r\nTT");  // the block counts in both rows
+  s.MergeCells(1, 2, 1, 3);  // horizontal: the empty cell adds nothing
+  EXPECT_EQ(CellText(1, 2), "Tên");
+  EXPECT_EQ(Last().CellAt(1, 3), nullptr);
+  EXPECT_EQ(Last().CellAt(1, 1)->VerticalAlignment, 1);
+  s.SetInsideBorders(3, 1, 4, 3);
+  EXPECT_EQ(Last().Edges(3, 1), (DottedEdges{false, true, false, true}));
+  EXPECT_EQ(Last().Edges(4, 2), (DottedEdges{true, false, true, true}));
+  EXPECT_EQ(Last().Edges(2, 2), DottedEdges{});
+  // A block below the last row changes nothing; a cell that is gone ends the run.
+  s.SetInsideBorders(5, 1, 4, 3);
+  s.SetCellsVerticalAlignment(5, 1, 5, 3, 1);
+  EXPECT_THROW(s.MergeCells(1, 3, 2, 3), ConversionError);
+  s.ConvertCellRange(3, 1, 3, 3, true);  // no letters: unchanged
+  EXPECT_EQ(CellText(3, 2), "A");
+}
+
+TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
+  s.WriteParagraph("x", 0);
+  const auto dir = std::filesystem::temp_directory_path() / ("wordsave_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string ok = (dir / "NET1.DOC").string();
+  s.SaveWordDocument(ok, true, false);
+  EXPECT_TRUE(std::filesystem::is_regular_file(ok));
+  EXPECT_EQ(host.opened, std::vector<std::string>{ok});
+  EXPECT_FALSE(s.IsOpen());
+  s.OpenWordDocument(false);
+  EXPECT_THROW(s.SaveWordDocument((dir / "no such" / "A.DOC").string(), true, false), ConversionError);
+  EXPECT_EQ(host.opened.size(), 1u);
+  std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Hand-off and dispatch
+
+TEST(Dispatch, KindsAndDocumentNames) {
+  struct Case {
+    const char* path;
+    ReportKind kind;
+    const char* doc;
+  } cases[] = {
+      {"/home/u/Data/Net1.DC", ReportKind::Levelling, "/home/u/Data/NET1.DOC"},
+      {"/home/u/Data/Net1.dc", ReportKind::Levelling, "/home/u/Data/NET1.DOC"},
+      {"/home/u/Data/net1.tc", ReportKind::Transformation, "/home/u/Data/NET1.DOC"},
+      {"/d/Luoi/abc.bs", ReportKind::Adjustment, "/d/Luoi/ABC_BS.DOC"},
+      {"/d/Luoi/abc.Kl", ReportKind::Check, "/d/Luoi/ABC_KL.DOC"},
+      {"/d/Luoi/tk1.DCX", ReportKind::Design, "/d/Luoi/TK1_DCX.DOC"},
+      {"/d/Luoi/a.b.dc ", ReportKind::Levelling, "/d/Luoi/A.B.DOC"},
+      {"/d/Luoi/Net1.txt", ReportKind::Unsupported, ""},
+      {"/d/My.Data/Net1", ReportKind::Unsupported, ""},
+      {"/d/Luoi/Net1.dcxx", ReportKind::Unsupported, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KindOfReport(c.path), c.kind) << c.path;
+    EXPECT_EQ(DocumentPath(c.path, c.kind), c.doc) << c.path;
+  }
+}
+
+TEST(Dispatch, RequestSplitsAtTheFirstSlash) {
+  struct Case {
+    const char* text;
+    const char* title;
+    const char* path;
+  } cases[] = {
+      {"Quorvil 3.0 for Windows//home/u/Data/Net1.DC", "Quorvil 3.0 for Windows", "/home/u/Data/Net1.DC"},
+      {"  T/  /a b/c.bs  ", "T", "/a b/c.bs"},
+      {"T/", "T", ""},
+      {"no slash", "no slash", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const ExportRequest r = ParseExportRequest(c.text);
+    EXPECT_EQ(r.Title, c.title) << c.text;
+    EXPECT_EQ(r.Path, c.path) << c.text;
+  }
+  EXPECT_EQ(Tcvn3ToUtf8(ConversionLabel("/x/Net1.DC")), "Chuyển tệp \"/x/Net1.DC\" sang Word!");
+}
+
+TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
+  const auto dir = std::filesystem::temp_directory_path() / ("dispatch_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "sub.dc");
+  std::ofstream((dir / "Net1.txt").string()) << "x";
+  struct Case {
+    std::string path;
+    ConvertOutcome outcome;
+    std::string message;
+  } cases[] = {
+      {"", ConvertOutcome::MissingFile, "Tệp \"\" không tồn tại!"},
+      {(dir / "none.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + (dir / "none.dc").string() + "\" không tồn tại!"},
+      {(dir / "sub.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + (dir / "sub.dc").string() + "\" không tồn tại!"},
+      {(dir / "Net1.txt").string(), ConvertOutcome::Unsupported, "File \"" + (dir / "Net1.txt").string() + "\" not support!"},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    EXPECT_EQ(ConvertReportFile(c.path, host), c.outcome) << c.path;
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(host.opened.empty());
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::wordconv
