@@ -1,0 +1,517 @@
+// Survey-cycle files and the settlement and displacement tables.
+#include "deformation.h"
+
+#include <cmath>
+#include <utility>
+
+#include "numtext.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+
+namespace qv {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string FileLineMessage(const std::string& path, size_t line, const char* why) {
+  return T("Tệp ") + PathForMessage(path) + T(", dòng ") + std::to_string(line) + ": " + T(why);
+}
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+std::string Centre(int width, std::string_view text) { return AlignText(2, width, text); }
+
+std::string Cell(double v, const char* pattern, int width) {
+  return AlignText(1, width, FormatNumber(v, pattern));
+}
+
+// The first cells of every table row: the running number and the name.
+std::string RowStart(size_t i, const std::string& name) {
+  std::string row(1, '|');
+  row += Centre(3, std::to_string(i));
+  row += '|';
+  row += AlignText(0, 8, name);
+  row += '|';
+  return row;
+}
+
+}  // namespace
+
+double DirectionFromDegMin(double v) {
+  const double whole = std::trunc(v);
+  return ((v - whole) * 100 * 60 + whole * 3600) / kRho;
+}
+
+// ---------------------------------------------------------------------------
+// Point table and cycle files
+
+int32_t DeformationAnalysis::FindPoint(const std::string& name) const {
+  for (size_t j = 1; j < CyclePointNames.size(); ++j) {
+    if (CyclePointNames[j] == name) return static_cast<int32_t>(j);
+  }
+  return 0;
+}
+
+double DeformationAnalysis::Direction(const std::string& name) const {
+  const auto it = DisplacementDirections.find(name);
+  return it == DisplacementDirections.end() ? 0.0 : it->second;
+}
+
+int32_t DeformationAnalysis::AddPoint(const std::string& name,
+                                      std::vector<DeformationCycle>& cycles, int32_t k,
+                                      bool coordinates) {
+  CyclePointNames.push_back(name);
+  const size_t size = CyclePointNames.size();
+  // The cycles read so far get the new point as missing; later ones are sized
+  // when they are read.
+  for (int32_t i = 1; i <= k; ++i) {
+    DeformationCycle& c = cycles[static_cast<size_t>(i)];
+    c.Values.resize(size, kCycleMissing);
+    if (coordinates) c.ValuesY.resize(size, 0.0);
+  }
+  return static_cast<int32_t>(size) - 1;
+}
+
+void DeformationAnalysis::StoreCycleHeight(int32_t k, const std::string& name, double h) {
+  int32_t j = FindPoint(name);
+  if (j == 0) j = AddPoint(name, HeightCycles, k, false);
+  HeightCycles[static_cast<size_t>(k)].Values[static_cast<size_t>(j)] = h;
+}
+
+void DeformationAnalysis::StoreCycleCoordinate(int32_t k, const std::string& name, double x,
+                                               double y) {
+  int32_t j = FindPoint(name);
+  if (j == 0) j = AddPoint(name, CoordinateCycles, k, true);
+  DeformationCycle& c = CoordinateCycles[static_cast<size_t>(k)];
+  c.Values[static_cast<size_t>(j)] = x;
+  c.ValuesY[static_cast<size_t>(j)] = y;
+}
+
+bool DeformationAnalysis::ReadHeightCycleFile(int32_t k, const std::string& path,
+                                              std::string& message) {
+  return ReadCycleFile(false, k, path, message);
+}
+
+bool DeformationAnalysis::ReadCoordinateCycleFile(int32_t k, const std::string& path,
+                                                  std::string& message) {
+  return ReadCycleFile(true, k, path, message);
+}
+
+bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::string& path,
+                                        std::string& message) {
+  DeformationCycle& c = (coordinates ? CoordinateCycles : HeightCycles)[static_cast<size_t>(k)];
+  c = DeformationCycle{};
+  c.Values.assign(CyclePointNames.size(), kCycleMissing);
+  if (coordinates) c.ValuesY.assign(CyclePointNames.size(), 0.0);
+
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines)) {
+    message = T("Không đọc được tệp: ") + PathForMessage(path);
+    return false;
+  }
+  if (lines.size() < 3) {
+    message = T("Tệp ") + PathForMessage(path) +
+              T(" không phải là tệp chu kỳ: thiếu dòng tên chu kỳ, số điểm hoặc ngày đo.");
+    return false;
+  }
+  std::vector<std::string> f;
+  // Line 1: the cycle's name is the last word the user added after "Chu kỳ:".
+  const int n1 = SplitDataLine(lines[0], f);
+  c.Name = coordinates ? GeneralNumber(LeadingValue(f[static_cast<size_t>(n1)]))
+                       : f[static_cast<size_t>(n1)];
+  // Line 3: the date, day / month / year as its last three fields.
+  f.assign(1, std::string());
+  const int n3 = SplitFields(lines[2], " /-", f, true);
+  if (n3 < 3 || !IsNumeric(f[static_cast<size_t>(n3)])) {
+    message = FileLineMessage(path, 3, "thiếu ngày đo dạng ngày/tháng/năm.");
+    return false;
+  }
+  const std::string& day = f[static_cast<size_t>(n3 - 2)];
+  const std::string& month = f[static_cast<size_t>(n3 - 1)];
+  const std::string& year = f[static_cast<size_t>(n3)];
+  c.DateText = day + "/" + month + "/" + year;
+  c.Time = LeadingValue(day) / 30 + LeadingValue(month) + 12 * LeadingValue(year);
+
+  // Point lines up to the first empty line.
+  const int need = coordinates ? 4 : 3;
+  // Read all points first, so a bad line leaves the point table as it was.
+  std::vector<std::pair<std::string, std::pair<double, double>>> points;
+  for (size_t i = 3; i < lines.size(); ++i) {
+    const int n = SplitDataLine(lines[i], f);
+    if (n < 2) break;
+    if (n < need) {
+      message = FileLineMessage(path, i + 1, coordinates ? "thiếu tọa độ X, Y." : "thiếu độ cao.");
+      return false;
+    }
+    const bool numbers = IsNumeric(f[3]) && (!coordinates || IsNumeric(f[4]));
+    if (!numbers) {
+      message = FileLineMessage(path, i + 1,
+                                coordinates ? "tọa độ không phải là số." : "độ cao không phải là số.");
+      return false;
+    }
+    points.push_back({f[2], {LeadingValue(f[3]), coordinates ? LeadingValue(f[4]) : 0.0}});
+  }
+  for (const auto& [name, v] : points) {
+    if (coordinates) {
+      StoreCycleCoordinate(k, name, v.first, v.second);
+    } else {
+      StoreCycleHeight(k, name, v.first);
+    }
+  }
+  return true;
+}
+
+bool DeformationAnalysis::ReadThreeCycles(bool coordinates, const TableRunFiles& files,
+                                          int32_t& a, std::string& message) {
+  ClearPointTable();
+  if (coordinates) {
+    SizeCoordinateCycles(3);
+  } else {
+    SizeHeightCycles(3);
+  }
+  const auto read = [&](int32_t k, const std::string& path) {
+    return ReadCycleFile(coordinates, k, path, message);
+  };
+  if (!read(1, files.Base)) return false;
+  if (!files.Previous.empty()) {
+    a = 3;
+    return read(2, files.Previous) && read(3, files.Current);
+  }
+  a = 2;
+  return read(2, files.Current);
+}
+
+bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
+                   std::string& message) {
+  if (files.GroupTextEdited &&
+      !WriteFileAtomic(files.Group, TrimBlanks(files.GroupText))) {
+    message = T("Không ghi được tệp: ") + PathForMessage(files.Group);
+    return false;
+  }
+  if (!ReadLines(files.Group, lines)) {
+    message = T("Không đọc được tệp: ") + PathForMessage(files.Group);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Settlement table
+
+void DeformationAnalysis::WriteSettlementTableHeader(int32_t a, std::string& text) {
+  const int hw = a * 10 - 1;  // heights
+  const int sw = a * 15 - 16;  // settlements
+  const std::string lead = "|   |        |";
+  std::string l5 = lead + Centre(9, T("Chu kỳ CS")) + "|";
+  if (a == 3) l5 += Centre(9, T("C.kỳ i-1")) + "|";
+  l5 += Centre(9, T("C.kỳ tính")) + "|";
+  for (int k = 1; k < a; ++k) l5 += Centre(7, "S") + "|" + Centre(6, "V/thg") + "|";
+
+  std::vector<std::string> lines;
+  lines.push_back(Repeat('=', l5.size()));
+  lines.push_back(lead + Centre(hw, T("Độ cao (m)")) + "|" + Centre(sw, T("Độ lún (mm)")) + "|");
+  lines.push_back(T("|STT|Tên điểm|") + Repeat('-', static_cast<size_t>(hw)) + "|" +
+                  Repeat('-', static_cast<size_t>(sw)) + "|");
+  if (a == 3) {
+    lines.push_back(lead + Blanks(9) + "|" + Blanks(9) + "|" + Blanks(9) + "|" +
+                    T("So với c.kỳ CS") + "|" + T("So với ckỳ i-1") + "|");
+  }
+  lines.push_back(l5);
+  lines.push_back(Repeat('=', l5.size()));
+  for (const std::string& l : lines) text += Centre(80, l) + kCrLf;
+}
+
+std::string DeformationAnalysis::WriteSettlementTable(int32_t a,
+                                                      const std::vector<std::string>& names) const {
+  const auto& cy = HeightCycles;
+  std::string title = T("Mức so sánh giữa chu kỳ: ") + cy[static_cast<size_t>(a)].Name +
+                      T(" so với chu kỳ ") + cy[1].Name;
+  if (a == 3) title += ", " + cy[2].Name;
+  std::string text = kCrLf + Centre(80, title) + kCrLf;
+  WriteSettlementTableHeader(a, text);
+  size_t width = static_cast<size_t>(a) * 25 - 1;
+
+  struct Column {
+    int count = 0;
+    double sumS = 0, sumV = 0;
+    double maxS = -99999, minS = 99999, maxV = -99999, minV = 99999;
+  };
+  std::vector<Column> cols(static_cast<size_t>(a));
+  const DeformationCycle& cur = cy[static_cast<size_t>(a)];
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int32_t j = FindPoint(names[i]);
+    std::string row = RowStart(i + 1, names[i]);
+    for (int32_t c = 1; c <= a; ++c) {
+      const DeformationCycle& cc = cy[static_cast<size_t>(c)];
+      row += (cc.Has(j) ? Cell(cc.Value(j), "0.0000", 9) : Blanks(9)) + "|";
+    }
+    for (int32_t k = 1; k < a; ++k) {
+      const DeformationCycle& base = cy[static_cast<size_t>(k)];
+      if (!base.Has(j) || !cur.Has(j)) {
+        row += Blanks(7) + "|" + Blanks(6) + "|";
+        continue;
+      }
+      const double s = (cur.Value(j) - base.Value(j)) * 1000;
+      const double v = s / (cur.Time - base.Time + 0.00001);
+      row += Cell(s, "0.0", 7) + "|" + Cell(v, "0.0", 6) + "|";
+      Column& col = cols[static_cast<size_t>(k)];
+      ++col.count;
+      col.sumS += s;
+      col.sumV += v;
+      if (s > col.maxS) col.maxS = s;
+      if (s < col.minS) col.minS = s;
+      if (v > col.maxV) col.maxV = v;
+      if (v < col.minV) col.minV = v;
+    }
+    text += Centre(80, row) + kCrLf;
+    width = row.size();
+  }
+
+  const bool any = cols[1].count > 0 || (a == 3 && cols[2].count > 0);
+  if (any) {
+    text += Centre(80, Repeat('-', width)) + kCrLf;
+    for (int32_t k = 1; k < a; ++k) {
+      Column& col = cols[static_cast<size_t>(k)];
+      if (col.count == 0) continue;
+      // "Lớn nhất" holds the extreme of larger magnitude.
+      if (std::fabs(col.maxS) < std::fabs(col.minS)) std::swap(col.maxS, col.minS);
+      if (std::fabs(col.maxV) < std::fabs(col.minV)) std::swap(col.maxV, col.minV);
+    }
+    const char* labels[] = {"Trung bình:", "Lớn nhất  :", "Nhỏ nhất  :", "Độ lệch   :"};
+    for (int r = 0; r < 4; ++r) {
+      std::string row = std::string(1, '|') + Centre(a * 10 + 12, T(labels[r])) + "|";
+      for (int32_t k = 1; k < a; ++k) {
+        const Column& col = cols[static_cast<size_t>(k)];
+        if (col.count == 0) {
+          row += Blanks(7) + "|" + Blanks(6) + "|";
+          continue;
+        }
+        double s = 0, v = 0;
+        switch (r) {
+          case 0: s = col.sumS / col.count; v = col.sumV / col.count; break;
+          case 1: s = col.maxS; v = col.maxV; break;
+          case 2: s = col.minS; v = col.minV; break;
+          default: s = col.maxS - col.minS; v = col.maxV - col.minV; break;
+        }
+        row += Cell(s, "0.0", 7) + "|" + Cell(v, "0.0", 6) + "|";
+      }
+      text += Centre(80, row) + kCrLf;
+      width = row.size();
+    }
+  }
+  text += Centre(80, Repeat('=', width)) + kCrLf;
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Displacement table
+
+void DeformationAnalysis::WriteDisplacementTableHeader(int32_t width, int32_t a,
+                                                       std::string& text) {
+  const std::string lead = "|   |        |";
+  std::string unit = lead;
+  // The angle title: o for degrees, an apostrophe for minutes, a double quote for seconds.
+  const std::string angle = "  o  '   \"  ";
+  for (int32_t k = 1; k < a; ++k) {
+    unit += "Qx(mm)|Qy(mm)|Q (mm)|" + angle + "|Qo(mm)|Qt(mm)|";
+  }
+  std::vector<std::string> lines;
+  if (a == 3) {
+    const std::string dashes = lead + Repeat('-', 47) + "|" + Repeat('-', 47) + "|";
+    lines = {Repeat('=', 110),
+             lead + T("       Chuyển dịch so với chy kỳ cơ sở         |") +
+                 T("        Chuyển dịch so với chu kỳ i-1          |"),
+             dashes,
+             T("|STT|Tên điểm|  Chuyển dịch hướng trục tọa độ  |CD hướng chọn|") +
+                 T("  Chuyển dịch hướng trục tọa độ  |CD hướng chọn|"),
+             dashes,
+             unit,
+             Repeat('=', 110)};
+  } else {
+    lines = {Repeat('=', 62),
+             lead + T("  Chuyển dịch hướng trục tọa độ  |CD hướng chọn|"),
+             T("|STT|Tên điểm|") + Repeat('-', 47) + "|",
+             unit,
+             Repeat('=', 62)};
+  }
+  for (const std::string& l : lines) text += Centre(width, l) + kCrLf;
+}
+
+std::string DeformationAnalysis::WriteDisplacementTable(
+    int32_t a, const std::vector<std::string>& names) const {
+  const int32_t W = a == 3 ? 112 : 70;
+  const auto& cy = CoordinateCycles;
+  std::string title = T("Chuyển dịch ngang giữa chu kỳ: ") + cy[static_cast<size_t>(a)].Name +
+                      T(" so với chu kỳ ") + cy[1].Name;
+  if (a == 3) title += ", " + cy[2].Name;
+  std::string text = kCrLf + Centre(W, title) + kCrLf;
+  WriteDisplacementTableHeader(W, a, text);
+  size_t width = a == 3 ? 110 : 62;
+
+  struct Column {
+    int count = 0, directed = 0;
+    double qx = 0, qy = 0, q = 0, qo = 0, qt = 0;
+  };
+  std::vector<Column> cols(static_cast<size_t>(a));
+  const std::string noCells = Blanks(6) + "|" + Blanks(6) + "|" + Blanks(6) + "|" + Blanks(12) +
+                              "|" + Blanks(6) + "|" + Blanks(6) + "|";
+  const DeformationCycle& cur = cy[static_cast<size_t>(a)];
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int32_t j = FindPoint(names[i]);
+    const double d = Direction(names[i]);
+    std::string row = RowStart(i + 1, names[i]);
+    for (int32_t k = 1; k < a; ++k) {
+      const DeformationCycle& base = cy[static_cast<size_t>(k)];
+      if (!base.Has(j) || !cur.Has(j)) {
+        row += noCells;
+        continue;
+      }
+      const double qx = (cur.Value(j) - base.Value(j)) * 1000;
+      const double qy = (cur.ValueY(j) - base.ValueY(j)) * 1000;
+      const double q = std::sqrt(qx * qx + qy * qy);
+      const double alpha = RealMod(AzimuthOf(qy, qx) + kTwoPi, kTwoPi);
+      row += Cell(qx, "0.0", 6) + "|" + Cell(qy, "0.0", 6) + "|" + Cell(q, "0.0", 6) + "|" +
+             AngleToDMS2(" ", alpha) + "|";
+      Column& col = cols[static_cast<size_t>(k)];
+      if (d != 0) {
+        const double qo = std::cos(alpha - d) * q;
+        const double qt = std::sin(alpha - d) * q;
+        row += Cell(qo, "0.0", 6) + "|" + Cell(qt, "0.0", 6) + "|";
+        ++col.directed;
+        col.qo += qo;
+        col.qt += qt;
+      } else {
+        row += "------|------|";
+      }
+      ++col.count;
+      col.qx += qx;
+      col.qy += qy;
+      col.q += q;
+    }
+    text += Centre(W, row) + kCrLf;
+    width = row.size();
+  }
+
+  if (cols[1].count > 0 || (a == 3 && cols[2].count > 0)) {
+    text += Centre(W, Repeat('-', width)) + kCrLf;
+    std::string row = std::string(1, '|') + Centre(12, T("Trung bình:")) + "|";
+    for (int32_t k = 1; k < a; ++k) {
+      const Column& col = cols[static_cast<size_t>(k)];
+      if (col.count == 0) {
+        row += noCells;
+        continue;
+      }
+      const double n = col.count;
+      const double m = col.directed > 0 ? col.directed : 1;
+      row += Cell(col.qx / n, "0.0", 6) + "|" + Cell(col.qy / n, "0.0", 6) + "|" +
+             Cell(col.q / n, "0.0", 6) + "|" + Blanks(12) + "|" + Cell(col.qo / m, "0.0", 6) +
+             "|" + Cell(col.qt / m, "0.0", 6) + "|";
+    }
+    text += Centre(W, row) + kCrLf;
+    width = row.size();
+  }
+  text += Centre(W, Repeat('=', width)) + kCrLf;
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// The runs
+
+namespace {
+
+// The names of a group line; false for an empty or blank line.
+bool GroupNames(const std::string& line, std::vector<std::string>& names) {
+  if (IsBlankLine(line)) return false;
+  std::vector<std::string> f;
+  const int n = SplitDataLine(line, f);
+  names.assign(f.begin() + 1, f.begin() + 1 + n);
+  return true;
+}
+
+}  // namespace
+
+bool DeformationAnalysis::ComputeSettlementParameters(const TableRunFiles& files,
+                                                      ReportSink& view, Host& host) {
+  if (files.Base.empty() || files.Current.empty()) return false;
+  int32_t a = 2;
+  std::string message;
+  if (!ReadThreeCycles(false, files, a, message)) {
+    host.ShowMessage(message);
+    return false;
+  }
+  const std::vector<std::string> all(CyclePointNames.begin() + 1, CyclePointNames.end());
+  const std::string first = WriteSettlementTable(a, all);
+  std::string groups;
+  if (!files.Group.empty()) {
+    std::vector<std::string> lines;
+    if (!LoadGroupFile(files, lines, message)) {
+      host.ShowMessage(message);
+      return false;
+    }
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+      if (GroupNames(line, names)) groups += WriteSettlementTable(a, names);
+    }
+  }
+  view.SetViewText(first);
+  if (!groups.empty()) view.AppendViewText(groups);
+  return true;
+}
+
+bool DeformationAnalysis::ComputeDisplacementParameters(const TableRunFiles& files,
+                                                        ReportSink& view, Host& host) {
+  if (files.Base.empty() || files.Current.empty()) return false;
+  int32_t a = 2;
+  std::string message;
+  if (!ReadThreeCycles(true, files, a, message)) {
+    host.ShowMessage(message);
+    return false;
+  }
+  // The table of all points shows no direction: they come from the group file.
+  DisplacementDirections.clear();
+  const std::vector<std::string> all(CyclePointNames.begin() + 1, CyclePointNames.end());
+  const std::string first = WriteDisplacementTable(a, all);
+  std::string groups;
+  if (!files.Group.empty()) {
+    std::vector<std::string> lines;
+    if (!LoadGroupFile(files, lines, message)) {
+      host.ShowMessage(message);
+      return false;
+    }
+    // Direction lines up to the first empty line, which is consumed.
+    std::vector<std::string> directed;
+    std::map<std::string, double> directions;
+    size_t i = 0;
+    std::vector<std::string> f;
+    for (; i < lines.size(); ++i) {
+      if (IsBlankLine(lines[i])) {
+        ++i;
+        break;
+      }
+      if (SplitDataLine(lines[i], f) < 2) {
+        host.ShowMessage(FileLineMessage(files.Group, i + 1, "thiếu hướng chuyển dịch của điểm."));
+        return false;
+      }
+      directed.push_back(f[1]);
+      directions[f[1]] = DirectionFromDegMin(LeadingValue(f[2]));
+    }
+    DisplacementDirections = std::move(directions);
+    groups += WriteDisplacementTable(a, directed);
+    std::vector<std::string> names;
+    for (; i < lines.size(); ++i) {
+      if (GroupNames(lines[i], names)) groups += WriteDisplacementTable(a, names);
+    }
+  }
+  view.SetViewText(first);
+  if (!groups.empty()) view.AppendViewText(groups);
+  return true;
+}
+
+}  // namespace qv
