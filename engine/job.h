@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "host.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 
@@ -27,6 +30,14 @@ inline JobResult JobFailed(Host& host, std::string message) {
   JobResult r;
   r.message = std::move(message);
   return r;
+}
+
+// Writes every result file of a job, all or none; on failure shows which file
+// could not be written and returns false.
+inline bool CommitJobResults(Host& host, PendingFiles& files, JobResult& failure) {
+  if (files.Commit()) return true;
+  failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()));
+  return false;
 }
 
 }  // namespace qv

@@ -47,10 +47,6 @@ std::string NoApproxHeightsMessage() {
                     std::to_string(missingLine) + T("). Hãy kiểm tra lại tệp số liệu.")};
 }
 
-std::string WriteFailedMessage(const std::string& path) {
-  return T("Không ghi được tệp kết quả: ") + PathForMessage(path);
-}
-
 
 // A point number of the file: a whole number 1..N.
 bool PointNumber(const std::string& field, int32_t N, int32_t& p) {
@@ -498,9 +494,11 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   const double seconds = w.Footer(62, 1, start);
   const std::string list = HeightList(s, nDec, clock.DateText());
 
-  if (!w.Save(dc.Path)) return JobFailed(host, WriteFailedMessage(dc.Path));
-  if (!WriteFileAtomic(hhh.Path, list)) return JobFailed(host, WriteFailedMessage(hhh.Path));
+  PendingFiles results;
+  results.Add(dc.Path, w.Text());
+  results.Add(hhh.Path, list);
   JobResult r;
+  if (!CommitJobResults(host, results, r)) return r;
   r.ok = true;
   r.seconds = seconds;
   r.reportPath = dc.Path;
@@ -561,8 +559,10 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
 
-  if (!w.Save(dc.Path)) return JobFailed(host, WriteFailedMessage(dc.Path));
+  PendingFiles results;
+  results.Add(dc.Path, w.Text());
   JobResult r;
+  if (!CommitJobResults(host, results, r)) return r;
   r.ok = true;
   r.seconds = seconds;
   r.reportPath = dc.Path;

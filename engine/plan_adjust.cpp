@@ -18,10 +18,6 @@ namespace {
 
 std::string Num0(double v) { return FormatNumber(v, "0"); }
 
-std::string WriteFailedMessage(const std::string& path) {
-  return T("Không ghi được tệp kết quả: ") + PathForMessage(path);
-}
-
 // `line`: the observation's line in the data file, counted from 1.
 std::string BadWeightMessage(int64_t line) {
   return T("Trọng số của trị đo ở dòng ") + std::to_string(line) +
@@ -244,8 +240,10 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   ReportWriter w;
   const double seconds = BuildAdjustmentReport(w, s, lib, driver, start);
 
-  if (!WriteFileAtomic(oxy.Path, list)) return JobFailed(host, WriteFailedMessage(oxy.Path));
-  if (!w.Save(bs.Path)) return JobFailed(host, WriteFailedMessage(bs.Path));
+  PendingFiles results;
+  results.Add(oxy.Path, list);
+  results.Add(bs.Path, w.Text());
+  if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
   // The results stand; the user is told they come from an unfinished iteration.
   if (!solved.converged) host.ShowMessage(NotConvergedMessage(s, solved.iterations));
   JobResult r;

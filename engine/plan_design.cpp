@@ -235,10 +235,10 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   w.Empty();
   const double seconds = w.Footer(68, 1, start);
 
-  if (!w.Save(dcx.Path)) {
-    return JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(dcx.Path));
-  }
+  PendingFiles results;
+  results.Add(dcx.Path, w.Text());
   JobResult r;
+  if (!CommitJobResults(host, results, r)) return r;
   r.ok = true;
   r.seconds = seconds;
   r.reportPath = dcx.Path;

@@ -17,10 +17,6 @@ namespace qv {
 
 namespace {
 
-std::string WriteFailedMessage(const std::string& path) {
-  return T("Không ghi được tệp kết quả: ") + PathForMessage(path);
-}
-
 // Empties the model however the run ends.
 class ModelReset {
  public:
@@ -122,9 +118,11 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
 
-  if (!WriteFileAtomic(xy.Path, approx)) return JobFailed(host, WriteFailedMessage(xy.Path));
-  if (!w.Save(kl.Path)) return JobFailed(host, WriteFailedMessage(kl.Path));
+  PendingFiles results;
+  results.Add(xy.Path, approx);
+  results.Add(kl.Path, w.Text());
   JobResult r;
+  if (!CommitJobResults(host, results, r)) return r;
   r.ok = true;
   r.seconds = seconds;
   r.reportPath = kl.Path;

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -29,6 +28,7 @@
 #include "reportview.h"
 #include "startup.h"
 #include "tcvn3.h"
+#include "textfile.h"
 #include "uiparts.h"
 
 namespace qv {
@@ -353,12 +353,10 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
     Message(problem + QStringLiteral("\n") + U("Tệp chưa được ghi: ") + PathText(path));
     return false;
   }
-  QSaveFile file(PathText(path));
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-          static_cast<qint64>(bytes.size()) ||
-      !file.commit()) {
-    Message(U("Không ghi được tệp: ") + PathText(path) + QStringLiteral("\n") + file.errorString());
+  // Replaced only when whole, through a temporary file of a short name, so that
+  // long file names are written too.
+  if (!WriteFileAtomic(path, bytes)) {
+    Message(U("Không ghi được tệp: ") + PathText(path));
     return false;
   }
   return true;

@@ -66,24 +66,39 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content) {
-  if (path.empty()) return false;
-  // The temporary file is created with O_EXCL and mode 0666 so that the process umask
-  // gives the finished file the same permissions as a file written directly.
+namespace {
+
+// The folder part of a path, with its final "/", or "" for a bare name.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A new, empty file of a short hidden name in `folder`, opened for writing; -1
+// when none can be made. The name stays far below the file system's limit
+// whatever the target's name. Mode 0666 lets the process umask give the
+// finished file the same permissions as a file written directly.
+int CreateTempIn(const std::string& folder, std::string& temp) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device seed;
   std::mt19937 gen(seed());
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp";
-    for (int k = 0; k < 6; ++k) temp += kChars[pick(gen)];
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + ".qv";
+    for (int k = 0; k < 10; ++k) temp += kChars[pick(gen)];
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
   }
-  if (fd < 0) return false;
+  temp.clear();
+  return -1;
+}
 
+// Writes `content` whole to a new temporary file beside `path`.
+bool WriteTemp(const std::string& path, std::string_view content, std::string& temp) {
+  const int fd = CreateTempIn(FolderOf(path), temp);
+  if (fd < 0) return false;
   bool ok = true;
   const char* p = content.data();
   size_t left = content.size();
@@ -97,12 +112,84 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
       left -= static_cast<size_t>(put);
     }
   }
-  // A report must be whole on disk before it replaces the earlier one.
+  // A result must be whole on disk before it replaces the earlier one.
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok) {
+    ::unlink(temp.c_str());
+    temp.clear();
+  }
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view content) {
+  PendingFiles files;
+  files.Add(path, std::string(content));
+  return files.Commit();
+}
+
+PendingFiles::~PendingFiles() { Discard(); }
+
+void PendingFiles::Add(std::string path, std::string content) {
+  entries_.push_back({std::move(path), std::move(content), {}, {}, false});
+}
+
+void PendingFiles::Discard() {
+  for (Entry& e : entries_) {
+    if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    e.temp.clear();
+    e.backup.clear();
+  }
+}
+
+bool PendingFiles::Commit() {
+  failed_.clear();
+  auto fail = [this](const Entry& e) {
+    failed_ = e.path;
+    // Put back what has been replaced: the earlier file, or no file.
+    for (Entry& done : entries_) {
+      if (!done.replaced) continue;
+      if (!done.backup.empty()) {
+        if (::rename(done.backup.c_str(), done.path.c_str()) == 0) done.backup.clear();
+      } else {
+        ::unlink(done.path.c_str());
+      }
+      done.replaced = false;
+    }
+    Discard();
+    return false;
+  };
+  for (Entry& e : entries_) {
+    if (e.path.empty() || !WriteTemp(e.path, e.content, e.temp)) return fail(e);
+  }
+  // A folder in a target's place cannot be replaced: found before anything is.
+  for (Entry& e : entries_) {
+    struct stat st {};
+    if (::lstat(e.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(e);
+  }
+  const bool several = entries_.size() > 1;
+  for (Entry& e : entries_) {
+    struct stat st {};
+    if (several && ::lstat(e.path.c_str(), &st) == 0) {
+      // A second name for the earlier file, so that it can be put back.
+      std::string backup;
+      const int fd = CreateTempIn(FolderOf(e.path), backup);
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(backup.c_str());
+        if (::link(e.path.c_str(), backup.c_str()) == 0) e.backup = backup;
+      }
+    }
+    if (::rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e);
+    e.temp.clear();
+    e.replaced = true;
+  }
+  for (Entry& e : entries_) e.replaced = false;
+  Discard();
+  return true;
 }
 
 }  // namespace qv

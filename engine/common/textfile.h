@@ -17,4 +17,32 @@ bool FileExists(const std::string& path);
 // when complete, so a failure leaves an earlier file untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view content);
 
+// The result files of one job, replaced all together or not at all. Commit
+// writes every file to a temporary file in its target's folder (a short name of
+// its own, whatever the length of the target's name) and renames them over their
+// targets only when every one is complete; a target that cannot be replaced
+// puts back the targets already replaced, so a failure leaves every earlier file
+// as it was. Temporary files are never left behind.
+class PendingFiles {
+ public:
+  PendingFiles() = default;
+  PendingFiles(const PendingFiles&) = delete;
+  PendingFiles& operator=(const PendingFiles&) = delete;
+  ~PendingFiles();
+
+  void Add(std::string path, std::string content);
+  bool Commit();
+  // The target that could not be written, after a failed Commit.
+  const std::string& FailedPath() const { return failed_; }
+
+ private:
+  struct Entry {
+    std::string path, content, temp, backup;
+    bool replaced = false;
+  };
+  void Discard();
+  std::vector<Entry> entries_;
+  std::string failed_;
+};
+
 }  // namespace qv

@@ -410,13 +410,28 @@ TEST_F(LevelJobTest, RefusedPathsAndUnwritableListsFail) {
   EXPECT_FALSE(noDot.ok);
   EXPECT_EQ(noDot.message.rfind(T("Tên tệp không có phần mở rộng: "), 0), 0u);
 
-  // The list cannot replace a folder of its name: the job fails after its report.
+  // The list cannot replace a folder of its name: the job fails and the report
+  // of an earlier run stays as it was, byte for byte.
+  Put("NET.DC", "earlier report\r\n");
   fs::create_directory(Path("NET.HHH"));
   const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, Put("net.txt", file), clock_);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + Path("NET.HHH"));
   EXPECT_TRUE(fs::is_directory(Path("NET.HHH")));
+  EXPECT_EQ(Bytes(Path("NET.DC")), "earlier report\r\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "NET.HHH", "net", "net.txt"}));
+}
+
+// Result names as long as the file system allows are written, whatever the
+// temporary files are called.
+TEST_F(LevelJobTest, LongInputNamesGetBothResults) {
+  const std::string stem(251, 'n');  // the result names take 255 bytes
+  const std::string input = Put(stem + ".txt", Bytes(kFixtures + "constrained.txt"));
+  ASSERT_TRUE(AdjustLevellingNetwork(state_, lib_, host_, input, clock_).ok);
+  std::string upper(251, 'N');
+  EXPECT_TRUE(fs::is_regular_file(Path(upper + ".DC")));
+  EXPECT_TRUE(fs::is_regular_file(Path(upper + ".HHH")));
+  EXPECT_EQ(Files().size(), 3u);
 }
 
 // ---------------------------------------------------------------------------

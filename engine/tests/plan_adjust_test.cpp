@@ -662,6 +662,22 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
     EXPECT_EQ(ReadAll(dir_.Path("NET.OXY")), "earlier list");
   }
 
+  // A report that cannot replace a folder of its name: the coordinate list,
+  // written first, stays as it was.
+  {
+    SetOptions(state_, kFixtures[0]);
+    const std::string data = dir_.CopyFixture("constrained");
+    WriteAll(dir_.Path("CONSTRAINED.OXY"), "earlier list");
+    fs::create_directory(dir_.Path("CONSTRAINED.BS"));
+    RecordingHost host;
+    const JobResult r = AdjustHorizontalNetwork(state_, lib_, host, data, clock_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + dir_.Path("CONSTRAINED.BS"));
+    EXPECT_EQ(ReadAll(dir_.Path("CONSTRAINED.OXY")), "earlier list");
+    fs::remove(dir_.Path("CONSTRAINED.BS"));
+    fs::remove(dir_.Path("CONSTRAINED.OXY"));
+  }
+
   // A library that cannot be bound ends the job the same way.
   SetOptions(state_, kFixtures[0]);
   const std::string data = dir_.CopyFixture("constrained");

@@ -181,6 +181,18 @@ TEST(PrelimRunTest, FailuresLeaveEarlierResultsUntouched) {
 
   EXPECT_EQ(ReadAll(dir.Path("NET.KL")), "old report");
   EXPECT_EQ(ReadAll(dir.Path("NET.XY")), "old list");
+
+  // A report that cannot replace a folder of its name: the list written first
+  // stays as it was too.
+  dir.Write("net.txt", Fixture("status.txt"));
+  fs::remove(dir.Path("NET.KL"));
+  fs::create_directory(dir.Path("NET.KL"));
+  RecordingHost host5;
+  const JobResult blocked = RunPreliminaryComputation(model, state, host5, path);
+  EXPECT_FALSE(blocked.ok);
+  EXPECT_EQ(blocked.message, T("Không ghi được tệp kết quả: ") + dir.Path("NET.KL"));
+  EXPECT_EQ(ReadAll(dir.Path("NET.XY")), "old list");
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 4);
 }
 
 }  // namespace

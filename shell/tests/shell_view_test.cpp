@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -87,6 +88,20 @@ TEST_F(ShellView, TypedTextIsComposedAndUnknownCharactersStopTheSave) {
   EXPECT_TRUE(rec_.messages[0].contains(QStringLiteral("U+20AC"))) << rec_.messages[0].toStdString();
   EXPECT_EQ(w_.rtbView->textCursor().blockNumber(), 1);
   EXPECT_EQ(w_.rtbView->textCursor().positionInBlock(), 4);  // u, horn, grave, blank, €
+}
+
+// A transformation's report is saved whatever the length of its name, and a
+// folder in its place is refused without a trace.
+TEST_F(ShellView, SavesTheLongestNamesAndRefusesAFolder) {
+  w_.SetViewText(qv::T("a\r\nb"));
+  const QString longest = dir_.path() + QLatin1Char('/') + QString(252, QLatin1Char('N')) +
+                          QStringLiteral(".TC");
+  ASSERT_TRUE(w_.SaveQuorvilFile(longest.toStdString()));
+  EXPECT_EQ(ReadAll(longest), "a\r\nb");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("FOLDER.TC")));
+  EXPECT_FALSE(w_.SaveQuorvilFile(Path("FOLDER.TC").toStdString()));
+  EXPECT_EQ(rec_.messages.size(), 1);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST_F(ShellView, HeadingsAreTheLinesAfterLinesEndingInTab) {

@@ -101,5 +101,59 @@ TEST_F(TextFileTest, FailuresLeaveNothingBehind) {
   EXPECT_TRUE(FileExists((dir_ / "f").string()));
 }
 
+// A job's result files are replaced together or not at all.
+TEST_F(TextFileTest, PendingFilesReplaceAllOrNone) {
+  const std::string a = (dir_ / "NET.DC").string(), b = (dir_ / "NET.HHH").string();
+  ASSERT_TRUE(WriteFileAtomic(a, "earlier report\r\n"));
+  struct Case {
+    const char* name;
+    std::string second;    // path of the second file
+    std::string failed;    // the target named by the failure, empty on success
+  };
+  const fs::path folder = dir_ / "FOLDER.HHH";
+  fs::create_directory(folder);
+  const Case cases[] = {
+      {"second target is a folder", folder.string(), folder.string()},
+      {"second folder is missing", (dir_ / "none" / "NET.HHH").string(),
+       (dir_ / "none" / "NET.HHH").string()},
+      {"both written", b, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = EntryCount();
+    PendingFiles files;
+    files.Add(a, "new report\r\n");
+    files.Add(c.second, "new list\r\n");
+    const bool ok = files.Commit();
+    std::string read;
+    ASSERT_TRUE(ReadFileBytes(a, read));
+    if (c.failed.empty()) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(read, "new report\r\n");
+      ASSERT_TRUE(ReadFileBytes(b, read));
+      EXPECT_EQ(read, "new list\r\n");
+      EXPECT_EQ(EntryCount(), before + 1);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(files.FailedPath(), c.failed);
+      EXPECT_EQ(read, "earlier report\r\n");
+      EXPECT_EQ(EntryCount(), before);  // no temporary file left behind
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// Temporary files have short names of their own: a target whose name takes the
+// whole limit is written.
+TEST_F(TextFileTest, LongestNamesAreWritten) {
+  const std::string name(255, 'N');
+  PendingFiles files;
+  files.Add((dir_ / name).string(), "x");
+  files.Add((dir_ / (name.substr(0, 251) + ".HHH")).string(), "y");
+  ASSERT_TRUE(files.Commit());
+  EXPECT_TRUE(WriteFileAtomic((dir_ / name).string(), "z"));
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
 }  // namespace
 }  // namespace qv
