@@ -122,12 +122,13 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
       lim.Limit3 = limitN;
       std::string msgs = CheckDataLine(count, f, minimum, lim);
       if (count >= minimum) {
+        msgs += CheckPointField(f[2], limitN);
+        msgs += CheckPointField(f[3], limitN);
+        // The length message ends the line's block.
         if (!(LeadingValue(f[static_cast<size_t>(minimum)]) > 0)) {
           msgs += CheckMessage(T(" - Phần tử ") + std::to_string(minimum) +
                                T(": Chiều dài (số trạm đo) <= 0"));
         }
-        msgs += CheckPointField(f[2], limitN);
-        msgs += CheckPointField(f[3], limitN);
       }
       if (!msgs.empty()) rep.Error(n, msgs);
     } else {

@@ -291,19 +291,18 @@ void RouteNameLines(ReportWriter& w, const EngineState& s, size_t r,
   constexpr int kWidth = 56;
   const std::string prefix = std::to_string(r) + T(".Tuyến: ");
   std::string part;
-  bool firstLine = true, pending = false;
+  bool firstLine = true;
   for (size_t k = 0; k < route.size(); ++k) {
     part += TrimBlanks(s.PointNames[static_cast<size_t>(route[k])]);
     if (k + 1 < route.size()) part += '_';
-    pending = true;
     if (part.size() > 35) {
       w.Block(kWidth, (firstLine ? prefix : std::string()) + part);
       firstLine = false;
-      pending = false;
       part = Blanks(static_cast<int>(prefix.size()));
     }
   }
-  if (pending) w.Block(kWidth, (firstLine ? prefix : std::string()) + part);
+  // The remaining line ends the block, even when it holds only the indent.
+  w.Block(kWidth, (firstLine ? prefix : std::string()) + part);
 }
 
 void ClosureSection(ReportWriter& w, const EngineState& s,

@@ -199,6 +199,31 @@ TEST_F(LevelJobTest, LoopClosureUsesTheDirectionOfTravel) {
   EXPECT_EQ(dc.find(T("A        - P        :")), std::string::npos);  // within tolerance
 }
 
+// A route whose last name fills its line: the block still ends with the
+// remaining line, which holds only the indent.
+TEST_F(LevelJobTest, RouteNamesEndWithTheRemainingLine) {
+  const std::string input = Put("route.txt", DataFile("Route\n"
+                                                       "5 4 1 20\n"
+                                                       "1 100.000\n"
+                                                       "AAAAAAA\nBBBBBBBB\nCCCCCCCC\nDDDDDDDD\nE\n"
+                                                       "1 1 2 0.500 1.0\n"
+                                                       "2 2 3 0.300 1.0\n"
+                                                       "3 3 4 0.200 1.0\n"
+                                                       "4 4 5 0.100 1.0\n"
+                                                       "5 5 1 -1.104 1.0\n"
+                                                       "  1  1  2  3  4  5\n"));
+  ASSERT_TRUE(Adjust(input).ok);
+  const std::string dc = Bytes(Path("ROUTE.DC"));
+  auto block = [](std::string_view utf8) {
+    return AlignText(2, kReportWidth, AlignText(0, 56, T(utf8))) + "\r\n";
+  };
+  const std::string lines = "\r\n" + block("1.Tuyến: AAAAAAA_BBBBBBBB_CCCCCCCC_DDDDDDDD_E") +
+                            block("         ") +
+                            AlignText(2, kReportWidth, T("Tổng số đoạn đo      N      =    4     ")) +
+                            "\r\n";
+  EXPECT_NE(dc.find(lines), std::string::npos) << Tcvn3ToUtf8(dc);
+}
+
 TEST_F(LevelJobTest, NetworkKindAndUnitsChangeWeightsAndPrinting) {
   // A(10 m) -> P -> B(12 m) over legs of 1 and 4: a closure of -10 mm shared by the weights.
   const char* metres =
