@@ -1,0 +1,287 @@
+// Helpers of the report reader tests: a scratch folder, the engine's reports
+// made by qjob from the engines' own fixture networks, and the written
+// document read back through python-docx (docx_dump.py) into plain tables.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "readers.h"
+#include "wordconv_test_util.h"
+
+namespace qv::readertest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+inline int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// A folder of its own for every test, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ = fs::temp_directory_path() / ("qv_reader_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~ScratchDir() { fs::remove_all(dir_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+ private:
+  fs::path dir_;
+};
+
+// Runs qjob on a copy of a fixture; `extra` copies more fixture files (source,
+// name in the scratch folder). Returns the report's path, or "" with a failure.
+inline std::string RunJob(const ScratchDir& dir, const std::string& job, const std::string& fixture,
+                          const std::string& input, const std::string& options,
+                          const std::string& report,
+                          const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+  WriteAll(dir.Path(input), ReadAll(fixture));
+  for (const auto& [from, to] : extra) WriteAll(dir.Path(to), ReadAll(from));
+  const std::string command = std::string(QUORVIL_BIN_DIR) + "/qjob " + job + " " +
+                              Quoted(dir.Path(input)) + " " + options + " >" +
+                              Quoted(dir.Path("qjob.out")) + " 2>&1";
+  const int status = RunCommand(command);
+  EXPECT_EQ(status, 0) << command << "\n" << ReadAll(dir.Path("qjob.out"));
+  const std::string path = dir.Path(report);
+  EXPECT_TRUE(fs::exists(path)) << path;
+  return status == 0 ? path : std::string();
+}
+
+// ---------------------------------------------------------------------------
+// The document as docx_dump.py prints it.
+
+struct DocCell {
+  char align = '-';  // '0' left, '1' centred, '2' right, '-' unset
+  char bold = '-';
+  std::string text;  // line breaks as '\n', TABs as '\t'
+};
+
+using Span = std::array<int, 4>;  // r1, c1, r2, c2
+
+struct DocTable {
+  int rows = 0, cols = 0;
+  size_t paragraphsBefore = 0;              // body paragraphs written before the table
+  std::set<Span> spans;                     // merged blocks of more than one grid cell
+  std::map<std::pair<int, int>, DocCell> cells;  // by the block's top-left grid cell
+  std::map<std::pair<int, int>, std::array<std::string, 4>> borders;  // top bottom left right
+  std::map<int, int> widths;                // twips by column
+
+  const DocCell& Cell(int r, int c) const {
+    static const DocCell none{'?', '?', "<no cell>"};
+    auto it = cells.find({r, c});
+    return it == cells.end() ? none : it->second;
+  }
+  std::string Text(int r, int c) const { return Cell(r, c).text; }
+  // The spans whose block begins in rows 1..maxRow.
+  std::set<Span> SpansUpToRow(int maxRow) const {
+    std::set<Span> out;
+    for (const Span& s : spans)
+      if (s[0] <= maxRow) out.insert(s);
+    return out;
+  }
+  // A cell whose inside borders are dotted (one of its four sides).
+  bool Dotted(int r, int c) const {
+    auto it = borders.find({r, c});
+    if (it == borders.end()) return false;
+    for (const std::string& b : it->second)
+      if (b == "dotted") return true;
+    return false;
+  }
+};
+
+struct DocParagraph {
+  char align = '-';
+  std::string text;
+};
+
+struct Document {
+  bool ok = false;
+  std::string error;
+  std::vector<DocParagraph> paragraphs;
+  std::vector<DocTable> tables;
+
+  // The title written just before table k (0-based): the last non-empty
+  // paragraph before it.
+  std::string TitleOf(size_t k) const {
+    for (size_t i = tables[k].paragraphsBefore; i > 0; --i)
+      if (!paragraphs[i - 1].text.empty()) return paragraphs[i - 1].text;
+    return {};
+  }
+  size_t Count(const std::string& text) const {
+    return std::count_if(paragraphs.begin(), paragraphs.end(),
+                         [&](const DocParagraph& p) { return p.text == text; });
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const DocParagraph& p : paragraphs) out.push_back(p.text);
+    return out;
+  }
+};
+
+inline std::string Unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      const char n = s[++i];
+      out += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+inline std::vector<std::string> Fields(const std::string& line, size_t count) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (out.size() + 1 < count) {
+    const size_t bar = line.find('|', start);
+    if (bar == std::string::npos) break;
+    out.push_back(line.substr(start, bar - start));
+    start = bar + 1;
+  }
+  out.push_back(line.substr(start));
+  return out;
+}
+
+// Reads the document through docx_dump.py. python-docx missing: ok false and
+// error "skip".
+inline Document DumpDocument(const std::string& docPath, const std::string& scratch) {
+  Document doc;
+  const std::string out = scratch + ".dump";
+  const int status = RunCommand("/usr/bin/python3 " + Quoted(QUORVIL_DOCX_DUMP) + " " +
+                                Quoted(docPath) + " >" + Quoted(out) + " 2>" + Quoted(out + ".err"));
+  if (status == 3 || status == 127 || !fs::exists("/usr/bin/python3")) {
+    doc.error = "skip";
+    return doc;
+  }
+  if (status != 0) {
+    doc.error = ReadAll(out + ".err");
+    return doc;
+  }
+  std::istringstream in(ReadAll(out));
+  std::string line;
+  DocTable* table = nullptr;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    const char kind = line[0];
+    if (kind == 'P') {
+      const auto f = Fields(line, 3);
+      doc.paragraphs.push_back({f[1][0], Unescape(f[2])});
+    } else if (kind == 'T') {
+      const auto f = Fields(line, 3);
+      doc.tables.emplace_back();
+      table = &doc.tables.back();
+      table->rows = std::stoi(f[1]);
+      table->cols = std::stoi(f[2]);
+      table->paragraphsBefore = doc.paragraphs.size();
+    } else if (kind == 'S' && table) {
+      const auto f = Fields(line, 5);
+      table->spans.insert({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])});
+    } else if (kind == 'C' && table) {
+      const auto f = Fields(line, 6);
+      table->cells[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3][0], f[4][0], Unescape(f[5])};
+    } else if (kind == 'B' && table) {
+      const auto f = Fields(line, 7);
+      table->borders[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3], f[4], f[5], f[6]};
+    } else if (kind == 'W' && table) {
+      const auto f = Fields(line, 3);
+      table->widths[std::stoi(f[1])] = std::stoi(f[2]);
+    } else if (kind == 'E') {
+      table = nullptr;
+    }
+  }
+  doc.ok = true;
+  return doc;
+}
+
+// A report converted the way the converter's dispatch does it.
+struct Conversion {
+  wordconv::ConvertOutcome outcome = wordconv::ConvertOutcome::Failed;
+  std::vector<std::string> messages;  // UTF-8
+  std::string document;               // its path
+};
+
+inline Conversion Convert(const std::string& report) {
+  wordconv::test::RecordingHost host;
+  Conversion c;
+  c.outcome = wordconv::ConvertReportFile(report, host);
+  c.messages = host.messages;
+  c.document = wordconv::DocumentPath(report, wordconv::KindOfReport(report));
+  return c;
+}
+
+// Converts the report and reads the document back; `doc.error` is "skip" when
+// python-docx is missing.
+inline Document ConvertAndDump(const ScratchDir& dir, const std::string& report) {
+  const Conversion c = Convert(report);
+  EXPECT_EQ(c.outcome, wordconv::ConvertOutcome::Saved) << report;
+  EXPECT_TRUE(c.messages.empty()) << (c.messages.empty() ? "" : c.messages[0]);
+  if (c.outcome != wordconv::ConvertOutcome::Saved) return Document{};
+  return DumpDocument(c.document, dir.Path("doc"));
+}
+
+#define QV_SKIP_WITHOUT_PYTHON_DOCX(doc)                                        \
+  do {                                                                          \
+    if ((doc).error == "skip") GTEST_SKIP() << "python3-docx is not installed"; \
+    ASSERT_TRUE((doc).ok) << (doc).error;                                       \
+  } while (0)
+
+// The engine's and the transformations' own fixture files.
+inline std::string EngineFixture(const std::string& name) {
+  return std::string(QUORVIL_ENGINE_FIXTURES) + "/" + name;
+}
+inline std::string TransformFixture(const std::string& name) {
+  return std::string(QUORVIL_TRANSFORM_FIXTURES) + "/" + name;
+}
+
+inline std::string Trimmed(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Row and column counts of every table, in document order.
+inline std::vector<std::pair<int, int>> Shapes(const Document& doc) {
+  std::vector<std::pair<int, int>> out;
+  for (const DocTable& t : doc.tables) out.emplace_back(t.rows, t.cols);
+  return out;
+}
+
+}  // namespace qv::readertest
