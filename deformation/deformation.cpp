@@ -82,7 +82,9 @@ int32_t DeformationAnalysis::AddPoint(const std::string& name,
 void DeformationAnalysis::StoreCycleHeight(int32_t k, const std::string& name, double h) {
   int32_t j = FindPoint(name);
   if (j == 0) j = AddPoint(name, HeightCycles, k, false);
-  HeightCycles[static_cast<size_t>(k)].Values[static_cast<size_t>(j)] = h;
+  DeformationCycle& c = HeightCycles[static_cast<size_t>(k)];
+  c.Values.resize(CyclePointNames.size(), kCycleMissing);  // a slot not read yet
+  c.Values[static_cast<size_t>(j)] = h;
 }
 
 void DeformationAnalysis::StoreCycleCoordinate(int32_t k, const std::string& name, double x,
@@ -90,6 +92,8 @@ void DeformationAnalysis::StoreCycleCoordinate(int32_t k, const std::string& nam
   int32_t j = FindPoint(name);
   if (j == 0) j = AddPoint(name, CoordinateCycles, k, true);
   DeformationCycle& c = CoordinateCycles[static_cast<size_t>(k)];
+  c.Values.resize(CyclePointNames.size(), kCycleMissing);  // a slot not read yet
+  c.ValuesY.resize(CyclePointNames.size(), 0.0);
   c.Values[static_cast<size_t>(j)] = x;
   c.ValuesY[static_cast<size_t>(j)] = y;
 }
