@@ -75,19 +75,14 @@ void OneCrossing(const Box& b, double x1, double y1, double x2, double y2, bool 
 bool TwoCrossings(const Box& b, double x1, double y1, double x2, double y2, double cx[2],
                   double cy[2]) {
   int n = 0;
-  auto take = [&](bool found, double x, double y) {
-    if (found && n < 2) {
-      cx[n] = x;
-      cy[n] = y;
-      ++n;
-    }
-    return n == 2;
-  };
-  double x = 0, y = 0;
-  if (take(CrossVertical(b.xmin, b.ymin, b.ymax, x1, y1, x2, y2, x, y), x, y)) return true;
-  if (take(CrossVertical(b.xmax, b.ymin, b.ymax, x1, y1, x2, y2, x, y), x, y)) return true;
-  if (take(CrossHorizontal(b.ymin, b.xmin, b.xmax, x1, y1, x2, y2, x, y), x, y)) return true;
-  return take(CrossHorizontal(b.ymax, b.xmin, b.xmax, x1, y1, x2, y2, x, y), x, y);
+  const double edges[4] = {b.xmin, b.xmax, b.ymin, b.ymax};
+  for (int k = 0; k < 4 && n < 2; ++k) {
+    const bool found =
+        k < 2 ? CrossVertical(edges[k], b.ymin, b.ymax, x1, y1, x2, y2, cx[n], cy[n])
+              : CrossHorizontal(edges[k], b.xmin, b.xmax, x1, y1, x2, y2, cx[n], cy[n]);
+    if (found) ++n;
+  }
+  return n == 2;
 }
 
 // 0 rejected, 1 or 2 ends inside, 3 neither end inside but the range overlaps.

@@ -185,24 +185,22 @@ void RotateScalePoint(int32_t baseX, int32_t baseY, double angle, double scaleX,
 
 int16_t IntersectLineCircle(const LineRecord& line, const CircleRecord& circle, Point3D& p1,
                             Point3D& p2) {
-  if (Distance2D(line.P1, line.P2) == 0) return kFalse;
-  Point3D foot;
-  FootOfPerpendicular(line.P1, line.P2, circle.Centre, foot);
+  const double len = Distance2D(line.P1, line.P2);
+  if (len == 0) return kFalse;
+  // The foot of the perpendicular by projection onto the line's direction u: a
+  // tangent stays a tangent, and a foot on the line's first end keeps a direction.
+  const double ux = (line.P2.X - line.P1.X) / len, uy = (line.P2.Y - line.P1.Y) / len;
+  const double along = (circle.Centre.X - line.P1.X) * ux + (circle.Centre.Y - line.P1.Y) * uy;
+  const Point3D foot{line.P1.X + along * ux, line.P1.Y + along * uy, 0};
   const double h = Distance2D(circle.Centre, foot);
   if (!(h < circle.Radius)) return kFalse;
   const double t = std::sqrt(circle.Radius * circle.Radius - h * h);
-  if (Distance2D(line.P1, foot) != 0) {
-    PointBeyond(line.P1, foot, p1, t);
-    PointBeyond(line.P1, foot, p2, -t);
-  } else {
-    // The foot is the line's first end: step along the line's own direction.
-    const double len = Distance2D(line.P1, line.P2);
-    const double ux = (line.P2.X - line.P1.X) / len, uy = (line.P2.Y - line.P1.Y) / len;
-    p1.X = foot.X + t * ux;
-    p1.Y = foot.Y + t * uy;
-    p2.X = foot.X - t * ux;
-    p2.Y = foot.Y - t * uy;
-  }
+  // p1 beyond the foot as seen from the line's first end, p2 before it.
+  const double s = along < 0 ? -t : t;
+  p1.X = foot.X + s * ux;
+  p1.Y = foot.Y + s * uy;
+  p2.X = foot.X - s * ux;
+  p2.Y = foot.Y - s * uy;
   return kTrue;
 }
 

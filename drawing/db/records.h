@@ -51,16 +51,17 @@ struct Point3D {
   double X = 0, Y = 0, Z = 0;
 };
 
-// The record every entity has, in Entities, BlockEntities and CurrentEntity.
+// The record every entity has, in Entities, BlockEntities and CurrentEntity. The
+// fields are laid out widest first so that a header takes 48 bytes.
 struct EntityHeader {
-  uint8_t Kind = 0;       // EntityKind
-  uint8_t Flags = 0;      // POLYLINE: 1 = closed
   std::string Handle;     // carried along; empty for entities added here
+  int32_t Index = 0;      // record number in the kind's world array
   int16_t Layer = 0;      // 1..LayerCount
   int16_t LineType = 0;   // index into Linetypes
   int16_t Color = 0;      // 1..255, kColorByBlock, kColorByLayer
+  uint8_t Kind = 0;       // EntityKind
+  uint8_t Flags = 0;      // POLYLINE: 1 = closed
   uint8_t Status = 0;     // EntityStatus
-  int32_t Index = 0;      // record number in the kind's world array
 };
 
 struct LineRecord {

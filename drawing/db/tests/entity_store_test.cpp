@@ -7,6 +7,8 @@
 namespace qv::draw {
 namespace {
 
+constexpr double kHalfPiForTest = 1.570796326794895;
+
 class EntityStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
@@ -63,6 +65,182 @@ TEST_F(EntityStoreTest, StatusFollowsTheLayerFlags) {
     EXPECT_EQ(d.Entities[d.EntityCount()].Status, c.status) << c.layer;
     EXPECT_EQ(d.CurrentEntity.Status, c.status) << c.layer;
   }
+}
+
+
+TEST_F(EntityStoreTest, WorldRecordsOfEachKind) {
+  // An unknown kind changes nothing, not even the work header.
+  d.DefObjToLayer(kLine, 1, 2, 256);
+  d.CurrentEntity.Index = 77;
+  d.AddEnt(4, 1);
+  EXPECT_EQ(d.EntityCount(), 0);
+  EXPECT_EQ(d.CurrentEntity.Index, 77);
+  EXPECT_EQ(d.CurrentEntity.Status, 0);
+
+  d.DefPoint0 = {10, 0, 5};  // arc start
+  d.DefPoint1 = {0, 0, 9};   // centre / line start / point
+  d.DefPoint2 = {0, 3, 4};   // arc end direction only, circle's rim, line end
+  d.DefObjToLayer(kLine, 1, 2, 256);
+  d.AddEnt(kLine, 0);
+  EXPECT_EQ(d.Lines[1].P1.Z, 9);
+  EXPECT_EQ(d.Lines[1].P2.Z, 4);
+  d.DefObjToLayer(kPoint, 1, 2, 256);
+  d.AddEnt(kPoint, 0);
+  EXPECT_EQ(d.Points[1].Z, 9);
+  d.DefObjToLayer(kCircle, 1, 2, 256);
+  d.AddEnt(kCircle, 0);
+  EXPECT_EQ(d.Circles[1].Radius, 3);
+  EXPECT_EQ(d.Circles[1].Centre.Z, 0);
+  d.StatusMessage = "Arc";
+  d.DefObjToLayer(kArc, 1, 2, 256);
+  d.AddEnt(kArc, 0);
+  EXPECT_EQ(d.Arcs[1].Radius, 10);  // the end point's distance does not count
+  EXPECT_EQ(d.Arcs[1].StartAngle, 0);
+  EXPECT_NEAR(d.Arcs[1].EndAngle, kHalfPiForTest, 1e-15);
+  EXPECT_EQ(d.Arcs[1].Centre.Z, 0);
+  ASSERT_EQ(host.statusTexts.size(), 1u);
+  EXPECT_EQ(host.statusTexts[0], "Arc");
+  d.CurrentText.Text = "ABC";
+  d.DefObjToLayer(kText, 1, 2, 256);
+  d.AddEnt(kText, 0);
+  EXPECT_EQ(d.Texts[1].Text, "ABC");
+  EXPECT_EQ(d.Texts[1].Justify, 17);
+  d.CurrentAttdef.Tag = "TAG";
+  d.DefObjToLayer(kAttdef, 1, 2, 256);
+  d.AddEnt(kAttdef, 0);
+  EXPECT_EQ(d.Attdefs[1].Tag, "TAG");
+
+  const uint8_t kinds[] = {kLine, kPoint, kCircle, kArc, kText, kAttdef};
+  ASSERT_EQ(d.EntityCount(), 6);
+  for (int e = 1; e <= 6; ++e) {
+    EXPECT_EQ(d.Entities[e].Kind, kinds[e - 1]);
+    EXPECT_EQ(d.Entities[e].Index, 1);
+    EXPECT_EQ(d.Entities[e].Status, kVisible);
+  }
+}
+
+TEST_F(EntityStoreTest, HeaderFieldsAreRoundedAndLayersChecked) {
+  d.DefObjToLayer(1.4, 2.5, 3.5, 5);
+  EXPECT_EQ(d.CurrentEntity.Kind, 1);
+  EXPECT_EQ(d.CurrentEntity.Layer, 2);
+  EXPECT_EQ(d.CurrentEntity.LineType, 4);
+  EXPECT_EQ(d.CurrentEntity.Color, 5);
+  EXPECT_EQ(d.CurrentEntity.Flags, 0);
+  // No layer 2 exists: the entity goes to layer "0" instead of reading past the table.
+  d.AddEnt(kLine, 0);
+  EXPECT_EQ(d.Entities[1].Layer, 1);
+  EXPECT_EQ(d.Entities[1].Status, kVisible);
+}
+
+TEST_F(EntityStoreTest, InsertsTakeTheirAttributes) {
+  d.CurrentBlock = {};
+  d.CurrentBlock.Name = "ATT";
+  d.CurrentBlock.Flags = 2;
+  d.AddEnt(kBlock, 0);
+  d.AddEnt(kEndBlk, 0);
+  d.CurrentBlock.Name = "PLAIN";
+  d.CurrentBlock.Flags = 0;
+  d.AddEnt(kBlock, 0);
+  d.AddEnt(kEndBlk, 0);
+  ASSERT_EQ(d.BlockCount(), 2);
+
+  d.DefObjToLayer(kInsert, 1, 2, 256);
+  d.DefPoint1 = {1, 2, 3};
+  d.InsertParams.InsertBlockIndex = 1;
+  d.InsertParams.InsertRotation = 0.5;
+  d.InsertParams.InsertScaleX = 2;
+  d.AddEnt(kInsert, 0);
+  for (const char* tag : {"A", "B"}) {
+    d.CurrentAttrib.Tag = tag;
+    d.AddEnt(kAttrib, 0);
+  }
+  d.AddEnt(kSeqEnd, 0);
+  const InsertRecord& ins = d.Inserts[1];
+  EXPECT_EQ(ins.FirstAttrib, 1);
+  EXPECT_EQ(ins.LastAttrib, 2);
+  EXPECT_EQ(ins.BlockIndex, 1);
+  EXPECT_EQ(ins.InsPoint.Z, 3);
+  EXPECT_EQ(ins.Rotation, 0.5);
+  EXPECT_EQ(ins.ScaleX, 2);
+  EXPECT_EQ(d.Attribs[2].Tag, "B");
+  EXPECT_EQ(d.EntityCount(), 1);  // the attributes have no header
+
+  for (int16_t block : {2, 0, 99}) {  // no attribute flag, and indices naming no block
+    d.DefObjToLayer(kInsert, 1, 2, 256);
+    d.InsertParams.InsertBlockIndex = block;
+    d.AddEnt(kInsert, 0);
+    EXPECT_EQ(d.Inserts.back().FirstAttrib, 0) << block;
+  }
+  // A SEQEND after anything else changes nothing.
+  d.DefObjToLayer(kLine, 1, 2, 256);
+  d.AddEnt(kSeqEnd, 0);
+  EXPECT_EQ(d.Inserts[1].LastAttrib, 2);
+}
+
+TEST_F(EntityStoreTest, BlockDefinitions) {
+  AddLine(0, 0, 1, 1);
+  d.CurrentBlock.Name = "B1";
+  d.CurrentEntity.Status = 0;
+  d.AddEnt(kBlock, 0);
+  EXPECT_EQ(d.InBlockDef, kTrue);
+  AddLine(0, 0, 2, 2);
+  AddLine(0, 0, 3, 3);
+  d.AddEnt(kEndBlk, 0);
+  EXPECT_EQ(d.InBlockDef, kFalse);
+  ASSERT_EQ(d.BlockCount(), 1);
+  EXPECT_EQ(d.Blocks[1].Name, "B1");
+  EXPECT_EQ(d.Blocks[1].FirstEntity, 1);
+  EXPECT_EQ(d.Blocks[1].LastEntity, 2);
+  EXPECT_EQ(d.EntityCount(), 1);
+  ASSERT_EQ(d.BlockEntityCount(), 2);
+  EXPECT_EQ(d.BlockEntities[2].Index, 3);   // world records share the kind's array
+  EXPECT_EQ(d.BlockEntities[2].Status, 0);  // no status inside a definition
+  EXPECT_EQ(d.LineCount(), 3);
+
+  // Reserved, taken and empty names make no block; their entities belong to none.
+  for (const char* name : {"*MODEL_SPACE", "*PAPER_SPACE", "B1", ""}) {
+    d.CurrentBlock.Name = name;
+    d.AddEnt(kBlock, 0);
+    AddLine(5, 5, 6, 6);
+    d.AddEnt(kEndBlk, 0);
+    EXPECT_EQ(d.BlockCount(), 1) << name;
+    EXPECT_EQ(d.Blocks[1].LastEntity, 2) << name;
+  }
+  EXPECT_EQ(d.BlockEntityCount(), 6);
+  EXPECT_EQ(d.EntityCount(), 1);
+}
+
+TEST_F(EntityStoreTest, EraseSelectedAndWorkLists) {
+  for (int i = 0; i < 4; ++i) AddLine(i, 0, i, 1);
+  d.EraseSelected();  // nothing selected: no redraw, no status text
+  EXPECT_TRUE(host.statusTexts.empty());
+  for (int32_t e : {1, 3, 4}) {
+    d.Selection.SelectionList.push_back(e);
+    d.Entities[e].Status = kSelected;
+  }
+  d.EraseSelected();
+  ASSERT_EQ(host.statusTexts.size(), 1u);
+  EXPECT_EQ(host.statusTexts[0], T("Xóa ") + "3" + T(" đối tượng"));
+  const uint8_t statuses[] = {kErased, kVisible, kErased, kErased};
+  for (int e = 1; e <= 4; ++e) EXPECT_EQ(d.Entities[e].Status, statuses[e - 1]) << e;
+  EXPECT_EQ(d.Selection.SelectionCount(), 0);
+  EXPECT_EQ(d.LineCount(), 4);  // erased entities keep their records
+
+  d.TakeBackEntities(2);
+  EXPECT_EQ(d.EntityCount(), 2);
+  d.TakeBackEntities(7);
+  EXPECT_EQ(d.EntityCount(), 2);
+
+  for (int i = 0; i < 3; ++i) d.AddPolyPoint(i, i + 1, i + 2);
+  EXPECT_EQ(d.PolyPointCount(), 3);
+  EXPECT_EQ(d.PolyPointY[3], 3);
+  d.ClearPolyPoints();
+  EXPECT_EQ(d.PolyPointCount(), 0);
+  d.AddIntersPoint(1, 2);
+  EXPECT_EQ(d.IntersPointCount(), 1);
+  EXPECT_EQ(d.IntersPoints[1].Y, 2);
+  d.ClearIntersPoints();
+  EXPECT_EQ(d.IntersPointCount(), 0);
 }
 
 }  // namespace

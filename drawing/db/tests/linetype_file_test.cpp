@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "drawing.h"
+#include "recording_drawing_host.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+class LinetypeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Writes the lines with CR LF ends and returns the file's path.
+  std::string Write(const std::string& name, std::initializer_list<std::string> lines) {
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+    return path;
+  }
+
+  const LinetypeRecord& Last() const { return d.Linetypes.back(); }
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("qv_lin_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  RecordingDrawingHost host;
+  Drawing d{&host};
+};
+
+TEST_F(LinetypeFileTest, PatternsWithTextsAndShapes) {
+  const std::string path =
+      Write("a.lin", {";; comment", "", "*DASHED,Dashed __ __", "A,.5,-.25",
+                      "*GAS_LINE,Gas line ----GAS----",
+                      "A,.5,-.2,[\"GAS\",STANDARD,S=.1,R=0.0,X=-0.1,Y=-.05],-.25",
+                      "*ONEFIELD,One field", "A,.5,[\"GAS\"],-.25",
+                      "*SHAPED,Shape", "A,.5,[BOX,ltypeshp.shx,S=.2],-.3",
+                      "*LOWER", "A,1,[\"T\",s=.5,STANDARD],-1"});
+  ASSERT_TRUE(d.LoadLinetypeFile(path));
+  EXPECT_TRUE(host.messages.empty());
+  ASSERT_EQ(d.LinetypeCount(), 7);
+
+  const LinetypeRecord& dashed = d.Linetypes[3];
+  EXPECT_EQ(dashed.Name, "DASHED");
+  EXPECT_EQ(dashed.Description, "Dashed __ __");
+  EXPECT_EQ(dashed.ElementCount, 2);
+  EXPECT_DOUBLE_EQ(dashed.Dash[1], 0.5);
+  EXPECT_DOUBLE_EQ(dashed.Dash[2], -0.25);
+  EXPECT_EQ(dashed.Kind[1], kPlainDash);
+  EXPECT_EQ(dashed.Kind[2], kPlainDash);
+  EXPECT_DOUBLE_EQ(dashed.PatternLength, 0.75);
+
+  const LinetypeRecord& gas = d.Linetypes[4];
+  EXPECT_EQ(gas.Name, "GAS_LINE");
+  ASSERT_EQ(gas.ElementCount, 3);
+  EXPECT_DOUBLE_EQ(gas.Dash[1], 0.5);
+  EXPECT_DOUBLE_EQ(gas.Dash[2], -0.2);
+  EXPECT_DOUBLE_EQ(gas.Dash[3], -0.25);
+  EXPECT_EQ(gas.Kind[1], kPlainDash);
+  EXPECT_EQ(gas.Kind[2], kTextElement);
+  EXPECT_EQ(gas.Text[2], "GAS");
+  EXPECT_EQ(gas.StyleIndex[2], 0);
+  EXPECT_FLOAT_EQ(gas.Scale[2], 0.1f);
+  EXPECT_FLOAT_EQ(gas.Rotation[2], 0);
+  EXPECT_DOUBLE_EQ(gas.XOffset[2], -0.1);
+  EXPECT_DOUBLE_EQ(gas.YOffset[2], -0.05);
+  EXPECT_DOUBLE_EQ(gas.PatternLength, 0.95);
+
+  EXPECT_EQ(d.Linetypes[5].Text[1], "GAS\"");  // the whole entry in one field
+  EXPECT_FLOAT_EQ(d.Linetypes[5].Scale[1], 1);
+  EXPECT_EQ(d.Linetypes[5].ElementCount, 2);
+
+  const LinetypeRecord& shaped = d.Linetypes[6];
+  EXPECT_EQ(shaped.Kind[1], kShapeElement);
+  EXPECT_EQ(shaped.Text[1], "");
+  EXPECT_EQ(shaped.StyleIndex[1], -1);  // the shape file's name is read as a style name
+  EXPECT_FLOAT_EQ(shaped.Scale[1], 0.2f);
+  EXPECT_EQ(shaped.ElementCount, 2);
+
+  const LinetypeRecord& lower = d.Linetypes[7];
+  EXPECT_EQ(lower.Description, "");
+  EXPECT_FLOAT_EQ(lower.Scale[1], 1);        // "s=" is no scale ...
+  EXPECT_EQ(lower.StyleIndex[1], -1);        // ... and STANDARD] keeps its bracket
+}
+
+TEST_F(LinetypeFileTest, KnownNamesAndHeaderlessPatternsAddNothing) {
+  const std::string path = Write("b.lin", {"*CONTINUOUS,Solid", "A,1,-1", "*dot,Dot", "A,0,-.25",
+                                           "A,1,-2", "*FIRST,x", "*SECOND,y", "A,2,-2"});
+  ASSERT_TRUE(d.LoadLinetypeFile(path));
+  ASSERT_EQ(d.LinetypeCount(), 4);
+  EXPECT_EQ(d.Linetypes[3].Name, "dot");
+  EXPECT_EQ(d.Linetypes[4].Name, "SECOND");  // the last header names the pattern
+  ASSERT_TRUE(d.LoadLinetypeFile(path));     // the same file again
+  EXPECT_EQ(d.LinetypeCount(), 4);
+  EXPECT_EQ(d.FindLinetype("DOT"), 3);
+}
+
+TEST_F(LinetypeFileTest, FaultyPatternLinesKeepWhatFitsAndAreReported) {
+  const std::string path =
+      Write("c.lin", {"*LONG,14 elements", "A,1,-1,1,-1,1,-1,1,-1,1,-1,1,-1,1,-9,[\"X\",S=2]",
+                      "*EARLY,bracket first", "A,[\"X\",S=2],1,-1",
+                      "*OPEN,no closing bracket", "A,1,[\"X\",S=3,-1"});
+  ASSERT_TRUE(d.LoadLinetypeFile(path));
+  ASSERT_EQ(d.LinetypeCount(), 5);
+  const LinetypeRecord& tooLong = d.Linetypes[3];
+  EXPECT_EQ(tooLong.ElementCount, 13);
+  EXPECT_DOUBLE_EQ(tooLong.PatternLength, 13);
+  EXPECT_EQ(tooLong.Kind[13], kPlainDash);  // the dropped element's text goes with it
+  const LinetypeRecord& early = d.Linetypes[4];
+  EXPECT_EQ(early.ElementCount, 2);
+  EXPECT_EQ(early.Kind[1], kPlainDash);
+  EXPECT_FLOAT_EQ(early.Scale[1], 1);
+  const LinetypeRecord& open = d.Linetypes[5];
+  EXPECT_EQ(open.ElementCount, 1);
+  EXPECT_EQ(open.Kind[1], kTextElement);
+  EXPECT_FLOAT_EQ(open.Scale[1], 3);
+  EXPECT_EQ(open.StyleIndex[1], -1);  // "-1" is read as a style name inside the entry
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& m = host.messages[0];
+  EXPECT_NE(m.find(T("Dòng 2: ")), std::string::npos) << m;
+  EXPECT_NE(m.find(T("Dòng 4: ")), std::string::npos) << m;
+  EXPECT_NE(m.find(T("Dòng 6: ")), std::string::npos) << m;
+  EXPECT_EQ(host.programEnds, 0);
+}
+
+TEST_F(LinetypeFileTest, MissingFile) {
+  const std::string path = (dir / "none.lin").string();
+  EXPECT_FALSE(d.LoadLinetypeFile(path, MissingLinetypeFile::kKeepDrawing));
+  EXPECT_EQ(host.programEnds, 0);
+  EXPECT_FALSE(d.LoadLinetypeFile(path));
+  EXPECT_EQ(host.programEnds, 1);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], T("Không có tệp: ") + path);
+  EXPECT_EQ(d.LinetypeCount(), 2);
+}
+
+TEST_F(LinetypeFileTest, TheProgramsOwnFileHoldsTheChartLinetypes) {
+  ASSERT_TRUE(d.LoadLinetypeFile(std::string(QUORVIL_BIN_DIR) + "/acad.lin"));
+  EXPECT_TRUE(host.messages.empty());
+  const int32_t dotted = d.FindLinetype("ChamCham");
+  ASSERT_GT(dotted, 2);
+  EXPECT_EQ(d.Linetypes[dotted].Dash[1], 0);  // a dot ...
+  EXPECT_LT(d.Linetypes[dotted].Dash[2], 0);  // ... and a gap
+  EXPECT_GT(d.FindLinetype("KHUNG"), 2);
+  EXPECT_GT(d.FindLinetype("DASHED"), 2);
+}
+
+}  // namespace
+}  // namespace qv::draw
