@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "scrivona_window.h"
+
+namespace qv::wordconv {
+namespace {
+
+struct Recorded {
+  QString clipboard;
+  int clears = 0;
+  QStringList messages;  // "caption|text"
+  QStringList opened;
+};
+
+ScrivonaHooks RecordingHooks(Recorded& r) {
+  ScrivonaHooks h;
+  h.readClipboard = [&r] { return r.clipboard; };
+  h.clearClipboard = [&r] {
+    ++r.clears;
+    r.clipboard.clear();
+  };
+  h.message = [&r](const QString& caption, const QString& text) { r.messages << caption + '|' + text; };
+  h.openDocument = [&r](const QString& path) { r.opened << path; };
+  h.yield = [] {};
+  return h;
+}
+
+TEST(Scrivona, StartTakesTheRequestFromTheClipboard) {
+  QTemporaryDir dir;
+  const QString report = dir.path() + QStringLiteral("/Net1.DC");  // not there
+  QFile text(dir.path() + QStringLiteral("/Net1.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.close();
+  struct Case {
+    QString clipboard, caption, label, message;
+    ConvertOutcome outcome;
+  } cases[] = {
+      {QStringLiteral("Quorvil 3.0 for Windows/") + report, QStringLiteral("Quorvil 3.0 for Windows - Scrivona"),
+       QStringLiteral("Chuyển tệp \"") + report + QStringLiteral("\" sang Word!"),
+       QStringLiteral("Quorvil 3.0 for Windows|Tệp \"") + report + QStringLiteral("\" không tồn tại!"),
+       ConvertOutcome::MissingFile},
+      {QStringLiteral("Quorvil 3.0 for Windows/") + dir.path() + QStringLiteral("/Net1.txt"),
+       QStringLiteral("Quorvil 3.0 for Windows - Scrivona"),
+       QStringLiteral("Chuyển tệp \"") + dir.path() + QStringLiteral("/Net1.txt\" sang Word!"),
+       QStringLiteral("Quorvil 3.0 for Windows|File \"") + dir.path() + QStringLiteral("/Net1.txt\" not support!"),
+       ConvertOutcome::Unsupported},
+      // Nothing after the "/": an empty pair of quotes.
+      {QStringLiteral("T/"), QStringLiteral("T - Scrivona"), QStringLiteral("Chuyển tệp \"\" sang Word!"),
+       QStringLiteral("T|Tệp \"\" không tồn tại!"), ConvertOutcome::MissingFile},
+  };
+  for (const Case& c : cases) {
+    Recorded r;
+    r.clipboard = c.clipboard;
+    frmScrivona w(RecordingHooks(r));
+    EXPECT_EQ(w.Start(), c.outcome);
+    EXPECT_EQ(w.windowTitle(), c.caption);
+    EXPECT_EQ(w.Label1->text(), c.label);
+    EXPECT_EQ(r.clears, 1);
+    EXPECT_EQ(r.messages, QStringList{c.message});
+    EXPECT_TRUE(r.opened.isEmpty());
+    EXPECT_EQ(w.ProgressBar1->minimum(), 1);
+    EXPECT_EQ(w.ProgressBar1->maximum(), 10000);
+    EXPECT_EQ(w.Timer1->interval(), 1000);
+    EXPECT_TRUE(w.Timer1->isActive());
+  }
+}
+
+TEST(Scrivona, TicksCycleTheBarAndShowTheSeconds) {
+  Recorded r;
+  r.clipboard = QStringLiteral("T/nowhere.dc");
+  frmScrivona w(RecordingHooks(r));
+  w.Start();
+  const QString saved = w.Label1->text() + QStringLiteral("   ");
+  for (int tick = 1; tick <= 11; ++tick) {
+    w.Tick();
+    EXPECT_EQ(w.ProgressBar1->value(), tick <= 10 ? tick * 1000 : 1000) << tick;
+  }
+  EXPECT_TRUE(w.Label1->text().startsWith(saved));
+  bool number = false;
+  w.Label1->text().mid(saved.size()).toInt(&number);
+  EXPECT_TRUE(number) << w.Label1->text().toStdString();
+}
+
+TEST(Scrivona, TheWindowCannotBeClosed) {
+  Recorded r;
+  frmScrivona w(RecordingHooks(r));
+  w.show();
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  // The bar sits on the bottom edge across the whole width.
+  w.resize(500, 90);
+  EXPECT_EQ(w.ProgressBar1->geometry().bottom(), w.height() - 1);
+  EXPECT_EQ(w.ProgressBar1->width(), 500);
+}
+
+}  // namespace
+}  // namespace qv::wordconv
