@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the main window (with a Vietnamese report), the About box, the splash
-# window and the job dialogs into PNG files, without a display.
+# window, the job dialogs and the converter's window into PNG files, without a display.
 # Usage: screenshot.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,4 +9,7 @@ out=${2:-$build/screenshots}
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" quorvil_screenshot >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bin/quorvil_screenshot" "$out"
+# The converter's window.
+ninja -C "$build" scrivona_screenshot >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bin/scrivona_screenshot" "$out"
 ls "$out"/*.png

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #include "readers.h"
@@ -76,6 +77,10 @@ ConvertOutcome frmScrivona::Start() {
   ProgressBar1->setMaximum(10 * Timer1->interval());
   Label1->setText(U(ConversionLabel(request.Path)));
   SavedCaption = Label1->text() + QStringLiteral("   ");
+  // Wide enough for a long path and the seconds after it, within the screen.
+  int wanted = Label1->fontMetrics().horizontalAdvance(SavedCaption + QStringLiteral("0000")) + 24;
+  if (const QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width());
+  if (wanted > width()) resize(wanted, height());
   show();
   hooks_.yield();
   // Elapsed seconds come from a monotonic clock, so a run across midnight counts right.

@@ -134,11 +134,6 @@ TEST(Handoff, TheMainWindowHandsAReportToTheConverter) {
 
   const QString logText = QString::fromUtf8(ReadAll(log));
   const QString document = dir.path() + QStringLiteral("/Data/NET1.DOC");
-  if (logText.contains(QStringLiteral("Chưa chuyển được loại báo cáo"))) {
-    // The message carries the title of the request, so the request was read.
-    EXPECT_TRUE(logText.startsWith(QStringLiteral("message Quorvil 3.0 for Windows|"))) << logText.toStdString();
-    GTEST_SKIP() << "the levelling reader is not built yet: " << logText.toStdString();
-  }
   EXPECT_EQ(logText, QStringLiteral("open ") + document + QLatin1Char('\n'));
   const QByteArray doc = ReadAll(document);
   EXPECT_TRUE(doc.startsWith("PK")) << "no document next to the report";
