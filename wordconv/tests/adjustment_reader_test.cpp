@@ -57,8 +57,8 @@ TEST(AdjustmentReader, FreeNetworkNumbersItsDeviationTable4AndRelativePositions5
   EXPECT_EQ(parameters.Text(10, 2), "Hệ tọa độ");
   EXPECT_EQ(parameters.Text(10, 3), "HN 1972");
   EXPECT_EQ(parameters.Text(12, 3), "Tự do");
-  EXPECT_EQ(parameters.Text(13, 2), "Hiệu chỉnh cạnh:\n   - Elip\n   - Mặt phẳng");
-  EXPECT_EQ(parameters.Text(13, 3), "\nKhông\nKhông");
+  EXPECT_EQ(parameters.Text(13, 2), "Hiệu chỉnh cạnh:/   - Elip/   - Mặt phẳng");
+  EXPECT_EQ(parameters.Text(13, 3), "/Không/Không");
 
   EXPECT_EQ(doc.tables[1].spans, kKnownSpans);
   EXPECT_EQ(doc.tables[2].spans, kCoordinateSpans);
@@ -73,12 +73,12 @@ TEST(AdjustmentReader, FreeNetworkNumbersItsDeviationTable4AndRelativePositions5
   const DocTable& relative = doc.tables[4];
   EXPECT_EQ(relative.spans, GroupSpans({{2, 4}, {5, 8}, {9, 12}, {13, 15}, {16, 17}, {18, 19}, {20, 21}, {22, 23}}));
   EXPECT_EQ(relative.Text(2, 1), "Đ1      ");
-  EXPECT_EQ(relative.Text(1, 6), "Phương vị\n(o    '      \")");
+  EXPECT_EQ(relative.Text(1, 6), "Phương vị/(o    '      \")");
   EXPECT_TRUE(relative.Dotted(3, 2));
-  EXPECT_EQ(relative.borders.at({4, 2})[1], "-");  // the line between two groups stays solid
+  EXPECT_FALSE(relative.Dotted(4, 2, 'b'));  // the line between two groups stays solid
 
   EXPECT_EQ(doc.tables[5].spans, kAngleSpans);
-  EXPECT_EQ(doc.tables[5].Text(1, 5), "Góc đo\n(o     '      \")");
+  EXPECT_EQ(doc.tables[5].Text(1, 5), "Góc đo/(o     '      \")");
   EXPECT_EQ(doc.tables[6].spans, kDistanceSpans);
   EXPECT_EQ(Trimmed(doc.tables[6].Text(2, 6)), "Gauss");
 
@@ -103,10 +103,10 @@ TEST(AdjustmentReader, ConstrainedNetworkHasNoDeviationTableAndItsZoneLines) {
   EXPECT_EQ(doc.TitleOf(3), "BẢNG 4: TƯƠNG HỖ VỊ TRÍ ĐIỂM");
   EXPECT_EQ(doc.TitleOf(6), "BẢNG 7: TRỊ ĐO, SỐ HIỆU CHỈNH VÀ TRỊ BÌNH SAI PHƯƠNG VỊ");
   const DocTable& parameters = doc.tables[0];
-  EXPECT_EQ(parameters.Text(10, 2), "Hệ tọa độ:\n   - Múi chiếu\n   - Hệ số Ko");
-  EXPECT_EQ(parameters.Text(10, 3), "VN 2000\n3 độ\n0.9999");
+  EXPECT_EQ(parameters.Text(10, 2), "Hệ tọa độ:/   - Múi chiếu/   - Hệ số Ko");
+  EXPECT_EQ(parameters.Text(10, 3), "VN 2000/3 độ/0.9999");
   EXPECT_EQ(parameters.Text(12, 3), "Phụ thuộc");
-  EXPECT_EQ(parameters.Text(13, 3), "\nCạnh đo hai chiều\nCó");
+  EXPECT_EQ(parameters.Text(13, 3), "/Cạnh đo hai chiều/Có");
   EXPECT_EQ(Trimmed(doc.tables[5].Text(2, 6)), "UTM");
   EXPECT_EQ(doc.tables[6].spans,
             (std::set<Span>{{1, 1, 2, 1}, {1, 2, 1, 3}, {1, 4, 2, 4}, {1, 5, 2, 5}, {1, 6, 2, 6}}));

@@ -40,9 +40,9 @@ TEST(DesignReader, DesignTablesEndWithTheirSummaryRows) {
   EXPECT_EQ(Trimmed(angles.Text(12, 1)), "Min");
   EXPECT_EQ(Trimmed(angles.Text(13, 4)), "TRAMTHIE");
   EXPECT_EQ(angles.widths, (std::map<int, int>{{1, 851}, {2, 1418}, {3, 1418}, {4, 1418}, {5, 1985}}));
-  EXPECT_EQ(angles.borders.at({11, 1})[1], "-");  // data rows and summary rows parted by a solid line
-  EXPECT_EQ(angles.borders.at({12, 1})[1], "dotted");
-  EXPECT_EQ(angles.borders.at({10, 1})[1], "dotted");
+  EXPECT_FALSE(angles.Dotted(11, 1, 'b'));  // data rows and summary rows parted by a solid line
+  EXPECT_TRUE(angles.Dotted(12, 1, 'b'));
+  EXPECT_TRUE(angles.Dotted(10, 1, 'b'));
 
   // Distances: the mean side length's label is one cell over columns 1 to 3.
   const DocTable& distances = doc.tables[5];
@@ -50,12 +50,12 @@ TEST(DesignReader, DesignTablesEndWithTheirSummaryRows) {
   EXPECT_EQ(Trimmed(distances.Text(15, 1)), "Chiều dài cạnh trung bình");
   EXPECT_EQ(Trimmed(distances.Text(15, 4)), "981.466");
   EXPECT_EQ(Trimmed(distances.Text(14, 1)), "Max");
-  EXPECT_EQ(distances.borders.at({14, 1})[1], "-");
-  EXPECT_EQ(distances.borders.at({13, 1})[1], "dotted");
+  EXPECT_FALSE(distances.Dotted(14, 1, 'b'));
+  EXPECT_TRUE(distances.Dotted(13, 1, 'b'));
 
   // Azimuths: the fourth column keeps no fixed width.
   const DocTable& azimuths = doc.tables[6];
-  EXPECT_EQ(azimuths.Text(1, 4), "Phương vị thiết kế\n(o     '      \")");
+  EXPECT_EQ(azimuths.Text(1, 4), "Phương vị thiết kế/(o     '      \")");
   EXPECT_EQ(azimuths.widths.at(1), 851);
   EXPECT_EQ(azimuths.widths.at(3), 1418);
 

@@ -60,8 +60,8 @@ TEST(LevellingReader, TablesOfAdjustmentAndDesignReports) {
     EXPECT_EQ(figures.widths, (std::map<int, int>{{1, 851}, {2, 2835}, {3, 1134}}));
     EXPECT_TRUE(figures.Dotted(2, 2));
 
-    EXPECT_EQ(doc.tables[1].Text(1, 3), "Độ  cao\nH (m)");
-    EXPECT_EQ(doc.tables[2].Text(1, 4), "Sai số\nmH(mm)");
+    EXPECT_EQ(doc.tables[1].Text(1, 3), "Độ  cao/H (m)");
+    EXPECT_EQ(doc.tables[2].Text(1, 4), "Sai số/mH(mm)");
 
     const DocTable& observations = doc.tables[3];
     EXPECT_EQ(observations.spans, c.observationSpans);

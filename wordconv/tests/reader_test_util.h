@@ -1,6 +1,6 @@
 // Helpers of the report reader tests: a scratch folder, the engine's reports
 // made by qjob from the engines' own fixture networks, and the written
-// document read back through python-docx (docx_dump.py) into plain tables.
+// document read back through python-docx (fixtures/read_docx.py) into plain tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,23 +85,23 @@ inline std::string RunJob(const ScratchDir& dir, const std::string& job, const s
 }
 
 // ---------------------------------------------------------------------------
-// The document as docx_dump.py prints it.
+// The document as the read-back script (fixtures/read_docx.py) lists it.
 
 struct DocCell {
-  char align = '-';  // '0' left, '1' centred, '2' right, '-' unset
-  char bold = '-';
-  std::string text;  // line breaks as '\n', TABs as '\t'
+  char align = '-';  // of its first paragraph: '0' left, '1' centred, '2' right, '-' unset
+  char bold = '-';   // '1' all its runs bold, '0' otherwise
+  std::string text;  // paragraphs joined by "/"
 };
 
 using Span = std::array<int, 4>;  // r1, c1, r2, c2
 
 struct DocTable {
   int rows = 0, cols = 0;
-  size_t paragraphsBefore = 0;              // body paragraphs written before the table
-  std::set<Span> spans;                     // merged blocks of more than one grid cell
-  std::map<std::pair<int, int>, DocCell> cells;  // by the block's top-left grid cell
-  std::map<std::pair<int, int>, std::array<std::string, 4>> borders;  // top bottom left right
-  std::map<int, int> widths;                // twips by column
+  size_t paragraphsBefore = 0;                        // body paragraphs written before the table
+  std::set<Span> spans;                               // merged blocks of more than one grid cell
+  std::map<std::pair<int, int>, DocCell> cells;       // by the block's top-left grid cell
+  std::map<std::pair<int, int>, std::string> dotted;  // dotted sides: letters of t, l, b, r
+  std::map<int, int> widths;                          // twips by column
 
   const DocCell& Cell(int r, int c) const {
     static const DocCell none{'?', '?', "<no cell>"};
@@ -108,20 +109,11 @@ struct DocTable {
     return it == cells.end() ? none : it->second;
   }
   std::string Text(int r, int c) const { return Cell(r, c).text; }
-  // The spans whose block begins in rows 1..maxRow.
-  std::set<Span> SpansUpToRow(int maxRow) const {
-    std::set<Span> out;
-    for (const Span& s : spans)
-      if (s[0] <= maxRow) out.insert(s);
-    return out;
-  }
-  // A cell whose inside borders are dotted (one of its four sides).
-  bool Dotted(int r, int c) const {
-    auto it = borders.find({r, c});
-    if (it == borders.end()) return false;
-    for (const std::string& b : it->second)
-      if (b == "dotted") return true;
-    return false;
+  // A side of the cell drawn dotted: 't', 'l', 'b' or 'r'; any side without.
+  bool Dotted(int r, int c, char side = 0) const {
+    auto it = dotted.find({r, c});
+    if (it == dotted.end()) return false;
+    return side ? it->second.find(side) != std::string::npos : !it->second.empty();
   }
 };
 
@@ -154,77 +146,74 @@ struct Document {
   }
 };
 
-inline std::string Unescape(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      const char n = s[++i];
-      out += n == 'n' ? '\n' : n == 't' ? '\t' : n;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
+// The text between the first and the last "|" of a listing line, and what
+// follows the last.
+inline bool Between(const std::string& line, std::string& text, std::string& rest) {
+  const size_t a = line.find('|'), b = line.rfind('|');
+  if (a == std::string::npos || b == a) return false;
+  text = line.substr(a + 1, b - a - 1);
+  rest = line.substr(b + 1);
+  return true;
 }
 
-inline std::vector<std::string> Fields(const std::string& line, size_t count) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (out.size() + 1 < count) {
-    const size_t bar = line.find('|', start);
-    if (bar == std::string::npos) break;
-    out.push_back(line.substr(start, bar - start));
-    start = bar + 1;
-  }
-  out.push_back(line.substr(start));
-  return out;
-}
-
-// Reads the document through docx_dump.py. python-docx missing: ok false and
-// error "skip".
+// Reads the document back through python-docx. python-docx missing: ok false
+// and error "skip".
 inline Document DumpDocument(const std::string& docPath, const std::string& scratch) {
   Document doc;
-  const std::string out = scratch + ".dump";
-  const int status = RunCommand("/usr/bin/python3 " + Quoted(QUORVIL_DOCX_DUMP) + " " +
-                                Quoted(docPath) + " >" + Quoted(out) + " 2>" + Quoted(out + ".err"));
-  if (status == 3 || status == 127 || !fs::exists("/usr/bin/python3")) {
+  const std::string out = scratch + ".listing";
+  const int status = RunCommand("/usr/bin/python3 " + Quoted(std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py") +
+                                " " + Quoted(docPath) + " >" + Quoted(out) + " 2>&1");
+  if (status == 77 || status == 127 || !fs::exists("/usr/bin/python3")) {
     doc.error = "skip";
     return doc;
   }
   if (status != 0) {
-    doc.error = ReadAll(out + ".err");
+    doc.error = ReadAll(out);
     return doc;
   }
   std::istringstream in(ReadAll(out));
-  std::string line;
+  std::string line, text, rest;
   DocTable* table = nullptr;
   while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    const char kind = line[0];
-    if (kind == 'P') {
-      const auto f = Fields(line, 3);
-      doc.paragraphs.push_back({f[1][0], Unescape(f[2])});
-    } else if (kind == 'T') {
-      const auto f = Fields(line, 3);
+    if (line.rfind("P ", 0) == 0 && Between(line, text, rest)) {
+      table = nullptr;
+      doc.paragraphs.push_back({line[2], text});
+    } else if (line.rfind("T ", 0) == 0) {
       doc.tables.emplace_back();
       table = &doc.tables.back();
-      table->rows = std::stoi(f[1]);
-      table->cols = std::stoi(f[2]);
+      std::istringstream t(line.substr(2));
+      char x = 0;
+      std::string word;
+      t >> table->rows >> x >> table->cols >> word;
+      for (int c = 1, w = 0; t >> w; ++c) table->widths[c] = w;
       table->paragraphsBefore = doc.paragraphs.size();
-    } else if (kind == 'S' && table) {
-      const auto f = Fields(line, 5);
-      table->spans.insert({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])});
-    } else if (kind == 'C' && table) {
-      const auto f = Fields(line, 6);
-      table->cells[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3][0], f[4][0], Unescape(f[5])};
-    } else if (kind == 'B' && table) {
-      const auto f = Fields(line, 7);
-      table->borders[{std::stoi(f[1]), std::stoi(f[2])}] = {f[3], f[4], f[5], f[6]};
-    } else if (kind == 'W' && table) {
-      const auto f = Fields(line, 3);
-      table->widths[std::stoi(f[1])] = std::stoi(f[2]);
-    } else if (kind == 'E') {
-      table = nullptr;
+    } else if (table && line.rfind("  ", 0) == 0) {
+      int r = 0, c = 0;
+      if (std::sscanf(line.c_str(), " %d,%d", &r, &c) != 2) continue;
+      int r0 = 0, c0 = 0;
+      if (line.find(" = ") != std::string::npos &&
+          std::sscanf(line.c_str() + line.find(" = ") + 3, "%d,%d", &r0, &c0) == 2) {
+        // A slot of a merged block: the block reaches it.
+        Span grown{r0, c0, r, c};
+        for (auto it = table->spans.begin(); it != table->spans.end(); ++it) {
+          if ((*it)[0] == r0 && (*it)[1] == c0) {
+            grown = {r0, c0, std::max((*it)[2], r), std::max((*it)[3], c)};
+            table->spans.erase(it);
+            break;
+          }
+        }
+        table->spans.insert(grown);
+      } else if (Between(line, text, rest)) {
+        std::istringstream f(rest);
+        std::string alignment, sides;
+        f >> alignment >> sides;
+        DocCell cell;
+        cell.align = alignment.empty() ? '-' : alignment[0];
+        cell.bold = !alignment.empty() && alignment.back() == 'B' ? '1' : '0';
+        cell.text = text;
+        table->cells[{r, c}] = cell;
+        if (!sides.empty()) table->dotted[{r, c}] = sides;
+      }
     }
   }
   doc.ok = true;

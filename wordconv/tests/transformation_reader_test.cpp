@@ -78,8 +78,8 @@ TEST(TransformationReader, SpatialCentroidRowSpansTwoColumns) {
   EXPECT_EQ(Trimmed(common.Text(8, 1)), "Trọng tâm");
   EXPECT_EQ(Trimmed(common.Text(8, 3)), "-1627425.270");
   // Dotted lines from row 3 to the last but one; the centroid row keeps solid lines.
-  EXPECT_EQ(common.borders.at({6, 1})[1], "dotted");
-  EXPECT_EQ(common.borders.at({7, 1})[1], "-");
+  EXPECT_TRUE(common.Dotted(6, 1, 'b'));
+  EXPECT_FALSE(common.Dotted(7, 1, 'b'));
   EXPECT_FALSE(common.Dotted(8, 1));
 }
 
