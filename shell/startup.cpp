@@ -14,6 +14,7 @@
 
 #include "aboutbox.h"
 #include "apptitle.h"
+#include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
 #include "mainwindow.h"
@@ -151,6 +152,7 @@ int Main(int argc, char** argv) {
   InstallJobDialogs(window);
   InstallTransformDialogs(window);
   InstallPlanEditor(window);
+  InstallDeformationDialog(window);
   window.Load();
   // The session ending without the window being closed still keeps the settings.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

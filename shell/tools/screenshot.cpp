@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "aboutbox.h"
+#include "frmchuyendich.h"
 #include "frmluoidocao.h"
 #include "frmtctdcunghe.h"
 #include "frmtctdphang.h"
@@ -27,6 +31,7 @@
 #include "tool_window.h"
 #include "tcvn3.h"
 #include "transformdialogs.h"
+#include "uiparts.h"
 
 namespace {
 
@@ -213,6 +218,38 @@ int main(int argc, char** argv) {
   planeDialog->Transform();
   QApplication::processEvents();
   ok = OverMainWindow(w, planeDialog).save(out + QStringLiteral("/frmTCTDPhang-affine3.png")) && ok;
+
+  // The deformation dialog: its tables in the main window, then each tab.
+  const QString base = data.path() + QStringLiteral("/LUN CK1.HHH");
+  const QString current = data.path() + QStringLiteral("/LUN CK2.HHH");
+  ok = WriteBytes(base, Tcvn3Lines({"Chu kỳ:    1", "Số điểm:  3", "Ngày đo:   01/05/2009",
+                                    "   1    M1             10.0000", "   2    M2             12.5000",
+                                    "   3    M3             11.2000"})) && ok;
+  ok = WriteBytes(current, Tcvn3Lines({"Chu kỳ:    2", "Số điểm:  3", "Ngày đo:   01/06/2009",
+                                       "   1    M1              9.9970", "   2    M2             12.4985",
+                                       "   3    M3             11.1990"})) && ok;
+  qv::InstallDeformationDialog(w);
+  auto* deformation = OpenDialog<qv::frmChuyenDich>(w, w.mnuTinhToanBienDangDoLun);
+  deformation->txtFile[0]->setText(base);
+  deformation->txtFile[2]->setText(current);
+  deformation->txtFile[3]->setText(data.path() + QStringLiteral("/hang muc.txt"));
+  deformation->txtReport[0]->setPlainText(QStringLiteral("M1 M2\nM3"));
+  deformation->txtReport[0]->document()->setModified(true);  // as typed
+  deformation->Accept();
+  QApplication::processEvents();
+  ok = OverMainWindow(w, deformation).save(out + QStringLiteral("/frmChuyenDich-lun.png")) && ok;
+  deformation->move(w.geometry().right() - deformation->width() - 10, deformation->y());
+  ok = OverMainWindow(w, deformation).save(out + QStringLiteral("/frmChuyenDich-bang-lun.png")) && ok;
+  w.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  QApplication::processEvents();
+  ok = deformation->grab().save(out + QStringLiteral("/frmChuyenDich-chuyendich.png")) && ok;
+  deformation->SelectTab(2);
+  deformation->txtFile[4]->setText(data.path() + QStringLiteral("/bieu do.txt"));
+  deformation->txtReport[1]->setPlainText(
+      qv::U("Tỷ lệ đứng: 200\nTỷ lệ ngang: 1000\n2\nCDN CK1.OXY\nCDN CK2.OXY\nHạng mục A: M1 M2 M3"));
+  QApplication::processEvents();
+  ok = deformation->grab().save(out + QStringLiteral("/frmChuyenDich-bieudo.png")) && ok;
+  deformation->close();
 
   qv::frmSplash splash;
   splash.show();

@@ -1,0 +1,358 @@
+#include "frmchuyendich.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "deformation_sheets.h"
+#include "drawing.h"
+#include "mainwindow.h"
+#include "resultpath.h"
+#include "shellservices.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
+#include "uihooks.h"
+#include "uiparts.h"
+
+namespace qv {
+
+namespace {
+
+// Captions that change with the mode: settlement, displacement.
+struct ModeCaptions {
+  const char* caption;
+  const char* firstTab;
+  std::array<const char*, 4> labels;
+};
+const ModeCaptions kCaptions[2] = {
+    {"Tính toán độ lún công trình",
+     "Tính tham số lún",
+     {"Tệp độ cao chu kỳ cơ sở:", "Tệp độ cao chu kỳ (i-1):", "Tệp độ cao chu kỳ tính (i):",
+      "Tệp tên điểm hạng mục:"}},
+    {"Tính toán chuyển dịch ngang công trình",
+     "Tính chuyển dịch ngang",
+     {"Tệp tọa độ chu kỳ cơ sở:", "Tệp tọa độ chu kỳ (i-1):", "Tệp tọa độ chu kỳ tính (i):",
+      "Tệp hướng chuyển dịch và tên điểm hạng mục:"}},
+};
+
+QString FromTcvn3(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return QString::fromStdU32String(Tcvn3ToU32(text));
+}
+
+// The tables go to the main window's report view.
+class ViewSink : public ReportSink {
+ public:
+  explicit ViewSink(ShellServices& shell) : shell_(shell) {}
+  void SetViewText(const std::string& t) override { shell_.SetViewText(t); }
+  void AppendViewText(const std::string& t) override { shell_.AppendViewText(t); }
+
+ private:
+  ShellServices& shell_;
+};
+
+// The host of the dialog's own drawing: messages through the main window.
+class DialogDrawingHost : public draw::NullDrawingHost {
+ public:
+  DialogDrawingHost(ShellServices& shell, UiHooks& hooks) : shell_(shell), hooks_(hooks) {}
+  void ShowMessage(const std::string& text, const std::string& caption = {}) override {
+    shell_.ShowMessage(text, caption);
+  }
+  void EndProgram() override {
+    if (hooks_.endProgram) hooks_.endProgram();
+  }
+
+ private:
+  ShellServices& shell_;
+  UiHooks& hooks_;
+};
+
+}  // namespace
+
+frmChuyenDich::frmChuyenDich(ShellServices& shell, UiHooks& hooks,
+                             DeformationDrawingWindow drawingWindow, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      shell_(shell),
+      hooks_(hooks),
+      drawingWindow_(std::move(drawingWindow)) {
+  setObjectName(QStringLiteral("frmChuyenDich"));
+  setModal(false);
+  setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 8.25));
+  setWindowTitle(U(kCaptions[0].caption));
+
+  TabStrip1 = new QTabBar(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+  TabStrip1->addTab(U(kCaptions[0].firstTab));
+  TabStrip1->addTab(U("Lập mặt cắt"));
+  TabStrip1->addTab(U("Lập biểu đồ"));
+  TabStrip1->setExpanding(false);
+
+  QFont browseFont(QStringLiteral("Arial"));
+  browseFont.setPointSizeF(8.25);
+  browseFont.setBold(true);
+  for (int i = 0; i < 5; ++i) {
+    Label1[i] = new QLabel(this);
+    Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    txtFile[i] = new QLineEdit(this);
+    txtFile[i]->setObjectName(QStringLiteral("txtFile_%1").arg(i));
+    txtFile[i]->setMinimumWidth(420);
+    txtFile[i]->installEventFilter(this);
+    cmdBrowse[i] = new QPushButton(QStringLiteral("..."), this);
+    cmdBrowse[i]->setObjectName(QStringLiteral("cmdBrowse_%1").arg(i));
+    cmdBrowse[i]->setFont(browseFont);
+    cmdBrowse[i]->setAutoDefault(false);
+    cmdBrowse[i]->setFixedWidth(28);
+    connect(cmdBrowse[i], &QPushButton::clicked, this, [this, i] { Browse(i); });
+  }
+  for (int i = 0; i < 2; ++i) {
+    txtReport[i] = new QPlainTextEdit(this);
+    txtReport[i]->setObjectName(QStringLiteral("txtReport_%1").arg(i));
+    txtReport[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtReport[i]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtReport[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  Label1[4]->setText(U("Tệp cấu hình mặt cắt:"));
+
+  const auto fileRow = [this](QVBoxLayout* page, int i) {
+    page->addWidget(Label1[i]);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(txtFile[i]);
+    row->addWidget(cmdBrowse[i]);
+    page->addLayout(row);
+  };
+  for (int p = 0; p < 2; ++p) {
+    fra1[p] = new QWidget(this);
+    fra1[p]->setObjectName(QStringLiteral("fra1_%1").arg(p));
+    auto* page = new QVBoxLayout(fra1[p]);
+    page->setContentsMargins(0, 0, 0, 0);
+    if (p == 0) {
+      for (int i = 0; i < 4; ++i) fileRow(page, i);
+    } else {
+      fileRow(page, 4);
+    }
+    page->addWidget(txtReport[p], 1);
+  }
+  txtReport[0]->setMinimumHeight(130);
+
+  cmbOK = new QPushButton(U("Chấp nhận"), this);
+  cmbOK->setObjectName(QStringLiteral("cmbOK"));
+  cmbCancel = new QPushButton(U("Thoát"), this);
+  cmbCancel->setObjectName(QStringLiteral("cmbCancel"));
+  for (QPushButton* b : {cmbOK, cmbCancel}) {
+    b->setAutoDefault(false);
+    b->setMinimumWidth(90);
+  }
+  connect(cmbOK, &QPushButton::clicked, this, [this] { Accept(); });
+  connect(cmbCancel, &QPushButton::clicked, this, [this] { close(); });
+  connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) { SelectTab(i); });
+
+  auto* pages = new QGridLayout;
+  pages->setContentsMargins(8, 8, 8, 4);
+  pages->addWidget(fra1[0], 0, 0);
+  pages->addWidget(fra1[1], 0, 0);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cmbOK);
+  buttons->addWidget(cmbCancel);
+  auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(6, 6, 6, 8);
+  all->addWidget(TabStrip1);
+  all->addLayout(pages, 1);
+  all->addLayout(buttons);
+
+  for (int i = 0; i < 4; ++i) Label1[i]->setText(U(kCaptions[0].labels[static_cast<size_t>(i)]));
+  SelectTab(0);
+  setFixedSize(sizeHint().expandedTo(QSize(500, 400)));
+}
+
+frmChuyenDich::~frmChuyenDich() = default;
+
+void frmChuyenDich::Init_FormChuyenDich() {
+  const int mode = shell_.DeformationMode();
+  if (mode != 1 && mode != 2) return;
+  const ModeCaptions& c = kCaptions[mode - 1];
+  setWindowTitle(U(c.caption));
+  TabStrip1->setTabText(0, U(c.firstTab));
+  for (int i = 0; i < 4; ++i) Label1[i]->setText(U(c.labels[static_cast<size_t>(i)]));
+}
+
+void frmChuyenDich::SelectTab(int index) {
+  if (TabStrip1->currentIndex() != index) {
+    TabStrip1->setCurrentIndex(index);  // comes back here through the signal
+    return;
+  }
+  fra1[0]->hide();
+  fra1[1]->hide();
+  if (index == 0) {
+    fra1[0]->show();
+    fra1[0]->raise();
+    return;
+  }
+  Label1[4]->setText(U(index == 1 ? "Tệp cấu hình mặt cắt:" : "Tệp cấu hình biểu đồ:"));
+  fra1[1]->show();
+  fra1[1]->raise();
+}
+
+void frmChuyenDich::Browse(int index) {
+  if (index < 0 || index > 4 || !hooks_.openFileName) return;
+  const QString path =
+      hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
+  if (path.isEmpty()) return;
+  lastFolder_ = QFileInfo(path).absolutePath().toStdString();
+  // The next browse starts where this one ended.
+  startFolder_ = lastFolder_;
+  txtFile[static_cast<size_t>(index)]->setText(path);
+  if (index < 3) return;
+  QPlainTextEdit* box = txtReport[index == 3 ? 0 : 1];
+  std::vector<std::string> lines;
+  if (!ReadLines(path.toStdString(), lines)) {
+    shell_.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(path.toStdString()));
+    return;
+  }
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  box->setPlainText(FromTcvn3(text));
+  box->document()->setModified(false);
+}
+
+std::string frmChuyenDich::FileBox(int index) const {
+  return std::string(TrimBlanks(txtFile[static_cast<size_t>(index)]->text().toStdString()));
+}
+
+bool frmChuyenDich::BoxText(int index, std::string& tcvn3) {
+  tcvn3.clear();
+  const QStringList lines = txtReport[static_cast<size_t>(index)]
+                                ->toPlainText()
+                                .normalized(QString::NormalizationForm_C)
+                                .split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    std::string line;
+    if (!U32ToTcvn3(lines[i].toStdU32String(), line)) {
+      shell_.ShowMessage(T("Dòng ") + std::to_string(i + 1) +
+                         T(" của khung văn bản có ký tự không có trong bảng mã TCVN3."));
+      return false;
+    }
+    if (i > 0) tcvn3 += "\r\n";
+    tcvn3 += line;
+  }
+  return true;
+}
+
+void frmChuyenDich::Accept() {
+  const int mode = shell_.DeformationMode();
+  if (mode != 1 && mode != 2) return;
+  // The folder of the file last chosen here is where the next opening starts.
+  if (!lastFolder_.empty()) (mode == 1 ? shell_.Settings().pathLUN : shell_.Settings().pathCDN) = lastFolder_;
+  const int tab = TabStrip1->currentIndex();
+  if (tab == 0) {
+    RunTables(mode);
+  } else {
+    RunDrawing(mode, tab == 2);
+  }
+}
+
+void frmChuyenDich::RunTables(int mode) {
+  TableRunFiles files;
+  files.Base = FileBox(0);
+  files.Previous = FileBox(1);
+  files.Current = FileBox(2);
+  files.Group = FileBox(3);
+  files.GroupTextEdited = txtReport[0]->document()->isModified();
+  if (!files.Group.empty() && files.GroupTextEdited && !BoxText(0, files.GroupText)) return;
+  ViewSink view(shell_);
+  const bool done = mode == 1 ? analysis_.ComputeSettlementParameters(files, view, shell_)
+                              : analysis_.ComputeDisplacementParameters(files, view, shell_);
+  // The group file now holds the box's text.
+  if (done && !files.Group.empty()) txtReport[0]->document()->setModified(false);
+}
+
+draw::Drawing& frmChuyenDich::DrawingDatabase() {
+  if (drawingWindow_.database) return drawingWindow_.database();
+  if (!ownDrawing_) {
+    auto* host = new DialogDrawingHost(shell_, hooks_);
+    ownDrawingHost_.reset(host);
+    ownDrawing_ = std::make_unique<draw::Drawing>(host);
+  }
+  return *ownDrawing_;
+}
+
+void frmChuyenDich::RunDrawing(int mode, bool charts) {
+  DrawingRunInput in;
+  in.Mode = mode;
+  in.Charts = charts;
+  in.ConfigPath = FileBox(4);
+  in.ConfigTextEdited = txtReport[1]->document()->isModified();
+  in.ProgramFolder = hooks_.ProgramFolder().toStdString();
+  if (!in.ConfigPath.empty() && in.ConfigTextEdited && !BoxText(1, in.ConfigText)) return;
+  const bool done = RunDeformationDrawing(in, analysis_, DrawingDatabase(), shell_);
+  if (!in.ConfigPath.empty() && in.ConfigTextEdited) {
+    // Written before it was read, whether or not the sheets could be drawn.
+    std::string written;
+    if (ReadFileBytes(in.ConfigPath, written) && written == TrimBlanks(in.ConfigText)) {
+      txtReport[1]->document()->setModified(false);
+    }
+  }
+  if (done) ShowDrawingInDrawingWindow();
+}
+
+void frmChuyenDich::ShowDrawingInDrawingWindow() {
+  if (drawingWindow_.showZoomedToExtents) drawingWindow_.showZoomedToExtents();
+}
+
+void frmChuyenDich::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    cmbCancel->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool frmChuyenDich::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (QLineEdit* box : txtFile) {
+      if (watched != box) continue;
+      const QString text = box->text();
+      qsizetype first = 0, last = text.size();
+      while (first < last && text[first] == QLatin1Char(' ')) ++first;
+      while (last > first && text[last - 1] == QLatin1Char(' ')) --last;
+      if (first > 0 || last < text.size()) box->setText(text.mid(first, last - first));
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void InstallDeformationDialog(frmRA2005& window, DeformationDrawingWindow drawingWindow) {
+  window.SetDeformationHandler(
+      [&window, drawingWindow, slot = QPointer<frmChuyenDich>()](
+          int, const std::string& startFolder) mutable {
+        if (!slot) {
+          slot = new frmChuyenDich(window, window.Hooks(), drawingWindow, &window);
+          slot->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        slot->SetStartFolder(startFolder);
+        slot->Init_FormChuyenDich();
+        slot->show();
+        slot->raise();
+        slot->activateWindow();
+      });
+}
+
+}  // namespace qv

@@ -1,0 +1,103 @@
+// The deformation dialog: tab 1 computes the settlement or displacement tables
+// into the main window's report view; tabs 2 and 3 draw profiles or time charts
+// from a configuration file into the drawing window. Modeless, owned by the main
+// window; it keeps its cycles and point table for as long as it is open.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "deformation.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QWidget;
+
+namespace qv {
+
+class frmRA2005;
+class ShellServices;
+struct UiHooks;
+namespace draw {
+class Drawing;
+class DrawingHost;
+}
+
+// What the deformation drawings need of the drawing window. Until the drawing
+// window is installed the dialog draws into a drawing of its own and shows nothing.
+struct DeformationDrawingWindow {
+  // The drawing window's database (the window made on first use).
+  std::function<draw::Drawing&()> database;
+  // Hides the main window, shows the drawing window modeless, zooms to the
+  // drawing's extents and clears the running command.
+  std::function<void()> showZoomedToExtents;
+};
+
+class frmChuyenDich : public QDialog {
+  Q_OBJECT
+
+ public:
+  frmChuyenDich(ShellServices& shell, UiHooks& hooks, DeformationDrawingWindow drawingWindow,
+                QWidget* owner);
+  ~frmChuyenDich() override;
+
+  // Captions for the main window's DeformationMode (1 settlement, 2 displacement);
+  // any other mode leaves them.
+  void Init_FormChuyenDich();
+  // Where the file dialog starts (the main window's pathLUN or pathCDN).
+  void SetStartFolder(const std::string& folder) { startFolder_ = folder; }
+
+  // The controls' actions, public for the menu wiring and the tests.
+  void SelectTab(int index);  // 0..2
+  void Browse(int index);     // 0..4
+  void Accept();
+
+  QTabBar* TabStrip1 = nullptr;
+  std::array<QWidget*, 2> fra1{};
+  std::array<QLabel*, 5> Label1{};
+  std::array<QLineEdit*, 5> txtFile{};
+  std::array<QPushButton*, 5> cmdBrowse{};
+  std::array<QPlainTextEdit*, 2> txtReport{};
+  QPushButton* cmbOK = nullptr;
+  QPushButton* cmbCancel = nullptr;
+
+  DeformationAnalysis& Analysis() { return analysis_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::string FileBox(int index) const;  // trimmed path
+  // The text box's text as TCVN3 lines joined by CR LF; false (with a message)
+  // when it holds a character TCVN3 cannot hold.
+  bool BoxText(int index, std::string& tcvn3);
+  void RunTables(int mode);
+  void RunDrawing(int mode, bool charts);
+  // Shows the finished drawing in the drawing window, zoomed to its extents.
+  void ShowDrawingInDrawingWindow();
+  draw::Drawing& DrawingDatabase();
+
+  ShellServices& shell_;
+  UiHooks& hooks_;
+  DeformationDrawingWindow drawingWindow_;
+  DeformationAnalysis analysis_;
+  // While there is no drawing window: a drawing of the dialog's own.
+  std::unique_ptr<draw::DrawingHost> ownDrawingHost_;
+  std::unique_ptr<draw::Drawing> ownDrawing_;
+  std::string startFolder_;
+  std::string lastFolder_;  // folder of the file last chosen in this dialog
+};
+
+// Wires the main window's two deformation menu items to the dialog: one dialog,
+// made when first needed and kept while open.
+void InstallDeformationDialog(frmRA2005& window, DeformationDrawingWindow drawingWindow = {});
+
+}  // namespace qv

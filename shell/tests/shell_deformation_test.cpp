@@ -1,0 +1,147 @@
+// The deformation dialog: its menus, captions, file boxes, the tables it writes
+// into the main window's view and the drawing run it hands to the drawing window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextCursor>
+
+#include <string>
+
+#include "drawing.h"
+#include "frmchuyendich.h"
+#include "mainwindow.h"
+#include "shell_test_util.h"
+#include "tcvn3.h"
+
+namespace qv {
+namespace {
+
+class DeformationDialog : public test::MenuWindowTest {
+ protected:
+  DeformationDialog() {
+    InstallDeformationDialog(w_, {[this]() -> draw::Drawing& { return drawing_; },
+                                  [this] { ++shown_; }});
+  }
+  frmChuyenDich* OpenMode(int mode) {
+    return Open<frmChuyenDich>(mode == 1 ? w_.mnuTinhToanBienDangDoLun
+                                         : w_.mnuTinhToanBienDangChuyenDichNgang);
+  }
+  std::string Cycle(const char* file, const char* name, const char* date, const char* points) {
+    return Write(file, T(std::string("Chu kỳ:    ") + name + "\r\nSố điểm:  2\r\nNgày đo:   " + date +
+                         "\r\n" + points));
+  }
+  static void Type(QPlainTextEdit* box, const char* utf8) {
+    QTextCursor c = box->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString::fromUtf8(utf8));
+  }
+
+  draw::NullDrawingHost host_;
+  draw::Drawing drawing_{&host_};
+  int shown_ = 0;
+};
+
+TEST_F(DeformationDialog, MenusOpenOneDialogAndSwitchItsCaptions) {
+  ASSERT_TRUE(w_.mnuTinhToanBienDangDoLun->isEnabled());
+  w_.Settings().pathLUN = "/lun";
+  w_.Settings().pathCDN = "/cdn";
+  frmChuyenDich* d = OpenMode(1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Tính toán độ lún công trình"));
+  EXPECT_EQ(d->TabStrip1->tabText(0), QString::fromUtf8("Tính tham số lún"));
+  EXPECT_EQ(d->Label1[3]->text(), QString::fromUtf8("Tệp tên điểm hạng mục:"));
+  d->txtFile[0]->setText(QStringLiteral("/a/ck1.HHH"));
+
+  // While open, the other menu switches every caption and keeps the boxes.
+  EXPECT_EQ(OpenMode(2), d);
+  EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Tính toán chuyển dịch ngang công trình"));
+  EXPECT_EQ(d->TabStrip1->tabText(0), QString::fromUtf8("Tính chuyển dịch ngang"));
+  EXPECT_EQ(d->Label1[0]->text(), QString::fromUtf8("Tệp tọa độ chu kỳ cơ sở:"));
+  EXPECT_EQ(d->Label1[3]->text(), QString::fromUtf8("Tệp hướng chuyển dịch và tên điểm hạng mục:"));
+  EXPECT_EQ(d->txtFile[0]->text(), QStringLiteral("/a/ck1.HHH"));
+  d->Browse(0);  // cancelled
+  EXPECT_EQ(rec_.fileDialogDirs.value(0), QStringLiteral("/cdn"));
+  EXPECT_EQ(d->txtFile[0]->text(), QStringLiteral("/a/ck1.HHH"));
+
+  // Tabs 2 and 3 share the configuration page under their own label.
+  d->SelectTab(2);
+  EXPECT_TRUE(d->fra1[1]->isVisible());
+  EXPECT_FALSE(d->fra1[0]->isVisible());
+  EXPECT_EQ(d->Label1[4]->text(), QString::fromUtf8("Tệp cấu hình biểu đồ:"));
+  d->SelectTab(1);
+  EXPECT_EQ(d->Label1[4]->text(), QString::fromUtf8("Tệp cấu hình mặt cắt:"));
+
+  // Esc closes it; the next opening starts empty.
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(d, &esc);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  d = OpenMode(1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->txtFile[0]->text(), QString());
+  CloseAndDelete(d);
+}
+
+TEST_F(DeformationDialog, GroupFileIsRewrittenOnlyWhenEditedAndTablesFillTheView) {
+  const std::string base = Cycle("ck1.HHH", "1", "01/05/2009", "1 A 10.0000\r\n2 B 20.0000\r\n");
+  const std::string current = Cycle("ck2.HHH", "2", "01/06/2009", "1 B 19.9980\r\n2 C 30.0000\r\n");
+  const std::string group = Write("nhom.txt", "B\r\n");
+  w_.SetViewText("old");
+  frmChuyenDich* d = OpenMode(1);
+  rec_.fileAnswers = {QString::fromStdString(base), QString::fromStdString(current),
+                      QString::fromStdString(group)};
+  d->Browse(0);
+  d->Browse(2);
+  d->Browse(3);
+  EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("B"));
+  // The next browse starts where the last one ended.
+  EXPECT_EQ(rec_.fileDialogDirs.value(1), dir_.path());
+  d->txtFile[3]->setText(QStringLiteral("  ") + d->txtFile[3]->text() + QStringLiteral(" "));
+  d->Accept();
+  EXPECT_EQ(Read(group), "B\r\n");  // loaded and not edited: left as it is
+  std::string view = View();
+  EXPECT_EQ(view.rfind("\r\n", 0), 0u);
+  EXPECT_NE(view.find(T("Mức so sánh giữa chu kỳ: 2 so với chu kỳ 1")), std::string::npos);
+  EXPECT_EQ(view.find("| 1 |B       |  20.0000|  19.9980|   -2.0|  -2.0|"),
+            view.rfind("| 1 |B       |  20.0000|  19.9980|   -2.0|  -2.0|"));  // group table row
+  // The folder of the chosen files is where the next opening starts.
+  EXPECT_EQ(w_.Settings().pathLUN, dir_.path().toStdString());
+
+  Type(d->txtReport[0], "\nA Đ ");
+  d->Accept();
+  EXPECT_EQ(Read(group), T("B\r\nA Đ"));
+  view = View();
+  EXPECT_NE(view.find("| 1 |A       |  10.0000|"), std::string::npos);
+  EXPECT_NE(view.find(T("| 2 |Đ       |")), std::string::npos);
+  CloseAndDelete(d);
+}
+
+TEST_F(DeformationDialog, DrawingRunHandsTheChartToTheDrawingWindow) {
+  Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
+  Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
+  Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  frmChuyenDich* d = OpenMode(2);
+  d->SelectTab(2);
+  d->Accept();  // no configuration file: nothing is shown
+  EXPECT_EQ(shown_, 0);
+  d->txtFile[4]->setText(QString::fromStdString(Path("bieu do.txt")));
+  Type(d->txtReport[1], "200\n1000\n2\nck1.OXY\nck2.OXY\nHạng mục: A B\n");
+  d->Accept();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(rec_.ends, 0);
+  EXPECT_EQ(shown_, 1);
+  int polylines = 0;
+  for (size_t i = 1; i < drawing_.Entities.size(); ++i) polylines += drawing_.Entities[i].Kind == draw::kPolyline;
+  EXPECT_EQ(polylines, 2);  // one diagram per point
+  EXPECT_EQ(Read(Path("bieu do.txt")), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\n" +
+                                           T("Hạng mục: A B") + "\r\n");
+  CloseAndDelete(d);
+}
+
+}  // namespace
+}  // namespace qv
