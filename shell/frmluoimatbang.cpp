@@ -92,7 +92,10 @@ void SendResultToWord(ShellServices& shell, const std::string& dataFile, const c
 }  // namespace
 
 frmLuoiMatBang::frmLuoiMatBang(ShellServices& shell, UiHooks hooks, DiagramFn drawNetworkDiagram)
-    : QMainWindow(shell.MainWidget(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog window of the main window: it stays above its owner, has no
+    // button of its own in the task bar and stays on screen while the user
+    // works in the main window.
+    : QMainWindow(shell.MainWidget(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                           Qt::WindowCloseButtonHint |
                                           Qt::MSWindowsFixedSizeDialogHint),
       shell_(shell),
@@ -728,10 +731,51 @@ void frmLuoiMatBang::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool frmLuoiMatBang::HasUnsavedChanges() {
+  if (!isVisible()) return false;
+  gridView_->HideEditor();
+  if (textShown_) {
+    std::string text;
+    if (!rtbView->Tcvn3Text(text)) return true;  // typed text no file can hold yet
+    return savedText_ ? *savedText_ != text : !text.empty();
+  }
+  if (!gridShown_) return false;
+  if (!GetGrid(CurrentComponent_)) return true;
+  if (savedRecord_) return !(*savedRecord_ == record_);
+  PlanNetworkRecord empty;
+  empty.Clear();
+  return !(record_ == empty);
+}
+
+bool frmLuoiMatBang::ProgramMayEnd() {
+  if (!HasUnsavedChanges()) return true;
+  const QString file = EditorDataFile_.empty() ? QString() : U(" ") + PathText(EditorDataFile_);
+  const SaveAnswer answer =
+      hooks_.saveQuestion
+          ? hooks_.saveQuestion(this, AppTitleText(),
+                                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp") + file +
+                                    U(".\nGhi lại trước khi thoát chương trình?"))
+          : SaveAnswer::Cancel;
+  if (answer == SaveAnswer::Discard) return true;
+  if (answer == SaveAnswer::Cancel) return false;
+  if (EditorDataFile_.empty()) {
+    FileSaveAs();
+    return !EditorDataFile_.empty() && !HasUnsavedChanges();
+  }
+  return SaveShownView(true);
+}
+
 bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
   if (watched == owner_) {
-    // The program ends: the editor goes with it without its closing save.
-    if (event->type() == QEvent::Close) ownerClosing_ = true;
+    // The program ends: the editor goes with it without its closing save, after
+    // asking about changes it would lose; the user may save them or stay.
+    if (event->type() == QEvent::Close) {
+      if (!ProgramMayEnd()) {
+        event->ignore();
+        return true;
+      }
+      ownerClosing_ = true;
+    }
   } else if (txtDKKT && (watched == txtDKKT || watched == txtDKKT->viewport())) {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)
       UpdateConditionCaret();

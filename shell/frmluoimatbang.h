@@ -123,6 +123,10 @@ class frmLuoiMatBang : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Whether the shown view holds changes that the file does not.
+  bool HasUnsavedChanges();
+  // Asked when the program ends: true when the editor may close with it.
+  bool ProgramMayEnd();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -565,8 +565,13 @@ void frmRA2005::SetSpatialTransform(
 void frmRA2005::HorizontalNetwork() {
   const auto& handler = jobHandlers_[static_cast<size_t>(Job::LuoiMatBang)];
   if (!handler) return;
-  rtbView->SetTcvn3Text({});
-  ClearCurrentFilePanel();
+  // An editor already open is only brought back: the report stays.
+  const QWidget* open =
+      findChild<QWidget*>(QStringLiteral("frmLuoiMatBang"), Qt::FindDirectChildrenOnly);
+  if (!open || !open->isVisible()) {
+    rtbView->SetTcvn3Text({});
+    ClearCurrentFilePanel();
+  }
   handler();
 }
 

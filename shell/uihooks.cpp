@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QStringList>
@@ -61,6 +62,19 @@ UiHooks DesktopUiHooks() {
                     parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+  };
+  h.saveQuestion = [](QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save) return SaveAnswer::Save;
+    if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
   };
   h.inputText = [](QWidget* parent, const QString& title, const QString& prompt,
                    const QString& answer) -> std::optional<QString> {

@@ -16,6 +16,9 @@ class QWidget;
 
 namespace qv {
 
+// The answers of a question about unsaved changes.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 struct UiHooks {
   // An empty result means the user cancelled.
   std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> openFileName;
@@ -26,6 +29,9 @@ struct UiHooks {
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> message;
   // A question with the buttons Yes and No; true for Yes.
   std::function<bool(QWidget* parent, const QString& caption, const QString& text)> question;
+  // A question about unsaved changes with the buttons Save, Don't save and Cancel.
+  std::function<SaveAnswer(QWidget* parent, const QString& caption, const QString& text)>
+      saveQuestion;
   // An input box; nullopt on Cancel.
   std::function<std::optional<QString>(QWidget* parent, const QString& title,
                                        const QString& prompt, const QString& answer)>

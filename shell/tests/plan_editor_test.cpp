@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QWindow>
 
 #include <string>
 
@@ -266,6 +267,75 @@ TEST_F(PlanEditor, FileNewOnAnExistingNameAsksFirst) {
   EXPECT_EQ(Read(path), network);  // nothing is written before a save
   e->close();
   EXPECT_EQ(Read(path), "\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
+}
+
+// The editor is a dialog window of the main window: it stays above it, and the
+// menu item brings it back without emptying the report.
+TEST_F(PlanEditor, BelongsToTheMainWindowAndComesBackWithTheReport) {
+  w_.show();
+  frmLuoiMatBang* e = Open(Write("net.dat", FixtureBytes("plan_network.dat")));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->windowType(), Qt::Dialog);
+  EXPECT_EQ(e->parentWidget(), &w_);
+  ASSERT_TRUE(e->windowHandle());
+  EXPECT_EQ(e->windowHandle()->transientParent(), w_.windowHandle());
+  EXPECT_FALSE(e->windowFlags() & Qt::WindowMinMaxButtonsHint);
+
+  w_.SetViewText(T("báo cáo\r\n"));
+  w_.SetCurrentFilePanel(Path("NET.BS"));
+  w_.activateWindow();
+  w_.mnuLuoiMatBang->trigger();
+  EXPECT_EQ(w_.findChildren<frmLuoiMatBang*>().size(), 1);
+  EXPECT_TRUE(e->isVisible());
+  std::string view;
+  ASSERT_TRUE(w_.ViewText(view));
+  EXPECT_EQ(view, T("báo cáo\r\n"));
+  EXPECT_FALSE(w_.Panels[0]->text().isEmpty());
+}
+
+// Ending the program asks about edits the editor would lose: save them, drop
+// them or stay; without edits it ends at once.
+TEST_F(PlanEditor, ProgramClosingAsksAboutUnsavedEdits) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  struct Case {
+    const char* name;
+    bool edit;
+    SaveAnswer answer;
+    bool ends;
+    bool written;
+  };
+  const Case cases[] = {
+      {"cancel", true, SaveAnswer::Cancel, false, false},
+      {"no edits", false, SaveAnswer::Cancel, true, false},
+      {"don't save", true, SaveAnswer::Discard, true, false},
+      {"save", true, SaveAnswer::Save, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.show();
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    if (c.edit) {
+      e->SelectComponent(kComponentPoints);
+      e->GridView()->OpenEditor();
+      e->txtCell->setText(QStringLiteral("DC1A"));
+      QTest::keyClick(e->txtCell, Qt::Key_Down);
+    }
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {c.answer};
+    const int ends = rec_.ends;
+    w_.close();
+    EXPECT_EQ(rec_.saveQuestions.size(), c.edit ? 1 : 0);
+    EXPECT_EQ(rec_.ends - ends, c.ends ? 1 : 0);
+    EXPECT_EQ(w_.isVisible(), !c.ends);
+    EXPECT_EQ(Read(path) != network, c.written);
+    if (c.written) {
+      EXPECT_NE(Read(path).find("\r\nDC1A"), std::string::npos);
+    }
+    if (!c.ends) e->close();  // the editor's own closing saves
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PlanEditor, ThousandsOfRowsAreShownEditedAndSaved) {

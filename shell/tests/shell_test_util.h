@@ -29,6 +29,8 @@ struct Recorder {
   QStringList messages;             // "caption|text"
   QStringList questions;            // "caption|text"
   std::deque<bool> questionAnswers; // answers of the Yes/No boxes, in order (No when none is left)
+  QStringList saveQuestions;        // "caption|text"
+  std::deque<SaveAnswer> saveAnswers;  // in order (Cancel when none is left)
   QStringList started;              // programs started
   QStringList opened;               // URLs opened
   std::optional<QString> inputAnswer;
@@ -65,6 +67,13 @@ inline UiHooks RecordingHooks(Recorder& r, const QString& programFolder) {
     if (r.questionAnswers.empty()) return false;
     const bool a = r.questionAnswers.front();
     r.questionAnswers.pop_front();
+    return a;
+  };
+  h.saveQuestion = [&r](QWidget*, const QString& caption, const QString& text) {
+    r.saveQuestions << caption + QLatin1Char('|') + text;
+    if (r.saveAnswers.empty()) return SaveAnswer::Cancel;
+    const SaveAnswer a = r.saveAnswers.front();
+    r.saveAnswers.pop_front();
     return a;
   };
   h.inputText = [&r](QWidget*, const QString&, const QString&, const QString&) {
