@@ -1,0 +1,62 @@
+// Groups of a DXF file, ASCII or binary, read one at a time from the file's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv::draw {
+
+enum class ReadingMode { Ascii, Binary };
+
+// The 22-byte start of a binary DXF file: the sentinel with its line end and end marks.
+inline constexpr std::string_view kBinaryDxfSentinel = "AutoCAD Binary DXF";
+inline constexpr std::size_t kBinaryDxfStart = 22;
+
+// Binary when the first 18 bytes are the sentinel; any other start (a shorter file
+// included) is ASCII text.
+ReadingMode DetectReadingMode(std::string_view bytes);
+
+// How a binary value of a group code is stored, by the code's type range.
+enum class DxfValueType { None, Text, Real, Int16, Int32, Int64, Bool, Chunk };
+DxfValueType BinaryValueType(int code);
+
+// Reads the groups of a DXF file held in memory. ASCII: a group-code line (a whole
+// number, blanks around it ignored) and a value line taken whole; CR LF and LF both
+// end a line. Binary (pre-R13 layout, from byte 22): a code byte, or 255 followed by
+// a 16-bit code; the value by the code's type range: texts up to a zero byte,
+// reals as 8-byte IEEE numbers given as decimal text with up to 15 significant
+// digits, whole numbers as decimal text. A code of no known range reads no value and
+// leaves the value as the previous group left it.
+class DxfGroupReader {
+ public:
+  DxfGroupReader(std::string_view bytes, ReadingMode mode);
+
+  // The next group; false at the end of the data or at a group that cannot be read
+  // (the end inside a group, a code line that is no whole number), with Error() set
+  // in the second case and Truncated() in the first when a group was cut.
+  bool Next(int& code, std::string_view& value);
+
+  bool Truncated() const { return truncated_; }
+  // Empty, or what made reading stop before the end of the data.
+  const std::string& Error() const { return error_; }
+  // Line number (ASCII) or byte offset (binary) reached.
+  std::size_t Position() const { return mode_ == ReadingMode::Ascii ? line_ : pos_; }
+  ReadingMode Mode() const { return mode_; }
+
+ private:
+  bool NextAscii(int& code, std::string_view& value);
+  bool NextBinary(int& code, std::string_view& value);
+  bool Line(std::string_view& line);
+
+  std::string_view data_;
+  ReadingMode mode_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 0;
+  bool truncated_ = false;
+  std::string error_;
+  std::string scratch_;  // value text of a binary group
+};
+
+}  // namespace qv::draw
