@@ -105,13 +105,11 @@ bool Take(std::string_view data, std::size_t& pos, V& v) {
 
 bool DxfGroupReader::NextBinary(int& code, std::string_view& value) {
   if (pos_ >= data_.size()) return false;
-  const std::size_t start = pos_;
   uint8_t c8 = static_cast<uint8_t>(data_[pos_++]);
   int c = c8;
   auto cut = [&] {
     truncated_ = true;
     pos_ = data_.size();
-    (void)start;
     return false;
   };
   if (c8 == 255) {

@@ -1,5 +1,6 @@
 #include "xyh.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "numtext.h"
@@ -65,6 +66,60 @@ bool LineInPutSectionXYH(std::string_view OrderTp, std::string_view TextLine, st
   std::string p = ParseXyh(OrderTp, TextLine, {&TenDiem, &x, &y, &H, &Code, &S, &Hmn, &HL, &HR, &HVL});
   if (problem) *problem = std::move(p);
   return false;
+}
+
+void MakePntsEntsFromXYH(Drawing& d, int32_t ViewType, double txtHeight, std::string_view LaOfPnts,
+                         double txtDX, double txtDY, const std::vector<std::string>& TenDiem,
+                         const std::vector<double>& x, const std::vector<double>& y,
+                         const std::vector<double>& H, const std::vector<std::string>& Code,
+                         int32_t PntsCount) {
+  // Justifications: "Dưới-Tâm" (bottom centre), "Trên-Tâm" (top centre), "Giữa-Phải" (middle right).
+  constexpr int16_t kBottomCentre = 66, kTopCentre = 68, kMiddleRight = 40;
+  int64_t n = PntsCount;
+  for (size_t size : {TenDiem.size(), x.size(), y.size(), H.size(), Code.size()})
+    n = std::min<int64_t>(n, static_cast<int64_t>(size) - 1);
+  const auto count = static_cast<size_t>(std::max<int64_t>(n, 0));
+
+  auto layer = [&](std::string_view name, int16_t color) {
+    const int32_t l = d.GetOrAddLayer(name);
+    d.Layers[static_cast<size_t>(l)].Color = color;
+    return l;
+  };
+  auto text = [&](double tx, double ty, int16_t justify, const std::string& s) {
+    TextRecord& t = d.CurrentText;
+    t.Height = txtHeight;
+    t.Justify = justify;
+    t.AlignPoint.X = t.InsPoint.X = tx;
+    t.AlignPoint.Y = t.InsPoint.Y = ty;
+    t.Text = s;
+    d.AddEnt(kText, 0);
+  };
+
+  d.DefObjToLayer(kText, layer("TenDiem", 1), 0, kColorByLayer);
+  for (size_t i = 1; i <= count; ++i) text(txtDX + y[i], txtDY + x[i], kBottomCentre, TenDiem[i]);
+
+  d.DefObjToLayer(kText, layer("Docao", 2), 0, kColorByLayer);
+  for (size_t i = 1; i <= count; ++i) text(txtDX + y[i], txtDY + x[i], kTopCentre, FormatNumber(H[i], ".00"));
+
+  d.DefObjToLayer(kText, layer("MaDiem", 3), 0, kColorByLayer);
+  for (size_t i = 1; i <= count; ++i)
+    if (!Code[i].empty()) text(y[i], x[i], kMiddleRight, Code[i]);
+
+  const int32_t points = layer(LaOfPnts, 3);
+  d.DefObjToLayer(kPoint, points, 0, kColorByLayer);
+  for (size_t i = 1; i <= count; ++i) {
+    d.DefPoint1 = {y[i], x[i], H[i]};
+    d.AddEnt(kPoint, 0);
+  }
+  if (ViewType != 0) {
+    d.DefObjToLayer(kPolyline, points, 0, kColorByLayer);
+    d.AddEnt(kPolyline, 0);
+    for (size_t i = 1; i <= count; ++i) {
+      d.DefPoint1 = {y[i], x[i], H[i]};
+      d.AddEnt(kVertex, 0);
+    }
+    d.AddEnt(kSeqEnd, 0);
+  }
 }
 
 }  // namespace qv::draw

@@ -1,0 +1,314 @@
+#include "dwgreader.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "dwgfile.h"
+#include "dxfreader.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv::draw {
+
+namespace {
+
+constexpr double kPiAsRead = 3.14159265358979;
+
+int32_t Round32(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::nearbyint(x);
+  return r <= INT32_MIN ? INT32_MIN : r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
+}
+
+class DwgReader {
+ public:
+  DwgReader(Drawing& d, std::string_view bytes) : d_(d), f_(bytes) {}
+
+  DwgReadResult Run() {
+    r_.opened = true;
+    if (!f_.IsAC1009()) return r_;
+    DwgHeader h;
+    if (!f_.ReadHeader(h)) {
+      Problem(T("Tệp DWG quá ngắn, không đọc được phần đầu"));
+      return r_;
+    }
+    r_.read = true;
+    r_.ExtMinX = h.extMin[0], r_.ExtMinY = h.extMin[1];
+    r_.ExtMaxX = h.extMax[0], r_.ExtMaxY = h.extMax[1];
+    r_.LimMinX = h.limMin[0], r_.LimMinY = h.limMin[1];
+    r_.LimMaxX = h.limMax[0], r_.LimMaxY = h.limMax[1];
+
+    if (Fits(h.blocks, kDwgBlockEntryBytes, "BLOCK")) {
+      for (int k = 1; k <= h.blocks.entryCount; ++k) {
+        DwgBlockEntry b = f_.BlockEntry(h.blocks, k);
+        d_.CurrentBlock.Flags = b.flags;
+        d_.CurrentBlock.Name = std::move(b.name);
+      }
+    }
+    if (Fits(h.linetypes, kDwgLinetypeEntryBytes, "LTYPE")) {
+      for (int k = 1; k <= h.linetypes.entryCount; ++k) Linetype(f_.LinetypeEntry(h.linetypes, k));
+    }
+    if (Fits(h.layers, kDwgLayerEntryBytes, "LAYER")) {
+      for (int k = 1; k <= h.layers.entryCount; ++k) Layer(f_.LayerEntry(h.layers, k));
+    }
+    Entities(h.blocksStart, h.blocksEnd);
+    Entities(h.entitiesStart, h.entitiesEnd);
+    if (d_.InBlockDef != kFalse) {
+      d_.AddEnt(kEndBlk, 0);
+      Problem(T("Định nghĩa khối cuối cùng thiếu ENDBLK"));
+    }
+    return r_;
+  }
+
+ private:
+  void Problem(std::string text) {
+    // One message must stay readable: the first problems and their number.
+    if (r_.problems.size() < kMaxProblems) r_.problems.push_back(std::move(text));
+    else if (r_.problems.size() == kMaxProblems) r_.problems.push_back("...");
+  }
+  std::string At(std::size_t p) const { return T("Bản ghi ở vị trí ") + std::to_string(p); }
+
+  bool Fits(const DwgTableDescriptor& t, int minEntry, const char* table) {
+    if (f_.TableFits(t, minEntry)) return true;
+    Problem(T("Bảng ") + table + T(" ngoài phạm vi tệp, bỏ qua"));
+    return false;
+  }
+
+  void Linetype(const DwgLinetypeEntry& e) {
+    LinetypeRecord& b = d_.LinetypeBuffer;
+    b.Flags = e.flags;
+    b.Name = e.name;
+    b.Description = e.description;
+    int n = e.elementCount;
+    if (n > kMaxLinetypeElements) {
+      Problem(T("Kiểu đường ") + e.name + T(" có ") + std::to_string(n) + T(" phần tử, giữ 13"));
+      n = kMaxLinetypeElements;
+    }
+    b.ElementCount = static_cast<int16_t>(n);
+    for (int i = 1; i <= kMaxLinetypeElements; ++i) b.Dash[i] = e.dash[static_cast<size_t>(i - 1)];
+    b.PatternLength = 0;
+    for (int i = 1; i <= n; ++i) b.PatternLength += std::fabs(b.Dash[i]);
+    d_.AddLinetype(b);
+  }
+
+  void Layer(const DwgLayerEntry& e) {
+    int linetype = e.linetype;
+    int color = e.color;
+    if (!d_.IsLinetypeIndex(linetype)) {
+      Problem(T("Lớp ") + e.name + T(": kiểu đường ") + std::to_string(linetype) + T(" ngoài bảng, dùng CONTINUOUS"));
+      linetype = kLinetypeContinuous;
+    }
+    if (std::abs(color) > 256) {
+      Problem(T("Lớp ") + e.name + T(": màu ") + std::to_string(color) + T(" ngoài bảng, dùng 7"));
+      color = color < 0 ? -7 : 7;
+    }
+    d_.SetLayer(e.name, linetype, color, e.flags);
+  }
+
+  void Entities(int32_t start, int32_t end) {
+    if (start < 0 || static_cast<std::size_t>(start) > f_.Size()) {
+      Problem(T("Phần bản ghi bắt đầu ngoài tệp (") + std::to_string(start) + ")");
+      return;
+    }
+    std::size_t p = static_cast<std::size_t>(start);
+    const std::size_t stop = end < 0 ? 0 : static_cast<std::size_t>(end);
+    DwgEntity e;
+    while (p < stop) {
+      switch (f_.ReadEntity(p, e)) {
+        case DwgRecordStatus::PastEnd:
+          Problem(At(p) + T(" vượt quá cuối tệp, dừng đọc phần này"));
+          return;
+        case DwgRecordStatus::BadLength:
+          Problem(At(p) + T(" có độ dài ") + std::to_string(e.length) + T(", dừng đọc phần này"));
+          return;
+        case DwgRecordStatus::Overrun:
+          Problem(At(p) + T(" dài hơn độ dài ghi trong nó, bỏ qua"));
+          break;
+        case DwgRecordStatus::Ok:
+          Apply(e, p);
+          break;
+      }
+      p += static_cast<std::size_t>(e.length);
+    }
+  }
+
+  static bool HasHeader(uint8_t kind) {
+    return kind == kLine || kind == kPoint || kind == kCircle || kind == kText || kind == kInsert ||
+           kind == kAttdef || kind == kPolyline;
+  }
+
+  // Header values checked against the tables; false (with the reason noted) when
+  // the record names an entry that does not exist.
+  bool HeaderValues(const DwgEntity& e, std::size_t p, int& layer, int& linetype) {
+    layer = e.layer + 1;
+    linetype = e.linetype;
+    if (linetype == 256) linetype = kLinetypeByLayer;          // the file's by layer
+    else if (linetype == 32767) linetype = kLinetypeByBlock;   // and by block
+    if (!d_.IsLayerIndex(layer)) {
+      Problem(At(p) + T(": lớp ") + std::to_string(e.layer) + T(" ngoài bảng, bỏ qua"));
+      return false;
+    }
+    if (!d_.IsLinetypeIndex(linetype)) {
+      Problem(At(p) + T(": kiểu đường ") + std::to_string(e.linetype) + T(" ngoài bảng, bỏ qua"));
+      return false;
+    }
+    if (!Drawing::IsColorNumber(e.color)) {
+      Problem(At(p) + T(": màu ") + std::to_string(e.color) + T(" ngoài bảng, bỏ qua"));
+      return false;
+    }
+    return true;
+  }
+
+  template <typename Rec>
+  void TextFields(Rec& t, const DwgEntity& e) {
+    t.Rotation = 0;
+    t.InsPoint.X = e.p1[0], t.InsPoint.Y = e.p1[1];
+    t.Height = e.height;
+    if (e.hasRotation) t.Rotation = Round32(e.rotation * 1800 / kPiAsRead);
+    const int16_t h = e.hasH ? JustificationFromDxf(e.hjust, 72) : 16;
+    const int16_t v = e.hasV ? JustificationFromDxf(e.vjust, 73) : 1;
+    t.AlignPoint.X = e.hasSecond ? e.p2[0] : e.p1[0];
+    t.AlignPoint.Y = e.hasSecond ? e.p2[1] : e.p1[1];
+    t.Justify = static_cast<int16_t>(v | h);
+  }
+
+  void Apply(const DwgEntity& e, std::size_t p) {
+    int layer = 0, linetype = 0;
+    if (HasHeader(e.kind)) {
+      if (!HeaderValues(e, p, layer, linetype)) {
+        if (e.kind == kInsert) seq_ = -1;  // its attributes must not join another insert
+        return;
+      }
+    }
+    switch (e.kind) {
+      case kLine:
+      case kPoint:
+        d_.DefPoint1.X = e.p1[0], d_.DefPoint1.Y = e.p1[1];
+        if (e.hasZ) d_.DefPoint1.Z = e.p1[2];
+        if (e.kind == kLine) {
+          d_.DefPoint2.X = e.p2[0], d_.DefPoint2.Y = e.p2[1];
+          if (e.hasZ) d_.DefPoint2.Z = e.p2[2];
+        }
+        Add(e, layer, linetype);
+        break;
+      case kCircle:
+        d_.DefPoint1.X = e.p1[0], d_.DefPoint1.Y = e.p1[1];
+        d_.DefPoint2.X = e.p1[0] + e.radius, d_.DefPoint2.Y = e.p1[1];
+        Add(e, layer, linetype);
+        break;
+      case kText:
+        d_.CurrentText.WidthFactor = 1;
+        TextFields(d_.CurrentText, e);
+        d_.CurrentText.Text = e.text;
+        if (e.hasWidth) d_.CurrentText.WidthFactor = static_cast<float>(e.widthFactor);
+        Add(e, layer, linetype);
+        break;
+      case kAttdef:
+        TextFields(d_.CurrentAttdef, e);
+        d_.CurrentAttdef.Text = e.text;
+        d_.CurrentAttdef.Prompt = e.prompt;
+        d_.CurrentAttdef.Tag = e.tag;
+        Add(e, layer, linetype);
+        break;
+      case kAttrib:
+        TextFields(d_.CurrentAttrib, e);
+        d_.CurrentAttrib.Text = e.text;
+        d_.CurrentAttrib.Tag = e.tag;
+        d_.CurrentAttrib.Flags = e.attribFlags;
+        if (seq_ == kInsert) d_.AddEnt(kAttrib, 0);
+        break;
+      case kInsert: {
+        InsertParameters& ip = d_.InsertParams;
+        const int block = e.blockNumber + 1;
+        if (!d_.IsBlockIndex(block) || (d_.InBlockDef != kFalse && block == openBlock_)) {
+          Problem(At(p) + T(": khối ") + std::to_string(e.blockNumber) + T(" ngoài bảng, bỏ qua"));
+          seq_ = -1;
+          return;
+        }
+        ip.InsertBlockIndex = static_cast<int16_t>(block);
+        d_.DefPoint1.X = e.p1[0], d_.DefPoint1.Y = e.p1[1];
+        ip.InsertScaleX = e.hasScaleX ? e.scaleX : 1;
+        ip.InsertScaleY = e.hasScaleY ? e.scaleY : 1;
+        ip.InsertRotation = e.hasRotation ? e.rotation : 0;
+        if (e.hasColumns) ip.InsertColumns = e.columns;
+        if (e.hasRows) ip.InsertRows = e.rows;
+        if (e.hasColumnSpacing) ip.InsertColumnSpacing = e.columnSpacing;
+        if (e.hasRowSpacing) ip.InsertRowSpacing = e.rowSpacing;
+        Add(e, layer, linetype);
+        seq_ = kInsert;
+        break;
+      }
+      case kPolyline:
+        d_.DefObjToLayer(e.kind, layer, linetype, e.color);
+        d_.CurrentEntity.Flags = e.polylineFlags;
+        d_.AddEnt(kPolyline, 0);
+        seq_ = kPolyline;
+        break;
+      case kVertex:
+        d_.DefPoint1.X = e.p1[0], d_.DefPoint1.Y = e.p1[1];
+        if (seq_ == kPolyline) d_.AddEnt(kVertex, 0);
+        break;
+      case kSeqEnd:
+        if (seq_ == kPolyline || seq_ == kInsert) d_.AddEnt(kSeqEnd, 0);
+        seq_ = 0;
+        break;
+      case kBlock: {
+        d_.CurrentBlock.BasePoint.X = e.p1[0], d_.CurrentBlock.BasePoint.Y = e.p1[1];
+        d_.CurrentBlock.Name = e.text;
+        if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
+        const int32_t before = d_.BlockCount();
+        d_.AddEnt(kBlock, 0);
+        openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;
+        seq_ = 0;
+        break;
+      }
+      case kEndBlk:
+        d_.AddEnt(kEndBlk, 0);
+        openBlock_ = 0;
+        seq_ = 0;
+        break;
+      default:
+        break;  // ARC and the kinds not read
+    }
+  }
+
+  void Add(const DwgEntity& e, int layer, int linetype) {
+    d_.DefObjToLayer(e.kind, layer, linetype, e.color);
+    d_.AddEnt(e.kind, 0);
+    seq_ = 0;
+  }
+
+  static constexpr std::size_t kMaxProblems = 20;
+  Drawing& d_;
+  DwgFile f_;
+  DwgReadResult r_;
+  int seq_ = 0;
+  int32_t openBlock_ = 0;
+};
+
+}  // namespace
+
+std::string DwgReadResult::Message(const std::string& name) const {
+  if (problems.empty()) return {};
+  std::string m = T("Tệp DWG có chỗ hỏng, phần hỏng bị bỏ qua: ") + name;
+  for (const auto& p : problems) m += "\r\n" + p;
+  return m;
+}
+
+DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes) { return DwgReader(d, bytes).Run(); }
+
+DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
+  d.InitKestDrawing();
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    DwgReadResult r;
+    d.Host().ShowMessage(T("Không có tệp: ") + path);
+    return r;
+  }
+  DwgReadResult r = ReadDwgBytes(d, bytes);
+  const std::string m = r.Message(path);
+  if (!m.empty()) d.Host().ShowMessage(m);
+  return r;
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,39 @@
+// The DWG reader: drawings of release "AC1009" into the drawing's tables and
+// entities, through the drawing's adding protocol (mode 0, nothing drawn).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drawing.h"
+
+namespace qv::draw {
+
+struct DwgReadResult {
+  bool opened = false;   // the file existed
+  bool read = false;     // its release is AC1009 and its header could be read
+  // Extents and limits from the file's header, for the drawing window's view.
+  double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
+  double LimMinX = 0, LimMinY = 0, LimMaxX = 0, LimMaxY = 0;
+  // What was damaged and left out (TCVN3 lines); empty for a sound file.
+  std::vector<std::string> problems;
+  // The problems as one message (empty when none).
+  std::string Message(const std::string& name) const;
+};
+
+// Reads the bytes of a DWG file into the drawing as it stands. A file of another
+// release reads nothing. Damaged parts (record lengths of 0 or less, offsets and
+// counts beyond the end of the file, layer, line-type, colour and block numbers
+// outside their tables, line types of more than 13 elements) end the record, the
+// table or the section concerned and are listed in `problems`.
+DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
+
+// The reading part of the drawing window's OpenDWG, for the file the open dialog
+// gave: empties the drawing (InitKestDrawing), reads the file and shows one message
+// listing the damage, if any. The window sets the command state "Open_DWG" /
+// "Nhập dữ liệu từ DWG" before the dialog, and afterwards rebuilds and shows the
+// view over the extents.
+DwgReadResult OpenDwgFile(Drawing& d, const std::string& path);
+
+}  // namespace qv::draw

@@ -1,0 +1,595 @@
+#include "dxfreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry.h"
+#include "numtext.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv::draw {
+
+int16_t JustificationFromDxf(int value, int code) {
+  if (code == 72) {
+    switch (value) {
+      case 0: return 16;
+      case 1: return 64;
+      case 2: return 32;
+      case 3: return 256;
+      case 4: return 8;
+      case 5: return 128;
+      default: return 0;
+    }
+  }
+  if (code == 73) {
+    switch (value) {
+      case 0: return 1;
+      case 1: return 2;
+      case 2: return 8;
+      case 3: return 4;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr double kPiAsRead = 3.14159265358979;
+
+bool EqualsUpper(std::string_view value, std::string_view upper) {
+  if (value.size() != upper.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    char c = value[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+double Real(std::string_view v) { return LeadingValue(v); }
+// Whole numbers: nearest, halves to even, saturated to the field.
+int64_t Whole(std::string_view v, int64_t lo, int64_t hi) {
+  const double x = LeadingValue(v);
+  if (std::isnan(x)) return 0;
+  const double r = std::nearbyint(x);
+  if (r <= static_cast<double>(lo)) return lo;
+  if (r >= static_cast<double>(hi)) return hi;
+  return static_cast<int64_t>(r);
+}
+int32_t Round32(double x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::nearbyint(x);
+  return r <= INT32_MIN ? INT32_MIN : r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
+}
+int16_t Int16(std::string_view v) { return static_cast<int16_t>(Whole(v, INT16_MIN, INT16_MAX)); }
+uint8_t Byte(std::string_view v) { return static_cast<uint8_t>(Whole(v, 0, 255)); }
+// An entity's colour: a number that names no palette entry means by layer.
+int16_t EntityColor(std::string_view v) {
+  const int16_t c = Int16(v);
+  return Drawing::IsColorNumber(c) ? c : kColorByLayer;
+}
+
+class DxfReader {
+ public:
+  DxfReader(Drawing& d, std::string_view bytes, const DxfViewValues& view)
+      : d_(d), g_(bytes, DetectReadingMode(bytes)) {
+    r_.view = view;
+  }
+
+  DxfReadResult Run(const std::string& name) {
+    r_.opened = true;
+    Sections();
+    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // a block left open by a cut file
+    r_.complete = sawEof_;
+    if (!g_.Error().empty()) {
+      r_.message = T("Tệp DXF hỏng, đọc dừng ở ") +
+                   (g_.Mode() == ReadingMode::Ascii ? T("dòng ") : std::string("byte ")) +
+                   std::to_string(g_.Position()) + ": " + name;
+    } else if (!sawEof_) {
+      r_.message = T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + name;
+    }
+    return r_;
+  }
+
+ private:
+  // The next group into code_/value_; false (for good) at the end of the data.
+  bool Read() {
+    if (end_) return false;
+    if (!g_.Next(code_, value_)) {
+      end_ = true;
+      code_ = -1;
+      value_ = {};
+      return false;
+    }
+    return true;
+  }
+
+  // Reads the groups of one record up to the next group 0, handing each other group
+  // to `f`; returns that group's value (empty at the end of the data).
+  template <typename F>
+  std::string Record(F&& f) {
+    while (Read()) {
+      if (code_ == 0) return std::string(value_);
+      f(code_, value_);
+    }
+    return {};
+  }
+
+  void Sections() {
+    while (Read()) {
+      if (EqualsUpper(value_, "EOF")) {
+        sawEof_ = true;
+        return;
+      }
+      if (EqualsUpper(value_, "HEADER")) Header();
+      else if (EqualsUpper(value_, "TABLES")) Tables();
+      else if (EqualsUpper(value_, "BLOCKS") || EqualsUpper(value_, "ENTITIES")) Entities();
+    }
+  }
+
+  void Header() {
+    DxfViewValues& v = r_.view;
+    std::string var;
+    while (Read()) {
+      if (value_ == "ENDSEC") {
+        v.headerRead = true;
+        return;
+      }
+      if (code_ == 9) {
+        var.assign(value_);
+      } else if (code_ == 10 || code_ == 20) {
+        const double x = Real(value_);
+        const bool isX = code_ == 10;
+        if (var == "$EXTMIN") {
+          (isX ? v.ExtMinX : v.ExtMinY) = x;
+        } else if (var == "$EXTMAX") {
+          if (isX) v.ExtMaxX = x, v.VrtWidth = v.ExtMaxX - v.ExtMinX, v.hasVrtWidth = true;
+          else v.ExtMaxY = x, v.VrtHeight = v.ExtMaxY - v.ExtMinY, v.hasVrtHeight = true;
+        } else if (var == "$LIMMIN") {
+          (isX ? v.LimMinX : v.LimMinY) = x;
+        } else if (var == "$LIMMAX") {
+          (isX ? v.LimMaxX : v.LimMaxY) = x;
+        } else if (var == "$INBASE") {
+          if (isX) v.VrtCentreX = x, v.hasVrtCentreX = true;
+          else v.VrtCentreY = x, v.hasVrtCentreY = true;
+        }
+      }
+    }
+  }
+
+  void Tables() {
+    std::string current;
+    while (!end_ && current != "ENDSEC") {
+      if (EqualsUpper(current, "LAYER")) current = Layer();
+      else if (EqualsUpper(current, "LTYPE")) current = Linetype();
+      else if (EqualsUpper(current, "STYLE")) current = Style();
+      else if (EqualsUpper(current, "VIEW")) current = Record([](int, std::string_view) {});
+      else if (EqualsUpper(current, "VPORT")) current = Vport();
+      else current = Read() ? std::string(value_) : std::string();
+    }
+  }
+
+  std::string Layer() {
+    std::string name;
+    int16_t linetype = 0, color = 0;
+    uint8_t flags = 0;
+    std::string next = Record([&](int c, std::string_view v) {
+      switch (c) {
+        case 2: name.assign(v); break;
+        case 6: linetype = static_cast<int16_t>(d_.FindLinetype(v)); break;
+        case 62: color = Int16(v); break;
+        case 70: flags |= static_cast<uint8_t>(Whole(v, INT32_MIN, INT32_MAX) & 0xFF); break;
+        default: break;
+      }
+    });
+    if (name.empty()) name.push_back('0');
+    // A colour that names no palette entry: the layer keeps white, on or off as given.
+    if (color > 256 || color < -256) color = color < 0 ? -7 : 7;
+    d_.SetLayer(name, linetype, color, flags);
+    return next;
+  }
+
+  std::string Linetype() {
+    LinetypeRecord& b = d_.LinetypeBuffer;
+    int i = 0;
+    // Elements beyond the 13 slots are passed over.
+    auto slot = [&] { return i >= 1 && i <= kMaxLinetypeElements; };
+    std::string next = Record([&](int c, std::string_view v) {
+      switch (c) {
+        case 2: b.Name.assign(v); break;
+        case 3: b.Description.assign(v); break;
+        case 70: b.Flags |= static_cast<uint8_t>(Whole(v, INT32_MIN, INT32_MAX) & 0xFF); break;
+        case 73: b.ElementCount = static_cast<int16_t>(Whole(v, 0, kMaxLinetypeElements)); break;
+        case 40: b.PatternLength = Real(v); break;
+        case 49:
+          ++i;
+          if (slot()) b.Dash[i] = Real(v);
+          break;
+        case 74:
+          if (slot()) b.Kind[i] = Byte(v);
+          break;
+        case 75:
+          if (slot() && b.Kind[i] != 0) b.ShapeNumber = Byte(v);
+          break;
+        case 46:
+          if (slot()) b.Scale[i] = static_cast<float>(Real(v));
+          break;
+        case 50:
+          if (slot()) b.Rotation[i] = static_cast<float>(Real(v));
+          break;
+        case 44:
+          if (slot()) b.XOffset[i] = Real(v);
+          break;
+        case 45:
+          if (slot()) b.YOffset[i] = Real(v);
+          break;
+        case 9:
+          if (slot()) b.Text[i].assign(v);
+          break;
+        default: break;
+      }
+    });
+    d_.AddLinetype(b);
+    return next;
+  }
+
+  std::string Style() {
+    TextStyleRecord s;
+    std::string next = Record([&](int c, std::string_view v) {
+      switch (c) {
+        case 2: s.Name.assign(v); break;
+        case 3: s.FontName.assign(v); break;
+        case 40: s.Height = static_cast<float>(Real(v)); break;
+        case 41: s.WidthFactor = static_cast<float>(Real(v)); break;
+        case 70: s.Flags = Byte(v); break;
+        default: break;
+      }
+    });
+    d_.AddTextStyle(s);
+    return next;
+  }
+
+  std::string Vport() {
+    DxfViewValues& v = r_.view;
+    while (Read()) {
+      if (value_ == "ENDTAB") return std::string(value_);
+      if (code_ == 0 && value_ != "VPORT") return std::string(value_);
+      switch (code_) {
+        case 12: v.ViewCentreX = Real(value_), v.hasViewCentreX = true; break;
+        case 22: v.ViewCentreY = Real(value_), v.hasViewCentreY = true; break;
+        case 40: v.ViewHeight = Real(value_), v.hasViewHeight = true; break;
+        default: break;
+      }
+    }
+    return {};
+  }
+
+  // ---------------- Entities ----------------
+
+  void Prepare(uint8_t kind) { d_.DefObjToLayer(kind, 1, 0, kColorByLayer); }
+
+  // Groups 5, 6, 8 and 62 where the entity takes them.
+  bool Common(int c, std::string_view v, bool linetype) {
+    switch (c) {
+      case 5: d_.CurrentEntity.Handle.assign(v); return true;
+      case 6:
+        if (!linetype) return false;
+        d_.CurrentEntity.LineType = static_cast<int16_t>(d_.FindLinetype(v));
+        return true;
+      case 8: d_.CurrentEntity.Layer = static_cast<int16_t>(d_.GetOrAddLayer(v)); return true;
+      case 62: d_.CurrentEntity.Color = EntityColor(v); return true;
+      default: return false;
+    }
+  }
+
+  static void Coord(Point3D& p, int c, int base, std::string_view v) {
+    if (c == base) p.X = Real(v);
+    else if (c == base + 10) p.Y = Real(v);
+    else if (c == base + 20) p.Z = Real(v);
+  }
+
+  void Entities() {
+    std::string current;
+    while (!end_ && current != "ENDSEC") {
+      const std::string_view v = current;
+      if (EqualsUpper(v, "LINE")) current = Line();
+      else if (EqualsUpper(v, "POINT")) current = PointEnt();
+      else if (EqualsUpper(v, "POLYLINE")) current = Polyline();
+      else if (EqualsUpper(v, "LWPOLYLINE")) current = LwPolyline();
+      else if (EqualsUpper(v, "VERTEX")) current = Vertex();
+      else if (EqualsUpper(v, "SEQEND")) current = Seqend();
+      else if (EqualsUpper(v, "TEXT")) current = Text();
+      else if (EqualsUpper(v, "ATTDEF")) current = Attdef();
+      else if (EqualsUpper(v, "ATTRIB")) current = Attrib();
+      else if (EqualsUpper(v, "CIRCLE")) current = Circle();
+      else if (EqualsUpper(v, "ARC")) current = Arc();
+      else if (EqualsUpper(v, "INSERT")) current = Insert();
+      else if (EqualsUpper(v, "BLOCK")) current = Block();
+      else if (EqualsUpper(v, "ENDBLK")) current = Endblk();
+      else current = Read() ? std::string(value_) : std::string();
+    }
+  }
+
+  std::string Line() {
+    Prepare(kLine);
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, true)) return;
+      Coord(d_.DefPoint1, c, 10, v);
+      Coord(d_.DefPoint2, c, 11, v);
+    });
+    Add(kLine);
+    return next;
+  }
+
+  std::string PointEnt() {
+    Prepare(kPoint);
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, false)) return;
+      Coord(d_.DefPoint1, c, 10, v);
+    });
+    Add(kPoint);
+    return next;
+  }
+
+  std::string Circle() {
+    Prepare(kCircle);
+    double radius = 0;
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, false)) return;
+      Coord(d_.DefPoint1, c, 10, v);
+      if (c == 40) radius = Real(v);
+    });
+    d_.DefPoint2.X = d_.DefPoint1.X + radius;
+    d_.DefPoint2.Y = d_.DefPoint1.Y;
+    Add(kCircle);
+    return next;
+  }
+
+  std::string Arc() {
+    Prepare(kArc);
+    double radius = 0, start = 0, end = 0;
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, false)) return;
+      Coord(d_.DefPoint1, c, 10, v);
+      if (c == 40) radius = Real(v);
+      else if (c == 50) start = Real(v);
+      else if (c == 51) end = Real(v);
+    });
+    const Point3D centre = d_.DefPoint1;
+    const Point3D east{centre.X + 1, centre.Y, centre.Z};
+    PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, d_.DefPoint0);
+    PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, d_.DefPoint2);
+    Add(kArc);
+    return next;
+  }
+
+  // The fields TEXT, ATTDEF and ATTRIB share; `layerGroups`: the entity takes 5, 8, 62.
+  template <typename Rec, typename Extra>
+  std::string TextLike(Rec& t, bool layerGroups, Extra&& extra) {
+    t.StyleIndex = 0;
+    t.Rotation = 0;
+    t.WidthFactor = 1;
+    t.AlignPoint.X = t.AlignPoint.Y = 0;
+    t.InsPoint.X = t.InsPoint.Y = 0;
+    int16_t h = 16, vert = 1;
+    std::string next = Record([&](int c, std::string_view v) {
+      if (layerGroups && Common(c, v, false)) return;
+      if (extra(c, v)) return;
+      switch (c) {
+        case 1: t.Text.assign(v); break;
+        case 7: {
+          const int32_t s = d_.FindTextStyle(v);
+          t.StyleIndex = static_cast<int16_t>(s >= 0 && s <= INT16_MAX ? s : 0);
+          break;
+        }
+        case 40: t.Height = Real(v); break;
+        case 50: t.Rotation = Round32(Real(v) * 10); break;
+        case 72: h = JustificationFromDxf(static_cast<int>(Whole(v, INT32_MIN, INT32_MAX)), 72); break;
+        case 73: vert = JustificationFromDxf(static_cast<int>(Whole(v, INT32_MIN, INT32_MAX)), 73); break;
+        default:
+          Coord(t.InsPoint, c, 10, v);
+          Coord(t.AlignPoint, c, 11, v);
+          break;
+      }
+    });
+    if (t.AlignPoint.X == 0 && t.AlignPoint.Y == 0) t.AlignPoint = t.InsPoint;
+    t.Justify = static_cast<int16_t>(vert | h);
+    return next;
+  }
+
+  std::string Text() {
+    Prepare(kText);
+    std::string next = TextLike(d_.CurrentText, true, [&](int c, std::string_view v) {
+      if (c != 41) return false;
+      d_.CurrentText.WidthFactor = static_cast<float>(Real(v));
+      return true;
+    });
+    Add(kText);
+    return next;
+  }
+
+  std::string Attdef() {
+    Prepare(kAttdef);
+    AttdefRecord& a = d_.CurrentAttdef;
+    std::string next = TextLike(a, false, [&](int c, std::string_view v) {
+      switch (c) {
+        case 2: a.Tag.assign(v); return true;
+        case 3: a.Prompt.assign(v); return true;
+        case 70: a.Flags = Byte(v); return true;
+        default: return false;
+      }
+    });
+    Add(kAttdef);
+    return next;
+  }
+
+  std::string Attrib() {
+    AttribRecord& a = d_.CurrentAttrib;
+    std::string next = TextLike(a, false, [&](int c, std::string_view v) {
+      switch (c) {
+        case 2: a.Tag.assign(v); return true;
+        case 70: a.Flags = Byte(v); return true;
+        default: return false;
+      }
+    });
+    // Attributes belong to the insert just added; after an insert left out they are
+    // dropped, so that they never join another insert.
+    if (seq_ == kInsert) d_.AddEnt(kAttrib, 0);
+    return next;
+  }
+
+  std::string Insert() {
+    Prepare(kInsert);
+    InsertParameters& p = d_.InsertParams;
+    p.InsertScaleX = 1;
+    p.InsertScaleY = 1;
+    p.InsertRotation = 0;
+    int32_t block = -1;
+    std::string next = Record([&](int c, std::string_view v) {
+      switch (c) {
+        case 2:
+          d_.Params.CurrentBlockName.assign(v);
+          block = d_.FindBlock(v);
+          break;
+        case 8:
+        case 62: Common(c, v, false); break;
+        case 41: p.InsertScaleX = p.InsertScaleY = Real(v); break;
+        case 42: p.InsertScaleY = Real(v); break;
+        case 44: p.InsertColumnSpacing = Real(v); break;
+        case 45: p.InsertRowSpacing = Real(v); break;
+        case 50: p.InsertRotation = Real(v) * kPiAsRead / 180; break;
+        case 66: d_.CurrentEntity.Flags = Byte(v); break;
+        case 70: p.InsertColumns = Byte(v); break;
+        case 71: p.InsertRows = Byte(v); break;
+        default: Coord(d_.DefPoint1, c, 10, v); break;
+      }
+    });
+    // A block whose definition is still open (its record not yet filled) cannot be
+    // inserted either: the insert would draw itself.
+    if (block < 1 || block > INT16_MAX || (d_.InBlockDef != kFalse && block == openBlock_)) {
+      d_.StatusMessage = "Not found block : " + d_.Params.CurrentBlockName;
+      d_.Status(d_.StatusMessage);
+      seq_ = -1;
+      return next;
+    }
+    p.InsertBlockIndex = static_cast<int16_t>(block);
+    d_.AddEnt(kInsert, 0);
+    seq_ = kInsert;
+    return next;
+  }
+
+  std::string Polyline() {
+    Prepare(kPolyline);
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, true)) return;
+      if (c == 70) d_.CurrentEntity.Flags = Byte(v);
+    });
+    Add(kPolyline);
+    seq_ = kPolyline;
+    return next;
+  }
+
+  std::string LwPolyline() {
+    Prepare(kPolyline);
+    xs_.clear();
+    ys_.clear();
+    std::string next = Record([&](int c, std::string_view v) {
+      if (Common(c, v, true)) return;
+      if (c == 70) {
+        d_.CurrentEntity.Flags = Byte(v);
+      } else if (c == 10) {
+        xs_.push_back(Real(v));
+        ys_.push_back(0);
+      } else if (c == 20 && !ys_.empty()) {
+        ys_.back() = Real(v);
+      }
+    });
+    d_.AddEnt(kPolyline, 0);
+    for (size_t k = 0; k < xs_.size(); ++k) {
+      d_.DefPoint1 = {xs_[k], ys_[k], 0};
+      d_.AddEnt(kVertex, 0);
+    }
+    d_.AddEnt(kSeqEnd, 0);
+    seq_ = 0;
+    return next;
+  }
+
+  std::string Vertex() {
+    std::string next = Record([&](int c, std::string_view v) { Coord(d_.DefPoint1, c, 10, v); });
+    // A vertex outside a polyline belongs to none and is dropped.
+    if (seq_ == kPolyline) d_.AddEnt(kVertex, 0);
+    return next;
+  }
+
+  std::string Seqend() {
+    std::string next = Record([](int, std::string_view) {});
+    if (seq_ == kPolyline || seq_ == kInsert) d_.AddEnt(kSeqEnd, 0);
+    seq_ = 0;
+    return next;
+  }
+
+  std::string Block() {
+    BlockRecord& b = d_.CurrentBlock;
+    std::string next = Record([&](int c, std::string_view v) {
+      if (c == 2 || c == 3) b.Name.assign(v);
+      else if (c == 70) b.Flags = Byte(v);
+      else Coord(b.BasePoint, c, 10, v);
+    });
+    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
+    const int32_t before = d_.BlockCount();
+    d_.AddEnt(kBlock, 0);
+    openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;
+    seq_ = 0;
+    return next;
+  }
+
+  std::string Endblk() {
+    std::string next = Record([](int, std::string_view) {});
+    d_.AddEnt(kEndBlk, 0);
+    openBlock_ = 0;
+    seq_ = 0;
+    return next;
+  }
+
+  void Add(uint8_t kind) {
+    d_.AddEnt(kind, 0);
+    seq_ = 0;
+  }
+
+  Drawing& d_;
+  DxfGroupReader g_;
+  DxfReadResult r_;
+  int code_ = -1;
+  std::string_view value_;
+  bool end_ = false;
+  bool sawEof_ = false;
+  int seq_ = 0;           // kPolyline or kInsert while their sequence is open; -1 after a left-out insert
+  int32_t openBlock_ = 0; // the block being defined
+  std::vector<double> xs_, ys_;
+};
+
+}  // namespace
+
+DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
+                           const DxfViewValues& view) {
+  return DxfReader(d, bytes, view).Run(name);
+}
+
+DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewValues& view) {
+  std::string bytes;
+  if (!FileExists(File_Name) || !ReadFileBytes(File_Name, bytes)) {
+    DxfReadResult r;
+    r.view = view;
+    r.message = T("Không có tệp: ") + File_Name;
+    d.Host().ShowMessage(r.message);
+    return r;
+  }
+  DxfReadResult r = ReadDxfBytes(d, bytes, File_Name, view);
+  if (!r.message.empty()) d.Host().ShowMessage(r.message);
+  return r;
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,54 @@
+// The DXF reader: ASCII and binary DXF files into the drawing's tables and
+// entities, through the drawing's adding protocol (mode 0, nothing drawn).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "drawing.h"
+#include "dxfgroups.h"
+
+namespace qv::draw {
+
+// Part of a JustificationCode that DXF group 72 (horizontal) or 73 (vertical)
+// stands for; 0 for any other value or code.
+int16_t JustificationFromDxf(int value, int code);
+
+// What the file's header and VPORT table say of the view. The drawing window puts
+// these into its extents, limits, virtual window and current view.
+struct DxfViewValues {
+  double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
+  double LimMinX = 0, LimMinY = 0, LimMaxX = 0, LimMaxY = 0;
+  bool hasVrtWidth = false, hasVrtHeight = false, hasVrtCentreX = false, hasVrtCentreY = false;
+  double VrtWidth = 0, VrtHeight = 0;      // from $EXTMAX, before the fit to the screen
+  double VrtCentreX = 0, VrtCentreY = 0;   // $INBASE
+  bool headerRead = false;                 // the HEADER section reached its ENDSEC
+  bool hasViewCentreX = false, hasViewCentreY = false, hasViewHeight = false;
+  double ViewCentreX = 0, ViewCentreY = 0, ViewHeight = 0;  // last VPORT entry
+};
+
+struct DxfReadResult {
+  bool opened = false;     // the file existed and was read
+  bool complete = false;   // the group "EOF" was reached
+  std::string message;     // TCVN3; empty when nothing went wrong
+  DxfViewValues view;
+};
+
+// Reads DXF bytes into the drawing (entities are added to those there; table
+// entries added or updated). `view` starts from the caller's values (the
+// drawing's extents as they stand) and receives what the file gives. A file that
+// ends before "EOF", or whose groups cannot be read, keeps what was read and says
+// so in `message`. `name` only names the file in messages.
+DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
+                           const DxfViewValues& view = {});
+
+// OpenDXF: reads the file `File_Name` into the current drawing without emptying it
+// or redrawing. A missing file shows "Không có tệp: " and the name and changes
+// nothing; a damaged file shows its message after what could be read is kept.
+// The drawing window then rebuilds the view (zoom to the extents) and puts back its
+// pointer; ImportDxfFile is the window's: InitKestDrawing, the command state
+// "DXF_in" / "Nhập dữ liệu từ DXF", the open dialog, OpenDXF, zoom to the extents.
+DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewValues& view = {});
+
+}  // namespace qv::draw

@@ -1,0 +1,26 @@
+// The DXF writer: the whole drawing as an ASCII DXF file of release 14, in one pass.
+#pragma once
+
+#include <string>
+
+#include "drawing.h"
+
+namespace qv::draw {
+
+struct DxfExtents {
+  double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
+};
+
+// The file's bytes: lines ended by CR LF, texts as stored (TCVN3), handles from
+// "47". Reads the drawing only. Indices that name no table entry or record are
+// guarded: a header whose record or block is missing is left out (it takes no
+// handle), a missing layer, line type or text style is written as the first entry
+// of its table, a text element's missing style refers to the first STYLE record.
+std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d);
+
+// Writes BuildDxfR14 to `path`, replacing any file there only once the new one is
+// complete. False when the file cannot be written; `message` then says so.
+bool WriteDxfR14(const std::string& path, const DxfExtents& ext, const Drawing& d,
+                 std::string* message = nullptr);
+
+}  // namespace qv::draw

@@ -1,0 +1,43 @@
+"""Writes the DXF fixtures made by another writer (ezdxf): ASCII R12, ASCII R2000 and
+binary R12, each with layers, a line type, a style, a block with an attribute
+definition, and LINE, POINT, CIRCLE, ARC, TEXT, INSERT (with attributes), POLYLINE and,
+in R2000, LWPOLYLINE and XDATA. Run: python3 make_foreign_fixtures.py <folder>"""
+import os
+import sys
+
+import ezdxf
+
+
+def fill(doc, modern):
+    doc.layers.new("WALLS", dxfattribs={"color": 1})
+    off = doc.layers.new("HIDDEN_OFF", dxfattribs={"color": 5})
+    off.off()
+    doc.linetypes.new("DASH2", dxfattribs={"description": "Dash __ __", "pattern": [0.75, 0.5, -0.25]})
+    doc.styles.new("ROMAN", dxfattribs={"font": "romans.shx"})
+    blk = doc.blocks.new("MARK", base_point=(1, 1))
+    blk.add_circle((0, 0), 0.5)
+    blk.add_attdef("NAME", (0.6, 0), dxfattribs={"height": 0.25, "prompt": "Point name"})
+    msp = doc.modelspace()
+    msp.add_line((0, 0, 0), (10, 5, 1), dxfattribs={"layer": "WALLS", "linetype": "DASH2"})
+    msp.add_point((3, 4, 5), dxfattribs={"color": 3})
+    msp.add_circle((1, 2), 3, dxfattribs={"layer": "HIDDEN_OFF"})
+    msp.add_arc((0, 0), 10, 0, 90)
+    msp.add_text("Hello", dxfattribs={"height": 2, "rotation": 45, "style": "ROMAN", "insert": (5, 6)})
+    t = msp.add_text("Mid", dxfattribs={"height": 1, "halign": 1, "valign": 2})
+    t.set_pos((7, 8), align="MIDDLE_CENTER")
+    ref = msp.add_blockref("MARK", (20, 20), dxfattribs={"xscale": 2, "yscale": 3, "rotation": 30})
+    ref.add_auto_attribs({"NAME": "P1"})
+    msp.add_polyline2d([(0, 0), (5, 0), (5, 5)], close=True)
+    if modern:
+        msp.add_lwpolyline([(0, 0), (1, 0), (1, 1)], close=True)
+        line = msp.add_line((1, 1), (2, 2))
+        line.set_xdata("QUORVIL", [(1000, "note"), (1040, 2.5), (1070, 7), (1071, 123456)])
+        doc.appids.new("QUORVIL")
+
+
+out = sys.argv[1]
+for name, version, fmt in [("ezdxf_r12.dxf", "R12", "asc"), ("ezdxf_r2000.dxf", "R2000", "asc"),
+                           ("ezdxf_r12_bin.dxf", "R12", "bin")]:
+    doc = ezdxf.new(version)
+    fill(doc, version != "R12")
+    doc.saveas(os.path.join(out, name), fmt=fmt)
