@@ -91,6 +91,7 @@ void Driver::SetSystemSize() {
     s_.DatumDefect = free ? 2 + (s_.NumAzimuths == 0 ? 1 : 0) + (s_.NumDistances == 0 ? 1 : 0) : 0;
   }
   if (free) s_.DatumFlags.assign(static_cast<size_t>(K), 1);
+  s_.PointPosition.clear();  // a new network: its order is chosen with its profile
 }
 
 double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText,
@@ -180,6 +181,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
       if (!isWeight(w)) return BadWeight(o.From, o.To);
       lib_.A_chcao(o.From, o.To, n, o.Dh, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                    s_.Heights.data());
+      s_.RowToColumns(3);
       lib_.ptcR(w, 3, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
     }
     if (s_.Options.AdjustMethod == 1) {
@@ -190,10 +192,13 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
       s_.EnsureWorkRow(std::max<size_t>(static_cast<size_t>(K) + 1, 3));
       lib_.A_tudo_dc(s_.DatumFlags.data(), s_.NumNewPoints, K, n, s_.EquationIndex.data(),
                      s_.EquationCoefficients.data());
+      s_.RowToColumns(K + 1);
       lib_.ptcR(kDatumWeight, K + 1, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                 prof, N);
     } else {
-      for (int32_t c = s_.NumNewPoints + 1; c <= n; ++c) N[prof[c]] += kDatumWeight;
+      for (int32_t c = s_.NumNewPoints + 1; c <= n; ++c) {
+        N[prof[s_.UnknownColumn(c)]] += kDatumWeight;
+      }
     }
     return {};
   }
@@ -208,6 +213,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     if (!isWeight(o.Weight)) return BadWeight(o.Left, o.Right);
     lib_.A_goc(kRho, o.Left, o.Station, o.Right, n, o.Value, s_.EquationIndex.data(),
                s_.EquationCoefficients.data(), X, Y);
+    s_.RowToColumns(7);
     lib_.ptcR(o.Weight, 7, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
   for (int32_t i = 1; i <= s_.NumDistances; ++i) {
@@ -217,6 +223,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     const double reduced = DistanceCorrections(o.From, o.To, o.Value);
     lib_.A_canh(o.From, o.To, n, reduced, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                 X, Y);
+    s_.RowToColumns(5);
     lib_.ptcR(o.Weight, 5, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
   for (int32_t i = 1; i <= s_.NumAzimuths; ++i) {
@@ -225,6 +232,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     if (!isWeight(o.Weight)) return BadWeight(o.From, o.To);
     lib_.A_pvi(kRho, o.From, o.To, n, o.Value, s_.EquationIndex.data(),
                s_.EquationCoefficients.data(), X, Y);
+    s_.RowToColumns(5);
     lib_.ptcR(o.Weight, 5, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
 
@@ -251,19 +259,25 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     const int32_t* w = s_.DatumFlags.data();
     const int32_t m = 2 * K + 1;
     lib_.A_tudo_1(w, s_.NumNewPoints, K, n, idx, coef);
+    s_.RowToColumns(m);
     lib_.ptcR(kDatumWeight, m, idx, coef, prof, N);
     lib_.A_tudo_2(w, s_.NumNewPoints, K, n, idx, coef);
+    s_.RowToColumns(m);
     lib_.ptcR(kDatumWeight, m, idx, coef, prof, N);
     if (rotation) {
       lib_.A_tudo_3(w, s_.NumNewPoints, K, n, idx, coef, X, Y, scale);
+      s_.RowToColumns(m);
       lib_.ptcR(kDatumWeight, m, idx, coef, prof, N);
     }
     if (scaleRow) {
       lib_.A_tudo_4(w, s_.NumNewPoints, K, n, idx, coef, X, Y, scale);
+      s_.RowToColumns(m);
       lib_.ptcR(kDatumWeight, m, idx, coef, prof, N);
     }
   } else {
-    for (int32_t c = 2 * s_.NumNewPoints + 1; c <= n; ++c) N[prof[c]] += kDatumWeight;
+    for (int32_t c = 2 * s_.NumNewPoints + 1; c <= n; ++c) {
+      N[prof[s_.UnknownColumn(c)]] += kDatumWeight;
+    }
   }
   return {};
 }
@@ -293,11 +307,36 @@ int32_t Driver::ApplySolution(std::optional<double> tolerance) {
     }
     return 0;
   }
+  const int32_t* prof = s_.ProfileIndex.data();
+  const double* N = s_.NormalMatrix.data();
+  if (s_.PointPosition.empty()) {
+    if (levelling) {
+      lib_.dhcdc(n, prof, N, s_.Heights.data());
+    } else {
+      lib_.dhctd(n, prof, N, s_.CoordX.data(), s_.CoordY.data());
+    }
+    return 0;
+  }
+  // The library adds the solution column by column: it is given the heights or
+  // coordinates in the column order and they are put back afterwards.
+  const int32_t points = s_.NumPoints();
+  auto toColumns = [&](const std::vector<double>& v) {
+    std::vector<double> out(static_cast<size_t>(points) + 1, 0.0);
+    for (int32_t p = 1; p <= points; ++p) out[s_.PointPosition[p]] = v[p];
+    return out;
+  };
+  auto back = [&](const std::vector<double>& in, std::vector<double>& v) {
+    for (int32_t p = 1; p <= points; ++p) v[p] = in[s_.PointPosition[p]];
+  };
   if (levelling) {
-    lib_.dhcdc(n, s_.ProfileIndex.data(), s_.NormalMatrix.data(), s_.Heights.data());
+    std::vector<double> H = toColumns(s_.Heights);
+    lib_.dhcdc(n, prof, N, H.data());
+    back(H, s_.Heights);
   } else {
-    lib_.dhctd(n, s_.ProfileIndex.data(), s_.NormalMatrix.data(), s_.CoordX.data(),
-               s_.CoordY.data());
+    std::vector<double> X = toColumns(s_.CoordX), Y = toColumns(s_.CoordY);
+    lib_.dhctd(n, prof, N, X.data(), Y.data());
+    back(X, s_.CoordX);
+    back(Y, s_.CoordY);
   }
   return 0;
 }
@@ -359,6 +398,7 @@ SolveResult Driver::RunAdjustment(double tolerance, int maxIterations) {
     result.message = std::move(message);
     return result;
   };
+  s_.OrderColumns();
   const ProfileResult profile = s_.BuildProfileIndex(1, lib_);
   if (!profile) return failed(profile.message);
   const int32_t n = s_.NumUnknowns;
@@ -370,8 +410,13 @@ SolveResult Driver::RunAdjustment(double tolerance, int maxIterations) {
   // True while the last solution has been added to the new points already.
   bool newPointsHaveIt = false;
   for (int i = 1; i <= iterations; ++i) {
-    if (DriverStatus st = BuildNormalEquations(profile.size); !st) return failed(st.message);
-    if (DriverStatus st = Eliminate(pvv); !st) return failed(st.message);
+    // A levelling network is linear and its iterations change no height: every
+    // iteration would build and eliminate the very same system, so the first
+    // solution serves them all.
+    if (i == 1 || !levelling) {
+      if (DriverStatus st = BuildNormalEquations(profile.size); !st) return failed(st.message);
+      if (DriverStatus st = Eliminate(pvv); !st) return failed(st.message);
+    }
     host_.SetIterationPanel(std::to_string(i));
     result.iterations = i;
     if (ApplySolution(tolerance) == -1) {
@@ -430,6 +475,7 @@ SolveResult Driver::RunDesignSolution() {
     result.message = std::move(message);
     return result;
   };
+  s_.OrderColumns();
   const ProfileResult profile = s_.BuildProfileIndex(1, lib_);
   if (!profile) return failed(profile.message);
   if (DriverStatus st = BuildNormalEquations(profile.size); !st) return failed(st.message);

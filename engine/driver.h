@@ -75,14 +75,17 @@ class Driver {
   // and the datum (free network) or the known points' large weights.
   DriverStatus BuildNormalEquations(int32_t size);
 
-  // The adjustment: profile, iterations, datum refinement of a free network,
-  // final update of coordinates or heights, unit-weight error, cofactors.
+  // The adjustment: order of the columns and profile, iterations, datum
+  // refinement of a free network, final update of coordinates or heights,
+  // unit-weight error, cofactors. A levelling network's iterations all use the
+  // one solution of its linear system, built and eliminated once.
   // Horizontal networks iterate until no new point moves more than `tolerance`
   // metres, at most `maxIterations` times; a result with converged = false is
   // still a solution (the job writes it and says it did not converge).
   SolveResult RunAdjustment(double tolerance = kConvergenceTolerance,
                             int maxIterations = kMaxIterations);
-  // The design: one solution, not applied; UnitWeightSigma = PriorSigma; cofactors.
+  // The design: order of the columns and profile, one solution, not applied;
+  // UnitWeightSigma = PriorSigma; cofactors.
   SolveResult RunDesignSolution();
 
   // With a tolerance: horizontal networks return -1 when no new-point correction

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "column_order.h"
 #include "library.h"
 #include "tcvn3.h"
 
@@ -49,7 +50,110 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+// Points whose column tops the skyline tracks: all of them, or the new points
+// of a free network (its known points keep full columns).
+int32_t TrackedPoints(const EngineState& s) {
+  return std::max(s.Options.AdjustMethod == 1 ? s.NumNewPoints : s.NumPoints(), 0);
+}
+
+// Pairs of points that share an observation row.
+std::vector<GraphEdge> ObservationEdges(const EngineState& s) {
+  std::vector<GraphEdge> edges;
+  if (s.Options.NetworkType == 1) {
+    edges.reserve(static_cast<size_t>(std::max(s.NumHeightDiffs, 0)));
+    for (int32_t i = 1; i <= s.NumHeightDiffs; ++i) {
+      edges.emplace_back(s.HeightDiffObservations[i].From, s.HeightDiffObservations[i].To);
+    }
+    return edges;
+  }
+  edges.reserve(3 * static_cast<size_t>(std::max(s.NumAngles, 0)) +
+                static_cast<size_t>(std::max(s.NumDistances, 0)) +
+                static_cast<size_t>(std::max(s.NumAzimuths, 0)));
+  for (int32_t i = 1; i <= s.NumAngles; ++i) {
+    const AngleObs& o = s.AngleObservations[i];
+    edges.emplace_back(o.Left, o.Station);
+    edges.emplace_back(o.Station, o.Right);
+    edges.emplace_back(o.Left, o.Right);
+  }
+  for (int32_t i = 1; i <= s.NumDistances; ++i) {
+    edges.emplace_back(s.DistanceObservations[i].From, s.DistanceObservations[i].To);
+  }
+  for (int32_t i = 1; i <= s.NumAzimuths; ++i) {
+    edges.emplace_back(s.AzimuthObservations[i].From, s.AzimuthObservations[i].To);
+  }
+  return edges;
+}
+
 }  // namespace
+
+void EngineState::OrderColumns() {
+  PointPosition.clear();
+  if (!CheckTables().empty()) return;  // BuildProfileIndex refuses these tables
+  const int32_t tracked = TrackedPoints(*this);
+  if (tracked < 3) return;  // no order of one or two points is better than another
+  try {
+    const std::vector<GraphEdge> edges = ObservationEdges(*this);
+    std::vector<int32_t> position = ReverseCuthillMcKee(tracked, edges);
+    // A network numbered well already keeps its numbering.
+    if (ProfileRowsAbove(tracked, edges, position) >= ProfileRowsAbove(tracked, edges, {})) {
+      return;
+    }
+    const int32_t N = NumPoints();
+    position.resize(static_cast<size_t>(N) + 1);
+    for (int32_t p = tracked + 1; p <= N; ++p) position[static_cast<size_t>(p)] = p;
+    PointPosition.swap(position);
+  } catch (const std::bad_alloc&) {
+    // Without memory for the graph the internal numbering stands; the size of
+    // its profile is judged by BuildProfileIndex.
+    PointPosition.clear();
+  }
+}
+
+int32_t EngineState::UnknownColumn(int32_t r) const {
+  if (PointPosition.empty() || r < 1 || r > NumUnknowns) return r;
+  if (Options.NetworkType == 1) return PointPosition[static_cast<size_t>(r)];
+  const int32_t q = PointPosition[static_cast<size_t>((r + 1) / 2)];
+  return r % 2 != 0 ? 2 * q - 1 : 2 * q;
+}
+
+void EngineState::RowToColumns(int32_t m) {
+  if (PointPosition.empty() || m <= 0) return;
+  int32_t* idx = EquationIndex.data();
+  double* coef = EquationCoefficients.data();
+  for (int32_t i = 0; i < m; ++i) idx[i] = UnknownColumn(idx[i]);
+  if (std::is_sorted(idx, idx + m)) return;
+  if (m <= 16) {  // observation rows: insertion, which keeps equal indices in order
+    for (int32_t i = 1; i < m; ++i) {
+      const int32_t key = idx[i];
+      const double value = coef[i];
+      int32_t j = i;
+      for (; j > 0 && idx[j - 1] > key; --j) {
+        idx[j] = idx[j - 1];
+        coef[j] = coef[j - 1];
+      }
+      idx[j] = key;
+      coef[j] = value;
+    }
+    return;
+  }
+  std::vector<std::pair<int32_t, double>> entries(static_cast<size_t>(m));
+  for (int32_t i = 0; i < m; ++i) entries[static_cast<size_t>(i)] = {idx[i], coef[i]};
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int32_t i = 0; i < m; ++i) {
+    idx[i] = entries[static_cast<size_t>(i)].first;
+    coef[i] = entries[static_cast<size_t>(i)].second;
+  }
+}
+
+double EngineState::NormalElement(int32_t r, int32_t c) const {
+  r = UnknownColumn(r);
+  c = UnknownColumn(c);
+  if (r > c) std::swap(r, c);
+  const int32_t* prof = ProfileIndex.data();
+  if (r <= c + prof[c] - prof[c + 1]) return 0;
+  return NormalMatrix[static_cast<size_t>(prof[c] + c - r)];
+}
 
 void EngineState::EnsureWorkRow(size_t entries) {
   if (EquationIndex.size() < entries) EquationIndex.resize(entries, 0);
@@ -63,7 +167,7 @@ void EngineState::ResetNeighbourLists() {
 }
 
 double EngineState::SolutionValue(int32_t r) const {
-  return NormalMatrix[ProfileIndex[NumUnknowns + 2] - r];
+  return NormalMatrix[ProfileIndex[NumUnknowns + 2] - UnknownColumn(r)];
 }
 
 std::string EngineState::TrimmedPointName(int32_t p) const {
@@ -148,37 +252,38 @@ ProfileResult EngineState::BuildProfileIndex(int32_t mode, Library& lib) {
   if (mode != 0) {
     if (std::string fault = CheckTables(); !fault.empty()) return Refuse(fault);
     const bool levelling = Options.NetworkType == 1;
-    const bool free = Options.AdjustMethod == 1;
     // Tracked tops: one per unknown (levelling) or per point (horizontal). The
     // known points of a free network keep full columns: the datum joins them all.
-    int32_t t = levelling ? NumUnknowns : NumUnknowns / 2;
-    if (free) t -= NumKnownPoints;
-    t = std::max(t, 0);
+    const int32_t t = TrackedPoints(*this);
     for (int32_t j = 1; j <= t; ++j) prof[j] = j;
     EnsureWorkRow(levelling ? 3 : 7);
     int32_t* idx = EquationIndex.data();
+    // The tops are those of the points' positions in the column order.
+    auto at = [this](int32_t p) {
+      return PointPosition.empty() ? p : PointPosition[static_cast<size_t>(p)];
+    };
     if (levelling) {
       for (int32_t i = 1; i <= NumHeightDiffs; ++i) {
-        idx[0] = HeightDiffObservations[i].From;
-        idx[1] = HeightDiffObservations[i].To;
+        idx[0] = at(HeightDiffObservations[i].From);
+        idx[1] = at(HeightDiffObservations[i].To);
         lib.fiR(2, t, idx, prof.data());
       }
       for (int32_t c = 1; c <= t; ++c) skipped[c] = prof[c] - 1;
     } else {
       for (int32_t i = 1; i <= NumAngles; ++i) {
-        idx[0] = AngleObservations[i].Left;
-        idx[1] = AngleObservations[i].Station;
-        idx[2] = AngleObservations[i].Right;
+        idx[0] = at(AngleObservations[i].Left);
+        idx[1] = at(AngleObservations[i].Station);
+        idx[2] = at(AngleObservations[i].Right);
         lib.fiR(3, t, idx, prof.data());
       }
       for (int32_t i = 1; i <= NumDistances; ++i) {
-        idx[0] = DistanceObservations[i].From;
-        idx[1] = DistanceObservations[i].To;
+        idx[0] = at(DistanceObservations[i].From);
+        idx[1] = at(DistanceObservations[i].To);
         lib.fiR(2, t, idx, prof.data());
       }
       for (int32_t i = 1; i <= NumAzimuths; ++i) {
-        idx[0] = AzimuthObservations[i].From;
-        idx[1] = AzimuthObservations[i].To;
+        idx[0] = at(AzimuthObservations[i].From);
+        idx[1] = at(AzimuthObservations[i].To);
         lib.fiR(2, t, idx, prof.data());
       }
       // Both unknowns of a point start at the first unknown of its top point.
@@ -204,6 +309,7 @@ ProfileResult EngineState::BuildProfileIndex(int32_t mode, Library& lib) {
   }
   prof[0] = 0;
   ProfileIndex.swap(prof);
+  if (mode == 0) PointPosition.clear();
   ProfileResult r;
   r.ok = true;
   r.size = static_cast<int32_t>(size);

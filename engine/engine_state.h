@@ -99,6 +99,13 @@ struct EngineState {
   std::vector<int32_t> ProfileIndex;  // 0..n+2
   std::vector<double> NormalMatrix;   // 0..size
 
+  // Order of the points among the columns of the normal matrix: the unknowns
+  // of point p take the columns of the point standing at position
+  // PointPosition[p] (0..N). Empty: every point at its own index. Every
+  // row, read of the solution and read of the cofactors goes through it; the
+  // tables, reports and result lists keep the internal numbering.
+  std::vector<int32_t> PointPosition;
+
   std::vector<std::vector<int32_t>> NeighbourLists;  // 0..N, list p starts with p
 
   double UnitWeightSigma = 0;
@@ -112,13 +119,30 @@ struct EngineState {
   // 64 bits; a profile that the library's 32-bit positions cannot address or
   // that the machine cannot hold is refused with ProfileIndex left as it was.
   // The observation records are checked to name points 1..N first.
+  // Mode 0 also drops the column order (the transformations number their own
+  // unknowns); any other mode builds the skyline in the order PointPosition gives.
   ProfileResult BuildProfileIndex(int32_t mode, Library& lib);
+
+  // Sets PointPosition for the network in the tables: a reverse Cuthill-McKee
+  // order of the observation graph of the points whose columns the profile
+  // tracks, when its profile is smaller than that of the internal numbering;
+  // otherwise (or for tables that BuildProfileIndex refuses) no order. The
+  // known points of a free network stay last: their datum rows join them all.
+  void OrderColumns();
+  // The column of unknown r (r = 1..NumUnknowns; any other r is its own).
+  int32_t UnknownColumn(int32_t r) const;
+  // Entries 0..m-1 of the work row, indices of unknowns (the free term's
+  // n + 1 among them or not), turned into columns and sorted by column.
+  void RowToColumns(int32_t m);
+  // Element (r, c) of the normal matrix, or of its inverse once the cofactors
+  // stand in it, for the unknowns r and c; 0 outside the profile.
+  double NormalElement(int32_t r, int32_t c) const;
 
   // The work row holds at least `entries` entries (never shrinks).
   void EnsureWorkRow(size_t entries);
   // NeighbourLists dimensioned 0..N, list p holding only p.
   void ResetNeighbourLists();
-  // Solution value x_r of the last elimination (r = 1..NumUnknowns).
+  // Solution value x_r of the last elimination for unknown r (r = 1..NumUnknowns).
   double SolutionValue(int32_t r) const;
   // PointNames(p) without its blanks; "p" when the table has no name for it.
   std::string TrimmedPointName(int32_t p) const;

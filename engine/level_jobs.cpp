@@ -258,7 +258,7 @@ void KnownHeightsTable(ReportWriter& w, int& table, const EngineState& s,
 
 // Standard error of point i's height in millimetres, from the cofactors.
 double HeightSigmaMm(const EngineState& s, int32_t i) {
-  const double q = s.NormalMatrix[static_cast<size_t>(s.ProfileIndex[static_cast<size_t>(i)])];
+  const double q = s.NormalElement(i, i);
   return std::sqrt(q) * s.UnitWeightSigma * 1000;
 }
 

@@ -21,9 +21,7 @@ constexpr std::string_view kNoValue = "----";
 std::string Num0(double v) { return FormatNumber(v, "0"); }
 
 // Diagonal cofactor of unknown c.
-double Cofactor(const EngineState& s, int32_t c) {
-  return s.NormalMatrix[static_cast<size_t>(s.ProfileIndex[static_cast<size_t>(c)])];
-}
+double Cofactor(const EngineState& s, int32_t c) { return s.NormalElement(c, c); }
 
 std::string Dms(double a) { return AngleToDMS2(" ", a); }
 
@@ -227,6 +225,7 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
       double S = 0, A = 0;
       lib.dSA(i, j, &S, &A, X, Y);
       lib.A_canh(i, j, n, S, idx, coef, X, Y);
+      s.RowToColumns(4);
       const double qs = lib.Qff(4, idx, coef, prof, Q);
       // A side whose cofactor is not positive has no accuracy to show; the
       // point's further sides are left out with it.
@@ -234,6 +233,7 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
       const double Ms = m0 * std::sqrt(qs);
       const double ratio = std::nearbyint(S / Ms);  // halves to even
       lib.A_pvi(kRho, i, j, n, A, idx, coef, X, Y);
+      s.RowToColumns(4);
       const double qa = lib.Qff(4, idx, coef, prof, Q);
       const double ma = qa > 0 ? m0 * std::sqrt(qa) : 0;
       if (ratio <= weakest.T) {

@@ -16,6 +16,7 @@
 #include "driver.h"
 #include "level_check.h"
 #include "recording_host.h"
+#include "renumber_util.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -162,6 +163,43 @@ TEST_F(LevelJobTest, ReportsMatchGoldenFilesByteForByte) {
     } else {
       EXPECT_FALSE(fs::exists(Path("NET.HHH")));
     }
+  }
+}
+
+// The adjustment does not depend on how the user numbered the points: randomly
+// renumbered copies of the golden networks print the same rows, every digit
+// included, only in the order and under the running numbers of the new
+// numbering. (Their solutions are eliminated in another order; none of the
+// printed values sits on a rounding half, where the last digit could turn.)
+TEST_F(LevelJobTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
+  for (const GoldenCase& c : kGoldenCases) {
+    int reordered = 0;
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(std::string(c.input) + ", numbering " + std::to_string(seed));
+      host_ = RecordingHost();
+      state_.Options.AdjustMethod = c.method;
+      state_.Options.dcKieuLuoi = c.kind;
+      state_.Options.dcDonVi_H = c.unitH;
+      state_.Options.dcDonVi_hh = c.unitHH;
+      state_.Options.DeviationLimit = c.limit;
+      state_.Options.nDecimal = c.nDecimal;
+      const std::string original = Bytes(kFixtures + c.input);
+      const std::vector<int64_t> head = renumber::Counts(renumber::SplitText(original)[1]);
+      const std::vector<int32_t> number =
+          renumber::RandomNumbering(static_cast<int32_t>(head[1] + head[2]), seed);
+      const std::string input =
+          Put("net.txt", renumber::RenumberLevelFile(original, number, c.design));
+      const JobResult r = c.design ? Design(input) : Adjust(input);
+      ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+      EXPECT_EQ(host_.iterationPanel.back(), c.design ? "1" : "4");
+      if (!state_.PointPosition.empty()) ++reordered;
+      renumber::ExpectSameRows(Bytes(Path("NET.DC")), Bytes(kFixtures + c.dcGolden));
+      if (c.hhhGolden) {
+        renumber::ExpectSameRows(Bytes(Path("NET.HHH")), Bytes(kFixtures + c.hhhGolden));
+      }
+    }
+    // The copies exercise the engine's own order of the unknowns.
+    EXPECT_GT(reordered, 0) << c.input;
   }
 }
 

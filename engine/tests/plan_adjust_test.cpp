@@ -12,6 +12,7 @@
 
 #include "plan_tables.h"
 #include "plan_test_util.h"
+#include "renumber_util.h"
 #include "recording_host.h"
 #include "tcvn3.h"
 #include "textroutines.h"
@@ -441,6 +442,39 @@ TEST_F(PlanAdjustTest, GoldenReportsAndCoordinateLists) {
       EXPECT_EQ(ReadAll(dir_.Path(Upper(f.stem) + "." + ext)),
                 ReadAll(FixturePath(std::string(f.stem) + ".expected." + ext)))
           << ext;
+    }
+  }
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// The adjustment does not depend on how the user numbered the points: randomly
+// renumbered copies of the golden networks (data file and .XY) print the same
+// rows, every digit included, in the order of the new numbering. (Their
+// solutions are eliminated in another order; none of the printed values sits
+// on a rounding half, where the last digit could turn.)
+TEST_F(PlanAdjustTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
+  clock_.Time = "08:30:15";
+  clock_.Date = "11/06/2024";
+  for (const Fixture& f : kFixtures) {
+    const std::string stem = f.stem;
+    const std::string data = ReadAll(FixturePath(stem + ".txt"));
+    const std::vector<int64_t> head = renumber::Counts(renumber::SplitText(data)[1]);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(stem + ", numbering " + std::to_string(seed));
+      const std::vector<int32_t> number =
+          renumber::RandomNumbering(static_cast<int32_t>(head[3] + head[4]), seed);
+      WriteAll(dir_.Path("NET.XY"),
+               renumber::RenumberXY(ReadAll(FixturePath(stem + ".xy")), number));
+      WriteAll(dir_.Path("net.txt"), renumber::RenumberPlanFile(data, number));
+      SetOptions(state_, f);
+      const JobResult r =
+          AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("net.txt"), clock_);
+      ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+      for (const char* ext : {"BS", "OXY"}) {
+        SCOPED_TRACE(ext);
+        renumber::ExpectSameRows(ReadAll(dir_.Path(std::string("NET.") + ext)),
+                                 ReadAll(FixturePath(stem + ".expected." + ext)));
+      }
     }
   }
   EXPECT_TRUE(host_.messages.empty());

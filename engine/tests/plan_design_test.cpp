@@ -11,6 +11,7 @@
 
 #include "plan_adjust.h"
 #include "plan_test_util.h"
+#include "renumber_util.h"
 #include "recording_host.h"
 #include "tcvn3.h"
 
@@ -52,6 +53,28 @@ TEST_F(PlanDesignTest, GoldenReport) {
   EXPECT_EQ(state_.Options.HC_MP, 1);
   EXPECT_TRUE(host_.messages.empty());
   EXPECT_EQ(host_.iterationPanel, std::vector<std::string>{"1"});
+}
+
+// Randomly renumbered copies of the golden design print the same rows, every
+// digit included, in the order of the new numbering (see the adjustment's
+// test of the same name).
+TEST_F(PlanDesignTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
+  clock_.Time = "08:30:15";
+  const std::string data = ReadAll(FixturePath("design.txt"));
+  const std::vector<int64_t> head = renumber::Counts(renumber::SplitText(data)[1]);
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("numbering " + std::to_string(seed));
+    const std::vector<int32_t> number =
+        renumber::RandomNumbering(static_cast<int32_t>(head[3] + head[4]), seed);
+    WriteAll(dir_.Path("NET.XY"), renumber::RenumberXY(ReadAll(FixturePath("design.xy")), number));
+    WriteAll(dir_.Path("net.txt"), renumber::RenumberPlanFile(data, number));
+    state_.Options.HC_Elip = 2;
+    state_.Options.HC_MP = 1;
+    state_.Options.ScaleFactorK0 = 0.9999;
+    ASSERT_TRUE(DesignHorizontalNetwork(state_, lib_, host_, dir_.Path("net.txt"), clock_).ok);
+    renumber::ExpectSameRows(ReadAll(dir_.Path("NET.DCX")),
+                             ReadAll(FixturePath("design.expected.DCX")));
+  }
 }
 
 TEST_F(PlanDesignTest, ReportIsInternallyConsistent) {

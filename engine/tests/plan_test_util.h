@@ -173,10 +173,7 @@ inline void ExpectPairsAgree(const std::vector<RelativeRow>& rows) {
 
 // Cofactor Q(r, c) from the profile storage the solution left (0 outside it).
 inline double Cofactor(const EngineState& s, int32_t r, int32_t c) {
-  if (r > c) std::swap(r, c);
-  const int32_t* prof = s.ProfileIndex.data();
-  if (r <= c + prof[c] - prof[c + 1]) return 0;
-  return s.NormalMatrix[static_cast<size_t>(prof[c] + c - r)];
+  return s.NormalElement(r, c);
 }
 
 }  // namespace qv::plantest

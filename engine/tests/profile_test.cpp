@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "driver.h"
@@ -72,6 +73,89 @@ TEST(BuildProfileIndex, ColumnTops) {
   }
 }
 
+// The order of the columns: the profile of a network numbered at random
+// shrinks to that of the same network numbered along its lines; a network
+// numbered well keeps its numbering; the known points of a free network keep
+// the last columns.
+TEST(OrderColumns, GivesTheProfileOfAWellNumberedNetwork) {
+  struct OrderCase {
+    const char* name;
+    EngineState state;
+    bool reordered;
+    int32_t size;  // of the profile in the order chosen
+  };
+  const std::vector<OrderCase> cases = {
+      // The chain 3-5-1-4-2: the band of a chain, heights 1, 2, 2, 2, 2 and 6.
+      {"levelling chain numbered at random",
+       Network(1, 2, 5, 1, {{3, 5}, {5, 1}, {1, 4}, {4, 2}}), true, 15},
+      {"levelling chain numbered along it", Network(1, 2, 5, 1, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}),
+       false, 15},
+      // Free: the new points' chain 2-4-1-3 between the known points 5 and 6,
+      // whose columns stay full and last: 1 + 2 + 2 + 2, then 5, 6 and 7.
+      {"free levelling chain", Network(1, 1, 6, 2, {{5, 2}, {2, 4}, {4, 1}, {1, 3}, {3, 6}}),
+       true, 25},
+      // One distance 1-3 and a lone point 2: 1 and 3 side by side (24 unordered).
+      {"horizontal, one distance", Network(2, 2, 3, 1, {{1, 3}}), true, 20},
+  };
+  Library lib(QUORVIL_LIB_DIR);
+  for (OrderCase c : cases) {
+    SCOPED_TRACE(c.name);
+    c.state.OrderColumns();
+    const ProfileResult r = c.state.BuildProfileIndex(1, lib);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.size, c.size);
+    const std::vector<int32_t>& pos = c.state.PointPosition;
+    ASSERT_EQ(pos.empty(), !c.reordered);
+    if (pos.empty()) continue;
+    std::vector<int32_t> sorted(pos.begin() + 1, pos.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], static_cast<int32_t>(i + 1));
+    for (int32_t p = c.state.NumNewPoints + 1; c.state.Options.AdjustMethod == 1 && p <= 6; ++p) {
+      EXPECT_EQ(pos[p], p);
+    }
+  }
+}
+
+// Rows and reads of the solution and the cofactors go through the order.
+TEST(OrderColumns, RowsAndReadsFollowTheOrder) {
+  EngineState s = Network(2, 2, 3, 1, {{1, 3}});
+  s.OrderColumns();
+  Library lib(QUORVIL_LIB_DIR);
+  ASSERT_TRUE(s.BuildProfileIndex(1, lib).ok);
+  ASSERT_FALSE(s.PointPosition.empty());
+  const int32_t n = s.NumUnknowns;
+  for (int32_t r = 1; r <= n; ++r) {
+    const int32_t p = (r + 1) / 2;
+    EXPECT_EQ(s.UnknownColumn(r), 2 * s.PointPosition[p] - (r % 2)) << r;
+  }
+  EXPECT_EQ(s.UnknownColumn(n + 1), n + 1);
+  // The distance row of points 3 and 1 lands sorted by column, its free term last.
+  s.EnsureWorkRow(5);
+  s.EquationIndex = {1, 2, 5, 6, 7};
+  s.EquationCoefficients = {-1, -2, 1, 2, 0.5};
+  s.RowToColumns(5);
+  for (int i = 0; i < 4; ++i) EXPECT_LT(s.EquationIndex[i], s.EquationIndex[i + 1]);
+  for (int i = 0; i < 5; ++i) {
+    const int32_t c = s.EquationIndex[i];
+    const double expected = c == n + 1 ? 0.5
+                            : c == s.UnknownColumn(1) ? -1
+                            : c == s.UnknownColumn(2) ? -2
+                            : c == s.UnknownColumn(5) ? 1
+                                                      : 2;
+    EXPECT_EQ(s.EquationCoefficients[i], expected) << c;
+  }
+  // Element (r, c) of the unknowns is read from the columns they stand in.
+  s.NormalMatrix.assign(static_cast<size_t>(s.ProfileIndex[n + 2]), 0.0);
+  const int32_t c5 = s.UnknownColumn(5), c1 = s.UnknownColumn(1);
+  const int32_t top = std::max(c5, c1), low = std::min(c5, c1);
+  s.NormalMatrix[static_cast<size_t>(s.ProfileIndex[top] + top - low)] = 7.5;
+  EXPECT_EQ(s.NormalElement(5, 1), 7.5);
+  EXPECT_EQ(s.NormalElement(1, 5), 7.5);
+  EXPECT_EQ(s.NormalElement(3, 1), 0);  // point 2 shares no observation with point 1
+  s.NormalMatrix[static_cast<size_t>(s.ProfileIndex[n + 2] - s.UnknownColumn(4))] = -3.25;
+  EXPECT_EQ(s.SolutionValue(4), -3.25);
+}
+
 TEST(BuildProfileIndex, RefusesWhatCannotBeHeldAndKeepsTheOldIndex) {
   Library lib(QUORVIL_LIB_DIR);
   EngineState big;
@@ -84,6 +168,8 @@ TEST(BuildProfileIndex, RefusesWhatCannotBeHeldAndKeepsTheOldIndex) {
 
   EngineState stray = Network(1, 2, 3, 1, {{1, 2}, {2, 4}});  // point 4 does not exist
   stray.ProfileIndex = {0, 1, 2};
+  stray.OrderColumns();
+  EXPECT_TRUE(stray.PointPosition.empty());
   r = stray.BuildProfileIndex(1, lib);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.message.empty());
