@@ -111,7 +111,7 @@ void MakePntsEntsFromXYH(Drawing& d, int32_t ViewType, double txtHeight, std::st
     d.DefPoint1 = {y[i], x[i], H[i]};
     d.AddEnt(kPoint, 0);
   }
-  if (ViewType != 0) {
+  if (ViewType != 0 && count > 0) {  // no points: no entity at all
     d.DefObjToLayer(kPolyline, points, 0, kColorByLayer);
     d.AddEnt(kPolyline, 0);
     for (size_t i = 1; i <= count; ++i) {
