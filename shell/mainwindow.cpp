@@ -464,7 +464,7 @@ void frmRA2005::FilePrint() {
   // The selection when there is one, otherwise the whole text; failures are
   // not reported.
   printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
-  rtbView->print(&printer);
+  rtbView->PrintWhole(&printer);
 }
 
 // ---------------------------------------------------------------------------

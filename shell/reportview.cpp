@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -204,6 +206,74 @@ void ReportView::ApplyPointSize(double points) {
   QTextCursor c = textCursor();
   c.movePosition(QTextCursor::Start);
   setTextCursor(c);
+}
+
+namespace {
+
+// A line with its TABs turned into blanks up to the view's stops (every eight
+// characters), so that measuring and drawing agree.
+QString ExpandTabs(const QString& line) {
+  if (!line.contains(QLatin1Char('\t'))) return line;
+  QString out;
+  for (const QChar ch : line) {
+    if (ch == QLatin1Char('\t')) {
+      out += QString(8 - out.size() % 8, QLatin1Char(' '));
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool ReportView::PrintWhole(QPrinter* printer) const {
+  QStringList lines;
+  const QTextCursor selection = textCursor();
+  const QTextDocument* doc = document();
+  QTextBlock first = doc->begin(), last = doc->lastBlock();
+  int from = 0, to = -1;  // character range within the first and last block
+  if (selection.hasSelection()) {
+    first = doc->findBlock(selection.selectionStart());
+    last = doc->findBlock(selection.selectionEnd());
+    from = selection.selectionStart() - first.position();
+    to = selection.selectionEnd() - last.position();
+  }
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    QString text = b.text();
+    if (b == last && to >= 0) text = text.left(to);
+    if (b == first) text = text.mid(from);
+    if (IsHeadingLine(b.blockNumber())) text = text.toUpper();
+    lines << ExpandTabs(text);
+    if (b == last) break;
+  }
+
+  QPainter painter;
+  if (!painter.begin(printer)) return false;
+  QFont f = font();
+  const double width = printer->width();
+  auto widest = [&lines](const QFontMetricsF& fm) {
+    double w = 0;
+    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+  };
+  // Smaller until the widest line fits; glyph advances do not shrink exactly
+  // in proportion, hence the loop.
+  for (int step = 0; step < 60; ++step) {
+    const double w = widest(QFontMetricsF(f, printer));
+    if (w <= width) break;
+    f.setPointSizeF(f.pointSizeF() * std::min(0.99, width / w));
+  }
+  painter.setFont(f);
+  const QFontMetricsF fm(f, printer);
+  const double lineHeight = fm.lineSpacing();
+  const int perPage = std::max(1, static_cast<int>(printer->height() / lineHeight));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const int row = static_cast<int>(i % perPage);
+    if (row == 0 && i > 0 && !printer->newPage()) return false;
+    painter.drawText(QPointF(0, fm.ascent() + row * lineHeight), lines[i]);
+  }
+  return painter.end();
 }
 
 int ReportView::CaretLine() const { return textCursor().blockNumber() + 1; }

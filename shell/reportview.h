@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTextBlock>
 
 #include <string>
@@ -54,6 +55,12 @@ class ReportView : public QPlainTextEdit {
 
   // Size of the whole text; the caret goes to the start of the text.
   void ApplyPointSize(double points);
+
+  // Prints the selection, or the whole text when nothing is selected, losing
+  // nothing: every line whole on one printed line, in the view's font, or in
+  // that font made smaller so that the widest line fits the printable width;
+  // as many pages as the lines need. False when the printer cannot be drawn on.
+  bool PrintWhole(QPrinter* printer) const;
 
   // Caret position as the status bar shows it: line and column, both from 1.
   int CaretLine() const;

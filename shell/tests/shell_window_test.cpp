@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -234,6 +236,56 @@ TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
   ASSERT_TRUE(w_.ViewText(text));
   EXPECT_EQ(text, "3\r\n");
   EXPECT_EQ(w_.ShownFile(), w_.CurrentDataFile());
+}
+
+// The fields of a text's lines, one blank between them, empty lines left out;
+// headings print in capitals, so everything is compared in capitals.
+QStringList Fields(const QString& text) {
+  QStringList out;
+  for (QString line : text.split(QRegularExpression(QStringLiteral("[\r\n\f]+")))) {
+    line = line.simplified().toUpper();
+    if (!line.isEmpty()) out << line;
+  }
+  return out;
+}
+
+// Wide reports print whole at every font size: each line on one printed line,
+// with its last field.
+TEST_F(ShellWindow, PrintingLosesNothingOfWideReports) {
+  const struct {
+    const char* report;
+    int fontSize;
+  } cases[] = {{"zone_xy_xy.golden", 1}, {"zone_xy_bl.golden", 1}, {"plane_helmert.golden", 3},
+               {"plane_affine1.golden", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    // The report files hold UTF-8 with LF line ends; the view gets the job's bytes.
+    QFile original(QString::fromUtf8(QUORVIL_TRANSFORM_FIXTURES "/") + QString::fromUtf8(c.report));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QString shown = QString::fromUtf8(original.readAll());
+    std::string tcvn3;
+    ASSERT_TRUE(Utf8ToTcvn3(shown.toStdString(), tcvn3));
+    std::string report;
+    for (char ch : tcvn3) report += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    w_.SetViewText(report);
+    w_.InHoaCacBang();
+    w_.SetFontSizeIndex(c.fontSize);
+    rec_.pdfFile = Path(QStringLiteral("report.pdf"));
+    w_.FilePrint();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), rec_.pdfFile, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext from poppler-utils is needed";
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    // Line by line, every last field.
+    const QStringList expected = Fields(shown), got = Fields(printed);
+    ASSERT_EQ(got.size(), expected.size()) << printed.toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(got[i].section(QLatin1Char(' '), -1).toStdString(),
+                expected[i].section(QLatin1Char(' '), -1).toStdString())
+          << expected[i].toStdString();
+    }
+  }
 }
 
 TEST_F(ShellWindow, PrintAndHelpUseTheDesktop) {
