@@ -227,7 +227,13 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   EXPECT_FALSE(s.IsOpen());
   s.OpenWordDocument(false);
   EXPECT_THROW(s.SaveWordDocument((dir / "no such" / "A.DOC").string(), true, false), ConversionError);
+  // A name taken by a folder: the document cannot replace it, nothing is opened
+  // and no temporary file is left behind.
+  std::filesystem::create_directories(dir / "B.DOC");
+  s.OpenWordDocument(false);
+  EXPECT_THROW(s.SaveWordDocument((dir / "B.DOC").string(), true, false), ConversionError);
   EXPECT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
   std::filesystem::remove_all(dir);
 }
 
