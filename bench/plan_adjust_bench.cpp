@@ -11,11 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "library.h"
 #include "plan_adjust.h"
 #include "report.h"
+#include "synthetic_networks.h"
 
 namespace {
 
@@ -47,119 +45,11 @@ class TimingHost : public qv::Host {
   void SetIterationPanel(const std::string&) override { ++iterations; }
 };
 
-struct Synthetic {
-  std::string data, xy;
-  int newPoints = 0;
-};
-
-// `traverses` traverses of `perTraverse` points along X, 400 m apart; both ends
-// of every traverse are known; a tie side joins neighbouring traverses every
-// `tieEvery` points; the first leg of every fifth traverse has an azimuth.
-Synthetic MakeNetwork(int traverses, int perTraverse, int tieEvery) {
-  std::mt19937 rng(20240611);
-  std::normal_distribution<double> angleNoise(0, 2.0), sideNoise(0, 0.004), approxNoise(0, 0.5);
-  const double rho = 206264.806247096, pi = 3.14159265358979323846;
-  const int N = traverses * perTraverse;
-  // Point numbers of the file: traverse by traverse, along each traverse.
-  auto number = [&](int t, int c) { return t * perTraverse + c + 1; };
-  std::vector<double> X(N + 1), Y(N + 1);
-  std::vector<bool> known(N + 1, false);
-  for (int t = 0; t < traverses; ++t) {
-    for (int c = 0; c < perTraverse; ++c) {
-      const int p = number(t, c);
-      X[p] = 2000000 + 300.0 * c + 15 * std::sin(0.9 * c + t);
-      Y[p] = 500000 + 400.0 * t + 20 * std::cos(1.1 * c - t);
-      known[p] = c == 0 || c == perTraverse - 1;
-    }
-  }
-  std::vector<std::vector<int>> around(N + 1);
-  std::vector<std::pair<int, int>> sides;
-  auto link = [&](int a, int b) {
-    sides.push_back({a, b});
-    around[a].push_back(b);
-    around[b].push_back(a);
-  };
-  for (int t = 0; t < traverses; ++t) {
-    for (int c = 0; c + 1 < perTraverse; ++c) link(number(t, c), number(t, c + 1));
-    if (t + 1 < traverses) {
-      for (int c = tieEvery; c + 1 < perTraverse; c += tieEvery)
-        link(number(t, c), number(t + 1, c));
-    }
-  }
-  auto az = [&](int a, int b) {
-    const double v = std::atan2(Y[b] - Y[a], X[b] - X[a]);
-    return v < 0 ? v + 2 * pi : v;
-  };
-  auto dms = [&](double a) {
-    a = std::fmod(a + 4 * pi, 2 * pi);
-    double s = a * rho;
-    const int d = static_cast<int>(s / 3600);
-    s -= d * 3600.0;
-    const int m = static_cast<int>(s / 60);
-    s -= m * 60.0;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%d %02d %05.2f", d, m, s);
-    return std::string(buf);
-  };
-
-  std::string angles, distances, azimuths;
-  int numAngles = 0, numAzimuths = 0;
-  char buf[160];
-  for (int p = 1; p <= N; ++p) {
-    std::vector<int> n = around[p];
-    std::sort(n.begin(), n.end(), [&](int a, int b) { return az(p, a) < az(p, b); });
-    for (size_t e = 0; e + 1 < n.size(); ++e) {
-      const double v = az(p, n[e + 1]) - az(p, n[e]) + angleNoise(rng) / rho;
-      std::snprintf(buf, sizeof buf, "%d  %d %d %d %s\r\n", ++numAngles, n[e], p, n[e + 1],
-                    dms(v).c_str());
-      angles += buf;
-    }
-  }
-  for (size_t d = 0; d < sides.size(); ++d) {
-    const auto [a, b] = sides[d];
-    std::snprintf(buf, sizeof buf, "%zu  %d %d %.3f\r\n", d + 1, a, b,
-                  std::hypot(X[b] - X[a], Y[b] - Y[a]) + sideNoise(rng));
-    distances += buf;
-  }
-  for (int t = 0; t < traverses; t += 5) {
-    const int a = number(t, 0), b = number(t, 1);
-    std::snprintf(buf, sizeof buf, "%d  %d %d %s\r\n", ++numAzimuths, a, b,
-                  dms(az(a, b) + angleNoise(rng) / rho).c_str());
-    azimuths += buf;
-  }
-
-  Synthetic s;
-  const int K = 2 * traverses;
-  s.newPoints = N - K;
-  std::snprintf(buf, sizeof buf, "%d %zu %d %d %d\r\n", numAngles, sides.size(), numAzimuths,
-                s.newPoints, K);
-  s.data = "Synthetic traverses\r\n";
-  s.data += buf;
-  s.data += "2 0.3 0.2 1\r\n";
-  for (int p = 1; p <= N; ++p) {
-    if (!known[p]) continue;
-    std::snprintf(buf, sizeof buf, "%d %.3f %.3f\r\n", p, X[p], Y[p]);
-    s.data += buf;
-  }
-  for (int p = 1; p <= N; ++p) {
-    s.data += 'P';
-    s.data += std::to_string(p);
-    s.data += "\r\n";
-  }
-  s.data += angles + distances + azimuths;
-  for (int p = 1; p <= N; ++p) {
-    if (known[p]) continue;
-    std::snprintf(buf, sizeof buf, " %d            %.3f   %.3f   1 \r\n", p,
-                  X[p] + approxNoise(rng), Y[p] + approxNoise(rng));
-    s.xy += buf;
-  }
-  return s;
-}
-
 void HorizontalAdjustmentFromFile(benchmark::State& state) {
   const int traverses = static_cast<int>(state.range(0));
   const int perTraverse = static_cast<int>(state.range(1));
-  const Synthetic net = MakeNetwork(traverses, perTraverse, 5);
+  const qvbench::PlanFiles net =
+      qvbench::TraverseNetworkFiles(traverses, perTraverse, 5, qvbench::Numbering::RowByRow);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("qv_plan_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

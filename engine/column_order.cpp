@@ -1,7 +1,9 @@
 #include "column_order.h"
 
 #include <algorithm>
+#include <deque>
 #include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/connected_components.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
 namespace qv {
@@ -35,14 +37,43 @@ std::vector<int32_t> ReverseCuthillMcKee(int32_t count, const std::vector<GraphE
     --e.second;
   }
   Graph g(clean.begin(), clean.end(), static_cast<size_t>(count));
+  const auto color = boost::get(boost::vertex_color, g);
+  const auto degree = boost::make_degree_map(g);
+  auto positions = [count](const std::vector<Vertex>& order) {
+    std::vector<int32_t> position(static_cast<size_t>(count) + 1, 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+      position[order[i] + 1] = static_cast<int32_t>(i + 1);
+    }
+    return position;
+  };
+
+  // Each component from the pseudo-peripheral vertex the library finds.
   std::vector<Vertex> order(static_cast<size_t>(count));
-  boost::cuthill_mckee_ordering(g, order.rbegin(), boost::get(boost::vertex_color, g),
-                                boost::make_degree_map(g));
-  std::vector<int32_t> position(static_cast<size_t>(count) + 1, 0);
-  for (size_t i = 0; i < order.size(); ++i) {
-    position[order[i] + 1] = static_cast<int32_t>(i + 1);
+  boost::cuthill_mckee_ordering(g, order.rbegin(), color, degree);
+  std::vector<int32_t> best = positions(order);
+  if (count < 3) return best;
+
+  // The search for a peripheral vertex can stop across the network from the
+  // best start (a grid with diagonals, say, whose corners lie at different
+  // distances); each component is ordered once more from the vertex reached
+  // last, the far end of its first sweep, and the smaller profile is kept.
+  std::vector<int32_t> component(static_cast<size_t>(count));
+  boost::connected_components(g, component.data());
+  std::vector<bool> started(static_cast<size_t>(count), false);
+  std::deque<Vertex> farEnds;
+  for (Vertex v : order) {  // reversed: each component's far end comes first
+    const auto c = static_cast<size_t>(component[v]);
+    if (started[c]) continue;
+    started[c] = true;
+    farEnds.push_back(v);
   }
-  return position;
+  std::vector<Vertex> again(static_cast<size_t>(count));
+  boost::cuthill_mckee_ordering(g, farEnds, again.rbegin(), color, degree);
+  std::vector<int32_t> second = positions(again);
+  if (ProfileRowsAbove(count, edges, second) < ProfileRowsAbove(count, edges, best)) {
+    best.swap(second);
+  }
+  return best;
 }
 
 int64_t ProfileRowsAbove(int32_t count, const std::vector<GraphEdge>& edges,
