@@ -1,6 +1,7 @@
 #include "plan_record.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,22 @@ class Fields {
 };
 
 double Real(const std::string& t) { return LeadingValue(t); }
+
+// The first field from `first` on whose number does not fit a double (1e400),
+// or the empty text. Such a value would be saved as "Inf" and read back as 0:
+// the reader refuses the file instead.
+std::string Overflowing(const std::string& line, int first) {
+  const Fields f(line);
+  for (int i = first; i <= f.Count(); ++i) {
+    if (!std::isfinite(LeadingValue(f[i]))) return f[i];
+  }
+  return {};
+}
+
+std::string OverflowMessage(size_t index, const std::string& field) {
+  return T("Dòng ") + std::to_string(index + 1) + T(": số ") + field +
+         T(" vượt quá giới hạn của số thực.");
+}
 // A field read as a whole number; one that does not fit 32 bits reads 0 (the
 // syntax check reports it).
 int32_t Whole(const std::string& t) { return LeadingWhole(t).value_or(0); }
@@ -212,6 +229,8 @@ bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::strin
 
   PlanNetworkRecord r = rec;  // the diagram scale survives a line 3 without it
   r.NetName = lines[0];
+  if (std::string big = Overflowing(lines[1], 1); !big.empty())
+    return fail(OverflowMessage(1, big));
 
   // The counts size every table: each must be a whole number of at least 0,
   // and together they must not place a section beyond the end of the file.
@@ -233,6 +252,14 @@ bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::strin
   if (static_cast<int64_t>(lines.size()) < needed)
     return fail(T("Tệp chỉ có ") + std::to_string(lines.size()) + T(" dòng, ít hơn ") +
                 std::to_string(needed) + T(" dòng mà dòng 2 khai báo."));
+
+  // Every number the record holds, names excepted and check routes kept as text.
+  for (size_t i = 2; i < static_cast<size_t>(needed); ++i) {
+    const bool nameLine = i >= 3 + static_cast<size_t>(r.NumKnown) &&
+                          i < 3 + static_cast<size_t>(r.NumKnown) + static_cast<size_t>(r.NumPoints);
+    if (std::string big = Overflowing(lines[i], nameLine ? 2 : 1); !big.empty())
+      return fail(OverflowMessage(i, big));
+  }
 
   const Fields acc(lines[2]);
   r.SigmaAngle = Real(acc[1]);
@@ -275,6 +302,7 @@ bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
   };
   if (lines.size() < 3) return failed();
   r.NetName = lines[0];
+  if (!Overflowing(lines[2], 1).empty()) return failed();
   const Fields acc(lines[2]);
   if (acc.Count() < 4) return failed();
   const auto number = [](const std::string& t) { return IsNumeric(t) ? LeadingValue(t) : 0.0; };
@@ -287,6 +315,7 @@ bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
 
   constexpr int kMaxSectionLines = 99999;
   size_t at = 3;
+  bool overflow = false;
   // Reads lines of the section while `belongs` holds; false when the file ends
   // inside the section.
   const auto section = [&](auto belongs, auto take) {
@@ -294,6 +323,10 @@ bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
       if (at >= lines.size()) return false;
       const Fields f(lines[at]);
       if (!belongs(f.Count())) return true;
+      if (!Overflowing(lines[at], 2).empty()) {
+        overflow = true;
+        return false;
+      }
       take(f);
       ++at;
     }
@@ -310,6 +343,7 @@ bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
           [&](const Fields& f) { r.Distances.push_back(ReadDistance(f)); });
   section([](int n) { return n >= 6; },
           [&](const Fields& f) { r.Azimuths.push_back(ReadAzimuth(f)); });
+  if (overflow) return failed();
   for (; at < lines.size(); ++at)
     if (lines[at].size() > 2) r.RouteLines.push_back(lines[at]);
 

@@ -171,6 +171,10 @@ TEST(PlanRecordReader, RefusesFilesItCannotReadWholeAndKeepsTheRecord) {
       {"a count beyond 32 bits", Crlf({"N", "1e12 0 0 2 1", "2 3 2 1"})},
       {"a negative count", Crlf({"N", "-1 0 0 2 1", "2 3 2 1"})},
       {"too few counts", Crlf({"N", "1 0 0", "2 3 2 1"})},
+      {"a distance beyond a double",
+       Crlf({"N", "0 1 0 1 1", "2 3 2 1", "2 1000 2000", "A", "B", "1 1 2 1e400"})},
+      {"a height beyond a double",
+       Crlf({"N", "0 1 0 1 1", "2 3 2 1", "2 1000 2000", "A 1e400", "B", "1 1 2 100"})},
   };
   TempFolder dir;
   for (const Case& c : cases) {
@@ -180,6 +184,14 @@ TEST(PlanRecordReader, RefusesFilesItCannotReadWholeAndKeepsTheRecord) {
     EXPECT_FALSE(LoadFileQorv_BS(r, path, message)) << c.what;
     EXPECT_FALSE(message.empty()) << c.what;
     EXPECT_EQ(r, GoldenRecord()) << c.what;
+  }
+  // The refusal names the line and the number.
+  {
+    PlanNetworkRecord r;
+    std::string message;
+    EXPECT_FALSE(LoadFileQorv_BS(r, dir.Write("big.dat", cases[6].bytes), message));
+    EXPECT_EQ(message, T("Dòng 7: số 1e400 vượt quá giới hạn của số thực."));
+    EXPECT_FALSE(LoadFileQorv_BS_Auto(r, dir.File("big.dat")));
   }
   PlanNetworkRecord r;
   std::string message;
