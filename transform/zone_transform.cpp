@@ -1,5 +1,7 @@
 #include "zone_transform.h"
 
+#include <cmath>
+
 #include "resultpath.h"
 
 #include "apptitle.h"
@@ -34,6 +36,36 @@ double FieldAngle(const std::vector<std::string>& fields, int count, int first) 
                       FieldValue(fields, count, first + 2));
 }
 
+// Angles as they can be: a central meridian or a longitude within ±180°, a
+// latitude within ±90°; a point at most 9° from the central meridian of its
+// zone, where the projection's series still hold (a y typed with an extra digit
+// or with its zone number lands tens of degrees away).
+constexpr double kDegree = 3600 / kRho;
+
+// |a| within `degrees`; a bound written exactly (90 0 0) passes despite rounding.
+bool Within(double a, double degrees) { return std::fabs(a) <= degrees * kDegree * (1 + 1e-12); }
+
+std::string LineText(size_t index) { return T("Dòng ") + std::to_string(index + 1); }
+
+std::string MeridianFault(double L0) {
+  if (Within(L0, 180)) return {};
+  return T(": kinh tuyến trục phải trong khoảng từ -180 đến 180 độ!");
+}
+
+std::string LatitudeLongitudeFault(std::string_view name, double B, double L) {
+  if (!Within(B, 90))
+    return T(": điểm ") + std::string(name) + T(" có vĩ độ B ngoài khoảng từ -90 đến 90 độ!");
+  if (!Within(L, 180))
+    return T(": điểm ") + std::string(name) + T(" có kinh độ L ngoài khoảng từ -180 đến 180 độ!");
+  return {};
+}
+
+// l: longitude from the zone's central meridian.
+std::string OffsetFault(std::string_view name, double l) {
+  if (Within(std::remainder(l, 360 * kDegree), 9)) return {};
+  return T(": điểm ") + std::string(name) +
+         T(" cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!");
+}
 
 // The report under construction: lines end with CR LF; centred lines sit in
 // the table width after the indent.
@@ -97,6 +129,8 @@ int CheckZoneTransformLines(int mode, const std::vector<std::string>& lines, Hos
     const int n = SplitDataLine(lines[i], fields);
     const std::string text = CheckDataLine(n, fields, 3);
     if (!text.empty()) return fault(i, ":" + text);
+    if (std::string bad = MeridianFault(FieldAngle(fields, n, 1)); !bad.empty())
+      return fault(i, bad);
   }
   const int minimum = mode == kZoneBLToXY ? 8 : 4;
   for (size_t i = 2; i < lines.size(); ++i) {
@@ -106,6 +140,11 @@ int CheckZoneTransformLines(int mode, const std::vector<std::string>& lines, Hos
     for (int k = 3; k <= n; ++k) {
       if (!IsNumeric(Field(fields, n, k)))
         return fault(i, ":" + kCrLf + T(" -Phần tử ") + std::to_string(k) + T(" phải là số!"));
+    }
+    if (mode == kZoneBLToXY) {
+      const std::string bad = LatitudeLongitudeFault(Field(fields, n, 2), FieldAngle(fields, n, 3),
+                                                     FieldAngle(fields, n, 6));
+      if (!bad.empty()) return fault(i, bad);
     }
   }
   return 0;
@@ -134,6 +173,10 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
   const double L01 = FieldAngle(fields, n, 1);
   n = SplitDataLine(lines[1], fields);
   const double L02 = FieldAngle(fields, n, 1);
+  for (size_t i = 0; i < 2; ++i) {
+    if (std::string bad = MeridianFault(i == 0 ? L01 : L02); !bad.empty())
+      return Failure(LineText(i) + bad);
+  }
 
   // Cell widths of the coordinate columns: 14 for x, y and 15 for B, L.
   const int w1 = mode == kZoneBLToXY ? 15 : 14;
@@ -197,12 +240,20 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       state.Options.ProjectionHeight = zones.HoTC1;
       double B = 0, l = 0;
       ok = GaussToGeodetic(x1, y1 - kZoneFalseEasting, B, l, systemName, zones.KoTC1, zones.HoTC1);
+      if (ok) {
+        std::string bad = OffsetFault(name, l);
+        if (bad.empty()) bad = LatitudeLongitudeFault(name, B, 0);
+        if (!bad.empty()) return Failure(LineText(i) + bad);
+      }
       if (ok && mode == kZoneXYToXY) {
         state.Options.ScaleFactorK0 = zones.KoTC2;
         state.Options.ProjectionHeight = zones.HoTC2;
-        const double l2 = l + L01 - L02;
+        const double l2 = std::remainder(l + L01 - L02, 360 * kDegree);
+        if (std::string bad = OffsetFault(name, l2); !bad.empty())
+          return Failure(LineText(i) + bad);
         double x2 = 0, y2 = 0;
-        ok = GeodeticToGauss(B, l2, x2, y2, systemName, zones.KoTC2, zones.HoTC2);
+        ok = GeodeticToGauss(B, l2, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
+             std::isfinite(x2) && std::isfinite(y2);
         y2 = y2 + kZoneFalseEasting;
         row += R(14, F(x2)) + "|" + R(14, F(y2)) + "|";
       } else if (ok) {
@@ -210,11 +261,15 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       }
     } else {
       const double B = FieldAngle(fields, n, 3), Lon = FieldAngle(fields, n, 6);
+      std::string bad = LatitudeLongitudeFault(name, B, Lon);
+      if (bad.empty()) bad = OffsetFault(name, Lon - L02);
+      if (!bad.empty()) return Failure(LineText(i) + bad);
       row += DMS(B) + "|" + DMS(Lon) + "|";
       state.Options.ScaleFactorK0 = zones.KoTC2;
       state.Options.ProjectionHeight = zones.HoTC2;
       double x2 = 0, y2 = 0;
-      ok = GeodeticToGauss(B, Lon - L02, x2, y2, systemName, zones.KoTC2, zones.HoTC2);
+      ok = GeodeticToGauss(B, Lon - L02, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
+           std::isfinite(x2) && std::isfinite(y2);
       y2 = y2 + kZoneFalseEasting;
       row += R(14, F(x2)) + "|" + R(14, F(y2)) + "|";
     }

@@ -158,6 +158,21 @@ TEST(ZoneTransformTest, RefusesWhatItCannotCompute) {
       // A scale factor never set cannot carry a point out of its zone.
       {kZoneXYToBL, "UTM", {"105 0 0", "107 0 0", "1 A 2300000 500000"}, {0, 0, 0, 0},
        "Dòng 3: không tính chuyển được điểm A"},
+      // Absurd values and the typos that make them: refused, naming the point.
+      {kZoneXYToXY, "VN 2000", {"1e308 0 0", "107 0 0"}, {},
+       "Dòng 1: kinh tuyến trục phải trong khoảng từ -180 đến 180 độ!"},
+      {kZoneXYToXY, "VN 2000", {"105 0 0", "107 0 0", "1 A 2300000 550000", "2 B 2300000 5500000"},
+       {}, "Dòng 4: điểm B cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      {kZoneXYToBL, "VN 2000", {"105 0 0", "107 0 0", "1 A 2300000 48550000"}, {},
+       "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      {kZoneXYToBL, "VN 2000", {"105 0 0", "107 0 0", "1 A 1e300 550000"}, {},
+       "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      {kZoneXYToXY, "VN 2000", {"105 0 0", "117 0 0", "1 A 2300000 500000"}, {},
+       "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      {kZoneBLToXY, "VN 2000", {"105 0 0", "107 0 0", "1 A 21 0 0 125 0 0"}, {},
+       "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      {kZoneBLToXY, "VN 2000", {"105 0 0", "107 0 0", "1 A 91 0 0 107 0 0"}, {},
+       "Dòng 3: điểm A có vĩ độ B ngoài khoảng từ -90 đến 90 độ!"},
   };
   for (const Case& c : cases) {
     EngineState state;
@@ -183,6 +198,16 @@ TEST(ZoneTransformCheckTest, FirstFaultOfTheFile) {
       {kZoneXYToXY, {"105 0 0", "107 0 0", "1 P1 2300000 x5"}, "Dòng 3:\r\n -Phần tử 4 phải là số!"},
       {kZoneXYToBL, {"105 0 0", "107 0 0", "A P1 2300000 550000 1 x"},
        "Dòng 3:\r\n -Phần tử 6 phải là số!"},
+      // Angles outside what they can be.
+      {kZoneXYToXY, {"105 0 0", "1e308 0 0"},
+       "Dòng 2: kinh tuyến trục phải trong khoảng từ -180 đến 180 độ!"},
+      {kZoneBLToXY, {"105 0 0", "107 0 0", "1 P1 91 0 0 107 30 0"},
+       "Dòng 3: điểm P1 có vĩ độ B ngoài khoảng từ -90 đến 90 độ!"},
+      {kZoneBLToXY, {"105 0 0", "107 0 0", "1 P1 1e40 0 0 107 30 0"},
+       "Dòng 3: điểm P1 có vĩ độ B ngoài khoảng từ -90 đến 90 độ!"},
+      {kZoneBLToXY, {"105 0 0", "107 0 0", "1 P1 21 0 0 285 0 0"},
+       "Dòng 3: điểm P1 có kinh độ L ngoài khoảng từ -180 đến 180 độ!"},
+      {kZoneBLToXY, {"105 0 0", "107 0 0", "1 P1 -90 0 0 -180 0 0"}, ""},
       // Nothing after the first short line is read.
       {kZoneXYToXY, {"105 0 0", "107 0 0", "1 P1 2300000 550000", "", "1 P2 x"}, ""},
   };
