@@ -27,6 +27,14 @@ std::string CheckMessage(std::string_view text) {
   return m;
 }
 
+std::string CheckBound(const std::vector<std::string>& fields, int count, int k, double bound) {
+  if (k < 1 || k > count || static_cast<size_t>(k) >= fields.size()) return {};
+  const std::string& field = fields[static_cast<size_t>(k)];
+  if (!IsNumeric(field) || std::fabs(LeadingValue(field)) <= bound) return {};
+  return CheckMessage(T(" - Phần tử ") + std::to_string(k) + T(": |giá trị| > ") +
+                      GeneralNumber(bound));
+}
+
 bool IsWhole32(double v) { return std::isfinite(v) && v == std::floor(v) && ToInt32(v).has_value(); }
 
 std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,

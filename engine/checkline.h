@@ -25,6 +25,19 @@ struct LineLimits {
 std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,
                           const LineLimits& limits = {});
 
+// Bounds of what a quantity in a data file can be. A value beyond them passes
+// the numeric test but makes the jobs print "Inf" or nonsense.
+inline constexpr double kCoordinateBound = 1e8;  // m: coordinates of points
+inline constexpr double kHeightBound = 1e5;      // m: heights in a horizontal network
+inline constexpr double kDistanceBound = 1e7;    // m: measured or planned distances
+inline constexpr double kLevelValueBound = 1e7;  // heights and height differences, file units
+inline constexpr double kLevelLengthBound = 1e6; // stations or km
+inline constexpr double kClosureBound = 1000;    // mm: closure coefficient or m0
+
+// " - Phần tử k: |giá trị| > bound" when field k holds a number whose absolute
+// value exceeds `bound`; the empty text otherwise.
+std::string CheckBound(const std::vector<std::string>& fields, int count, int k, double bound);
+
 // CR LF followed by `text` (which begins with " - "): one message of a line.
 std::string CheckMessage(std::string_view text);
 

@@ -80,6 +80,13 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
         return 1;
       }
       if (n == 1) continue;
+      // K in millimetres: a value beyond the bound cannot be a closure factor.
+      if (std::string big = CheckBound(f, static_cast<int>(f.size()) - 1, 4, kClosureBound);
+          !big.empty()) {
+        rep.Stop(n, big);
+        report = rep.Take();
+        return 1;
+      }
       // Whole 32-bit values, checked above.
       state.NumHeightDiffs = *ToInt32(LeadingValue(f[1]));
       state.NumNewPoints = *ToInt32(LeadingValue(f[2]));
@@ -100,6 +107,7 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
       LineLimits lim;
       lim.Limit1 = limitN;
       std::string msgs = CheckDataLine(count, f, 2, lim);
+      msgs += CheckBound(f, count, 2, kLevelValueBound);
       if (count >= 2) {
         const std::string pointMsg = CheckPointField(f[1], limitN);
         msgs += pointMsg;
@@ -124,6 +132,8 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
       if (count >= minimum) {
         msgs += CheckPointField(f[2], limitN);
         msgs += CheckPointField(f[3], limitN);
+        if (network) msgs += CheckBound(f, count, 4, kLevelValueBound);
+        msgs += CheckBound(f, count, minimum, kLevelLengthBound);
         // The length message ends the line's block.
         if (!(LeadingValue(f[static_cast<size_t>(minimum)]) > 0)) {
           msgs += CheckMessage(T(" - Phần tử ") + std::to_string(minimum) +

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "checkline.h"
 #include "numtext.h"
 #include "plan_tables.h"
 #include "resultpath.h"
@@ -394,6 +395,17 @@ std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
     const size_t i = static_cast<size_t>(pointMap[static_cast<size_t>(p)]);
     s.PointNames[i] = in.Name8();
     s.Heights[i] = in.Height.value_or(0.0);
+  }
+  // Approximate coordinates beyond any point on the Earth would end the
+  // solution with a message about points that are not at fault.
+  for (int32_t i = 1; i <= M; ++i) {
+    const double X = s.CoordX[static_cast<size_t>(i)], Y = s.CoordY[static_cast<size_t>(i)];
+    if (std::fabs(X) <= kCoordinateBound && std::fabs(Y) <= kCoordinateBound) continue;
+    const std::string name(TrimBlanks(s.PointNames[static_cast<size_t>(i)]));
+    return T("Tọa độ gần đúng của điểm ") + name +
+           " (X = " + GeneralNumber(X) + ", Y = " + GeneralNumber(Y) +
+           T(") trong tệp .XY không dùng được: |X| và |Y| không được lớn hơn ") +
+           GeneralNumber(kCoordinateBound) + " m.";
   }
   return {};
 }

@@ -164,6 +164,8 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         lim.Limit1 = limitN;
         msgs = CheckDataLine(count, f, 3, lim);
         if (count < 3) break;
+        msgs += CheckBound(f, count, 2, kCoordinateBound);
+        msgs += CheckBound(f, count, 3, kCoordinateBound);
         const std::string pointMsg = CheckPointField(f, count, 1, limitN);
         msgs += pointMsg;
         if (ValidPoint(f, count, 1, limitN)) {
@@ -179,6 +181,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         if (count >= 2 && !NumericField(f, count, 2)) {
           msgs = CheckMessage(T(" - Phần tử 2 phải là số"));
         }
+        msgs += CheckBound(f, count, 2, kHeightBound);
         break;
       }
       case kAngles: {
@@ -209,6 +212,7 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
           if (NumericField(f, count, 4) && !(FieldValue(f, 4) > 0)) {
             msgs += CheckMessage(T(" - Phần tử 4: Chiều dài <= 0"));
           }
+          msgs += CheckBound(f, count, 4, kDistanceBound);
           msgs += CheckOwnSigma(f, count, 5, "cạnh");
         }
         break;

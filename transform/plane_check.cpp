@@ -1,7 +1,9 @@
 #include "plane_check.h"
 
+#include <cmath>
 #include <optional>
 
+#include "checkline.h"
 #include "numtext.h"
 #include "plane_common.h"
 #include "resultpath.h"
@@ -95,8 +97,14 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
         ++errors;
       }
       for (int f = 3; f <= found; ++f) {
-        if (!IsNumeric(FieldAt(fields, found, f))) {
+        const std::string_view field = FieldAt(fields, found, f);
+        if (!IsNumeric(field)) {
           report += LineLabel(L) + T(", phần tử ") + std::to_string(f) + T(": phải là số!") + kCrLf;
+          ++errors;
+        } else if (std::fabs(LeadingValue(field)) > kCoordinateBound) {
+          // A coordinate beyond any point on the Earth's surface.
+          report += LineLabel(L) + T(", phần tử ") + std::to_string(f) + T(": |giá trị| > ") +
+                    GeneralNumber(kCoordinateBound) + "!" + kCrLf;
           ++errors;
         }
       }

@@ -236,6 +236,12 @@ TEST_F(LevelCheckTest, WrongLinesAreReported) {
       {"network: the length message ends the block", false,
        "T\n1 1 2 5\n1 1\n2 2\nA\nB\nC\n1 2 -1 0.5 0\n", 1,
        {"Dòng 8:\n - Sai số hiệu điểm (-1 < 1)\n - Phần tử 5: Chiều dài (số trạm đo) <= 0\n"}},
+      {"height, height difference and length beyond their bounds", false,
+       "T\n1 1 1 5\n1 1e8\nA\nB\n1 1 2 1e8 2e6\n", 2,
+       {"Dòng 3:\n - Phần tử 2: |giá trị| > 10000000\n",
+        "Dòng 6:\n - Phần tử 4: |giá trị| > 10000000\n - Phần tử 5: |giá trị| > 1000000\n"}},
+      {"design: length beyond its bound", true, "T\n1 1 1 2\n1 10\nA\nB\n1 1 2 5e6\n", 1,
+       {"Dòng 6:\n - Phần tử 4: |giá trị| > 1000000\n"}},
       {"design: known point twice", true, "T\n0 1 2 5\n2 1\n2 2\nA\nB\nC\n", 1,
        {"Dòng 4:\n - Điểm gốc trùng: 2\n"}},
       {"file ends in the height differences", false, head10 + "1 3 4 1 2\n", 1,
@@ -279,6 +285,8 @@ TEST_F(LevelCheckTest, WrongCountsLineStopsTheCheck) {
       {"1 -1 2 5", " - Phần tử 2 = -1 < 0"},
       {"1 1 1", " - Nhập thiếu số"},
       {"1 x 1 5", " - Phần tử 2 phải là số"},
+      // A closure coefficient (or m0) of 1e308 mm would print "Inf".
+      {"1 1 1 1e308", " - Phần tử 4: |giá trị| > 1000"},
   };
   for (bool design : {false, true}) {
     for (const Case& c : cases) {

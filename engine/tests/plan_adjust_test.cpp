@@ -660,6 +660,7 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
     const char* what;
     std::string data, xy;
     bool singular = false;
+    const char* message = nullptr;  // UTF-8, when the case names its message
   };
   const std::string head =
       "Net\r\n3 3 0 2 2\r\n2 0.3 0.2 1\r\n3 1000 1000\r\n4 1000 2000\r\n"
@@ -673,6 +674,11 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
       {"point twice in the .XY", head + angles + sides, "1 1400 1300\r\n1 700 1600\r\n"},
       {".XY short of a point", head + angles + sides, "1 1400 1300\r\n"},
       {"own sigma 0", head + angles + "1  3 1 500 0\r\n2  1 4 1100\r\n3  3 2 700\r\n", xy},
+      // The message names the point at fault, not two known points.
+      {".XY point beyond any place on the Earth", head + angles + sides,
+       "1 1e300 1300\r\n2 700 1600\r\n", false,
+       "Tọa độ gần đúng của điểm A (X = 1E+300, Y = 1300) trong tệp .XY không dùng được: "
+       "|X| và |Y| không được lớn hơn 100000000 m."},
       {"a = b = 0",
        "Net\r\n3 3 0 2 2\r\n2 0 0 1\r\n" + head.substr(head.find("3 1000")) + angles + sides, xy},
   };
@@ -689,6 +695,9 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
     EXPECT_FALSE(r.message.empty());
     if (c.singular) {
       EXPECT_EQ(r.message, SingularSystemMessage());
+    }
+    if (c.message) {
+      EXPECT_EQ(Tcvn3ToUtf8(r.message), c.message);
     }
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, r.message);

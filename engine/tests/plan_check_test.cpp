@@ -239,6 +239,12 @@ TEST_F(PlanCheckTest, RejectsWhatTheJobsCannotUse) {
        {"Dòng 8:\n - Phần tử 8: Sai số đo góc <= 0\n",
         "Dòng 9:\n - Phần tử 4: Chiều dài <= 0\n - Phần tử 5: Sai số đo cạnh <= 0\n",
         "Dòng 10:\n - Phần tử 7: Sai số đo phương vị <= 0\n"}},
+      // Values beyond what their quantity can be.
+      {"coordinates, height and distance beyond their bounds", false,
+       "T\n0 1 0 1 1\n2 1 1 1\n2 1e156 5\nA 1e6\nB\n1 1 2 1e40\n", 3,
+       {"Dòng 4:\n - Phần tử 2: |giá trị| > 100000000\n",
+        "Dòng 5:\n - Phần tử 2: |giá trị| > 100000\n",
+        "Dòng 7:\n - Phần tử 4: |giá trị| > 10000000\n"}},
       {"file ends in the angles", false, "T\n3 0 0 1 1\n2 1 1 1\n2 5 5\nA\nB\n1 2 1 2 0 0 0\n", 2,
        {"Dòng 7:\n - Sai số hiệu điểm (trái trùng phải):2\n",
         "Dòng 8:\n - Tệp kết thúc trước khi nhập đủ góc đo (thiếu 2 dòng)\n"}},

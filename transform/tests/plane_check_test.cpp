@@ -93,6 +93,12 @@ TEST(PlaneTransformCheckTest, ReportOfEachFault) {
        1,
        "Dòng 4: số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !\r\n" + kRule +
            "\r\nTổng số dòng lỗi cú pháp: 1"},
+      {"coordinates beyond any point on the Earth",
+       {"2", kCommon, "2 B 100 200 1e156 1200", "1", "1 P 150 -1e9"},
+       kPlaneHelmert,
+       2,
+       "Dòng 3, phần tử 5: |giá trị| > 100000000!\r\nDòng 5, phần tử 4: |giá trị| > 100000000!\r\n" +
+           kRule + "\r\nTổng số dòng lỗi cú pháp: 2"},
       {"a valid file: the summary",
        {"2", kCommon, kCommon + "\t2", "2", kPoint, kPoint},
        kPlaneHelmert,
