@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "fontface.h"
+
 #include <functional>
 #include <optional>
 
@@ -55,11 +57,6 @@ UiHooks DesktopUiHooks();
 
 // The file dialogs' filter "*.A|*.A|*.B|*.B" in the dialog's own notation.
 QString FileDialogFilter(const QString& pairs);
-
-// A close installed face for a face the program names: ".VnCourier New" and
-// ".VnCourier NewH" a fixed-pitch face (the "H" face shows capitals), "RO Zidu
-// Ruvuv" and ".vnarial" a sans face, "Elephant" a serif face.
-QFont MapFontFace(const QString& face, double pointSize);
 
 // Waits whole seconds the way start-up does: the monotonic clock rounded to the
 // nearest second, until the difference reaches `seconds`.
