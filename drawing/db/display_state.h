@@ -1,10 +1,108 @@
-// State of the display that lives in the drawing: the view, the virtual records
-// of the entities, the quadtree. Owned by the display code, which fills this
-// struct with members of its own types; the entity store only holds it.
+// State of the display that lives in the drawing: the view and its transforms, the
+// virtual records of the entities, the quadtree, the drawing extents, the view
+// history and the results the hit tests leave for the commands.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quadtree.h"
+#include "records.h"
+#include "view.h"
 
 namespace qv::draw {
 
-struct DisplayState {};
+class Canvas;
+
+
+// Virtual records, one array per kind, parallel to the kind's world array (same
+// index). All coordinates are virtual units, y down.
+struct VrtPoint {
+  int32_t X = 0, Y = 0;
+};
+struct VrtLine {
+  int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+struct VrtCircle {
+  int32_t X = 0, Y = 0, R = 0;
+};
+struct VrtArc {
+  int32_t X = 0, Y = 0, R = 0;
+  int32_t StartX = 0, StartY = 0, EndX = 0, EndY = 0;
+  double StartAngle = 0, EndAngle = 0;  // radians, copied from the world record
+};
+// TEXT, ATTDEF and ATTRIB.
+struct VrtText {
+  int32_t AlignX = 0, AlignY = 0, InsX = 0, InsY = 0, Height = 0, Width = 0;
+};
+// The virtual point of an insert is the image of its block window's centre, the
+// origin of the block's own virtual space.
+struct VrtInsert {
+  int32_t Block = 0;
+  int32_t X = 0, Y = 0;
+  float ScaleX = 0, ScaleY = 0;
+  double Rotation = 0;  // radians
+};
+
+struct PixelPoint {
+  int32_t X = 0, Y = 0;
+};
+
+// Pixel rectangle dragged by the mouse (x1, y1)-(x2, y2).
+struct PixelBox {
+  int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+struct DisplayState : ViewState {
+  // ---- Virtual records ----
+  std::vector<VrtPoint> VrtPoints{1};
+  std::vector<VrtLine> VrtLines{1};
+  std::vector<VrtCircle> VrtCircles{1};
+  std::vector<VrtArc> VrtArcs{1};
+  std::vector<VrtText> VrtTexts{1};
+  std::vector<VrtText> VrtAttdefs{1};
+  std::vector<VrtText> VrtAttribs{1};
+  std::vector<VrtInsert> VrtInserts{1};
+  std::vector<VrtPoint> VrtVertices{1};
+
+  // ---- Quadtree ----
+  Quadtree Quads;
+
+  // ---- Drawing extents (world); the empty sentinel is 1E38 / -1E38 ----
+  double ExtMinX = 0, ExtMaxX = 0, ExtMinY = 0, ExtMaxY = 0;
+  // Drawing limits: 0, read by the plot layout.
+  double LimMinX = 0, LimMaxX = 0, LimMinY = 0, LimMaxY = 0;
+
+  // ---- View history (1-based, newest last) ----
+  std::vector<ViewRecord> ViewHistory{1};
+  int32_t ViewCount() const { return static_cast<int32_t>(ViewHistory.size()) - 1; }
+
+  // What is about to be drawn spans more than 32767 pixels: lines are clipped to
+  // the screen before they reach the canvas.
+  bool OverSizeFlag = true;
+
+  // ---- What the last polyline hit left for trim, extend, offset and snap ----
+  int32_t PolylineHitSegment = 0;  // index in Vertices of the hit segment's first vertex
+  Point3D HitSegmentStart, HitSegmentEnd;
+  PixelPoint HitSegmentStartPx, HitSegmentEndPx;
+
+  // Time (seconds since midnight) at which the current rebuild phase began.
+  float PhaseStartTime = 0;
+
+  // ---- The drawing picture ----
+  // The canvas of the drawing picture (set by the drawing window); zoom commands
+  // redraw into it. Null: nothing is drawn (headless bulk work).
+  Canvas* Picture = nullptr;
+  uint32_t BackColor = 0;  // the picture's background colour, 0xBBGGRR
+  // The picture's place and size in its window (automatic panning at its edges).
+  int32_t PictureLeft = 0, PictureTop = 0, PictureWidth = 0, PictureHeight = 0;
+
+  // ---- State shared with the commands ----
+  PixelBox RubberAnchor;          // the drag of Pan, Window and dynamic zoom
+  std::string DynamicZoomState;   // "DynamicWindowResize" while the dynamic box is shown
+  int32_t DynWindowWidth = 0, DynWindowHeight = 0;
+  PixelPoint CursorMark{-10000, -10000};  // where the cursor mark stands; off screen: none
+};
 
 }  // namespace qv::draw

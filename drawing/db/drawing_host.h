@@ -35,8 +35,22 @@ class DrawingHost : public Host {
   // Seconds since midnight, at least hundredths (the elapsed-time status text).
   virtual double SecondsSinceMidnight() = 0;
 
-  // ---- Display services (beep, hourglass, ZoomPrevious button, palette zoom
-  // factor ...) are added below by the display code. ----
+  // ---- Display services. The defaults do nothing, for hosts without a window. ----
+  // The system beep.
+  virtual void Beep() {}
+  // Shows (true) or ends (false) the hourglass over the drawing picture; answers
+  // whether it was shown before, so a caller can put it back.
+  virtual bool SetHourglass(bool on) {
+    (void)on;
+    return false;
+  }
+  // The ZoomPrevious toolbar button: enabled after a zoom, shown unpressed when
+  // there is no view to return to.
+  virtual void EnableZoomPrevious() {}
+  virtual void ReleaseZoomPrevious() {}
+  // The zoom factor typed in the option palette's first box; none when it holds no
+  // number.
+  virtual std::optional<double> PaletteZoomFactor() { return std::nullopt; }
 };
 
 // Does nothing; the printer is a PDF page of A4 size at 96 dots per inch. Used when
