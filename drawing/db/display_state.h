@@ -98,6 +98,10 @@ struct DisplayState : ViewState {
   // The picture's place and size in its window (automatic panning at its edges).
   int32_t PictureLeft = 0, PictureTop = 0, PictureWidth = 0, PictureHeight = 0;
 
+  // Set while an entity is drawn in the background colour to erase it: the entities
+  // of an insert's block take that colour too.
+  bool Erasing = false;
+
   // ---- State shared with the commands ----
   PixelBox RubberAnchor;          // the drag of Pan, Window and dynamic zoom
   std::string DynamicZoomState;   // "DynamicWindowResize" while the dynamic box is shown

@@ -438,7 +438,7 @@ void DrawEnt(Drawing& d, Canvas& c, int32_t lineType, Rgb color) {
       if (!PlaceInsert(d, v, p)) return;
       const Rgb insColor = d.EntityColorRgb();
       const int32_t insLinetype = d.EntityLinetype();
-      DrawBlockEntities(d, c, v.Block, p, lineType, color, insColor, insLinetype, color == s.BackColor);
+      DrawBlockEntities(d, c, v.Block, p, lineType, color, insColor, insLinetype, s.Erasing);
       d.CurrentEntity = h;
       if ((d.Blocks[v.Block].Flags & 2) == 0) return;
       const InsertRecord& ins = d.Inserts[i];

@@ -293,7 +293,11 @@ int16_t SelectEntities(Drawing& d, std::string_view mode, const VrtRect& box) {
   return result;
 }
 
-void EraseEntity(Drawing& d, Canvas& canvas) { DrawEnt(d, canvas, 0, d.Display.BackColor); }
+void EraseEntity(Drawing& d, Canvas& canvas) {
+  d.Display.Erasing = true;
+  DrawEnt(d, canvas, 0, d.Display.BackColor);
+  d.Display.Erasing = false;
+}
 
 void EraseSelection(Drawing& d, Canvas& canvas) {
   canvas.SetDrawMode(DrawMode::Copy);
@@ -301,7 +305,9 @@ void EraseSelection(Drawing& d, Canvas& canvas) {
     const int32_t e = d.Selection.SelectionList[s];
     if (e < 1 || e > d.EntityCount()) continue;
     d.CurrentEntity = d.Entities[e];
+    d.Display.Erasing = true;
     DrawEnt(d, canvas, kLinetypeContinuous, d.Display.BackColor);
+    d.Display.Erasing = false;
   }
 }
 
