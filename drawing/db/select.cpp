@@ -276,8 +276,12 @@ int16_t SelectEntities(Drawing& d, std::string_view mode, const VrtRect& box) {
     for (int32_t e = 0; e < count; ++e) {
       const int32_t k = s.Quads.Quads[n].Ents[e];
       if (k < 1 || k > d.EntityCount()) continue;
-      d.CurrentEntity = d.Entities[k];
-      if (d.CurrentEntity.Status != kVisible) continue;
+      const EntityHeader& entity = d.Entities[k];
+      if (entity.Status != kVisible) continue;
+      // Most entities miss the box: they are turned away before their header is
+      // loaded into CurrentEntity (the box test is EntityHitTest's first step).
+      if (!RectsOverlap(box, GetEntVrtBox(d, entity))) continue;
+      d.CurrentEntity = entity;
       if (!EntityHitTest(d, mode, box)) continue;
       s.OverSizeFlag = CheckOverSize(d, s.Quads.Quads[n].Box());
       const int16_t layer = d.CurrentEntity.Layer;

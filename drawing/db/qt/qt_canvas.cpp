@@ -53,6 +53,7 @@ void QtCanvas::ApplyPen() {
 }
 
 void QtCanvas::SetPen(PenStyle style, Rgb color) {
+  if (style == style_ && color == color_) return;
   style_ = style;
   color_ = color;
   ApplyPen();
@@ -116,13 +117,9 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2) {
     points_.emplace_back(static_cast<int>(xMajor ? m : o), static_cast<int>(xMajor ? o : m));
   }
   if (points_.empty()) return;
-  const QPen keep = painter_.pen();
-  QPen pen(keep.color());
-  pen.setWidth(0);
-  pen.setCosmetic(true);
-  painter_.setPen(pen);
+  // The pen is cosmetic and one pixel wide: each point is one pixel (the dots of a
+  // dotted pen were chosen above).
   painter_.drawPoints(points_.data(), static_cast<int>(points_.size()));
-  painter_.setPen(keep);
 }
 
 void QtCanvas::SetPixel(int x, int y, Rgb color) {
