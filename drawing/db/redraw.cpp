@@ -188,8 +188,10 @@ void ZoomCmd(Drawing& d, std::string_view option, double x, double y) {
     Redraw(d);
   } else if (option == "Dynamic") {
     if (!s.DynamicZoomState.empty()) return;
-    v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
-    v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+    if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY) {
+      v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
+      v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+    }
     v.Height = s.VrtWindow.Height * 1.1;
     v.Width = s.VrtWindow.Width * 1.1;
     Redraw(d);
@@ -211,8 +213,11 @@ void ZoomCmd(Drawing& d, std::string_view option, double x, double y) {
     v.Height = s.VrtWindow.Height;
     v.Width = s.VrtWindow.Width;
     s.VrtFactor = 5;
-    v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
-    v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+    // Extents left at the empty sentinel (nothing live to measure): the centre stays.
+    if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY) {
+      v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
+      v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+    }
     PushView(d, before);
     RebuildView(d, s.Picture);
   } else if (option == "Vmax") {

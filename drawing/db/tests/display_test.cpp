@@ -173,6 +173,21 @@ TEST_F(DisplayTest, ZoomHistory) {
   EXPECT_DOUBLE_EQ(d.Display.CurrentView.Width, w.Width);
 }
 
+TEST_F(DisplayTest, ExtentsOfADrawingWithNothingLiveKeepTheView) {
+  ZoomCmd(d, "Extents");  // empty drawing: the extents stay, the view is rebuilt
+  EXPECT_EQ(d.Display.ExtMinX, 0);
+  EXPECT_EQ(host.statusTexts.back(), T(" Vẽ lại , 0.00 giây"));
+  Line(10, 10, 30, 20);
+  ZoomCmd(d, "Extents");
+  const ViewRecord v = d.Display.CurrentView;
+  d.Entities[1].Status = kErased;
+  ZoomCmd(d, "Extents");
+  EXPECT_EQ(d.Display.ExtMinX, 1e38);
+  EXPECT_DOUBLE_EQ(d.Display.CurrentView.CentreX, v.CentreX);
+  EXPECT_DOUBLE_EQ(d.Display.CurrentView.CentreY, v.CentreY);
+  EXPECT_TRUE(std::isfinite(d.Display.CurrentView.Height));
+}
+
 TEST_F(DisplayTest, AViewFarOutsideEnlargesTheVirtualSpaceWithinBounds) {
   Line(0, 0, 100, 50);
   ZoomCmd(d, "Extents");
