@@ -18,14 +18,23 @@ void AppendDxfReal(std::string& out, double v) {
     out += '0';
     return;
   }
+  // The shortest text that reads back as v is, when it has at most 15 significant
+  // digits, also v rounded to 15 digits (the 15-digit steps are wider than the gap
+  // between normal doubles); otherwise v is rounded to 15 digits.
   char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-  // buf: d.dddddddddddddde[+-]xx
-  char digits[16];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+  // buf: d.ddde[+-]xx
+  char digits[24];
   int n = 0;
   const char* p = buf;
   for (; p < res.ptr && *p != 'e'; ++p)
     if (*p != '.') digits[n++] = *p;
+  if (n > 15 || std::fabs(v) < 1e-300) {  // subnormals are coarser than 15 digits
+    res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    n = 0;
+    for (p = buf; p < res.ptr && *p != 'e'; ++p)
+      if (*p != '.') digits[n++] = *p;
+  }
   int e = 0;
   std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, e);
   while (n > 1 && digits[n - 1] == '0') --n;

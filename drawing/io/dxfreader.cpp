@@ -592,4 +592,10 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewVal
   return r;
 }
 
+DxfReadResult ImportDxfFile(Drawing& d, const std::string& chosenFile) {
+  d.InitKestDrawing();
+  if (chosenFile.empty()) return {};
+  return OpenDXF(d, chosenFile);
+}
+
 }  // namespace qv::draw

@@ -51,4 +51,10 @@ DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string
 // "DXF_in" / "Nhập dữ liệu từ DXF", the open dialog, OpenDXF, zoom to the extents.
 DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewValues& view = {});
 
+// The reading part of the drawing window's ImportDxfFile, for the name its open
+// dialog gave: empties the drawing (InitKestDrawing), then, unless the name is
+// empty, OpenDXF. The window sets the command state before the dialog and zooms to
+// the extents after.
+DxfReadResult ImportDxfFile(Drawing& d, const std::string& chosenFile);
+
 }  // namespace qv::draw

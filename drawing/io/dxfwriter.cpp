@@ -358,16 +358,22 @@ class Writer {
 
 }  // namespace
 
+void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out) {
+  out.clear();
+  out.reserve(4096 + static_cast<size_t>(d.EntityCount() + d.BlockEntityCount()) * 240 +
+              static_cast<size_t>(d.VertexCount()) * 100);
+  Writer(ext, d, out).Run();
+}
+
 std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d) {
   std::string out;
-  out.reserve(4096 + static_cast<size_t>(d.EntityCount()) * 200 + static_cast<size_t>(d.VertexCount()) * 80);
-  Writer(ext, d, out).Run();
+  BuildDxfR14(ext, d, out);
   return out;
 }
 
-bool WriteDxfR14(const std::string& path, const DxfExtents& ext, const Drawing& d, std::string* message) {
+bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d) {
   if (WriteFileAtomic(path, BuildDxfR14(ext, d))) return true;
-  if (message) *message = T("Không ghi được tệp: ") + path;
+  d.Host().ShowMessage(T("Không ghi được tệp: ") + path);
   return false;
 }
 

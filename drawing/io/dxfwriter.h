@@ -17,10 +17,13 @@ struct DxfExtents {
 // handle), a missing layer, line type or text style is written as the first entry
 // of its table, a text element's missing style refers to the first STYLE record.
 std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d);
+// The same into `out` (emptied first; its capacity is reused).
+void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out);
 
-// Writes BuildDxfR14 to `path`, replacing any file there only once the new one is
-// complete. False when the file cannot be written; `message` then says so.
-bool WriteDxfR14(const std::string& path, const DxfExtents& ext, const Drawing& d,
-                 std::string* message = nullptr);
+// The drawing window's "Xuất ra DXF ...": writes BuildDxfR14 to `path`, replacing
+// any file there only once the new one is complete. Nothing is shown when the file
+// has been written; a file that cannot be written is reported through the drawing's
+// host ("Không ghi được tệp: " and the path) and gives false. The drawing is only read.
+bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d);
 
 }  // namespace qv::draw

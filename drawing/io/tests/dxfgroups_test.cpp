@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -127,6 +128,30 @@ TEST(DxfGroups, BinaryCutInsideAGroupEnds) {
     DxfGroupReader r("", ReadingMode::Ascii);
     EXPECT_TRUE(ReadAll(b, &r).empty());
     EXPECT_TRUE(r.Truncated());
+  }
+}
+
+}  // namespace
+}  // namespace qv::draw
+
+namespace qv::draw {
+namespace {
+
+// Over many values of every magnitude: the same text as the program's general number.
+TEST(DxfNumber, AgreesWithGeneralNumberEverywhere) {
+  uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    double v;
+    if (i % 2) {
+      std::memcpy(&v, &state, sizeof v);  // any bit pattern
+      if (!std::isfinite(v)) continue;
+    } else {
+      v = static_cast<double>(state % 100000000) / 1000.0 * ((i % 4) ? 1 : -1);  // survey-like values
+    }
+    std::string s;
+    AppendDxfReal(s, v);
+    ASSERT_EQ(s, GeneralNumber(v)) << v;
   }
 }
 

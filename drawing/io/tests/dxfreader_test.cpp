@@ -333,6 +333,12 @@ TEST(DxfReader, OpenDxfShowsItsMessages) {
   EXPECT_EQ(d.LineCount(), 2);  // the second line is kept as far as it was read
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[1], T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + cut);
+
+  // The import empties the drawing first, also when the dialog gave no file.
+  ImportDxfFile(d, "");
+  EXPECT_EQ(d.EntityCount(), 0);
+  ImportDxfFile(d, cut);
+  EXPECT_EQ(d.LineCount(), 2);
 }
 
 TEST(DxfReader, JustificationFromDxf) {

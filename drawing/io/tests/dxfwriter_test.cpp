@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../../db/tests/recording_drawing_host.h"
 #include "sample_drawing.h"
 #include "test_support.h"
 
@@ -31,19 +32,20 @@ TEST(DxfWriter, GoldenFiles) {
 }
 
 TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
-  NullDrawingHost host;
+  RecordingDrawingHost host;
   Drawing d(&host);
   testing::BuildEveryKindDrawing(d);
   testing::TempDir dir;
   const std::string path = dir.File("out.dxf");
-  std::string message;
-  EXPECT_TRUE(WriteDxfR14(path, {-3, -7.25, 100.125, 60}, d, &message));
+  EXPECT_TRUE(WriteDxfR14(path, {-3, -7.25, 100.125, 60}, d));
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(path, bytes));
   EXPECT_EQ(bytes, FixtureBytes("every_kind.dxf"));
-  EXPECT_TRUE(WriteDxfR14(path, {-3, -7.25, 100.125, 60}, d, &message));  // replaced
-  EXPECT_FALSE(WriteDxfR14(dir.File("no/such/folder/out.dxf"), {}, d, &message));
-  EXPECT_NE(message.find(dir.File("no/such/folder/out.dxf")), std::string::npos);
+  EXPECT_TRUE(WriteDxfR14(path, {-3, -7.25, 100.125, 60}, d));  // replaced
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(WriteDxfR14(dir.File("no/such/folder/out.dxf"), {}, d));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], T("Không ghi được tệp: ") + dir.File("no/such/folder/out.dxf"));
 }
 
 // Indices that name nothing never read outside a table: what cannot be written is
