@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +45,23 @@
 namespace qv {
 
 namespace {
+
+// A status panel that cuts a text too wide for it in the middle, so that the
+// end of a path, the file name, stays in view; text() keeps the whole text.
+class MiddleElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect r = contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+  }
+};
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
@@ -208,7 +226,7 @@ void frmLuoiMatBang::BuildControls() {
   StB1->setSizeGripEnabled(false);
   const int stretch[3] = {6, 2, 2};
   for (int i = 0; i < 3; ++i) {
-    auto* label = new QLabel(StB1);
+    auto* label = i == 0 ? new MiddleElidedLabel(StB1) : new QLabel(StB1);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(60);

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,49 @@
 #include <thread>
 
 namespace qv {
+
+namespace {
+
+void KeepCaptionWhole(QMessageBox& box);
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
+                                           const QString& text) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
+                                           parent);
+  KeepCaptionWhole(*box);
+  return box;
+}
+
+std::unique_ptr<QInputDialog> NewInputBox(QWidget* parent, const QString& title,
+                                          const QString& prompt, const QString& answer) {
+  auto box = std::make_unique<QInputDialog>(parent);
+  box->setWindowTitle(title);
+  box->setLabelText(prompt);
+  box->setTextValue(answer);
+  // The box sizes itself by its prompt; a long caption must not be cut, so the
+  // prompt's label is made wide enough.
+  QFont f = box->font();
+  f.setBold(true);
+  box->setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }")
+                         .arg(QFontMetrics(f).horizontalAdvance(title) + 120));
+  return box;
+}
+
+namespace {
+
+// A message box as wide as its caption needs: the box sizes itself by its text
+// alone, and a short text under a long caption would cut the caption.
+void KeepCaptionWhole(QMessageBox& box) {
+  QFont f = box.font();
+  f.setBold(true);
+  const int width = QFontMetrics(f).horizontalAdvance(box.windowTitle()) + 120;
+  // The box fixes its own size from its text label: the label is made wide enough.
+  box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
+}
+
+}  // namespace
 
 QString UiHooks::ProgramFolder() const {
   return programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
@@ -54,13 +99,13 @@ UiHooks DesktopUiHooks() {
     return dialog.exec() == QDialog::Accepted;
   };
   h.message = [](QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    NewMessageBox(parent, caption, text)->exec();
   };
   h.question = [](QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::No);
+    KeepCaptionWhole(box);
     return box.exec() == QMessageBox::Yes;
   };
   h.saveQuestion = [](QWidget* parent, const QString& caption, const QString& text) {
@@ -71,6 +116,7 @@ UiHooks DesktopUiHooks() {
     box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
+    KeepCaptionWhole(box);
     const int answer = box.exec();
     if (answer == QMessageBox::Save) return SaveAnswer::Save;
     if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
@@ -78,11 +124,9 @@ UiHooks DesktopUiHooks() {
   };
   h.inputText = [](QWidget* parent, const QString& title, const QString& prompt,
                    const QString& answer) -> std::optional<QString> {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, answer, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    const auto box = NewInputBox(parent, title, prompt, answer);
+    if (box->exec() != QDialog::Accepted) return std::nullopt;
+    return box->textValue();
   };
   h.startDetached = [](const QString& program) {
     return QProcess::startDetached(program, QStringList());

@@ -9,9 +9,12 @@
 #include "fontface.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFont;
+class QInputDialog;
+class QMessageBox;
 class QPrinter;
 class QUrl;
 class QWidget;
@@ -54,6 +57,13 @@ struct UiHooks {
 
 // The desktop's own dialogs and services.
 UiHooks DesktopUiHooks();
+
+// The message box and the input box of those services, not yet shown; each is
+// at least as wide as its whole caption needs.
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
+                                           const QString& text);
+std::unique_ptr<QInputDialog> NewInputBox(QWidget* parent, const QString& title,
+                                          const QString& prompt, const QString& answer);
 
 // The file dialogs' filter "*.A|*.A|*.B|*.B" in the dialog's own notation.
 QString FileDialogFilter(const QString& pairs);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
 #include <QString>
+#include <QWidget>
 
 namespace qv {
 
@@ -19,6 +21,14 @@ inline QAction* MenuItem(QMenu* menu, const char* name, const char* captionUtf8,
   a->setObjectName(QString::fromLatin1(name));
   if (!key.isEmpty()) a->setShortcut(key);
   return a;
+}
+
+// The width a window needs for its whole caption in the title bar: the text in
+// a bold face of the window's font, with room for the icon and the buttons.
+inline int CaptionWidth(const QWidget* window) {
+  QFont f = window->font();
+  f.setBold(true);
+  return QFontMetrics(f).horizontalAdvance(window->windowTitle()) + 120;
 }
 
 }  // namespace qv

@@ -28,9 +28,10 @@ frmTCTDPhang::frmTCTDPhang(ShellServices& shell) : JobDialog(shell, "frmTCTDPhan
   setWindowTitle(QString::fromUtf8("Tính chuyển hệ tọa độ phẳng"));
 
   MakeReportBox();
-  // The report wraps in the box's width, which scrolls down only.
-  txtReport->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  txtReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Lines stay whole (a wrapped rule would show as a stray line); a line wider
+  // than the box scrolls.
+  txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   txtReport->setMinimumHeight(0);
   TwipsPlacement place;
   place.Add(txtReport, {0, 30, 5265, 1620}, false);

@@ -162,6 +162,8 @@ void JobDialog::keyPressEvent(QKeyEvent* event) {
 void JobDialog::FixSize() {
   QSize size(widthTw_ / kTwipsPerPixel - kFrameWidth, heightTw_ / kTwipsPerPixel - kFrameHeight);
   if (layout()) size = size.expandedTo(layout()->minimumSize());
+  // Never so narrow that the title bar cuts the caption.
+  size.setWidth(std::max(size.width(), CaptionWidth(this)));
   setFixedSize(size);
 }
 

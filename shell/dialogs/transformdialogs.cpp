@@ -12,6 +12,7 @@
 #include "mainwindow.h"
 #include "resultpath.h"
 #include "spatial_transform.h"
+#include "uiparts.h"
 
 namespace qv {
 
@@ -55,7 +56,9 @@ double TwipsPlacement::Apply(QWidget* dialog, QSize clientTw) {
     const int grown = it.fitWidth ? std::max(height, hint.height()) : height;
     it.control->setGeometry(left, top - (grown - height) / 2, width, grown);
   }
-  dialog->setFixedSize(Px(clientTw.width(), scale), Px(clientTw.height(), scale));
+  // Never so narrow that the title bar cuts the caption.
+  dialog->setFixedSize(std::max(Px(clientTw.width(), scale), CaptionWidth(dialog)),
+                       Px(clientTw.height(), scale));
   return scale;
 }
 

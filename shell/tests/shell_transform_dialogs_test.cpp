@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +26,8 @@
 #include "spatial_transform.h"
 #include "tcvn3.h"
 #include "transformdialogs.h"
+#include "uihooks.h"
+#include "uiparts.h"
 #include "zone_transform.h"
 
 namespace qv {
@@ -91,6 +96,28 @@ class TransformDialogs : public test::MenuWindowTest {
   }
 
 };
+
+// Texts a user must read whole: captions of dialogs and boxes, the lines of a
+// report box.
+TEST_F(TransformDialogs, CaptionsAndReportLinesStayWhole) {
+  auto* zone = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+  auto* plane = Open<frmTCTDPhang>(w_.mnuTinhChuyenToaDoHeToaDoPhang);
+  ASSERT_TRUE(zone && plane);
+  for (QWidget* d : {static_cast<QWidget*>(zone), static_cast<QWidget*>(plane)}) {
+    EXPECT_GE(d->width(), CaptionWidth(d)) << d->windowTitle().toStdString();
+  }
+  EXPECT_EQ(plane->txtReport->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+  const QString caption = QString::fromUtf8("Quorvil 3.0 for Windows - một tiêu đề rất dài");
+  const auto box = NewMessageBox(&w_, caption, QStringLiteral("x"));
+  const auto input = NewInputBox(&w_, caption, QStringLiteral(" "), QStringLiteral("0.000"));
+  for (QWidget* d : {static_cast<QWidget*>(box.get()), static_cast<QWidget*>(input.get())}) {
+    d->show();
+    QApplication::processEvents();
+    EXPECT_GE(d->width(), CaptionWidth(d));
+    d->close();
+  }
+}
 
 TEST_F(TransformDialogs, WindowsAreFixedModelessAndEnterPressesNoButton) {
   auto* zone = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);

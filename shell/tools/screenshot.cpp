@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include "tool_window.h"
 #include "tcvn3.h"
 #include "transformdialogs.h"
+#include "uihooks.h"
 #include "uiparts.h"
 
 namespace {
@@ -181,18 +184,35 @@ int main(int argc, char** argv) {
   auto* adjust = OpenDialog<qv::frmLuoiDoCao>(w, w.mnuLuoiDoCao);
   adjust->Check();
   QApplication::processEvents();
-  ok = adjust->grab().save(out + QStringLiteral("/frmLuoiDoCao.png")) && ok;
+  ok = OverMainWindow(w, adjust).save(out + QStringLiteral("/frmLuoiDoCao.png")) && ok;
   adjust->optPPT[1]->setChecked(true);
   QApplication::processEvents();
   ok = adjust->grab().save(out + QStringLiteral("/frmLuoiDoCao-free.png")) && ok;
   auto* design = OpenDialog<qv::frmTKLuoiDoCao>(w, w.mnuThietKeLuoiDoCao);
   design->Check();
   QApplication::processEvents();
-  ok = design->grab().save(out + QStringLiteral("/frmTKLuoiDoCao.png")) && ok;
+  ok = OverMainWindow(w, design).save(out + QStringLiteral("/frmTKLuoiDoCao.png")) && ok;
   auto* plan = OpenDialog<qv::frmTKLuoiMatBang>(w, w.mnuThietKeLuoiMatBang);
   plan->Check();
   QApplication::processEvents();
-  ok = plan->grab().save(out + QStringLiteral("/frmTKLuoiMatBang.png")) && ok;
+  ok = OverMainWindow(w, plan).save(out + QStringLiteral("/frmTKLuoiMatBang.png")) && ok;
+  plan->close();
+
+  // A message box and the number-format box: their captions whole.
+  {
+    const auto box = qv::NewMessageBox(&w, QStringLiteral("Quorvil 3.0 for Windows"),
+                                       qv::U("Tệp chưa được ghi."));
+    box->show();
+    QApplication::processEvents();
+    ok = OverMainWindow(w, box.get()).save(out + QStringLiteral("/message-box.png")) && ok;
+    box->close();
+    const auto input = qv::NewInputBox(&w, qv::U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
+                                       QStringLiteral("0.000"));
+    input->show();
+    QApplication::processEvents();
+    ok = OverMainWindow(w, input.get()).save(out + QStringLiteral("/number-format.png")) && ok;
+    input->close();
+  }
 
   // The transformation dialogs over the main window.
   w.Hooks().message = [](QWidget*, const QString&, const QString&) {};
