@@ -116,6 +116,23 @@ TEST(OrderColumns, GivesTheProfileOfAWellNumberedNetwork) {
   }
 }
 
+// The size limits judge the profile in the order chosen: a chain of 100 000
+// points numbered by halves, 1, 50 001, 2, 50 002, ..., would need a profile
+// beyond the library's 32-bit positions, and needs a band once ordered.
+TEST(OrderColumns, TheLimitsJudgeTheOrderedProfile) {
+  const int32_t n = 100000;
+  std::vector<Obs> chain;
+  auto along = [](int32_t i) { return i % 2 == 0 ? i / 2 + 1 : n / 2 + i / 2 + 1; };
+  for (int32_t i = 0; i + 1 < n; ++i) chain.push_back({along(i), along(i + 1)});
+  EngineState s = Network(1, 2, n, 1, chain);
+  Library lib(QUORVIL_LIB_DIR);
+  EXPECT_FALSE(s.BuildProfileIndex(1, lib).ok);
+  s.OrderColumns();
+  const ProfileResult r = s.BuildProfileIndex(1, lib);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.size, (n - 1) * 2 + 1 + (n + 1));  // heights 1, 2, ..., 2 and the right-hand side
+}
+
 // Rows and reads of the solution and the cofactors go through the order.
 TEST(OrderColumns, RowsAndReadsFollowTheOrder) {
   EngineState s = Network(2, 2, 3, 1, {{1, 3}});
