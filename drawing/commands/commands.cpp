@@ -1,0 +1,442 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numtext.h"
+#include "snap.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+
+namespace {
+constexpr Rgb kWhite = MakeRgb(255, 255, 255);
+}
+
+CommandCore::CommandCore(Drawing& d, StatusPanels* panels, OptionPalette* palette,
+                         CommandDialogs* dialogs)
+    : d_(d), panels_(panels), palette_(palette), dialogs_(dialogs) {}
+
+Rgb CommandCore::CurrentColorRgb() const {
+  const int32_t c = std::clamp<int32_t>(d_.CurrentColor, 0, 256);
+  return d_.ColorPalette[static_cast<size_t>(c)];
+}
+
+// The segment (x1, y1)-(x2, y2) of the rubber band with the picture's pen and mode:
+// drawn again in XOR mode, it takes the rubber line off the screen.
+void CommandCore::DrawRubberLine() {
+  const PixelBox& r = d_.Display.RubberAnchor;
+  if (Canvas* c = Picture()) c->Line(r.X1, r.Y1, r.X2, r.Y2);
+}
+
+void CommandCore::DrawAdded() {
+  if (Canvas* c = Picture()) DrawEnt(d_, *c, d_.EntityLinetype(), d_.EntityColorRgb());
+}
+
+void CommandCore::ShowPaletteFor(const std::string& prompt) {
+  if (!palette_) return;
+  palette_->Show(prompt);
+  palette_->ShowSelect();
+}
+
+void CommandCore::StartMenuItem(const MenuStarter& s) {
+  switch (s.Then) {
+    case StarterAction::kZoomPrevious: ZoomCmd(d_, "Previous"); break;
+    case StarterAction::kZoomExtents: ZoomCmd(d_, "Extents"); break;
+    case StarterAction::kZoomVmax: ZoomCmd(d_, "Vmax"); break;
+    default: break;
+  }
+  // A new command starts with its first click: clicks collected by the previous
+  // one (a line's first point) must not become this command's points.
+  if (s.Command != kUnchanged) {
+    State.CurrentCommand = s.Command;
+    State.ClickCount = 0;
+  }
+  if (s.Option != kUnchanged) State.CommandOption = s.Option;
+  if (s.Message != kUnchanged) d_.StatusMessage = T(s.Message);
+  if (s.ShowStatus) d_.Status(d_.StatusMessage);
+  if (s.ShowPalette) ShowPaletteFor(d_.StatusMessage);
+  if (s.Then == StarterAction::kRedraw) Redraw(d_);
+  if (s.Then == StarterAction::kDialog && dialogs_) dialogs_->Open(s.Dialog);
+}
+
+void CommandCore::ToolbarClick(const ToolButton& b) {
+  ClearSelection(d_);
+  if (State.ClickCount != 0) {
+    State.ClickCount = 0;
+    d_.Selection.Clear();
+  }
+  if (State.CurrentCommand == "Plot") {
+    State.CommandOption = "Show";
+    if (dialogs_) dialogs_->PlotCommand("Show");
+    return;
+  }
+  const bool zoom = b.Key.substr(0, 4) == "Zoom";
+  bool interruptsPolyline = false;
+  if (zoom) {
+    if (State.CurrentCommand != "Zoom") {
+      interruptsPolyline = State.CurrentCommand == "Polyline";
+      State.SavedCommand = State.CurrentCommand;
+      State.SavedOption = State.CommandOption;
+      State.SavedPointX = d_.DefPoint1.X;
+      State.SavedPointY = d_.DefPoint1.Y;
+    }
+    State.CurrentCommand = "Zoom";
+  } else {
+    State.CurrentCommand = b.Key;
+  }
+  State.CommandOption = b.Tag;
+  // The points of an interrupted polyline are shown during the zoom as an open
+  // polyline, taken back when the polyline resumes. Only a press that interrupts a
+  // running polyline adds one: a second zoom button or a stale SavedCommand must not.
+  if (interruptsPolyline && d_.PolyPointCount() > 0) {
+    AddPolylineFromBuffer(false);
+    temporaryPolyline_ = d_.EntityCount();
+  }
+  d_.Display.CursorMark = {-1000, -1000};
+
+  if (b.Tag == "Select Objects") {
+    d_.StatusMessage = T("Chọn đối tượng");
+    if (panels_) panels_->SetPanelText(4, "");
+  }
+  if (b.Message != kUnchanged) d_.StatusMessage = T(b.Message);
+  if (b.Key == "TextStyle" || b.Key == "Layer") {
+    d_.Status(d_.StatusMessage);
+    ShowPaletteFor(d_.StatusMessage);
+    if (dialogs_) dialogs_->Open(b.Key == "Layer" ? "FrmLayerCtrl" : "FrmTextStyle");
+    return;
+  }
+  if (b.Key == "Color") {
+    d_.Status(d_.StatusMessage);
+    ShowPaletteFor(d_.StatusMessage);
+    if (dialogs_) dialogs_->Open("FrmColorPallette");
+    return;
+  }
+  if (b.Key == "LType" && dialogs_) dialogs_->Open("FrmSelectLType");
+  d_.Status(d_.StatusMessage);
+  ShowPaletteFor(d_.StatusMessage);
+}
+
+// The buffered points as one polyline (Mode 1), the buffer kept.
+void CommandCore::AddPolylineFromBuffer(bool closed) {
+  d_.DefObjToLayer(kPolyline, d_.CurrentLayer, d_.CurrentLinetype,
+                   static_cast<int16_t>(d_.CurrentColor));
+  if (closed) d_.CurrentEntity.Flags = 1;
+  d_.AddEnt(kPolyline, 1);
+  const EntityHeader header = d_.CurrentEntity;
+  for (int32_t i = 1; i <= d_.PolyPointCount(); ++i) {
+    d_.DefPoint1 = {d_.PolyPointX[i], d_.PolyPointY[i], d_.PolyPointZ[i]};
+    d_.AddEnt(kVertex, 1);
+  }
+  d_.AddEnt(kSeqEnd, 1);
+  d_.CurrentEntity = header;
+}
+
+// Takes back the polyline a toolbar zoom added, only while nothing has been added
+// after it, and removes its number from the quadtree so that it is neither drawn
+// nor picked. Its world records stay unused, as for every withdrawn header.
+void CommandCore::TakeBackTemporaryPolyline() {
+  const int32_t e = temporaryPolyline_;
+  temporaryPolyline_ = 0;
+  if (e == 0 || e != d_.EntityCount() || d_.Entities[e].Kind != kPolyline) return;
+  d_.TakeBackEntities(e - 1);
+  for (QuadNode& node : d_.Display.Quads.Quads)
+    node.Ents.erase(std::remove(node.Ents.begin(), node.Ents.end(), e), node.Ents.end());
+}
+
+void CommandCore::ResumeAfterZoom() {
+  State.CurrentCommand = State.SavedCommand;
+  State.CommandOption = State.SavedOption;
+  d_.DefPoint1 = {State.SavedPointX, State.SavedPointY, 0};
+  PixelBox& r = d_.Display.RubberAnchor;
+  r.X1 = d_.Display.WorldToScreenX(State.SavedPointX);
+  r.Y1 = d_.Display.WorldToScreenY(State.SavedPointY);
+  if (State.CurrentCommand == "Polyline") {
+    if (Canvas* c = Picture()) {
+      c->SetPen(PenStyle::Solid, CurrentColorRgb());
+      DrawRubberLine();
+      c->SetDrawMode(DrawMode::Copy);
+    }
+    TakeBackTemporaryPolyline();
+  }
+}
+
+void CommandCore::MouseDown(int button, int shift, float x, float y) {
+  (void)shift;
+  DisplayState& s = d_.Display;
+  ClickPoint.X = s.ScreenToWorldX(Nearest(x));
+  ClickPoint.Y = s.ScreenToWorldY(Nearest(y));
+  FindSnapPoint(d_, State.CurrentCommand, x, y, std::to_string(OsnapFlags), ClickPoint.X,
+                ClickPoint.Y, ClickPoint.Z);
+  const int n = ++State.ClickCount;
+  const int32_t px = Nearest(x), py = Nearest(y);
+
+  if (State.CurrentCommand == "Plot") {
+    if (State.CommandOption == "PlotWindow") {
+      if ((button & kLeftButton) && n == 1) d_.DefPoint1 = ClickPoint;
+      if ((button & kLeftButton) && n == 2) {
+        d_.DefPoint2 = ClickPoint;
+        const PixelBox& r = s.RubberAnchor;
+        if (Canvas* c = Picture()) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+        State.CommandOption = "Show";
+        if (dialogs_) dialogs_->PlotCommand("Show");
+        State.ClickCount = 0;
+      }
+    } else if (State.CommandOption == "Preview") {
+      if (dialogs_) dialogs_->RestoreDrawing();
+      State.CommandOption = "Show";
+      if (dialogs_) dialogs_->PlotCommand("Show");
+      State.ClickCount = 0;
+    } else {
+      State.ClickCount = 0;
+    }
+  }
+
+  if (button & kRightButton) {
+    if (State.CurrentCommand == "Zoom" && State.CommandOption != "Dynamic") {
+      ResumeAfterZoom();
+      return;
+    }
+    State.ClickCount = 0;
+    if (State.CurrentCommand == "Erase") d_.EraseSelected();
+    if (State.CurrentCommand == "Polyline") {
+      AddPolylineFromBuffer(false);
+      d_.ClearPolyPoints();
+      if (Canvas* c = Picture()) {
+        c->SetPen(c->GetPenStyle(), CurrentColorRgb());
+        DrawRubberLine();
+        c->SetDrawMode(DrawMode::Copy);
+      }
+    }
+    if (State.CommandOption == "Dynamic" && !s.DynamicZoomState.empty()) {
+      State.CommandOption = "Window";
+      ZoomCmd(d_, "Window", x, y);
+      s.DynamicZoomState.clear();
+      State.CommandOption = "Dynamic";
+    }
+  }
+  if (!(button & kLeftButton)) return;
+
+  if (State.CurrentCommand.substr(0, 4) == "Chon") {
+    if (SelectEntities(d_, "Single", Aperture(d_, px, py)) == kTrue) {
+      if (State.CommandOption == "List") {
+        d_.StatusMessage = T("Hiện thông tin đối tượng");
+        const int32_t info = d_.Selection.SelectionList.back();
+        if (dialogs_) dialogs_->Open("FrmObjectInfo");
+        if (info >= 1 && info <= d_.EntityCount()) {
+          EntToVrt(d_, d_.Entities[info]);
+          d_.CurrentEntity = d_.Entities[info];
+          DrawAdded();
+        }
+      }
+      d_.Status(d_.StatusMessage);
+      ClearSelection(d_);
+    } else {
+      d_.StatusMessage = T("Không tìm thấy đối tượng");
+    }
+  }
+
+  const std::string& option = State.CommandOption;
+  if (n == 1) {
+    s.RubberAnchor = {px, py, px, py};
+    if (option == "Plus" || option == "Minus" || option == "Extents" || option == "Previous" ||
+        option == "Vmax") {
+      ZoomCmd(d_, option, x, y);
+      State.ClickCount = 0;
+      return;
+    }
+  } else if (option == "Pan" || option == "Window") {
+    if (Canvas* c = Picture()) {
+      c->SetPen(c->GetPenStyle(), kWhite);
+      c->SetDrawMode(DrawMode::Xor);
+      const PixelBox& r = s.RubberAnchor;
+      if (option == "Pan")
+        c->Line(r.X1, r.Y1, r.X2, r.Y2);
+      else
+        c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+    }
+    ZoomCmd(d_, option, x, y);
+    State.ClickCount = 0;
+    return;
+  }
+  if (option == "Dynamic") {
+    ZoomCmd(d_, "Dynamic", x, y);
+    if (s.DynamicZoomState == "DynamicWindowMove")
+      s.DynamicZoomState = "DynamicWindowResize";
+    else if (s.DynamicZoomState == "DynamicWindowResize")
+      s.DynamicZoomState = "DynamicWindowMove";
+  }
+
+  if (n == 1) {
+    s.RubberAnchor = {px, py, px, py};
+    d_.DefPoint1 = ClickPoint;
+    d_.DefPoint2.X = ClickPoint.X;
+    d_.DefPoint2.Y = ClickPoint.Y;
+    s.ScreenPointX = px;
+    s.ScreenPointY = py;
+    d_.DefPoint0 = ClickPoint;
+    FirstClick();
+  } else {
+    d_.DefPoint2 = ClickPoint;
+    LaterClick(n);
+  }
+}
+
+void CommandCore::FirstClick() {
+  const std::string& cmd = State.CurrentCommand;
+  if (cmd == "Point") {
+    if (Canvas* c = Picture()) c->SetPen(c->GetPenStyle(), CurrentColorRgb());
+    d_.DefObjToLayer(kPoint, d_.CurrentLayer, d_.CurrentLinetype,
+                     static_cast<int16_t>(d_.CurrentColor));
+    d_.AddEnt(kPoint, 1);
+    DrawAdded();
+    State.ClickCount = 0;
+  } else if (cmd == "Polyline") {
+    d_.ClearPolyPoints();
+    d_.AddPolyPoint(d_.DefPoint1.X, d_.DefPoint1.Y, d_.DefPoint1.Z);
+  } else if (cmd == "Dist") {
+    d_.StatusMessage = T("Bắt đầu đo chiều dài");
+    d_.Status(d_.StatusMessage);
+  }
+}
+
+void CommandCore::LaterClick(int n) {
+  const std::string& cmd = State.CurrentCommand;
+  const Point3D p1 = d_.DefPoint1, p2 = d_.DefPoint2;
+  const int16_t color = static_cast<int16_t>(d_.CurrentColor);
+  const double length = std::sqrt((p2.Y - p1.Y) * (p2.Y - p1.Y) + (p2.X - p1.X) * (p2.X - p1.X));
+  if (cmd == "Line" && n == 2) {
+    d_.DefObjToLayer(kLine, d_.CurrentLayer, d_.CurrentLinetype, color);
+    d_.AddEnt(kLine, 1);
+    DrawRubberLine();
+    DrawAdded();
+    State.ClickCount = 0;
+  } else if (cmd == "Rectangle" && n == 2) {
+    // The rubber rectangle stays on the screen as its image.
+    d_.DefObjToLayer(kPolyline, d_.CurrentLayer, d_.CurrentLinetype, color);
+    d_.CurrentEntity.Flags = 1;
+    d_.AddEnt(kPolyline, 1);
+    const Point3D corners[4] = {
+        {p1.X, p1.Y, p1.Z}, {p2.X, p1.Y, p1.Z}, {p2.X, p2.Y, p1.Z}, {p1.X, p2.Y, p1.Z}};
+    for (const Point3D& c : corners) {
+      d_.DefPoint1 = c;
+      d_.AddEnt(kVertex, 1);
+    }
+    d_.AddEnt(kSeqEnd, 1);
+    State.ClickCount = 0;
+  } else if (cmd == "Circle" && n == 2) {
+    State.RubberRadius = length;
+    d_.DefObjToLayer(kCircle, d_.CurrentLayer, d_.CurrentLinetype, color);
+    d_.AddEnt(kCircle, 1);
+    if (Canvas* c = Picture()) {
+      c->SetPen(c->GetPenStyle(), CurrentColorRgb());
+      c->SetDrawMode(DrawMode::Xor);
+    }
+    DrawRubberLine();  // the rubber circle stays as its image
+    State.ClickCount = 0;
+  } else if (cmd == "Arc") {
+    if (n == 2) {
+      d_.DefPoint0 = p2;
+      State.RubberRadius = length;
+    } else if (n == 3) {
+      d_.DefObjToLayer(kArc, d_.CurrentLayer, d_.CurrentLinetype, color);
+      d_.AddEnt(kArc, 1);
+      DrawRubberLine();
+      d_.Display.ScreenPointX = d_.Display.ScreenPointY = 0;
+      d_.Display.RubberAnchor = {0, 0, 0, 0};
+      State.ClickCount = 0;
+    }
+  } else if (cmd == "Polyline") {
+    PixelBox& r = d_.Display.RubberAnchor;
+    DrawRubberLine();
+    if (Canvas* c = Picture())
+      DrawLTypeLine(d_, *c, d_.CurrentLinetype, CurrentColorRgb(), r.X1, r.Y1, r.X2, r.Y2);
+    r.X1 = r.X2;
+    r.Y1 = r.Y2;
+    d_.DefPoint1 = ClickPoint;
+    d_.AddPolyPoint(ClickPoint.X, ClickPoint.Y, ClickPoint.Z);
+  } else if (cmd == "Dist" && n == 2) {
+    d_.StatusMessage = T("Độ dài = ") + FormatNumber(length, d_.CoordFormat);
+    d_.Status(d_.StatusMessage);
+    State.ClickCount = 0;
+  }
+}
+
+// The cursor's world coordinates and the snap indicator. The rubber band and the
+// cursor marks are drawn over this by their own code; until then the moving end of
+// the rubber band follows the cursor here.
+void CommandCore::MouseMove(int button, int shift, float x, float y) {
+  (void)shift;
+  DisplayState& s = d_.Display;
+  const double xw = s.ScreenToWorldX(Nearest(x)), yw = s.ScreenToWorldY(Nearest(y));
+  if (panels_) {
+    panels_->SetPanelText(1, FormatNumber(xw, d_.CoordFormat) + " , " +
+                                 FormatNumber(yw, d_.CoordFormat));
+    panels_->SetPanelText(4, OsnapFlags != 0 ? T("Bđ") : std::string());
+  }
+  if (State.CommandOption == "AutoPan") ZoomCmd(d_, "AutoPan", x, y);
+  (void)button;
+  s.RubberAnchor.X2 = Nearest(x);
+  s.RubberAnchor.Y2 = Nearest(y);
+}
+
+void CommandCore::KeyDown(int keyCode, int shift) {
+  (void)shift;
+  if (keyCode == 46) d_.EraseSelected();
+  if (State.CurrentCommand != "Polyline") return;
+  if (keyCode == 'C') {
+    ClosePolyline();
+  } else if (keyCode == 'U') {
+    // Nothing to take back from an empty buffer; the first point is never taken back.
+    const int32_t count = d_.PolyPointCount();
+    if (count == 0) return;
+    DisplayState& s = d_.Display;
+    const int32_t xo = s.WorldToScreenX(d_.PolyPointX[count]);
+    const int32_t yo = s.WorldToScreenY(d_.PolyPointY[count]);
+    if (count > 1) {
+      d_.PolyPointX.pop_back();
+      d_.PolyPointY.pop_back();
+      d_.PolyPointZ.pop_back();
+    }
+    const int32_t last = d_.PolyPointCount();
+    const int32_t xn = s.WorldToScreenX(d_.PolyPointX[last]);
+    const int32_t yn = s.WorldToScreenY(d_.PolyPointY[last]);
+    PixelBox& r = s.RubberAnchor;
+    if (Canvas* c = Picture()) {
+      c->SetPen(PenStyle::Solid, CurrentColorRgb());
+      c->SetDrawMode(DrawMode::Xor);
+      DrawLTypeLine(d_, *c, d_.CurrentLinetype, CurrentColorRgb(), xn, yn, xo, yo);
+      c->Line(xo, yo, r.X2, r.Y2);
+      c->SetDrawMode(DrawMode::Copy);
+      c->Line(xn, yn, r.X2, r.Y2);
+    }
+    r.X1 = xn;
+    r.Y1 = yn;
+  }
+}
+
+void CommandCore::DblClick() {
+  if (State.CurrentCommand == "Polyline") ClosePolyline();
+}
+
+void CommandCore::Click() { d_.Status(d_.StatusMessage); }
+
+void CommandCore::ClosePolyline() {
+  if (State.ClickCount <= 2 || d_.PolyPointCount() == 0) return;
+  AddPolylineFromBuffer(true);
+  DisplayState& s = d_.Display;
+  s.ScreenPointX = s.WorldToScreenX(d_.PolyPointX[1]);
+  s.ScreenPointY = s.WorldToScreenY(d_.PolyPointY[1]);
+  d_.ClearPolyPoints();
+  if (Canvas* c = Picture()) {
+    c->SetPen(c->GetPenStyle(), CurrentColorRgb());
+    DrawRubberLine();
+    const PixelBox& r = s.RubberAnchor;
+    DrawLTypeLine(d_, *c, d_.EntityLinetype(), d_.EntityColorRgb(), r.X1, r.Y1, s.ScreenPointX,
+                  s.ScreenPointY);
+    c->SetDrawMode(DrawMode::Copy);
+  }
+  State.ClickCount = 0;
+}
+
+}  // namespace qv::draw

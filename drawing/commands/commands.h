@@ -1,0 +1,152 @@
+// The command core of the drawing window, without windows: the state of the running
+// command, the starters of the menus and toolbar as data, and the handlers of the
+// drawing picture's mouse and key events for the view and drawing commands. The
+// window forwards its events here; what the core needs of the window goes through
+// small ports (the picture is the canvas in Display.Picture; the prompt in status
+// panel 2 goes through the drawing's host).
+//
+// Texts are TCVN3 bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "display.h"
+#include "drawing.h"
+
+namespace qv::draw {
+
+// The state of the interactive command. The prompt is the drawing's StatusMessage
+// (the store shows it again when an arc is added) and the dynamic zoom's sub-state
+// is Display.DynamicZoomState (the zoom reads it); the numeric parameters of the
+// commands are the drawing's Params and InsertParams.
+struct CommandState {
+  std::string CurrentCommand;  // "End" after a finished command, empty before the first
+  std::string CommandOption;   // the step or variant; empty after a finished command
+  int16_t ClickCount = 0;
+  // The command a toolbar zoom interrupted, resumed by the right button.
+  std::string SavedCommand, SavedOption;
+  double SavedPointX = 0, SavedPointY = 0;
+  // Radius of the circle or arc being drawn (world units after its second click).
+  double RubberRadius = 0;
+};
+
+// Status panels 1 (cursor coordinates), 3 (current layer) and 4 (snap on).
+class StatusPanels {
+ public:
+  virtual ~StatusPanels() = default;
+  virtual void SetPanelText(int panel, const std::string& text) = 0;
+};
+
+// The option palette.
+class OptionPalette {
+ public:
+  virtual ~OptionPalette() = default;
+  // Caption := the prompt, the palette shown beside the drawing, then its rows filled.
+  virtual void Show(const std::string& caption) = 0;
+  virtual void ShowSelect() = 0;
+};
+
+// The dialogs and the printing steps the commands reach. A dialog not yet available
+// answers as its Cancel button would.
+class CommandDialogs {
+ public:
+  virtual ~CommandDialogs() = default;
+  // A modal dialog of the Format menu or the drawing commands, by its form name
+  // ("FrmLayerCtrl", "FrmSelectLType", "FrmTextStyle", "FrmObjectInfo", ...).
+  virtual void Open(std::string_view form) = 0;
+  // The printing steps ("Show"), and the view put back after a print preview.
+  virtual void PlotCommand(std::string_view option) = 0;
+  virtual void RestoreDrawing() = 0;
+};
+
+// What a starter leaves as it was.
+inline constexpr std::string_view kUnchanged = "\x01";
+
+// What a starter does after setting the state.
+enum class StarterAction {
+  kNone,
+  kRedraw,          // redraw the picture
+  kZoomPrevious,    // the view commands that act at once
+  kZoomExtents,
+  kZoomVmax,
+  kDialog,          // a modal dialog (Dialog names it)
+  kOther,           // handled by the window itself (DXF export, printing, exit, colours)
+};
+
+// A menu item's starter. Texts are UTF-8 here and shown as TCVN3; kUnchanged leaves
+// the value as it was.
+struct MenuStarter {
+  std::string_view Item;     // the menu item's control name
+  std::string_view Command;
+  std::string_view Option;
+  std::string_view Message;  // the prompt
+  bool ShowStatus = false;   // the prompt goes to panel 2 at once
+  bool ShowPalette = false;
+  StarterAction Then = StarterAction::kNone;
+  std::string_view Dialog = {};
+};
+
+// A toolbar button: Key, Tag, tool tip and the prompt its click sets (kUnchanged
+// keeps the prompt).
+struct ToolButton {
+  std::string_view Key;
+  std::string_view Tag;
+  std::string_view ToolTip;
+  std::string_view Message;
+};
+
+std::span<const MenuStarter> MenuStarters();
+std::span<const ToolButton> ToolButtons();
+const MenuStarter* FindMenuStarter(std::string_view item);
+const ToolButton* FindToolButton(std::string_view key);
+
+// Mouse buttons as a bit set.
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+class CommandCore {
+ public:
+  // None of the ports is owned; null ports are skipped.
+  CommandCore(Drawing& d, StatusPanels* panels, OptionPalette* palette, CommandDialogs* dialogs);
+
+  CommandState State;
+  uint16_t OsnapFlags = 0;
+  Point3D ClickPoint;  // world point of the last click, after the snap
+
+  // The starters.
+  void StartMenuItem(const MenuStarter& starter);
+  void ToolbarClick(const ToolButton& button);
+
+  // Events of the drawing picture; x and y are pixels.
+  void MouseDown(int button, int shift, float x, float y);
+  void MouseMove(int button, int shift, float x, float y);
+  void KeyDown(int keyCode, int shift);
+  void DblClick();
+  // picVPORT Click: the prompt into panel 2.
+  void Click();
+
+ private:
+  Canvas* Picture() const { return d_.Display.Picture; }
+  Rgb CurrentColorRgb() const;
+  void DrawRubberLine();
+  void DrawAdded();
+  void ShowPaletteFor(const std::string& prompt);
+  void AddPolylineFromBuffer(bool closed);
+  void ClosePolyline();
+  void ResumeAfterZoom();
+  void TakeBackTemporaryPolyline();
+  void FirstClick();
+  void LaterClick(int n);
+
+  Drawing& d_;
+  StatusPanels* panels_;
+  OptionPalette* palette_;
+  CommandDialogs* dialogs_;
+  // The entity number of the open polyline a toolbar zoom added to show the points
+  // of an interrupted Polyline; 0 when there is none.
+  int32_t temporaryPolyline_ = 0;
+};
+
+}  // namespace qv::draw

@@ -1,0 +1,35 @@
+// Recording fakes of the drawing window's ports for the command tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace qv::draw {
+
+class RecordingPanels : public StatusPanels {
+ public:
+  void SetPanelText(int panel, const std::string& text) override { panels[panel] = text; }
+  std::map<int, std::string> panels;
+};
+
+class RecordingPalette : public OptionPalette {
+ public:
+  void Show(const std::string& caption) override { captions.push_back(caption); }
+  void ShowSelect() override { ++selects; }
+  std::vector<std::string> captions;
+  int selects = 0;
+};
+
+class RecordingDialogs : public CommandDialogs {
+ public:
+  void Open(std::string_view form) override { opened.emplace_back(form); }
+  void PlotCommand(std::string_view option) override { plots.emplace_back(option); }
+  void RestoreDrawing() override { ++restores; }
+  std::vector<std::string> opened, plots;
+  int restores = 0;
+};
+
+}  // namespace qv::draw

@@ -1,0 +1,308 @@
+#include "commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../db/tests/recording_drawing_host.h"
+#include "command_fakes.h"
+#include "fake_canvas.h"
+#include "snap.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+// A 400 x 200 picture showing one drawing unit per pixel, world (0, 0) at its centre.
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.Display.SetScreenGeometry(400, 200);
+    d.Display.Picture = &canvas;
+    ASSERT_TRUE(d.InitKestDrawing());
+    // Two points give the drawing its extents and the virtual space its size.
+    for (const double c : {-1.0, 1.0}) {
+      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
+      d.DefPoint1 = {190 * c, 90 * c, 0};
+      d.AddEnt(kPoint, 0);
+    }
+    ZoomCmd(d, "Extents");
+    OneToOne();
+  }
+  void OneToOne() {
+    d.Display.CurrentView = {0, 0, 400, 200};
+    d.Display.SetPanForView();
+  }
+  void Start(std::string_view item) {
+    const MenuStarter* s = FindMenuStarter(item);
+    ASSERT_NE(s, nullptr) << item;
+    core.StartMenuItem(*s);
+  }
+  void Button(std::string_view key) {
+    const ToolButton* b = FindToolButton(key);
+    ASSERT_NE(b, nullptr) << key;
+    core.ToolbarClick(*b);
+  }
+  // A press of `button` on the pixel of the world point (x, y), with the mouse moved
+  // there first.
+  void Click(double x, double y, int button = kLeftButton) {
+    const float px = static_cast<float>(d.Display.WorldToScreenX(x));
+    const float py = static_cast<float>(d.Display.WorldToScreenY(y));
+    core.MouseMove(0, 0, px, py);
+    core.MouseDown(button, 0, px, py);
+  }
+  std::vector<Point3D> VerticesOf(int32_t entity) const {
+    const PolylineRecord& p = d.Polylines[d.Entities[entity].Index];
+    return {d.Vertices.begin() + p.FirstVertex, d.Vertices.begin() + p.LastVertex + 1};
+  }
+  void ExpectVertices(int32_t entity, const std::vector<std::pair<double, double>>& want,
+                      bool closed) {
+    ASSERT_EQ(d.Entities[entity].Kind, kPolyline);
+    EXPECT_EQ(d.Entities[entity].Flags & 1, closed ? 1 : 0);
+    const auto got = VerticesOf(entity);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].X, want[i].first) << i;
+      EXPECT_EQ(got[i].Y, want[i].second) << i;
+    }
+  }
+
+  RecordingDrawingHost host;
+  Drawing d{&host};
+  FakeCanvas canvas{400, 200};
+  RecordingPanels panels;
+  RecordingPalette palette;
+  RecordingDialogs dialogs;
+  CommandCore core{d, &panels, &palette, &dialogs};
+};
+
+TEST_F(CommandTest, StartersSetTheCommandAndShowThePrompt) {
+  const struct {
+    std::string_view item, command, option, prompt;
+    bool status, palette;
+  } cases[] = {
+      {"MnuDrawLine", "Line", "Line", "Vẽ đoạn thẳng", false, true},
+      {"mnuTienIchDist", "Dist", "Dist", "Đo chiều dài", true, true},
+      {"mnuModifyBreak", "Break", "Select Object", "Select Object", true, false},
+      {"mnuModifyDivide", "Divide", "Select Object", "Chia đối tượng ", false, true},
+      {"mnuViewPan", "Pan", "Pan", "Trượt", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item));
+    host.statusTexts.clear();
+    palette.captions.clear();
+    Start(c.item);
+    EXPECT_EQ(core.State.CurrentCommand, c.command);
+    EXPECT_EQ(core.State.CommandOption, c.option);
+    EXPECT_EQ(d.StatusMessage, T(c.prompt));
+    EXPECT_EQ(host.statusTexts, c.status ? std::vector{T(c.prompt)} : std::vector<std::string>{});
+    EXPECT_EQ(palette.captions,
+              c.palette ? std::vector{T(c.prompt)} : std::vector<std::string>{});
+  }
+  // Zoom to extents from the menu acts at once and keeps the command.
+  Start("mnuViewZoomExtents");
+  EXPECT_EQ(core.State.CurrentCommand, "Pan");
+  EXPECT_EQ(d.StatusMessage, T("Hiện vừa khít màn hình"));
+  Start("mnuFormatLType");
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"FrmSelectLType"});
+  // The Break button starts with a box selection.
+  Button("Break");
+  EXPECT_EQ(core.State.CurrentCommand, "Break");
+  EXPECT_EQ(core.State.CommandOption, "Select Objects");
+  EXPECT_EQ(ToolButtons().size(), 31u);
+  // Any button while printing is set up brings the plot dialog back.
+  core.State.CurrentCommand = "Plot";
+  Button("Line");
+  EXPECT_EQ(core.State.CurrentCommand, "Plot");
+  EXPECT_EQ(dialogs.plots, std::vector<std::string>{"Show"});
+}
+
+TEST_F(CommandTest, RectangleIsOneClosedPolyline) {
+  Start("MnuDrawRectangle");
+  const int32_t before = d.EntityCount();
+  Click(0, 0);
+  Click(10, 5);
+  ASSERT_EQ(d.EntityCount(), before + 1);
+  ExpectVertices(before + 1, {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, true);
+  EXPECT_EQ(core.State.ClickCount, 0);
+  EXPECT_EQ(d.Display.Quads.Quads[0].Ents.back(), before + 1);
+}
+
+TEST_F(CommandTest, PolylineEndsOpenOrClosed) {
+  const std::vector<std::pair<double, double>> four = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+  Start("MnuDrawPolyline");
+  int32_t n = d.EntityCount();
+  // "C" closes after at least three clicks.
+  for (const auto& [x, y] : four) Click(x, y);
+  core.KeyDown('C', 0);
+  ASSERT_EQ(d.EntityCount(), ++n);
+  ExpectVertices(n, four, true);
+  EXPECT_EQ(d.PolyPointCount(), 0);
+  // The right button ends it open.
+  for (const auto& [x, y] : four) Click(x, y);
+  Click(50, 50, kRightButton);
+  ASSERT_EQ(d.EntityCount(), ++n);
+  ExpectVertices(n, four, false);
+  // Two clicks and "C": nothing.
+  Click(0, 0);
+  Click(5, 5);
+  core.KeyDown('C', 0);
+  EXPECT_EQ(d.EntityCount(), n);
+  // "U" takes back the last point, never the first.
+  core.KeyDown('U', 0);
+  core.KeyDown('U', 0);
+  EXPECT_EQ(d.PolyPointCount(), 1);
+  Click(7, 0);
+  Click(7, 7);
+  // A double click closes once; its press has added its vertex already.
+  core.DblClick();
+  ASSERT_EQ(d.EntityCount(), ++n);
+  ExpectVertices(n, {{0, 0}, {7, 0}, {7, 7}}, true);
+  core.DblClick();
+  EXPECT_EQ(d.EntityCount(), n);
+}
+
+TEST_F(CommandTest, UndoWithAnEmptyBufferDoesNothing) {
+  Start("MnuDrawPolyline");
+  core.KeyDown('U', 0);
+  EXPECT_EQ(d.PolyPointCount(), 0);
+  canvas.Reset();
+  core.KeyDown('U', 0);
+  EXPECT_TRUE(canvas.Calls.empty());
+}
+
+TEST_F(CommandTest, LineCircleArcPointAndDist) {
+  Start("MnuDrawLine");
+  const int32_t n = d.EntityCount();
+  Click(1, 2);
+  Click(9, 2, kRightButton);  // only resets the count
+  Click(3, 4);
+  Click(30, 40);
+  Click(-5, -6);
+  ASSERT_EQ(d.EntityCount(), n + 1);  // the third click starts the next line
+  const LineRecord& line = d.Lines[d.Entities[n + 1].Index];
+  EXPECT_EQ(line.P1.X, 3);
+  EXPECT_EQ(line.P1.Y, 4);
+  EXPECT_EQ(line.P2.X, 30);
+  EXPECT_EQ(line.P2.Y, 40);
+
+  Start("MnuDrawCircle");
+  Click(5, 5);
+  Click(8, 9);
+  ASSERT_EQ(d.Entities.back().Kind, kCircle);
+  const CircleRecord& c = d.Circles[d.Entities.back().Index];
+  EXPECT_EQ(c.Centre.X, 5);
+  EXPECT_EQ(c.Centre.Y, 5);
+  EXPECT_DOUBLE_EQ(c.Radius, 5);
+  EXPECT_DOUBLE_EQ(core.State.RubberRadius, 5);
+
+  Start("MnuDrawArc");  // centre, start point, end point
+  Click(0, 0);
+  Click(10, 0);
+  Click(0, 20);
+  ASSERT_EQ(d.Entities.back().Kind, kArc);
+  const ArcRecord& a = d.Arcs[d.Entities.back().Index];
+  EXPECT_DOUBLE_EQ(a.Radius, 10);
+  EXPECT_NEAR(a.StartAngle, 0, 1e-12);
+  EXPECT_NEAR(a.EndAngle, 1.5707963267948966, 1e-12);
+
+  Start("MnuDrawPoint");  // every click is a point
+  const int32_t points = d.PointCount();
+  ASSERT_EQ(points, 2);
+  Click(1, 1);
+  Click(2, 2);
+  EXPECT_EQ(d.PointCount(), points + 2);
+
+  Start("mnuTienIchDist");
+  Click(0, 0);
+  EXPECT_EQ(host.statusTexts.back(), T("Bắt đầu đo chiều dài"));
+  Click(3, 4);
+  EXPECT_EQ(host.statusTexts.back(), T("Độ dài = 5.000"));
+  EXPECT_EQ(core.State.ClickCount, 0);
+}
+
+TEST_F(CommandTest, ClicksAreSnappedBeforeTheCommandSeesThem) {
+  Start("MnuDrawLine");
+  Click(0, 0);
+  Click(40, 30);
+  core.OsnapFlags = kSnapEnd;
+  Start("MnuDrawPoint");
+  Click(38, 29);
+  const Point3D& p = d.Points[d.PointCount()];
+  EXPECT_EQ(p.X, 40);
+  EXPECT_EQ(p.Y, 30);
+  Click(0, 0);
+  EXPECT_EQ(panels.panels[4], T("Bđ"));
+  EXPECT_EQ(panels.panels[1], "0.000 , 0.000");
+}
+
+TEST_F(CommandTest, ToolbarZoomInterruptsAndTheRightButtonResumes) {
+  Start("MnuDrawLine");
+  Click(10, 20);
+  Button("ZoomPlus");
+  EXPECT_EQ(core.State.SavedCommand, "Line");
+  EXPECT_EQ(core.State.CommandOption, "Plus");
+  Button("ZoomWindow");  // a second zoom button keeps the interrupted command
+  EXPECT_EQ(core.State.SavedCommand, "Line");
+  Button("ZoomPlus");
+  const double before = d.Display.CurrentView.Height;
+  Click(0, 0);
+  EXPECT_LT(d.Display.CurrentView.Height, before);  // the click zoomed
+  EXPECT_EQ(core.State.ClickCount, 0);
+  Click(0, 0, kRightButton);
+  EXPECT_EQ(core.State.CurrentCommand, "Line");
+  EXPECT_EQ(core.State.CommandOption, "Line");
+  const int32_t n = d.EntityCount();
+  OneToOne();
+  Click(50, 60);
+  ASSERT_EQ(d.EntityCount(), n + 1);
+  const LineRecord& line = d.Lines[d.Entities[n + 1].Index];
+  EXPECT_EQ(line.P1.X, 10);
+  EXPECT_EQ(line.P1.Y, 20);
+  EXPECT_EQ(line.P2.X, 50);
+  EXPECT_EQ(line.P2.Y, 60);
+}
+
+TEST_F(CommandTest, TemporaryPolylineOfATransparentZoom) {
+  Start("MnuDrawPolyline");
+  const int32_t n = d.EntityCount();
+  Click(0, 0);
+  Click(10, 0);
+  Button("ZoomPan");
+  ASSERT_EQ(d.EntityCount(), n + 1);  // the points so far, shown during the zoom
+  ExpectVertices(n + 1, {{0, 0}, {10, 0}}, false);
+  Button("ZoomPlus");                 // no second one
+  EXPECT_EQ(d.EntityCount(), n + 1);
+  Click(0, 0, kRightButton);          // resumed: taken back, out of the quadtree too
+  EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+  EXPECT_EQ(d.EntityCount(), n);
+  for (const QuadNode& node : d.Display.Quads.Quads)
+    for (const int32_t e : node.Ents) EXPECT_LE(e, n);
+  Click(10, 10);
+  Click(0, 10);
+  core.KeyDown('C', 0);
+  ASSERT_EQ(d.EntityCount(), n + 1);
+  ExpectVertices(n + 1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+
+  // Something added after it: the drawing is left as it stands.
+  Click(0, 0);
+  Click(5, 0);
+  Button("ZoomPlus");
+  d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
+  d.AddEnt(kLine, 1);
+  const int32_t all = d.EntityCount();
+  Click(0, 0, kRightButton);
+  EXPECT_EQ(d.EntityCount(), all);
+  EXPECT_EQ(d.Entities[all].Kind, kLine);
+
+  // A zoom from the View menu with a stale saved Polyline takes nothing back.
+  Start("mnuViewZoomWindow");
+  Click(0, 0, kRightButton);
+  EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+  EXPECT_EQ(d.EntityCount(), all);
+}
+
+}  // namespace
+}  // namespace qv::draw
