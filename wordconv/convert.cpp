@@ -114,8 +114,4 @@ ConvertOutcome ConvertReportFile(const std::string& path, ConverterHost& host) {
   return ConvertOutcome::Saved;
 }
 
-void ReaderNotAvailable(const std::string& path) {
-  throw ConversionError(T("Chưa chuyển được loại báo cáo của tệp ") + Quoted(path) + T(" sang Word!"));
-}
-
 }  // namespace qv::wordconv

@@ -50,7 +50,4 @@ void ConvertDesignReport(WordSession& session, const std::string& path);        
 void ConvertLevellingReport(WordSession& session, const std::string& path);       // .dc
 void ConvertTransformationReport(WordSession& session, const std::string& path);  // .tc
 
-// For readers not built yet: ends the conversion with a message naming the report.
-[[noreturn]] void ReaderNotAvailable(const std::string& path);
-
 }  // namespace qv::wordconv
