@@ -6,12 +6,19 @@
 #include "numtext.h"
 #include "snap.h"
 #include "tcvn3.h"
+#include "textout.h"
 
 namespace qv::draw {
 
 namespace {
 constexpr Rgb kWhite = MakeRgb(255, 255, 255);
+
+// A palette box read as a number; what is no finite number counts as 0.
+double BoxNumber(const std::string& text) {
+  const double v = LeadingValue(text);
+  return std::isfinite(v) ? v : 0;
 }
+}  // namespace
 
 CommandCore::CommandCore(Drawing& d, StatusPanels* panels, OptionPalette* palette,
                          CommandDialogs* dialogs)
@@ -297,7 +304,74 @@ void CommandCore::FirstClick() {
   } else if (cmd == "Dist") {
     d_.StatusMessage = T("Bắt đầu đo chiều dài");
     d_.Status(d_.StatusMessage);
+  } else if (cmd == "Text") {
+    if (d_.CurrentText.Text.empty()) return;  // the count stays 1
+    ReadTextValues();
+    const int16_t j = d_.CurrentText.Justify;
+    if (j == 129 || j == 257) return;  // placed by the second click
+    const DisplayState& s = d_.Display;
+    d_.CurrentText.AlignPoint.X = d_.DefPoint1.X;
+    d_.CurrentText.AlignPoint.Y = d_.DefPoint1.Y;
+    d_.CurrentText.InsPoint.X = s.ScreenToWorldX(s.ScreenPointX);
+    d_.CurrentText.InsPoint.Y = s.ScreenToWorldY(s.ScreenPointY);
+    d_.CurrentText.Width = 0;
+    State.ClickCount = 0;
+    AddText();
+  } else if (cmd == "Insert") {
+    PlaceInsert();
   }
+}
+
+void CommandCore::ReadTextValues() {
+  if (!palette_) return;
+  TextRecord& t = d_.CurrentText;
+  t.Justify = JustifyNameToCode(palette_->JustifyText());
+  // A style name that is not in the table keeps the style the text had.
+  const int32_t style = d_.FindTextStyle(palette_->StyleText());
+  if (style >= 0) t.StyleIndex = static_cast<int16_t>(style);
+  t.Height = BoxNumber(palette_->BoxText(0));
+  t.WidthFactor = static_cast<float>(BoxNumber(palette_->BoxText(1)));
+  t.Rotation = Nearest(BoxNumber(palette_->BoxText(2)) * 10);
+}
+
+void CommandCore::AddText() {
+  d_.DefObjToLayer(kText, d_.CurrentLayer, d_.CurrentLinetype,
+                   static_cast<int16_t>(d_.CurrentColor));
+  d_.AddEnt(kText, 1);
+  DrawAdded();
+}
+
+void CommandCore::PlaceInsert() {
+  if (dialogs_) dialogs_->Open("FrmBlocks");
+  const int32_t block = d_.FindBlock(d_.Params.CurrentBlockName);
+  d_.InsertParams.InsertBlockIndex = static_cast<int16_t>(block);
+  if (block < 1) return;  // the count stays 1
+  d_.DefObjToLayer(kInsert, d_.CurrentLayer, d_.CurrentLinetype,
+                   static_cast<int16_t>(d_.CurrentColor));
+  d_.AddEnt(kInsert, 1);
+  const EntityHeader insert = d_.CurrentEntity;
+  const BlockRecord& b = d_.Blocks[block];
+  if (b.Flags & 2) {
+    for (int32_t e = b.FirstEntity; e >= 1 && e <= b.LastEntity && e <= d_.BlockEntityCount();
+         ++e) {
+      const EntityHeader& h = d_.BlockEntities[e];
+      if (h.Kind != kAttdef || h.Index < 1 || h.Index > d_.AttdefCount()) continue;
+      const AttdefRecord& a = d_.Attdefs[h.Index];
+      AttribRecord& r = d_.CurrentAttrib;
+      static_cast<TextRecord&>(r) = a;
+      r.Tag = a.Tag;
+      r.Flags = a.Flags;
+      r.AlignPoint.X += d_.DefPoint1.X;
+      r.AlignPoint.Y += d_.DefPoint1.Y;
+      r.InsPoint.X += d_.DefPoint1.X;
+      r.InsPoint.Y += d_.DefPoint1.Y;
+      d_.AddEnt(kAttrib, 1);
+    }
+    d_.AddEnt(kSeqEnd, 1);
+  }
+  d_.CurrentEntity = insert;
+  if (Canvas* c = Picture()) DrawEnt(d_, *c, d_.CurrentLinetype, CurrentColorRgb());
+  State.ClickCount = 0;
 }
 
 void CommandCore::LaterClick(int n) {
@@ -355,6 +429,22 @@ void CommandCore::LaterClick(int n) {
     r.Y1 = r.Y2;
     d_.DefPoint1 = ClickPoint;
     d_.AddPolyPoint(ClickPoint.X, ClickPoint.Y, ClickPoint.Z);
+  } else if (cmd == "Text") {
+    TextRecord& t = d_.CurrentText;
+    if (t.Justify == 129 || t.Justify == 257) {
+      DisplayState& s = d_.Display;
+      if (t.Justify == 257) t.Height = s.ScreenToWorldLength(s.WorldToScreenLength(t.Height));
+      t.InsPoint.X = p1.X;
+      t.InsPoint.Y = p1.Y;
+      t.AlignPoint.X = p2.X;
+      t.AlignPoint.Y = p2.Y;
+      t.Rotation = Nearest(DirectionAngle(t.InsPoint, t.AlignPoint) * 1800 / kDrawPi);
+      s.RubberAnchor.X2 = s.WorldToScreenX(p2.X);
+      s.RubberAnchor.Y2 = s.WorldToScreenY(p2.Y);
+      State.ClickCount = 0;
+      AddText();
+    }
+    if (palette_) palette_->ShowSelect();
   } else if (cmd == "Dist" && n == 2) {
     d_.StatusMessage = T("Độ dài = ") + FormatNumber(length, d_.CoordFormat);
     d_.Status(d_.StatusMessage);
@@ -420,6 +510,23 @@ void CommandCore::DblClick() {
 }
 
 void CommandCore::Click() { d_.Status(d_.StatusMessage); }
+
+void CommandCore::PanelClick(int panel) {
+  if (panel == 3) {
+    State.CurrentCommand = State.CommandOption = "Layer";
+    d_.StatusMessage = T("Lớp");
+  } else if (panel == 4) {
+    State.CurrentCommand = State.CommandOption = "Osnap";
+    d_.StatusMessage = T("Bắt điểm");
+  } else {
+    return;
+  }
+  State.ClickCount = 0;
+  d_.Status(d_.StatusMessage);
+  ShowPaletteFor(d_.StatusMessage);
+  if (dialogs_) dialogs_->Open(panel == 3 ? "FrmLayerCtrl" : "FrmOSnapMode");
+  if (panel == 4) d_.Display.CursorMark = {-1000, -1000};
+}
 
 void CommandCore::ClosePolyline() {
   if (State.ClickCount <= 2 || d_.PolyPointCount() == 0) return;

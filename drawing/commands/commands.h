@@ -47,6 +47,10 @@ class OptionPalette {
   // Caption := the prompt, the palette shown beside the drawing, then its rows filled.
   virtual void Show(const std::string& caption) = 0;
   virtual void ShowSelect() = 0;
+  // What the Text command reads back: box 0..7, the style and justification lists.
+  virtual std::string BoxText(int index) = 0;
+  virtual std::string StyleText() = 0;
+  virtual std::string JustifyText() = 0;
 };
 
 // The dialogs and the printing steps the commands reach. A dialog not yet available
@@ -55,7 +59,10 @@ class CommandDialogs {
  public:
   virtual ~CommandDialogs() = default;
   // A modal dialog of the Format menu or the drawing commands, by its form name
-  // ("FrmLayerCtrl", "FrmSelectLType", "FrmTextStyle", "FrmObjectInfo", ...).
+  // ("FrmLayerCtrl", "FrmSelectLType", "FrmTextStyle", "FrmObjectInfo", "FrmBlocks",
+  // ...); the snap dialog "FrmOSnapMode" stays open beside the drawing. The dialogs
+  // exchange their values through the drawing (CurrentBlockName, InsertParams,
+  // DefPoint1, ...).
   virtual void Open(std::string_view form) = 0;
   // The printing steps ("Show"), and the view put back after a print preview.
   virtual void PlotCommand(std::string_view option) = 0;
@@ -126,6 +133,8 @@ class CommandCore {
   void DblClick();
   // picVPORT Click: the prompt into panel 2.
   void Click();
+  // A click on status panel 1..4.
+  void PanelClick(int panel);
 
  private:
   Canvas* Picture() const { return d_.Display.Picture; }
@@ -139,6 +148,9 @@ class CommandCore {
   void TakeBackTemporaryPolyline();
   void FirstClick();
   void LaterClick(int n);
+  void ReadTextValues();
+  void AddText();
+  void PlaceInsert();
 
   Drawing& d_;
   StatusPanels* panels_;

@@ -1,21 +1,18 @@
 #include "snap.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 #include "geometry.h"
+#include "numtext.h"
 #include "textroutines.h"
 
 namespace qv::draw {
 namespace {
 
-// The leading number of a text as a number; 0 when it starts with none.
+// The modes' text read as a number; 0 when it holds none.
 double LeadingNumber(std::string_view text) {
-  const std::string s(text);
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  return (end == s.c_str() || !std::isfinite(v)) ? 0 : v;
+  const double v = LeadingValue(text);
+  return std::isfinite(v) ? v : 0;
 }
 
 bool Finite(double x, double y) { return std::isfinite(x) && std::isfinite(y); }

@@ -1,6 +1,7 @@
 // Recording fakes of the drawing window's ports for the command tests.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,13 +20,22 @@ class RecordingPalette : public OptionPalette {
  public:
   void Show(const std::string& caption) override { captions.push_back(caption); }
   void ShowSelect() override { ++selects; }
+  std::string BoxText(int index) override { return boxes[index]; }
+  std::string StyleText() override { return style; }
+  std::string JustifyText() override { return justify; }
   std::vector<std::string> captions;
+  std::map<int, std::string> boxes;
+  std::string style, justify;
   int selects = 0;
 };
 
 class RecordingDialogs : public CommandDialogs {
  public:
-  void Open(std::string_view form) override { opened.emplace_back(form); }
+  void Open(std::string_view form) override {
+    opened.emplace_back(form);
+    if (onOpen) onOpen(form);
+  }
+  std::function<void(std::string_view)> onOpen;  // what the dialog does
   void PlotCommand(std::string_view option) override { plots.emplace_back(option); }
   void RestoreDrawing() override { ++restores; }
   std::vector<std::string> opened, plots;

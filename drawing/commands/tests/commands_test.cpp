@@ -11,6 +11,7 @@
 #include "fake_canvas.h"
 #include "snap.h"
 #include "tcvn3.h"
+#include "textout.h"
 
 namespace qv::draw {
 namespace {
@@ -302,6 +303,107 @@ TEST_F(CommandTest, TemporaryPolylineOfATransparentZoom) {
   Click(0, 0, kRightButton);
   EXPECT_EQ(core.State.CurrentCommand, "Polyline");
   EXPECT_EQ(d.EntityCount(), all);
+}
+
+TEST_F(CommandTest, TextPlacedByOneClickOrByTwo) {
+  Start("MnuDrawText");
+  const int32_t n = d.EntityCount();
+  Click(1, 1);  // no string: nothing, and the count stays
+  EXPECT_EQ(d.EntityCount(), n);
+  EXPECT_EQ(core.State.ClickCount, 1);
+  Click(0, 0, kRightButton);
+
+  d.CurrentText.Text = "A1";
+  palette.boxes = {{0, "2.5"}, {1, "0.8"}, {2, "12.34"}};
+  palette.style = "STANDARD";
+  palette.justify = JustifyCodeToName(17);
+  Click(10, 20);
+  ASSERT_EQ(d.EntityCount(), n + 1);
+  const TextRecord& t = d.Texts[d.Entities[n + 1].Index];
+  EXPECT_EQ(t.Justify, 17);
+  EXPECT_EQ(t.Height, 2.5);
+  EXPECT_FLOAT_EQ(t.WidthFactor, 0.8f);
+  EXPECT_EQ(t.Rotation, 123);
+  EXPECT_EQ(t.AlignPoint.X, 10);
+  EXPECT_EQ(t.AlignPoint.Y, 20);
+  EXPECT_EQ(core.State.ClickCount, 0);
+
+  // Fit: the first click waits, the second gives the direction.
+  palette.justify = JustifyCodeToName(129);
+  Click(0, 0);
+  EXPECT_EQ(d.EntityCount(), n + 1);
+  Click(0, 10);
+  ASSERT_EQ(d.EntityCount(), n + 2);
+  const TextRecord& fit = d.Texts[d.Entities[n + 2].Index];
+  EXPECT_EQ(fit.Justify, 129);
+  EXPECT_EQ(fit.Rotation, 900);
+  EXPECT_EQ(fit.AlignPoint.Y, 10);
+}
+
+TEST_F(CommandTest, InsertAtTheDialogsPointWithItsAttributes) {
+  Start("MnuDrawBlockInsert");
+  const int32_t n = d.EntityCount();
+  Click(5, 5);  // no block: nothing
+  EXPECT_EQ(d.EntityCount(), n);
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"FrmBlocks"});
+  Click(0, 0, kRightButton);
+
+  d.CurrentBlock.Name = "B";
+  d.CurrentBlock.Flags = 2;
+  d.AddEnt(kBlock, 0);
+  d.DefObjToLayer(kAttdef, 1, kLinetypeContinuous, 256);
+  d.CurrentAttdef = {};
+  d.CurrentAttdef.AlignPoint = d.CurrentAttdef.InsPoint = {1, 2, 0};
+  d.CurrentAttdef.Tag = "TAG";
+  d.CurrentAttdef.Height = 1;
+  d.CurrentAttdef.WidthFactor = 1;
+  d.AddEnt(kAttdef, 0);
+  d.AddEnt(kEndBlk, 0);
+  d.Params.CurrentBlockName = "B";
+  d.InsertParams.InsertScaleX = d.InsertParams.InsertScaleY = 1;
+  // The point typed into the dialog wins over the click.
+  dialogs.onOpen = [&](std::string_view) { d.DefPoint1 = {30, 40, 0}; };
+  Click(5, 5);
+  ASSERT_EQ(d.EntityCount(), n + 1);
+  EXPECT_EQ(d.Entities[n + 1].Kind, kInsert);
+  const InsertRecord& ins = d.Inserts[d.Entities[n + 1].Index];
+  EXPECT_EQ(ins.InsPoint.X, 30);
+  EXPECT_EQ(ins.InsPoint.Y, 40);
+  ASSERT_EQ(d.AttribCount(), 1);
+  EXPECT_EQ(d.Attribs[1].Tag, "TAG");
+  EXPECT_EQ(d.Attribs[1].InsPoint.X, 31);
+  EXPECT_EQ(d.Attribs[1].InsPoint.Y, 42);
+  EXPECT_EQ(core.State.ClickCount, 0);
+}
+
+TEST_F(CommandTest, EntityInformationAndPanels) {
+  Start("MnuDrawLine");
+  Click(0, 0);
+  Click(40, 0);
+  Start("mnuTienIchList");
+  Click(20, 50);
+  EXPECT_EQ(d.StatusMessage, T("Không tìm thấy đối tượng"));
+  Click(20, 0);
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"FrmObjectInfo"});
+  EXPECT_EQ(host.statusTexts.back(), T("Hiện thông tin đối tượng"));
+  EXPECT_EQ(d.Selection.SelectionCount(), 0);
+
+  core.PanelClick(1);
+  EXPECT_EQ(core.State.CurrentCommand, "ChonList");
+  core.PanelClick(4);
+  EXPECT_EQ(core.State.CurrentCommand, "Osnap");
+  EXPECT_EQ(dialogs.opened.back(), "FrmOSnapMode");
+  EXPECT_EQ(host.statusTexts.back(), T("Bắt điểm"));
+}
+
+TEST_F(CommandTest, DeleteErasesTheSelection) {
+  Start("MnuDrawLine");
+  Click(0, 0);
+  Click(40, 0);
+  const int32_t line = d.EntityCount();
+  ASSERT_TRUE(AddToSelection(d, line));
+  core.KeyDown(46, 0);
+  EXPECT_EQ(d.Entities[line].Status, kErased);
 }
 
 }  // namespace
