@@ -396,6 +396,23 @@ TEST_F(CommandTest, EntityInformationAndPanels) {
   EXPECT_EQ(host.statusTexts.back(), T("Bắt điểm"));
 }
 
+TEST_F(CommandTest, PlotWindowAndPreviewClicks) {
+  core.State.CurrentCommand = "Plot";
+  core.State.CommandOption = "PlotWindow";
+  Click(-10, -5);
+  Click(30, 20);
+  EXPECT_EQ(d.DefPoint1.X, -10);
+  EXPECT_EQ(d.DefPoint2.Y, 20);
+  EXPECT_EQ(core.State.CommandOption, "Show");
+  EXPECT_EQ(core.State.ClickCount, 0);
+  EXPECT_EQ(dialogs.plots, std::vector<std::string>{"Show"});
+  core.State.CommandOption = "Preview";
+  Click(0, 0);
+  EXPECT_EQ(dialogs.restores, 1);
+  EXPECT_EQ(dialogs.plots.size(), 2u);
+  EXPECT_EQ(d.EntityCount(), 2);  // no click of printing draws
+}
+
 TEST_F(CommandTest, DeleteErasesTheSelection) {
   Start("MnuDrawLine");
   Click(0, 0);
