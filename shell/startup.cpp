@@ -18,6 +18,7 @@
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
 #include "mainwindow.h"
+#include "networkdiagram.h"
 #include "transformdialogs.h"
 
 namespace qv {
@@ -149,9 +150,9 @@ int Main(int argc, char** argv) {
 
   frmRA2005 window(hooks);
   window.SetUiFonts(&fonts);
-  InstallJobDialogs(window);
+  InstallJobDialogs(window, NetworkDiagramAction(window, PlanFileKind::Design));
   InstallTransformDialogs(window);
-  InstallPlanEditor(window);
+  InstallPlanEditor(window, NetworkDiagramAction(window, PlanFileKind::Network));
   InstallDeformationDialog(window);
   window.Load();
   // The session ending without the window being closed still keeps the settings.

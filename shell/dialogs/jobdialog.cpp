@@ -170,7 +170,8 @@ void JobDialog::FixSize() {
 // ---------------------------------------------------------------------------
 // Menu wiring
 
-void InstallJobDialogs(frmRA2005& w) {
+void InstallJobDialogs(frmRA2005& w,
+                       std::function<void(const std::string& path)> drawNetworkDiagram) {
   ShellServices& shell = w;
   w.SetJobHandler(frmRA2005::Job::LuoiDoCao,
                   [&shell, slot = QPointer<frmLuoiDoCao>()]() mutable {
@@ -181,8 +182,10 @@ void InstallJobDialogs(frmRA2005& w) {
                     ShowOrRaise(slot, [&shell] { return new frmTKLuoiDoCao(shell); });
                   });
   w.SetJobHandler(frmRA2005::Job::ThietKeLuoiMatBang,
-                  [&shell, slot = QPointer<frmTKLuoiMatBang>()]() mutable {
-                    ShowOrRaise(slot, [&shell] { return new frmTKLuoiMatBang(shell); });
+                  [&shell, drawNetworkDiagram, slot = QPointer<frmTKLuoiMatBang>()]() mutable {
+                    ShowOrRaise(slot, [&shell, &drawNetworkDiagram] {
+                      return new frmTKLuoiMatBang(shell, drawNetworkDiagram);
+                    });
                   });
 }
 

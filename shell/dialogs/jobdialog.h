@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
 #include <string>
 
 #include "jobrunner.h"
@@ -88,7 +89,9 @@ W* ShowOrRaise(QPointer<W>& slot, Make make) {
 }
 
 // Wires the menu items of the levelling dialogs and the horizontal design
-// dialog of the main window.
-void InstallJobDialogs(frmRA2005& window);
+// dialog of the main window. `drawNetworkDiagram` draws a checked design file;
+// without it the design dialog has no "&Sơ đồ lưới" button.
+void InstallJobDialogs(frmRA2005& window,
+                       std::function<void(const std::string& path)> drawNetworkDiagram = {});
 
 }  // namespace qv

@@ -21,6 +21,8 @@
 #include "jobrunner.h"
 #include "level_check.h"
 #include "mainwindow.h"
+#include "drawing.h"
+#include "networkdiagram.h"
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
@@ -491,6 +493,39 @@ TEST_F(JobDialogs, HorizontalDesignChecksThePlannedCoordinatesOnlyForDiagramAndJ
   EXPECT_EQ(d.Diagram(), JobOutcome::Checked);
   EXPECT_EQ(drawn, std::vector<std::string>{input});
   EXPECT_EQ(View(), "before");
+}
+
+TEST_F(JobDialogs, DiagramButtonDrawsTheCheckedDesignIntoTheDrawingWindow) {
+  const std::string input = Write("mb.dat", T(kPlanDesign));
+  Write("MB.XY", kPlanDesignXY);
+  w_.CurrentDataFile() = input;
+  draw::NullDrawingHost drawingHost;
+  draw::Drawing drawing(&drawingHost);
+  int shown = 0;
+  DeformationDrawingWindow window{[&]() -> draw::Drawing& { return drawing; },
+                                  [&] { ++shown; }};
+  frmTKLuoiMatBang withWindow(w_, NetworkDiagramAction(w_, PlanFileKind::Design, window));
+  frmTKLuoiMatBang withoutWindow(w_, NetworkDiagramAction(w_, PlanFileKind::Design));
+
+  // The file gives no scale: the answer to the question sets it; Cancel draws nothing.
+  rec_.inputAnswer = std::nullopt;
+  EXPECT_EQ(withWindow.Diagram(), JobOutcome::Checked);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(drawing.EntityCount(), 0);
+  rec_.inputAnswer = QStringLiteral("5000");
+  EXPECT_EQ(withWindow.Diagram(), JobOutcome::Checked);
+  EXPECT_EQ(shown, 1);
+  bool scaleText = false;
+  for (size_t i = 1; i < drawing.Texts.size(); ++i)
+    scaleText |= drawing.Texts[i].Text == T("Tỷ lệ: 1/5000");
+  EXPECT_TRUE(scaleText);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+
+  // No drawing window yet: the diagram is built and the user is told so.
+  EXPECT_EQ(withoutWindow.Diagram(), JobOutcome::Checked);
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_TRUE(rec_.messages[0].contains(QString::fromUtf8("cửa sổ bản vẽ chưa có")));
+  EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
