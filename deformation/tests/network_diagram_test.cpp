@@ -242,6 +242,20 @@ TEST_F(NetworkDiagramTest, SidesArcsAndNames) {
   EXPECT_NEAR((marks[0].P1.Y + marks[0].P2.Y) / 2, 1350, 1e-9);
 }
 
+// K3 far to the north, 100° anticlockwise from east as seen from K1: its name at
+// the frame is turned by -80° to read from left to right and ends at its anchor.
+TEST_F(NetworkDiagramTest, NameAtTheFrameReadsLeftToRight) {
+  ASSERT_EQ(Draw(Write(DesignFile("2 0.5 0.5 1 10000", "5 6124.04 2931.76"))),
+            DiagramOutcome::Drawn);
+  std::vector<const draw::TextRecord*> k3;
+  for (size_t i = 1; i < d.Texts.size(); ++i)
+    if (d.Texts[i].Text == "K3") k3.push_back(&d.Texts[i]);
+  ASSERT_EQ(k3.size(), 2u);
+  const draw::TextRecord& atFrame = k3[0]->Rotation != 0 ? *k3[0] : *k3[1];
+  EXPECT_EQ(atFrame.Rotation, -800);
+  EXPECT_EQ(atFrame.Justify, 40);  // Giữa-Phải
+}
+
 TEST(NetworkDiagramNames, WidestFreeDirection) {
   struct Case {
     std::vector<double> azimuths;  // radians
