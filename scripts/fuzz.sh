@@ -13,6 +13,9 @@ cxx=${CXX_FUZZ:-clang++}
 readers=("$@")
 [ ${#readers[@]} -eq 0 ] && readers=(dxf_ascii dxf_binary dwg xyh linetype)
 
+# Objects are rebuilt every run: a header changed since the last run must not leave
+# objects of two layouts side by side.
+rm -rf "$out/obj"
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
        -fno-sanitize-recover=undefined
@@ -21,11 +24,11 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
 objs=()
 for src in "$root"/engine/common/*.cpp "$root"/drawing/db/*.cpp "$root"/drawing/io/*.cpp; do
   obj=$out/obj/$(echo "${src#$root/}" | tr / _).o
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
-    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj"
-  fi
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
   objs+=("$obj")
 done
+
+wait
 
 seed() {  # seed <reader> <files...>
   local dir=$out/corpus/$1

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "display.h"
 #include "dwgfile.h"
 #include "dxfreader.h"
 #include "tcvn3.h"
@@ -306,8 +307,20 @@ DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
     return r;
   }
   DwgReadResult r = ReadDwgBytes(d, bytes);
+  DisplayState& s = d.Display;
+  if (r.read) {
+    s.ExtMinX = r.ExtMinX, s.ExtMinY = r.ExtMinY, s.ExtMaxX = r.ExtMaxX, s.ExtMaxY = r.ExtMaxY;
+    s.LimMinX = r.LimMinX, s.LimMinY = r.LimMinY, s.LimMaxX = r.LimMaxX, s.LimMaxY = r.LimMaxY;
+  }
   const std::string m = r.Message(path);
   if (!m.empty()) d.Host().ShowMessage(m);
+  ResetQuads(d);
+  GetExtArea(d);
+  s.CurrentView.Height = s.VrtWindow.Height;
+  s.CurrentView.Width = s.VrtWindow.Width;
+  s.CurrentView.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
+  s.CurrentView.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+  RebuildView(d, s.Picture);
   return r;
 }
 

@@ -29,11 +29,12 @@ struct DwgReadResult {
 // table or the section concerned and are listed in `problems`.
 DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
 
-// The reading part of the drawing window's OpenDWG, for the file the open dialog
-// gave: empties the drawing (InitKestDrawing), reads the file and shows one message
-// listing the damage, if any. The window sets the command state "Open_DWG" /
-// "Nhập dữ liệu từ DWG" before the dialog, and afterwards rebuilds and shows the
-// view over the extents.
+// The drawing window's OpenDWG after its open dialog: empties the drawing
+// (InitKestDrawing), reads the file, puts the header's extents and limits into the
+// display, shows one message listing the damage (if any), then resets the quadtree,
+// fits the view to the extents and rebuilds it (drawn into the drawing's picture
+// when it has one). The window sets the command state "Open_DWG" / "Nhập dữ liệu
+// từ DWG" before the dialog.
 DwgReadResult OpenDwgFile(Drawing& d, const std::string& path);
 
 }  // namespace qv::draw

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "display_state.h"
 #include "geometry.h"
 #include "numtext.h"
 #include "tcvn3.h"
@@ -578,16 +579,42 @@ DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string
   return DxfReader(d, bytes, view).Run(name);
 }
 
-DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewValues& view) {
+void ApplyDxfView(Drawing& d, const DxfViewValues& v) {
+  DisplayState& s = d.Display;
+  s.ExtMinX = v.ExtMinX, s.ExtMinY = v.ExtMinY, s.ExtMaxX = v.ExtMaxX, s.ExtMaxY = v.ExtMaxY;
+  s.LimMinX = v.LimMinX, s.LimMinY = v.LimMinY, s.LimMaxX = v.LimMaxX, s.LimMaxY = v.LimMaxY;
+  WindowRecord& w = s.VrtWindow;
+  if (v.hasVrtWidth) w.Width = v.VrtWidth;
+  if (v.hasVrtHeight) w.Height = v.VrtHeight;
+  if (v.hasVrtCentreX) w.Centre.X = v.VrtCentreX;
+  if (v.hasVrtCentreY) w.Centre.Y = v.VrtCentreY;
+  if (v.headerRead) {
+    const double a = s.AspectRatio;
+    if (a * w.Width > w.Height) w.Height = a * w.Width;
+    else w.Width = w.Height * s.ScreenWidth / s.ScreenHeight;
+    const double cx = (v.ExtMinX + v.ExtMaxX) / 2, cy = (v.ExtMinY + v.ExtMaxY) / 2;
+    w.Min.X = cx - w.Width / 2, w.Min.Y = cy - w.Height / 2;
+    w.Max.X = cx + w.Width / 2, w.Max.Y = cy + w.Height / 2;
+  }
+  if (v.hasViewCentreX) s.CurrentView.CentreX = v.ViewCentreX;
+  if (v.hasViewCentreY) s.CurrentView.CentreY = v.ViewCentreY;
+  if (v.hasViewHeight) s.CurrentView.Height = v.ViewHeight;
+}
+
+DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
   std::string bytes;
   if (!FileExists(File_Name) || !ReadFileBytes(File_Name, bytes)) {
     DxfReadResult r;
-    r.view = view;
     r.message = T("Không có tệp: ") + File_Name;
     d.Host().ShowMessage(r.message);
     return r;
   }
+  const DisplayState& s = d.Display;
+  DxfViewValues view;
+  view.ExtMinX = s.ExtMinX, view.ExtMinY = s.ExtMinY, view.ExtMaxX = s.ExtMaxX, view.ExtMaxY = s.ExtMaxY;
+  view.LimMinX = s.LimMinX, view.LimMinY = s.LimMinY, view.LimMaxX = s.LimMaxX, view.LimMaxY = s.LimMaxY;
   DxfReadResult r = ReadDxfBytes(d, bytes, File_Name, view);
+  ApplyDxfView(d, r.view);
   if (!r.message.empty()) d.Host().ShowMessage(r.message);
   return r;
 }

@@ -15,8 +15,8 @@ namespace qv::draw {
 // stands for; 0 for any other value or code.
 int16_t JustificationFromDxf(int value, int code);
 
-// What the file's header and VPORT table say of the view. The drawing window puts
-// these into its extents, limits, virtual window and current view.
+// What the file's header and VPORT table say of the view (ApplyDxfView puts them
+// into the drawing's display).
 struct DxfViewValues {
   double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
   double LimMinX = 0, LimMinY = 0, LimMaxX = 0, LimMaxY = 0;
@@ -43,13 +43,19 @@ struct DxfReadResult {
 DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
                            const DxfViewValues& view = {});
 
+// Puts the values into the drawing's display: extents and limits, the virtual
+// window (its width and height fitted to the screen's proportions when the header
+// was read whole) and the current view's centre and height from the VPORT table.
+void ApplyDxfView(Drawing& d, const DxfViewValues& v);
+
 // OpenDXF: reads the file `File_Name` into the current drawing without emptying it
-// or redrawing. A missing file shows "Không có tệp: " and the name and changes
+// or redrawing; the header's and VPORT table's values go into the display
+// (ApplyDxfView). A missing file shows "Không có tệp: " and the name and changes
 // nothing; a damaged file shows its message after what could be read is kept.
 // The drawing window then rebuilds the view (zoom to the extents) and puts back its
 // pointer; ImportDxfFile is the window's: InitKestDrawing, the command state
 // "DXF_in" / "Nhập dữ liệu từ DXF", the open dialog, OpenDXF, zoom to the extents.
-DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name, const DxfViewValues& view = {});
+DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name);
 
 // The reading part of the drawing window's ImportDxfFile, for the name its open
 // dialog gave: empties the drawing (InitKestDrawing), then, unless the name is

@@ -263,6 +263,11 @@ TEST(DwgReader, OpenDwgFileStartsAFreshDrawingAndShowsTheDamage) {
   EXPECT_EQ(d.LayerCount(), 2);  // "0" and "NET": the old drawing is gone
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].find(T("Tệp DWG có chỗ hỏng")), 0u);
+  // The view stands over the extents of what was read (the circle of block "B" is
+  // not in model space: the header's extents stay).
+  EXPECT_EQ(d.Display.LimMaxX, 420);
+  EXPECT_EQ(d.Display.CurrentView.CentreX, 50);
+  EXPECT_EQ(d.Display.CurrentView.CentreY, 25);
 }
 
 }  // namespace

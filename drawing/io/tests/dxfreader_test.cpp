@@ -245,6 +245,20 @@ TEST(DxfReader, HeaderAndTables) {
   EXPECT_TRUE(r.view.headerRead);
   EXPECT_EQ(r.view.ViewCentreX, 4);  // the second VPORT entry
   EXPECT_EQ(r.view.ViewHeight, 6);
+
+  // Into the display: on a 200 x 100 screen the 10 x 20 window keeps its height and
+  // takes the screen's proportions.
+  d.Display.SetScreenGeometry(200, 100);
+  ApplyDxfView(d, r.view);
+  const DisplayState& s = d.Display;
+  EXPECT_EQ(s.LimMaxX, 420);
+  EXPECT_EQ(s.ExtMaxY, 22);
+  EXPECT_EQ(s.VrtWindow.Height, 20);
+  EXPECT_EQ(s.VrtWindow.Width, 40);
+  EXPECT_EQ(s.VrtWindow.Min.X, 6 - 20);
+  EXPECT_EQ(s.VrtWindow.Max.Y, 12 + 10);
+  EXPECT_EQ(s.CurrentView.CentreX, 4);
+  EXPECT_EQ(s.CurrentView.Height, 6);
   const int off = d.GetOrAddLayer("OFF7");
   EXPECT_EQ(d.Layers[off].Color, 7);
   EXPECT_EQ(d.Layers[off].Flags & kLayerOn, 0);
