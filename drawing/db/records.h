@@ -216,6 +216,10 @@ struct PlotSettingsRecord {
   double OffsetX = 0, OffsetY = 0;
   float PrintUnits = 0, DrawingUnits = 0;  // PrintUnits on paper = DrawingUnits of the drawing
   uint8_t AreaMode = 0;      // 0 display, 1 extents, 2 limits, 3 window
+  // Results of the plot layout, in drawing units: the paper placed over the
+  // drawing (sheet) and the part of the drawing to print (area).
+  double SheetCentreX = 0, SheetCentreY = 0, SheetHeight = 0, SheetWidth = 0;
+  double AreaCentreX = 0, AreaCentreY = 0, AreaHeight = 0, AreaWidth = 0;
 };
 
 }  // namespace qv::draw

@@ -1,0 +1,63 @@
+#include "colour_table.h"
+
+#include <fstream>
+
+#include "numtext.h"
+#include "records.h"
+#include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv::draw {
+
+std::string ColorTableBytes(const Palette& palette) {
+  std::string bytes(kColorTableBytes, '\0');
+  for (size_t k = 0; k < 256; ++k) {
+    bytes[3 * k] = static_cast<char>(palette[k] & 0xFF);
+    bytes[3 * k + 1] = static_cast<char>((palette[k] >> 8) & 0xFF);
+    bytes[3 * k + 2] = static_cast<char>((palette[k] >> 16) & 0xFF);
+  }
+  return bytes;
+}
+
+std::string SaveColorTable(const std::string& path, const Palette& palette) {
+  if (WriteFileAtomic(path, ColorTableBytes(palette))) return {};
+  return T("Không ghi được tệp bảng màu: ") + PathForMessage(path);
+}
+
+std::string ImportColorTable(const std::string& path, Palette& palette) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(kColorTableBytes, '\0');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    if (in.is_open() && in.eof())
+      return T("Tệp bảng màu ngắn hơn 768 byte, bảng màu không đổi: ") + PathForMessage(path);
+    return T("Không đọc được tệp bảng màu, bảng màu không đổi: ") + PathForMessage(path);
+  }
+  for (size_t k = 1; k < 256; ++k) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+    palette[k] = byte(3 * k) | (byte(3 * k + 1) << 8) | (byte(3 * k + 2) << 16);
+  }
+  return {};
+}
+
+std::optional<int32_t> ColorBoxNumber(std::string_view text) {
+  const double v = LeadingValue(text);
+  if (v > 0 && v <= 256) return ToInt32(v);
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string word(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  for (char& c : word) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (word == "BY_LAYER") return kColorByLayer;
+  if (word == "BY_BLOCK") return kColorByBlock;
+  return std::nullopt;
+}
+
+std::string ColorBoxText(int32_t color) {
+  if (color == kColorByLayer) return "BY_LAYER";
+  if (color == kColorByBlock) return "BY_BLOCK";
+  return std::to_string(color);
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,36 @@
+// Colour table files (.tbl) and the colour number box of the colour chooser.
+// A colour table is raw bytes: 256 records of red, green, blue for palette entries
+// 0..255, 768 bytes, no header.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv::draw {
+
+inline constexpr size_t kColorTableBytes = 768;
+using Palette = std::array<uint32_t, 257>;  // R + 256 G + 65536 B
+
+// The file's bytes for palette entries 0..255 (entry 256 is never stored).
+std::string ColorTableBytes(const Palette& palette);
+// Writes the palette as a colour table, replacing the whole file; empty on success,
+// otherwise the message (TCVN3).
+std::string SaveColorTable(const std::string& path, const Palette& palette);
+// Reads records 1..255 into palette entries 1..255; entries 0 and 256 and anything
+// past byte 768 are left alone. A file that cannot be read or is shorter than 768
+// bytes changes no entry. Empty on success, otherwise the message (TCVN3).
+std::string ImportColorTable(const std::string& path, Palette& palette);
+
+// The colour number the chooser's number box stands for, nullopt when the box
+// does not name one (the confirm button is then disabled): a leading number v with
+// 0 < v <= 256, taken to the nearest whole number (halves to even), or the words
+// BY_LAYER (256) and BY_BLOCK (0), any letter case, blanks around them allowed.
+std::optional<int32_t> ColorBoxNumber(std::string_view text);
+// What the box shows for a colour number: "BY_LAYER", "BY_BLOCK" or the decimal.
+std::string ColorBoxText(int32_t color);
+
+}  // namespace qv::draw
