@@ -171,7 +171,8 @@ std::pair<QString, bool> QtCanvas::MapFace(const std::string& face) {
 }
 
 const QtCanvas::CachedFont* QtCanvas::Font(const FontSpec& spec) {
-  if (spec.Height <= 0) return nullptr;
+  // No face is made below one pixel or above what the device could ever show.
+  if (spec.Height <= 0 || spec.Height > 32767) return nullptr;
   const auto key = std::make_pair(spec.Face, spec.Height);
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {

@@ -287,6 +287,36 @@ TEST_F(DisplayTest, SelectionByClickWindowAndCrossing) {
   EXPECT_EQ(SelectEntities(d, "Other", ApertureAt(20, 10)), kFalse);
 }
 
+TEST_F(DisplayTest, HighlightDrawsOnlyWhatWasSelectedSinceTheLastCall) {
+  Line(0, 0, 100, 50);
+  Text(50, 10, 5, "AB");
+  ZoomCmd(d, "Extents");
+  AddToSelection(d, 1);
+  AddToSelection(d, 2);
+  canvas.Reset();
+  canvas.SetDrawMode(DrawMode::Xor);
+  canvas.SetPen(PenStyle::Solid, 0x123456);
+  canvas.Reset();
+  HighlightSelection(d, canvas);
+  const std::vector<std::string> pens = canvas.Only("Pen");
+  // The line erased in the background colour, then dotted in its own colour (white);
+  // the text drawn in white.
+  ASSERT_GE(pens.size(), 3u);
+  EXPECT_EQ(pens[0], "Pen Solid 000000");
+  EXPECT_EQ(pens[1], "Pen Dotted FFFFFF");
+  EXPECT_EQ(canvas.Only("Text").size(), 1u);
+  EXPECT_EQ(canvas.Calls.back(), "Pen Solid 123456");  // the picture's pen put back
+  EXPECT_EQ(canvas.GetDrawMode(), DrawMode::Xor);
+  EXPECT_EQ(d.Selection.SelectionShown, 2);
+  canvas.Reset();
+  HighlightSelection(d, canvas);
+  EXPECT_TRUE(canvas.Only("Line").empty());
+  EXPECT_TRUE(AddToSelection(d, 1) == false);  // already selected
+  ClearSelection(d);
+  EXPECT_EQ(d.Selection.SelectionShown, 0);
+  EXPECT_EQ(d.Entities[2].Status, kVisible);
+}
+
 TEST_F(DisplayTest, ClosedPolylineRecordsItsClosingSide) {
   Line(0, 0, 100, 50);
   d.DefObjToLayer(kPolyline, 1, 2, 256);
