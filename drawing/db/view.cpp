@@ -137,30 +137,32 @@ VrtRect ViewState::ScreenVrtRect() const {
   return {ScreenToVrtX(0), ScreenToVrtY(0), ScreenToVrtX(ScreenWidth), ScreenToVrtY(ScreenHeight)};
 }
 
-bool PointInRect(const VrtRect& r, int32_t x, int32_t y) {
+int16_t PointInRect(const VrtRect& r, int32_t x, int32_t y) {
   const auto between = [](int32_t v, int32_t a, int32_t b) {
     return a < b ? (a < v && v < b) : (b < v && v < a);
   };
-  return between(x, r.X1, r.X2) && between(y, r.Y1, r.Y2);
+  return between(x, r.X1, r.X2) && between(y, r.Y1, r.Y2) ? kTrue : kFalse;
 }
 
-bool RectsOverlap(const VrtRect& a, const VrtRect& b) {
-  return !(a.X2 < b.X1 || a.X1 > b.X2 || a.Y2 < b.Y1 || a.Y1 > b.Y2);
+int16_t RectsOverlap(const VrtRect& a, const VrtRect& b) {
+  return a.X2 < b.X1 || a.X1 > b.X2 || a.Y2 < b.Y1 || a.Y1 > b.Y2 ? kFalse : kTrue;
 }
 
-bool RectInRect(const VrtRect& a, const VrtRect& b) {
-  return PointInRect(b, a.X1, a.Y1) && PointInRect(b, a.X2, a.Y2);
+int16_t RectInRect(const VrtRect& a, const VrtRect& b) {
+  return PointInRect(b, a.X1, a.Y1) && PointInRect(b, a.X2, a.Y2) ? kTrue : kFalse;
 }
 
-bool PointInWorldBox(double x, double y, const WindowRecord& box) {
+int16_t PointInWorldBox(double x, double y, const WindowRecord& box) {
   return Sgn(x - box.Max.X) * (x - box.Min.X) <= 1e-10 &&
-         Sgn(y - box.Max.Y) * (y - box.Min.Y) <= 1e-10;
+                 Sgn(y - box.Max.Y) * (y - box.Min.Y) <= 1e-10
+             ? kTrue
+             : kFalse;
 }
 
-bool BoxInWorldBox(const WindowRecord& a, const WindowRecord& b) {
+int16_t BoxInWorldBox(const WindowRecord& a, const WindowRecord& b) {
   const bool maxIn = PointInWorldBox(a.Max.X, a.Max.Y, b);
   const bool minIn = PointInWorldBox(a.Min.X, a.Min.Y, b);
-  return maxIn && minIn;
+  return maxIn && minIn ? kTrue : kFalse;
 }
 
 }  // namespace qv::draw

@@ -98,15 +98,15 @@ struct ViewState {
   int32_t Divisor() const { return ZoomDivisor == 0 ? 1 : ZoomDivisor; }
 };
 
-// Integer box tests (true = inside/overlapping).
+// Box tests: kTrue (-1) or kFalse (0).
 // P strictly inside R (either corner order).
-bool PointInRect(const VrtRect& r, int32_t x, int32_t y);
+int16_t PointInRect(const VrtRect& r, int32_t x, int32_t y);
 // Closed overlap: rectangles that touch overlap.
-bool RectsOverlap(const VrtRect& a, const VrtRect& b);
+int16_t RectsOverlap(const VrtRect& a, const VrtRect& b);
 // Both corners of A strictly inside B.
-bool RectInRect(const VrtRect& a, const VrtRect& b);
+int16_t RectInRect(const VrtRect& a, const VrtRect& b);
 // World box tests with a 1E-10 tolerance below Min.
-bool PointInWorldBox(double x, double y, const WindowRecord& box);
-bool BoxInWorldBox(const WindowRecord& a, const WindowRecord& b);
+int16_t PointInWorldBox(double x, double y, const WindowRecord& box);
+int16_t BoxInWorldBox(const WindowRecord& a, const WindowRecord& b);
 
 }  // namespace qv::draw

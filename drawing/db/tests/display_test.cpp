@@ -275,6 +275,8 @@ TEST_F(DisplayTest, SelectionByClickWindowAndCrossing) {
   // A window sharing an edge with the circle's box does not hold it.
   const VrtRect c = GetEntVrtBox(d, d.Entities[3]);
   EXPECT_EQ(SelectEntities(d, "Window", c), kFalse);
+  d.CurrentEntity = d.Entities[3];
+  EXPECT_EQ(EntityHitTest(d, "Window", {c.X1 - 1, c.Y1 - 1, c.X2 + 1, c.Y2 + 1}), kTrue);
   EXPECT_EQ(SelectEntities(d, "Window", {c.X1 - 1, c.Y1 - 1, c.X2 + 1, c.Y2 + 1}), kTrue);
   EXPECT_EQ(d.Selection.SelectionCount(), 1);
   // An already selected entity is not hit again.

@@ -130,14 +130,15 @@ TEST(ViewWindows, ViewBoxAreaAndAspect) {
 
 TEST(BoxTests, IntegerRectangles) {
   const VrtRect r{0, 0, 10, 10};
-  EXPECT_TRUE(PointInRect(r, 5, 5));
+  EXPECT_EQ(PointInRect(r, 5, 5), kTrue);  // callers add and mask: true is -1
   EXPECT_FALSE(PointInRect(r, 0, 5));   // on the edge
   EXPECT_FALSE(PointInRect(r, 5, 10));
   EXPECT_TRUE(PointInRect(VrtRect{10, 10, 0, 0}, 5, 5));  // either corner order
   EXPECT_TRUE(RectsOverlap(r, VrtRect{10, 0, 20, 10}));   // sharing an edge
   EXPECT_FALSE(RectsOverlap(r, VrtRect{11, 0, 20, 10}));
   EXPECT_FALSE(RectsOverlap(r, VrtRect{0, -5, 10, -1}));
-  EXPECT_TRUE(RectInRect(VrtRect{1, 1, 9, 9}, r));
+  EXPECT_EQ(RectInRect(VrtRect{1, 1, 9, 9}, r), kTrue);
+  EXPECT_EQ(RectsOverlap(r, r), kTrue);
   EXPECT_FALSE(RectInRect(VrtRect{0, 1, 9, 9}, r));  // an edge in common is not inside
 }
 
