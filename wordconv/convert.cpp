@@ -11,13 +11,6 @@ namespace qv::wordconv {
 
 namespace {
 
-std::string Quoted(std::string_view path) {
-  std::string q(1, '"');
-  q += PathForMessage(path);
-  q += '"';
-  return q;
-}
-
 std::string_view FileNameOf(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);

@@ -9,14 +9,14 @@
 
 namespace qv::wordconv {
 
-namespace {
-
 std::string Quoted(std::string_view path) {
   std::string q(1, '"');
   q += PathForMessage(path);
   q += '"';
   return q;
 }
+
+namespace {
 
 // The number at the start of an alignment text: blanks skipped, digits read;
 // no number gives 0. Codes the document does not know become left.

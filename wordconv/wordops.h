@@ -16,6 +16,9 @@
 
 namespace qv::wordconv {
 
+// A path in a message: TCVN3, between double quotes.
+std::string Quoted(std::string_view path);
+
 // What the conversion needs of the converter's window.
 class ConverterHost {
  public:

@@ -43,7 +43,7 @@ inline int RunCommand(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+inline std::string ShellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // A folder of its own for every test, removed afterwards.
 class ScratchDir {
@@ -75,8 +75,8 @@ inline std::string RunJob(const ScratchDir& dir, const std::string& job, const s
   WriteAll(dir.Path(input), ReadAll(fixture));
   for (const auto& [from, to] : extra) WriteAll(dir.Path(to), ReadAll(from));
   const std::string command = std::string(QUORVIL_BIN_DIR) + "/qjob " + job + " " +
-                              Quoted(dir.Path(input)) + " " + options + " >" +
-                              Quoted(dir.Path("qjob.out")) + " 2>&1";
+                              ShellQuoted(dir.Path(input)) + " " + options + " >" +
+                              ShellQuoted(dir.Path("qjob.out")) + " 2>&1";
   const int status = RunCommand(command);
   EXPECT_EQ(status, 0) << command << "\n" << ReadAll(dir.Path("qjob.out"));
   const std::string path = dir.Path(report);
@@ -161,8 +161,8 @@ inline bool Between(const std::string& line, std::string& text, std::string& res
 inline Document DumpDocument(const std::string& docPath, const std::string& scratch) {
   Document doc;
   const std::string out = scratch + ".listing";
-  const int status = RunCommand("/usr/bin/python3 " + Quoted(std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py") +
-                                " " + Quoted(docPath) + " >" + Quoted(out) + " 2>&1");
+  const int status = RunCommand("/usr/bin/python3 " + ShellQuoted(std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py") +
+                                " " + ShellQuoted(docPath) + " >" + ShellQuoted(out) + " 2>&1");
   if (status == 77 || status == 127 || !fs::exists("/usr/bin/python3")) {
     doc.error = "skip";
     return doc;
