@@ -6,6 +6,7 @@
 #include "geometry.h"
 #include "numtext.h"
 #include "tcvn3.h"
+#include "textout.h"
 
 namespace qv::draw {
 
@@ -25,25 +26,6 @@ void SetXY(Point3D& p, double e, double n) {
 }
 
 }  // namespace
-
-int16_t JustificationCodeOfName(std::string_view name) {
-  static const struct {
-    const char* name;
-    int16_t code;
-  } kNames[] = {{"Trái", 17},      {"Phải", 33},      {"Giữa", 9},        {"Tâm", 65},
-                {"Fit", 129},      {"Align", 257},    {"Dưới-Trái", 18},  {"Dưới-Tâm", 66},
-                {"Dưới-Phải", 34}, {"Giữa-Trái", 24}, {"Giữa-Tâm", 72},   {"Giữa-Phải", 40},
-                {"Trên-Trái", 20}, {"Trên-Tâm", 68},  {"Trên-Phải", 36}};
-  static const std::vector<std::pair<std::string, int16_t>> table = [] {
-    std::vector<std::pair<std::string, int16_t>> t;
-    for (const auto& n : kNames) t.emplace_back(T(n.name), n.code);
-    return t;
-  }();
-  for (const auto& [text, code] : table) {
-    if (text == name) return code;
-  }
-  return 0;
-}
 
 void AddLineEnt(Drawing& d, std::string_view layer, std::string_view linetype, int16_t colour,
                 double nFrom, double eFrom, double nTo, double eTo) {
@@ -65,7 +47,7 @@ void AddTextEnt(Drawing& d, std::string_view text, std::string_view heightText,
   t.Height = LeadingValue(heightText);
   t.WidthFactor = 1;
   t.Rotation = NearestInt32(rotationDeg * 10);
-  t.Justify = JustificationCodeOfName(justification);
+  t.Justify = JustifyNameToCode(justification);
   d.CurrentStyleDef.Name = std::string(style);
   d.AddTextStyle(d.CurrentStyleDef);
   t.StyleIndex = static_cast<int16_t>(std::max(0, d.FindTextStyle(style)));

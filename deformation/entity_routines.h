@@ -44,8 +44,4 @@ void AddSquareSymbol(Drawing& d, std::string_view layer, std::string_view linety
 void AddTriangleSymbol(Drawing& d, std::string_view layer, std::string_view linetype,
                        int16_t colour, double n, double e, double side);
 
-// The justification code of one of the fifteen Vietnamese names ("Tâm", "Giữa",
-// "Giữa-Phải" ... as TCVN3); 0 for any other text.
-int16_t JustificationCodeOfName(std::string_view name);
-
 }  // namespace qv::draw
