@@ -170,16 +170,16 @@ std::pair<QString, bool> QtCanvas::MapFace(const std::string& face) {
   return {f.family(), f.capitalization() == QFont::AllUppercase};
 }
 
-const QtCanvas::CachedFont* QtCanvas::Font(const FontSpec& spec) {
+const QtCanvas::CachedFont* QtCanvas::Font(const FontSpec& request) {
   // No face is made below one pixel or above what the device could ever show.
-  if (spec.Height <= 0 || spec.Height > 32767) return nullptr;
-  const auto key = std::make_pair(spec.Face, spec.Height);
+  if (request.Height <= 0 || request.Height > 32767) return nullptr;
+  const auto key = std::make_pair(request.Face, request.Height);
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
-    QFont f = MapFontFace(QString::fromStdString(Tcvn3ToUtf8(spec.Face)), 0);
+    QFont f = MapFontFace(QString::fromStdString(Tcvn3ToUtf8(request.Face)), 0);
     const bool capitals = f.capitalization() == QFont::AllUppercase;
     f.setCapitalization(QFont::MixedCase);  // the text is upper-cased before it is shown
-    f.setPixelSize(spec.Height);
+    f.setPixelSize(request.Height);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap));
     f.setWeight(QFont::Normal);
     auto cached = std::make_unique<CachedFont>(CachedFont{f, QFontMetrics(f, device_), capitals});
@@ -193,23 +193,23 @@ QString QtCanvas::Unicode(std::string_view tcvn3, bool capitals) const {
   return QString::fromUcs4(u.data(), static_cast<qsizetype>(u.size()));
 }
 
-bool QtCanvas::MeasureText(const FontSpec& spec, std::string_view tcvn3, TextSize& size) {
-  const CachedFont* f = Font(spec);
+bool QtCanvas::MeasureText(const FontSpec& request, std::string_view tcvn3, TextSize& size) {
+  const CachedFont* f = Font(request);
   if (!f) return false;
   size.cx = f->metrics.horizontalAdvance(Unicode(tcvn3, f->capitals));
   size.cy = f->metrics.height();
   return true;
 }
 
-bool QtCanvas::AverageCharWidth(const FontSpec& spec, int& width) {
-  const CachedFont* f = Font(spec);
+bool QtCanvas::AverageCharWidth(const FontSpec& request, int& width) {
+  const CachedFont* f = Font(request);
   if (!f) return false;
   width = f->metrics.averageCharWidth();
   return true;
 }
 
-bool QtCanvas::DrawText(const FontSpec& spec, int x, int y, std::string_view tcvn3, Rgb color) {
-  const CachedFont* f = Font(spec);
+bool QtCanvas::DrawText(const FontSpec& request, int x, int y, std::string_view tcvn3, Rgb color) {
+  const CachedFont* f = Font(request);
   if (!f) return false;
   const QString text = Unicode(tcvn3, f->capitals);
   painter_.save();
@@ -218,10 +218,10 @@ bool QtCanvas::DrawText(const FontSpec& spec, int x, int y, std::string_view tcv
   pen.setWidth(0);
   painter_.setPen(pen);
   painter_.translate(x, y);
-  if (spec.Escapement != 0) painter_.rotate(-spec.Escapement / 10.0);
-  if (spec.Width > 0) {
+  if (request.Escapement != 0) painter_.rotate(-request.Escapement / 10.0);
+  if (request.Width > 0) {
     const int natural = f->metrics.averageCharWidth();
-    if (natural > 0) painter_.scale(static_cast<double>(spec.Width) / natural, 1.0);
+    if (natural > 0) painter_.scale(static_cast<double>(request.Width) / natural, 1.0);
   }
   painter_.drawText(0, 0, text);
   painter_.restore();

@@ -58,7 +58,7 @@ class QtCanvas : public Canvas {
     QFontMetrics metrics;
     bool capitals;
   };
-  const CachedFont* Font(const FontSpec& spec);
+  const CachedFont* Font(const FontSpec& request);
   QString Unicode(std::string_view tcvn3, bool capitals) const;
   void ApplyPen();
 
