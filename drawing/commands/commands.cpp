@@ -470,6 +470,13 @@ void CommandCore::MouseMove(int button, int shift, float x, float y) {
   s.RubberAnchor.Y2 = Nearest(y);
 }
 
+void CommandCore::MouseUp(int button, int shift, float x, float y) {
+  (void)button;
+  (void)shift;
+  (void)x;
+  (void)y;
+}
+
 void CommandCore::KeyDown(int keyCode, int shift) {
   (void)shift;
   if (keyCode == 46) d_.EraseSelected();

@@ -129,6 +129,8 @@ class CommandCore {
   // Events of the drawing picture; x and y are pixels.
   void MouseDown(int button, int shift, float x, float y);
   void MouseMove(int button, int shift, float x, float y);
+  // The end of a selection box or pick, and of the cursor tracking.
+  void MouseUp(int button, int shift, float x, float y);
   void KeyDown(int keyCode, int shift);
   void DblClick();
   // picVPORT Click: the prompt into panel 2.

@@ -1,0 +1,39 @@
+// The dialogs of the drawing window and its printing, reached by form name from the
+// command core's dialog port. Each dialog exchanges its values through the drawing
+// (CurrentBlockName, InsertParams, DefPoint1, the tables) and the command core
+// (snap flags, the running command), then asks the window to redraw when it changed
+// what is shown.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+class QWidget;
+
+namespace qv::draw {
+
+class Drawing;
+class CommandCore;
+
+struct DrawingDialogContext {
+  Drawing& drawing;
+  CommandCore& core;
+  QWidget* owner = nullptr;       // the drawing window
+  std::function<void()> redraw;   // redraws the picture (may be empty in tests)
+};
+
+// Opens the dialog with the form name ("FrmLayerCtrl", "FrmText", ...): modal, except
+// the snap dialog, which stays open beside the drawing. False when the program has
+// no dialog of that name.
+bool OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx);
+
+// The printing steps the commands reach ("Show", ...), and putting the drawing's
+// view back after a print preview.
+void RunPlotCommand(std::string_view option, DrawingDialogContext& ctx);
+void RestoreDrawingAfterPlot(DrawingDialogContext& ctx);
+
+// The groups behind OpenDrawingDialog; each answers false for a form it does not own.
+bool OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx);  // text, blocks, snap, colours, text styles
+bool OpenLayerDialog(std::string_view form, DrawingDialogContext& ctx);    // layers, line types, properties
+
+}  // namespace qv::draw

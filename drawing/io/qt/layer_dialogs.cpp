@@ -1,0 +1,7 @@
+#include "drawing_dialogs.h"
+
+namespace qv::draw {
+
+bool OpenLayerDialog(std::string_view, DrawingDialogContext&) { return false; }
+
+}  // namespace qv::draw
