@@ -64,7 +64,17 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (s.ShowStatus) d_.Status(d_.StatusMessage);
   if (s.ShowPalette) ShowPaletteFor(d_.StatusMessage);
   if (s.Then == StarterAction::kRedraw) Redraw(d_);
-  if (s.Then == StarterAction::kDialog && dialogs_) dialogs_->Open(s.Dialog);
+  if (s.Then == StarterAction::kDialog) OpenFormatDialog(s.Dialog);
+}
+
+// A dialog of the Format menu or toolbar. The line-type chooser works on the
+// current line type: preset before, taken back after (Cancel leaves it as it was).
+void CommandCore::OpenFormatDialog(std::string_view form) {
+  if (!dialogs_) return;
+  const bool linetype = form == "FrmSelectLType";
+  if (linetype) ChosenLinetype = d_.CurrentLinetype;
+  dialogs_->Open(form);
+  if (linetype) d_.CurrentLinetype = ChosenLinetype;
 }
 
 void CommandCore::ToolbarClick(const ToolButton& b) {
@@ -119,7 +129,7 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     if (dialogs_) dialogs_->Open("FrmColorPallette");
     return;
   }
-  if (b.Key == "LType" && dialogs_) dialogs_->Open("FrmSelectLType");
+  if (b.Key == "LType") OpenFormatDialog("FrmSelectLType");
   d_.Status(d_.StatusMessage);
   ShowPaletteFor(d_.StatusMessage);
 }
@@ -229,6 +239,7 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
       if (State.CommandOption == "List") {
         d_.StatusMessage = T("Hiện thông tin đối tượng");
         const int32_t info = d_.Selection.SelectionList.back();
+        InfoEntity = info;
         if (dialogs_) dialogs_->Open("FrmObjectInfo");
         if (info >= 1 && info <= d_.EntityCount()) {
           EntToVrt(d_, d_.Entities[info]);

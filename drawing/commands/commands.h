@@ -120,6 +120,19 @@ class CommandCore {
 
   CommandState State;
   uint16_t OsnapFlags = 0;
+  // Values handed to and from the dialogs: the opener presets them, a dialog
+  // replaces them only when the user confirms. A colour number (0..256), a layer
+  // (1..LayerCount), a line type (0..LinetypeCount), a text style.
+  int32_t ChosenColor = 0;
+  int32_t ChosenLayer = 0;
+  int32_t ChosenLinetype = 0;
+  int32_t ChosenTextStyle = 0;
+  // The entity (a number in Entities) the List command picked for the properties dialog.
+  int32_t InfoEntity = 0;
+  // The name box: its mode ("NewStyle", "RenameStyle", "NewLayer", "RenameLayer") and
+  // the proposed name on opening, the answer on closing (empty: no name given).
+  std::string NewNameMode;
+  std::string NewNameResult;
   Point3D ClickPoint;  // world point of the last click, after the snap
 
   // The starters.
@@ -153,6 +166,7 @@ class CommandCore {
   void ReadTextValues();
   void AddText();
   void PlaceInsert();
+  void OpenFormatDialog(std::string_view form);
 
   Drawing& d_;
   StatusPanels* panels_;

@@ -106,8 +106,16 @@ TEST_F(CommandTest, StartersSetTheCommandAndShowThePrompt) {
   Start("mnuViewZoomExtents");
   EXPECT_EQ(core.State.CurrentCommand, "Pan");
   EXPECT_EQ(d.StatusMessage, T("Hiện vừa khít màn hình"));
+  // The line-type chooser works on the current line type: preset, then taken back.
+  d.CurrentLinetype = kLinetypeByLayer;
+  dialogs.onOpen = [&](std::string_view) {
+    EXPECT_EQ(core.ChosenLinetype, kLinetypeByLayer);
+    core.ChosenLinetype = kLinetypeByBlock;
+  };
   Start("mnuFormatLType");
   EXPECT_EQ(dialogs.opened, std::vector<std::string>{"FrmSelectLType"});
+  EXPECT_EQ(d.CurrentLinetype, kLinetypeByBlock);
+  dialogs.onOpen = nullptr;
   // The Break button starts with a box selection.
   Button("Break");
   EXPECT_EQ(core.State.CurrentCommand, "Break");
@@ -385,6 +393,7 @@ TEST_F(CommandTest, EntityInformationAndPanels) {
   EXPECT_EQ(d.StatusMessage, T("Không tìm thấy đối tượng"));
   Click(20, 0);
   EXPECT_EQ(dialogs.opened, std::vector<std::string>{"FrmObjectInfo"});
+  EXPECT_EQ(core.InfoEntity, d.EntityCount());
   EXPECT_EQ(host.statusTexts.back(), T("Hiện thông tin đối tượng"));
   EXPECT_EQ(d.Selection.SelectionCount(), 0);
 
