@@ -330,6 +330,10 @@ void CommandCore::FirstClick() {
     AddText();
   } else if (cmd == "Insert") {
     PlaceInsert();
+  } else if (cmd == "Block") {
+    BlockClick();
+  } else if (cmd == "Hatch") {
+    HatchClick();
   }
 }
 
@@ -482,8 +486,9 @@ void CommandCore::MouseMove(int button, int shift, float x, float y) {
 }
 
 void CommandCore::MouseUp(int button, int shift, float x, float y) {
-  (void)button;
   (void)shift;
+  if (button != kLeftButton) return;
+  DivideOrMeasurePick();
   (void)x;
   (void)y;
 }

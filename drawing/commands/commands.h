@@ -31,6 +31,8 @@ struct CommandState {
   double SavedPointX = 0, SavedPointY = 0;
   // Radius of the circle or arc being drawn (world units after its second click).
   double RubberRadius = 0;
+  // Hatches made in this window; not reset by a new drawing.
+  int32_t HatchCounter = 0;
 };
 
 // Status panels 1 (cursor coordinates), 3 (current layer) and 4 (snap on).
@@ -150,6 +152,14 @@ class CommandCore {
   void Click();
   // A click on status panel 1..4.
   void PanelClick(int panel);
+
+  // Steps of the editing commands that act on a pick or on the selection: the
+  // mouse-up of the step "Select Object" of Divide and Measure (the pick at the
+  // pixel of the press), and the click that follows the selection of Block and of
+  // Hatch.
+  void DivideOrMeasurePick();
+  void BlockClick();
+  void HatchClick();
 
  private:
   Canvas* Picture() const { return d_.Display.Picture; }
