@@ -1,0 +1,296 @@
+#include "frmsubpallet.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "drawing.h"
+#include "fontface.h"
+#include "numtext.h"
+#include "tcvn3.h"
+#include "textout.h"
+
+namespace qv::draw {
+
+namespace palette_read {
+
+double Number(std::string_view text) {
+  const double v = LeadingValue(text);
+  return std::isfinite(v) ? v : 0;
+}
+
+std::optional<double> StrictNumber(std::string_view text) {
+  if (!IsNumeric(text)) return std::nullopt;
+  const double v = LeadingValue(text);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> RotationRadians(std::string_view degrees) {
+  const std::optional<double> v = StrictNumber(degrees);
+  if (!v) return std::nullopt;
+  return *v * 3.14159265358979 / 180;
+}
+
+std::optional<int32_t> DivideCount(std::string_view text) { return ToInt32(Number(text)); }
+
+std::optional<float> ZoomFactor(std::string_view text) {
+  const double v = Number(text);
+  if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
+  const float f = static_cast<float>(v);
+  if (!(f > 0)) return std::nullopt;
+  return f;
+}
+
+std::string SingleText(float v) {
+  if (!std::isfinite(v)) return GeneralNumber(v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return GeneralNumber(std::strtod(buf, nullptr));
+}
+
+}  // namespace palette_read
+
+namespace {
+
+QString Screen(const std::string& tcvn3) { return QString::fromStdString(Tcvn3ToUtf8(tcvn3)); }
+
+std::string Bytes(const QString& text) {
+  std::string out;
+  Utf8ToTcvn3(text.normalized(QString::NormalizationForm_C).toStdString(), out);
+  return out;
+}
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / frmSubPallet::kTwipsPerPixel)); }
+
+// The order of the justification list.
+constexpr int kJustifyOrder[15] = {kJustifyLeft,        kJustifyCentre,      kJustifyMiddle,
+                                   kJustifyRight,       kJustifyAlign,       kJustifyFit,
+                                   kJustifyTopLeft,     kJustifyTopCentre,   kJustifyTopRight,
+                                   kJustifyMiddleLeft,  kJustifyMiddleCentre, kJustifyMiddleRight,
+                                   kJustifyBottomLeft,  kJustifyBottomCentre, kJustifyBottomRight};
+
+}  // namespace
+
+frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      d_(d),
+      core_(core) {
+  setObjectName(QStringLiteral("frmSubPallet"));
+  setWindowTitle(QStringLiteral("SubPallet"));
+  setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 8.25));
+  for (size_t i = 0; i < 8; ++i) {
+    lbl_[i] = new QLabel(this);
+    lbl_[i]->setObjectName(QStringLiteral("lbl%1").arg(i));
+    lbl_[i]->hide();
+    txt_[i] = new QLineEdit(this);
+    txt_[i]->setObjectName(QStringLiteral("txt%1").arg(i));
+    txt_[i]->setAlignment(Qt::AlignHCenter);
+    txt_[i]->hide();
+    txt_[i]->installEventFilter(this);
+  }
+  cmbStyle_ = new QComboBox(this);
+  cmbStyle_->setObjectName(QStringLiteral("CmbStyle"));
+  cmbStyle_->hide();
+  cmbJustify_ = new QComboBox(this);
+  cmbJustify_->setObjectName(QStringLiteral("cmbJustify"));
+  cmbJustify_->hide();
+  for (const int code : kJustifyOrder) cmbJustify_->addItem(Screen(JustifyCodeToName(code)));
+  // Choosing a style makes it the current one.
+  connect(cmbStyle_, &QComboBox::activated, this,
+          [this](int) { d_.CurrentStyleDef.Name = Bytes(cmbStyle_->currentText()); });
+
+  // Up and Down (and Enter) walk the rows in this order; hidden rows are passed over.
+  QWidget* chain[] = {txt_[0], txt_[1], txt_[2], txt_[3], cmbStyle_, txt_[4],
+                      cmbJustify_, txt_[5], txt_[6], txt_[7]};
+  for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+  setFixedSize(Px(kFormWidth), Px(kFormHeight));
+  Layout();
+}
+
+frmSubPallet::~frmSubPallet() = default;
+
+// Rows one box height and a fifth apart, the first half a box down; each label
+// stands on the bottom line of its box; the lists take the places of boxes 3 and 4.
+void frmSubPallet::Layout() {
+  const double h = kBoxHeight;
+  const int gap = static_cast<int>(std::nearbyint(h / 5));
+  boxTop_[0] = h / 2;
+  for (size_t i = 1; i < 8; ++i) boxTop_[i] = boxTop_[i - 1] + h + gap;
+  for (size_t i = 0; i < 8; ++i) {
+    txt_[i]->setGeometry(Px(kBoxLeft), Px(boxTop_[i]), Px(kBoxWidth), Px(h));
+    const QSize s = lbl_[i]->sizeHint();
+    lbl_[i]->setGeometry(Px(kLabelLeft), Px(boxTop_[i] + h) - s.height(), s.width(), s.height());
+  }
+  cmbStyle_->setGeometry(txt_[3]->geometry());
+  cmbJustify_->setGeometry(txt_[4]->geometry());
+}
+
+void frmSubPallet::Show(const std::string& caption) {
+  setWindowTitle(Screen(caption));
+  show();
+  raise();
+}
+
+void frmSubPallet::Row(int i, const char* captionUtf8, const std::string& value) {
+  QLabel* l = lbl_[static_cast<size_t>(i)];
+  l->setText(QString::fromUtf8(captionUtf8));
+  l->show();
+  txt_[static_cast<size_t>(i)]->setText(Screen(value));
+  txt_[static_cast<size_t>(i)]->show();
+}
+
+void frmSubPallet::CloseOwnedWindows() {
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow() && w->isVisible()) w->close();
+}
+
+void frmSubPallet::ShowSelect() {
+  CloseOwnedWindows();
+  for (size_t i = 0; i < 8; ++i) {
+    lbl_[i]->hide();
+    txt_[i]->hide();
+  }
+  const std::string& cmd = core_.State.CurrentCommand;
+  const std::string& opt = core_.State.CommandOption;
+  const bool text = cmd == "Text";
+  cmbStyle_->setVisible(text);
+  cmbJustify_->setVisible(text);
+  if (cmd == "Circle" || cmd == "Arc") {
+    Row(0, "Bán kính: ", "10");
+  } else if (text) {
+    const TextRecord& t = d_.CurrentText;
+    Row(0, "Chiều cao: ", FormatNumber(t.Height, d_.CoordFormat));
+    Row(1, "Tỷ lệ độ rộng: ", palette_read::SingleText(t.WidthFactor));
+    Row(2, "Góc quay: ", GeneralNumber(t.Rotation / 10.0));
+    lbl_[3]->setText(QString::fromUtf8("Kiểu chữ: "));
+    lbl_[3]->show();
+    lbl_[4]->setText(QString::fromUtf8("Căn chỉnh: "));
+    lbl_[4]->show();
+    cmbStyle_->clear();
+    for (const TextStyleRecord& s : d_.TextStyles) cmbStyle_->addItem(Screen(s.Name));
+    cmbStyle_->setCurrentIndex(cmbStyle_->findText(Screen(d_.CurrentStyleDef.Name)));
+    cmbJustify_->setCurrentIndex(cmbJustify_->findText(Screen(JustifyCodeToName(t.Justify))));
+  } else if (cmd == "Rotate") {
+    Row(0, "Góc quay: ", GeneralNumber(d_.InsertParams.InsertRotation * 180 / 3.14159265358979));
+  } else if (cmd == "Offset") {
+    Row(0, "Khoảng cách: ", GeneralNumber(d_.Params.OffsetDistance));
+  } else if (cmd == "Scale") {
+    Row(0, "Tỷ lệ X: ", GeneralNumber(d_.InsertParams.InsertScaleX));
+    Row(1, "Tỷ lệ Y: ", GeneralNumber(d_.InsertParams.InsertScaleY));
+  } else if (cmd == "Zoom" && (opt == "Plus" || opt == "Minus")) {
+    Row(0, "Hệ số: ", palette_read::SingleText(d_.Params.ZoomFactor));
+  } else if (cmd == "Divide") {
+    Row(0, "Số đoạn: ", std::to_string(d_.Params.DivideCount));
+  } else if (cmd == "Measure") {
+    Row(0, "Độ dài: ", GeneralNumber(d_.Params.MeasureLength));
+  }
+  Layout();
+  FitHeight();
+  if (text && openTextWindow_) openTextWindow_(this);
+}
+
+// The form ends one box height below the first row not shown.
+void frmSubPallet::FitHeight() {
+  size_t i = 0;
+  while (i < 7 && !lbl_[i]->isHidden()) ++i;
+  heightTwips_ = static_cast<int>(std::lround(kBoxHeight + boxTop_[i] + kBoxHeight));
+  // The twips height counts the title bar; the window system adds its own frame.
+  const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+  setFixedSize(Px(kFormWidth), std::max(Px(kBoxHeight), Px(heightTwips_) - frame));
+}
+
+std::string frmSubPallet::BoxText(int index) {
+  if (index < 0 || index > 7) return {};
+  return Bytes(txt_[static_cast<size_t>(index)]->text());
+}
+
+void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
+  if (index < 0 || index > 7) return;
+  txt_[static_cast<size_t>(index)]->setText(Screen(tcvn3));
+}
+
+std::string frmSubPallet::StyleText() { return Bytes(cmbStyle_->currentText()); }
+std::string frmSubPallet::JustifyText() { return Bytes(cmbJustify_->currentText()); }
+
+double frmSubPallet::TextHeight() { return palette_read::Number(BoxText(0)); }
+
+float frmSubPallet::TextWidthFactor() {
+  const double v = palette_read::Number(BoxText(1));
+  return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+}
+
+std::optional<int32_t> frmSubPallet::TextRotation() {
+  return ToInt32(palette_read::Number(BoxText(2)) * 10);
+}
+
+std::optional<double> frmSubPallet::RotationRadians() {
+  return palette_read::RotationRadians(BoxText(0));
+}
+
+std::optional<std::pair<double, double>> frmSubPallet::ScaleFactors() {
+  const std::optional<double> x = palette_read::StrictNumber(BoxText(0));
+  const std::optional<double> y = palette_read::StrictNumber(BoxText(1));
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
+}
+
+std::optional<double> frmSubPallet::OffsetDistance() {
+  return palette_read::StrictNumber(BoxText(0));
+}
+
+std::optional<int32_t> frmSubPallet::DivideCount() { return palette_read::DivideCount(BoxText(0)); }
+
+double frmSubPallet::MeasureLength() { return palette_read::Number(BoxText(0)); }
+
+std::optional<double> frmSubPallet::ZoomFactor() {
+  const std::optional<float> f = palette_read::ZoomFactor(BoxText(0));
+  if (!f) return std::nullopt;
+  return *f;
+}
+
+// On its first showing the palette opens at the right edge of the drawing area, a
+// seventh of its height down.
+void frmSubPallet::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (placed_) return;
+  placed_ = true;
+  const auto& v = d_.Display;
+  QPoint origin;
+  if (QWidget* owner = parentWidget()) origin = owner->mapToGlobal(QPoint(0, 0));
+  move(origin + QPoint(v.ScreenWidth - width(), v.ScreenHeight / 7));
+}
+
+bool frmSubPallet::eventFilter(QObject* watched, QEvent* e) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  if (!box) return QWidget::eventFilter(watched, e);
+  if (e->type() == QEvent::FocusIn) {
+    // Typing replaces the whole value; a mouse click would place the caret after
+    // this, so the selection is made once the click is through.
+    QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+    box->selectAll();
+  } else if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+      focusNextChild();
+      return true;
+    }
+    if (key == Qt::Key_Up) {
+      focusPreviousChild();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,120 @@
+// The option palette: a small floating window beside the drawing that shows the
+// parameter rows of the running command, filled from the drawing's values, and
+// gives the commands back what the user typed there.
+//
+// Texts are TCVN3 bytes in the interface and Unicode on the screen.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "commands.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace qv::draw {
+
+class Drawing;
+
+// The palette's boxes read back. A "number" is the value at the start of the text
+// (0 when it starts with none); a "strict number" must be the whole text and is
+// none otherwise, so that a command never acts on what is no number.
+namespace palette_read {
+double Number(std::string_view text);
+std::optional<double> StrictNumber(std::string_view text);
+// Degrees, strict, to radians.
+std::optional<double> RotationRadians(std::string_view degrees);
+// A number rounded to the nearest whole number, halves to even; none beyond 32 bits.
+std::optional<int32_t> DivideCount(std::string_view text);
+// A number as a 32-bit float; none unless it is above 0 (a zoom by 0 or by a
+// negative factor is refused, the previous factor stays).
+std::optional<float> ZoomFactor(std::string_view text);
+// A 32-bit float in its shortest plain form with at most 7 significant digits.
+std::string SingleText(float v);
+}  // namespace palette_read
+
+class frmSubPallet : public QWidget, public OptionPalette {
+  Q_OBJECT
+
+ public:
+  // Sizes of the form's controls in twips (15 twips to the pixel here).
+  static constexpr int kTwipsPerPixel = 15;
+  static constexpr int kBoxHeight = 315, kBoxWidth = 1200, kBoxLeft = 1275, kLabelLeft = 150;
+  static constexpr int kFormWidth = 2670, kFormHeight = 3675;
+
+  // The palette of the drawing `d` and the command state of `core`; `owner` is the
+  // drawing window, which it stays above.
+  frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner = nullptr);
+  ~frmSubPallet() override;
+
+  // ---- OptionPalette ----
+  void Show(const std::string& caption) override;
+  void ShowSelect() override;
+  std::string BoxText(int index) override;
+  std::string StyleText() override;
+  std::string JustifyText() override;
+
+  // ---- What the commands read back ----
+  // Text: height (number), width factor (32-bit), rotation in tenths of a degree.
+  double TextHeight();
+  float TextWidthFactor();
+  std::optional<int32_t> TextRotation();
+  // Rotate, Scale and Offset: strict numbers, none while a box holds no number.
+  std::optional<double> RotationRadians();
+  std::optional<std::pair<double, double>> ScaleFactors();
+  std::optional<double> OffsetDistance();
+  // Divide and Measure: numbers.
+  std::optional<int32_t> DivideCount();
+  double MeasureLength();
+  // Zoom "Plus" and "Minus"; none for no positive number.
+  std::optional<double> ZoomFactor();
+
+  // Writes box `index` (the rubber band puts the current radius into box 0).
+  void SetBoxText(int index, const std::string& tcvn3);
+
+  // Opens the text entry window, owned by this palette, for the Text command. The
+  // windows the palette owns are closed each time the rows are filled again.
+  void SetTextWindowOpener(std::function<void(QWidget* owner)> open) { openTextWindow_ = std::move(open); }
+
+  // The form's height in twips as the last ShowSelect fitted it.
+  int HeightTwips() const { return heightTwips_; }
+  // Tops of box i and label i in twips (the row layout).
+  double BoxTopTwips(int i) const { return boxTop_[static_cast<size_t>(i)]; }
+
+  QLabel* Label(int i) const { return lbl_[static_cast<size_t>(i)]; }
+  QLineEdit* Box(int i) const { return txt_[static_cast<size_t>(i)]; }
+  QComboBox* StyleList() const { return cmbStyle_; }
+  QComboBox* JustifyList() const { return cmbJustify_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void Layout();
+  void Row(int i, const char* captionUtf8, const std::string& value);
+  void FitHeight();
+  void CloseOwnedWindows();
+
+  Drawing& d_;
+  CommandCore& core_;
+  std::array<QLabel*, 8> lbl_{};
+  std::array<QLineEdit*, 8> txt_{};
+  QComboBox* cmbStyle_ = nullptr;
+  QComboBox* cmbJustify_ = nullptr;
+  std::array<double, 8> boxTop_{};
+  int heightTwips_ = kFormHeight;
+  bool placed_ = false;
+  std::function<void(QWidget*)> openTextWindow_;
+};
+
+}  // namespace qv::draw
