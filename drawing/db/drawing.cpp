@@ -42,6 +42,16 @@ void Drawing::DefObjToLayer(double kind, double layerId, double linetypeId, int1
   CurrentEntity.Flags = 0;
 }
 
+uint32_t Drawing::AddHandle(std::string_view handle) {
+  if (handle.empty()) return 0;
+  Handles.emplace_back(handle);
+  return static_cast<uint32_t>(Handles.size() - 1);
+}
+
+const std::string& Drawing::HandleText(const EntityHeader& header) const {
+  return header.Handle < Handles.size() ? Handles[header.Handle] : Handles[0];
+}
+
 void Drawing::AddEnt(uint8_t kind, int mode) {
   switch (kind) {
     case kLine:

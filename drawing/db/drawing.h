@@ -76,6 +76,11 @@ class Drawing {
   std::vector<AttribRecord> Attribs{1};
   std::vector<PolylineRecord> Polylines{1};
   std::vector<Point3D> Vertices{1};
+  // The handles drawing files gave their entities; element 0 is the empty handle.
+  std::vector<std::string> Handles{1};
+  // Keeps a handle and answers its number for EntityHeader::Handle (0 for an empty one).
+  uint32_t AddHandle(std::string_view handle);
+  const std::string& HandleText(const EntityHeader& header) const;
 
   int32_t EntityCount() const { return Count(Entities); }
   int32_t BlockEntityCount() const { return Count(BlockEntities); }

@@ -51,11 +51,13 @@ struct Point3D {
   double X = 0, Y = 0, Z = 0;
 };
 
-// The record every entity has, in Entities, BlockEntities and CurrentEntity. The
-// fields are laid out widest first so that a header takes 48 bytes.
+// The record every entity has, in Entities, BlockEntities and CurrentEntity. A
+// drawing holds a header for every entity, so it is kept to 20 bytes: the handle a
+// drawing file gave the entity lives in the drawing's handle table, and the header
+// holds its number there.
 struct EntityHeader {
-  std::string Handle;     // carried along; empty for entities added here
   int32_t Index = 0;      // record number in the kind's world array
+  uint32_t Handle = 0;    // number in Drawing::Handles; 0: none (entities added here)
   int16_t Layer = 0;      // 1..LayerCount
   int16_t LineType = 0;   // index into Linetypes
   int16_t Color = 0;      // 1..255, kColorByBlock, kColorByLayer

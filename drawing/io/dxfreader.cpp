@@ -275,7 +275,7 @@ class DxfReader {
   // Groups 5, 6, 8 and 62 where the entity takes them.
   bool Common(int c, std::string_view v, bool linetype) {
     switch (c) {
-      case 5: d_.CurrentEntity.Handle.assign(v); return true;
+      case 5: d_.CurrentEntity.Handle = d_.AddHandle(v); return true;
       case 6:
         if (!linetype) return false;
         d_.CurrentEntity.LineType = static_cast<int16_t>(d_.FindLinetype(v));

@@ -204,6 +204,11 @@ TEST(DxfReader, EntityCases) {
          EXPECT_EQ(d.VertexCount(), 0);
          EXPECT_EQ(d.StatusMessage, "Not found block : B1");
        }},
+      {"handles are kept with their entities", "0\nLINE\n5\n1A3\n0\nCIRCLE\n5\nFFFFFFFFFFFFFFFF\n40\n1\n",
+       [](const Drawing& d) {
+         EXPECT_EQ(d.HandleText(d.Entities[1]), "1A3");
+         EXPECT_EQ(d.HandleText(d.Entities[2]), "FFFFFFFFFFFFFFFF");
+       }},
       {"16-bit and byte fields saturate", "0\nPOLYLINE\n70\n300\n62\n-99999\n0\nSEQEND\n",
        [](const Drawing& d) {
          EXPECT_EQ(d.Entities.back().Flags, 255);
