@@ -52,6 +52,13 @@ struct SelectionSet {
 // without the program's own file; a file the user named leaves the drawing open.
 enum class MissingLinetypeFile { kEndProgram, kKeepDrawing };
 
+// A line-type number carried through a ReplaceLinetypes map; a number that was
+// outside the old table becomes CONTINUOUS.
+inline int32_t RemapLinetype(const std::vector<int32_t>& map, int64_t old) {
+  return old >= 0 && old < static_cast<int64_t>(map.size()) ? map[static_cast<size_t>(old)]
+                                                            : kLinetypeContinuous;
+}
+
 class Drawing {
  public:
   // An empty store (counts 0, tables empty); call InitKestDrawing before use.
@@ -226,6 +233,15 @@ class Drawing {
   // and are reported in one message.
   bool LoadLinetypeFile(const std::string& path,
                         MissingLinetypeFile missing = MissingLinetypeFile::kEndProgram);
+  // Replaces the loaded line types by those of a *.lin file the user chose: the
+  // table is cut to BYLAYER, BYBLOCK and CONTINUOUS and the file's line types are
+  // appended. Every line-type number the drawing holds (layers, entities, block
+  // entities, blocks, CurrentEntity, the current line type) moves to the entry of
+  // the same name in the new table, CONTINUOUS when the name is gone, so none points
+  // past the end or at another pattern. `remap` (when given) receives the map from
+  // old to new numbers for numbers held outside the drawing (see RemapLinetype).
+  // A missing file changes nothing: its message is shown and false returned.
+  bool ReplaceLinetypes(const std::string& path, std::vector<int32_t>* remap = nullptr);
 
  private:
   template <typename V>

@@ -1,5 +1,6 @@
 // Reading line-type definition files (*.lin) into the line-type table.
 #include <cmath>
+#include <unordered_map>
 
 #include "drawing.h"
 #include "numtext.h"
@@ -123,6 +124,52 @@ bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile miss
   if (!problems.empty()) {
     host_->ShowMessage(T("Tệp kiểu đường: ") + PathForMessage(path) + problems);
   }
+  return true;
+}
+
+bool Drawing::ReplaceLinetypes(const std::string& path, std::vector<int32_t>* remap) {
+  constexpr size_t kFixed = kLinetypeContinuous + 1;  // BYLAYER, BYBLOCK, CONTINUOUS
+  std::vector<LinetypeRecord> old = Linetypes;
+  if (Linetypes.size() > kFixed) Linetypes.resize(kFixed);
+  ReindexTables();
+  if (!LoadLinetypeFile(path, MissingLinetypeFile::kKeepDrawing)) {
+    Linetypes = std::move(old);
+    ReindexTables();
+    return false;
+  }
+
+  // Old number -> new number, by name (outer blanks removed, letter case ignored).
+  // The fixed entries keep their numbers; a loaded name is looked for among the
+  // loaded entries only, so that a pattern is never taken for BYLAYER or BYBLOCK.
+  auto key = [](const std::string& name) {
+    std::string k(TrimBlanks(name));
+    for (char& c : k) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return k;
+  };
+  std::unordered_map<std::string, int32_t> loaded;
+  for (size_t i = Linetypes.size(); i-- > kFixed;) loaded[key(Linetypes[i].Name)] = static_cast<int32_t>(i);
+  std::vector<int32_t> map(old.size(), kLinetypeContinuous);
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (i < kFixed) {
+      map[i] = static_cast<int32_t>(i);
+      continue;
+    }
+    const auto it = loaded.find(key(old[i].Name));
+    if (it != loaded.end()) map[i] = it->second;
+  }
+
+  auto moved = [&map](int64_t n) { return static_cast<int16_t>(RemapLinetype(map, n)); };
+  for (size_t i = 1; i < Layers.size(); ++i) Layers[i].LineType = moved(Layers[i].LineType);
+  for (size_t i = 1; i < Entities.size(); ++i) Entities[i].LineType = moved(Entities[i].LineType);
+  for (size_t i = 1; i < BlockEntities.size(); ++i) {
+    BlockEntities[i].LineType = moved(BlockEntities[i].LineType);
+  }
+  for (size_t i = 1; i < Blocks.size(); ++i) Blocks[i].LineType = moved(Blocks[i].LineType);
+  CurrentEntity.LineType = moved(CurrentEntity.LineType);
+  CurrentLinetype = RemapLinetype(map, CurrentLinetype);
+  if (remap) *remap = std::move(map);
   return true;
 }
 

@@ -140,6 +140,58 @@ TEST_F(LinetypeFileTest, MissingFile) {
   EXPECT_EQ(d.LinetypeCount(), 2);
 }
 
+// Replacing the table moves every number the drawing holds to the entry of the same
+// name; names the new file lacks fall back to CONTINUOUS, so nothing points past the
+// end of the shorter table or at another pattern.
+TEST_F(LinetypeFileTest, ReplacingTheTableRemapsEveryLinetypeNumberByName) {
+  ASSERT_TRUE(d.LoadLinetypeFile(
+      Write("old.lin", {"*DASHED", "A,.5,-.25", "*HIDDEN", "A,.25,-.1", "*CENTER", "A,1,-.2"})));
+  ASSERT_EQ(d.LinetypeCount(), 5);  // DASHED 3, HIDDEN 4, CENTER 5
+  d.SetLayer("L", 4, 1, kLayerOn);
+  const int32_t layer = d.LayerCount();
+  auto add = [&](int16_t linetype) {
+    d.DefObjToLayer(kPoint, layer, linetype, 256);
+    d.AddEnt(kPoint, 0);
+    return d.EntityCount();
+  };
+  const int32_t center = add(5), dashed = add(3), byLayer = add(kLinetypeByLayer);
+  d.Entities[byLayer].LineType = kLinetypeByLayer;
+  const int32_t stray = add(2);
+  d.Entities[stray].LineType = 99;  // a number outside the table
+  d.CurrentBlock.Name = "B";
+  d.AddEnt(kBlock, 0);
+  d.DefObjToLayer(kPoint, layer, 4, 256);
+  d.AddEnt(kPoint, 0);
+  d.AddEnt(kEndBlk, 0);
+  d.Blocks[1].LineType = 5;
+  d.CurrentLinetype = 5;
+
+  std::vector<int32_t> map;
+  ASSERT_TRUE(d.ReplaceLinetypes(
+      Write("new.lin", {"*center", "A,2,-1", "*DOT", "A,0,-.1", "*Hidden ", "A,.3,-.1"}), &map));
+  ASSERT_EQ(d.LinetypeCount(), 5);  // center 3, DOT 4, Hidden 5
+  EXPECT_EQ(d.Linetypes[3].Name, "center");
+  EXPECT_EQ(map, (std::vector<int32_t>{0, 1, 2, kLinetypeContinuous, 5, 3}));
+  EXPECT_EQ(d.Layers[layer].LineType, 5);
+  EXPECT_EQ(d.Entities[center].LineType, 3);
+  EXPECT_EQ(d.Entities[dashed].LineType, kLinetypeContinuous);
+  EXPECT_EQ(d.Entities[byLayer].LineType, kLinetypeByLayer);
+  EXPECT_EQ(d.Entities[stray].LineType, kLinetypeContinuous);
+  EXPECT_EQ(d.BlockEntities[1].LineType, 5);
+  EXPECT_EQ(d.Blocks[1].LineType, 3);
+  EXPECT_EQ(d.CurrentLinetype, 3);
+  EXPECT_EQ(d.FindLinetype("DOT"), 4);
+  EXPECT_EQ(d.FindLinetype("DASHED"), kLinetypeContinuous);
+  EXPECT_EQ(RemapLinetype(map, 99), kLinetypeContinuous);
+
+  // A file that is gone changes nothing and leaves the program running.
+  EXPECT_FALSE(d.ReplaceLinetypes((dir / "none.lin").string()));
+  EXPECT_EQ(d.LinetypeCount(), 5);
+  EXPECT_EQ(d.FindLinetype("HIDDEN"), 5);
+  EXPECT_EQ(host.messages.back(), T("Không có tệp: ") + (dir / "none.lin").string());
+  EXPECT_EQ(host.programEnds, 0);
+}
+
 TEST_F(LinetypeFileTest, TheProgramsOwnFileHoldsTheChartLinetypes) {
   ASSERT_TRUE(d.LoadLinetypeFile(std::string(QUORVIL_BIN_DIR) + "/acad.lin"));
   EXPECT_TRUE(host.messages.empty());
