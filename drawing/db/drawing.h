@@ -144,6 +144,8 @@ class Drawing {
   std::string CoordFormat;
   CommandParameters Params;
   PlotSettingsRecord PlotSettings;
+  // The view saved when printing starts; printing and its previews put it back.
+  PrintViewRecord PrintView;
 
   // ---------------- Display state ----------------
   // The display code (view transforms, virtual records, quadtree, redraw) keeps

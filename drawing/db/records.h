@@ -209,6 +209,13 @@ struct IntersPoint {
   double X = 0, Y = 0;
 };
 
+// The view of the drawing window when the plot command started: the plot area of
+// AreaMode 0 and the view put back after printing or previewing.
+struct PrintViewRecord {
+  double CentreX = 0, CentreY = 0;
+  double Height = 0, Width = 0;
+};
+
 // The plot settings of the drawing window; printing reads and edits them.
 struct PlotSettingsRecord {
   std::string DeviceName;

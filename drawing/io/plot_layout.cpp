@@ -91,10 +91,10 @@ std::string ComputePlotLayout(PlotSettingsRecord& s, const PlotLayoutSources& sr
   return PlotLayoutProblem(s);
 }
 
-std::string ComputePlotLayout(Drawing& d, const PrintViewRecord& printView) {
+PlotLayoutSources PlotSourcesOf(const Drawing& d, std::optional<PrinterPage> printer) {
   PlotLayoutSources src;
-  src.printer = d.Host().CurrentPrinter();
-  src.printView = printView;
+  src.printer = std::move(printer);
+  src.printView = d.PrintView;
   const DisplayState& v = d.Display;
   src.extMinX = v.ExtMinX;
   src.extMaxX = v.ExtMaxX;
@@ -106,7 +106,11 @@ std::string ComputePlotLayout(Drawing& d, const PrintViewRecord& printView) {
   src.limMaxY = v.LimMaxY;
   src.corner1 = d.DefPoint1;
   src.corner2 = d.DefPoint2;
-  return ComputePlotLayout(d.PlotSettings, src);
+  return src;
+}
+
+std::string ComputePlotLayout(Drawing& d) {
+  return ComputePlotLayout(d.PlotSettings, PlotSourcesOf(d, d.Host().CurrentPrinter()));
 }
 
 std::string PlotLayoutProblem(const PlotSettingsRecord& s) {
@@ -136,6 +140,26 @@ void ChangePlotUnits(PlotSettingsRecord& s, int32_t units) {
 std::pair<std::string, std::string> PlotScaleTexts(const PlotSettingsRecord& s) {
   if (s.Fit == -1) return {ScaleText(s.PaperHeight), ScaleText(s.SheetHeight)};
   return {ScaleText(s.PrintUnits), ScaleText(s.DrawingUnits)};
+}
+
+std::optional<PlotSketch> PlotPreviewSketch(const PlotSettingsRecord& s, double innerWidth,
+                                            double innerHeight) {
+  if (!HasSize(innerWidth) || !HasSize(innerHeight)) return std::nullopt;
+  double k = s.SheetHeight / innerHeight;
+  if (!HasSize(k)) return std::nullopt;
+  if (s.SheetWidth / innerWidth > k) k = s.SheetWidth / innerWidth;
+  k /= 0.9;
+  if (!std::isfinite(k)) return std::nullopt;
+  PlotSketch r;
+  r.sheetX1 = innerWidth / 2 - s.SheetWidth / k / 2;
+  r.sheetY1 = innerHeight / 2 - s.SheetHeight / k / 2;
+  r.sheetX2 = r.sheetX1 + s.SheetWidth / k;
+  r.sheetY2 = r.sheetY1 + s.SheetHeight / k;
+  r.areaX1 = r.sheetX1;
+  r.areaY1 = r.sheetY2;
+  r.areaX2 = r.sheetX1 + s.AreaWidth / k;
+  r.areaY2 = r.sheetY2 - s.AreaHeight / k;
+  return r;
 }
 
 void SwapBlackAndWhite(std::array<uint32_t, 257>& palette) {

@@ -14,13 +14,6 @@
 
 namespace qv::draw {
 
-// The view of the drawing window when the plot command started: the plot area of
-// AreaMode 0 and the view put back after printing or previewing.
-struct PrintViewRecord {
-  double CentreX = 0, CentreY = 0;
-  double Height = 0, Width = 0;
-};
-
 // Everything the layout reads besides the settings.
 struct PlotLayoutSources {
   std::optional<PrinterPage> printer;  // none: device name and paper stay as they are
@@ -38,9 +31,11 @@ struct PlotLayoutSources {
 // PrintUnits of 0) is set to no size rather than divided by zero.
 // Returns PlotLayoutProblem of the result: empty when the sheet can be printed.
 std::string ComputePlotLayout(PlotSettingsRecord& s, const PlotLayoutSources& src);
-// The same, reading the drawing: its host's current printer, its extents and
-// limits, and DefPoint1/DefPoint2 as the window's corners.
-std::string ComputePlotLayout(Drawing& d, const PrintViewRecord& printView);
+// What the layout reads of the drawing: its PrintView, extents and limits, and
+// DefPoint1/DefPoint2 as the window's corners; the printer's page is the one given.
+PlotLayoutSources PlotSourcesOf(const Drawing& d, std::optional<PrinterPage> printer);
+// The layout of the drawing's PlotSettings on its host's current printer.
+std::string ComputePlotLayout(Drawing& d);
 
 // Why the settings cannot be printed or previewed (TCVN3 message), empty when they
 // can: a paper, plot area or sheet without size, or a print scale of 0.
@@ -54,6 +49,18 @@ void ChangePlotUnits(PlotSettingsRecord& s, int32_t units);
 // (PaperHeight : SheetHeight), otherwise PrintUnits : DrawingUnits; four decimals,
 // no digit before the point below 1 (".5000").
 std::pair<std::string, std::string> PlotScaleTexts(const PlotSettingsRecord& s);
+
+// The two outlines of the sketch window, in its own pixels (y down): the sheet
+// centred, taking 90 % of the window in its tighter direction, and the plot area
+// standing on the sheet's lower-left corner (x1, y1 is that corner's left/top
+// value as the rectangle is drawn: the area spans x1..x2 and y2..y1).
+struct PlotSketch {
+  double sheetX1 = 0, sheetY1 = 0, sheetX2 = 0, sheetY2 = 0;
+  double areaX1 = 0, areaY1 = 0, areaX2 = 0, areaY2 = 0;
+};
+// None when the sheet has no height or the window no size: nothing is drawn.
+std::optional<PlotSketch> PlotPreviewSketch(const PlotSettingsRecord& s, double innerWidth,
+                                            double innerHeight);
 
 // Swaps white and black in palette entries 1..256 (white entities print black);
 // entry 0 is left alone. Applying it twice gives the palette back.

@@ -27,6 +27,11 @@ struct DrawingDialogContext {
 // no dialog of that name.
 bool OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx);
 
+// The print menu's start: the command "Plot" at the step "Show", the current view
+// kept as the drawing's PrintView (put back after printing and previewing), the
+// extents recomputed, the view's corners as the default plot window; then the
+// plot dialog.
+void StartPlotCommand(DrawingDialogContext& ctx);
 // The printing steps the commands reach ("Show", ...), and putting the drawing's
 // view back after a print preview.
 void RunPlotCommand(std::string_view option, DrawingDialogContext& ctx);

@@ -167,6 +167,34 @@ TEST(PlotLayout, UnitChangeConvertsPrintUnits) {
   EXPECT_EQ(s.DrawingUnits, 3);
 }
 
+TEST(PlotLayout, SketchCentresSheetAtNinetyPercentAndStandsAreaOnItsCorner) {
+  PlotSettingsRecord s;
+  s.SheetWidth = 100;
+  s.SheetHeight = 143.5;
+  s.AreaWidth = 100;
+  s.AreaHeight = 50;
+  // Window 400 x 287: the height is the tighter direction (143.5 / 287 > 100 / 400).
+  const auto k = PlotPreviewSketch(s, 400, 287);
+  ASSERT_TRUE(k.has_value());
+  EXPECT_NEAR(k->sheetY2 - k->sheetY1, 0.9 * 287, 1e-9);
+  EXPECT_NEAR(k->sheetX1 + k->sheetX2, 400, 1e-9);
+  EXPECT_NEAR(k->sheetY1 + k->sheetY2, 287, 1e-9);
+  const double scale = (k->sheetY2 - k->sheetY1) / 143.5;
+  EXPECT_EQ(k->areaX1, k->sheetX1);
+  EXPECT_EQ(k->areaY1, k->sheetY2);  // on the lower edge (y grows downward)
+  EXPECT_NEAR(k->areaX2 - k->areaX1, 100 * scale, 1e-9);
+  EXPECT_NEAR(k->areaY1 - k->areaY2, 50 * scale, 1e-9);
+  // A wide window: the width is tighter.
+  const auto w = PlotPreviewSketch(s, 100, 1000);
+  ASSERT_TRUE(w.has_value());
+  EXPECT_NEAR(w->sheetX2 - w->sheetX1, 90, 1e-9);
+
+  s.SheetHeight = 0;  // nothing to draw, no division by zero
+  EXPECT_FALSE(PlotPreviewSketch(s, 400, 287).has_value());
+  s.SheetHeight = 143.5;
+  EXPECT_FALSE(PlotPreviewSketch(s, 0, 0).has_value());
+}
+
 TEST(PlotLayout, PaletteSwappedForPrintingAndRestored) {
   std::array<uint32_t, 257> palette{};
   palette[0] = 0xFFFFFF;

@@ -1,0 +1,165 @@
+#include "plot_print.h"
+
+#include <QPainter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+#include "display.h"
+#include "qt_canvas.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+constexpr Rgb kPaper = MakeRgb(255, 255, 255);
+constexpr Rgb kSheetOutline = MakeRgb(255, 0, 0);
+
+ViewRecord SheetView(const PlotSettingsRecord& p) {
+  return {p.SheetCentreX, p.SheetCentreY, p.SheetWidth, p.SheetHeight};
+}
+
+QRect SheetPixels(const DisplayState& s, const PlotSettingsRecord& p) {
+  return WorldRectToPixels(s, p.SheetCentreX - p.SheetWidth / 2, p.SheetCentreY - p.SheetHeight / 2,
+                           p.SheetCentreX + p.SheetWidth / 2, p.SheetCentreY + p.SheetHeight / 2);
+}
+
+QRect AreaPixels(const DisplayState& s, const PlotSettingsRecord& p) {
+  return WorldRectToPixels(s, p.AreaCentreX - p.AreaWidth / 2, p.AreaCentreY - p.AreaHeight / 2,
+                           p.AreaCentreX + p.AreaWidth / 2, p.AreaCentreY + p.AreaHeight / 2);
+}
+
+// Puts a value back when the scope ends, however it ends.
+template <typename T>
+class Restore {
+ public:
+  explicit Restore(T& value) : value_(value), saved_(value) {}
+  ~Restore() { value_ = saved_; }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  T& value_;
+  T saved_;
+};
+
+}  // namespace
+
+QPrinter& PlotPrinter() {
+  // Made on first use (it needs the application object) and kept for the program's
+  // life, as the system's current printer is.
+  static QPrinter* printer = [] {
+    auto* p = new QPrinter(QPrinter::HighResolution);
+    if (QPrinterInfo::defaultPrinter().isNull()) p->setOutputFormat(QPrinter::PdfFormat);
+    return p;
+  }();
+  return *printer;
+}
+
+PrinterPage PlotPrinterPage(QPrinter& printer) {
+  PrinterPage page;
+  page.deviceName = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()
+                        ? std::string("PDF")
+                        : T(printer.printerName().toStdString());
+  page.printableWidth = printer.width();
+  page.printableHeight = printer.height();
+  page.twipsPerPixelX = 1440.0 / std::max(1, printer.logicalDpiX());
+  page.twipsPerPixelY = 1440.0 / std::max(1, printer.logicalDpiY());
+  return page;
+}
+
+std::string ComputePlotLayout(Drawing& d, QPrinter& printer) {
+  return ComputePlotLayout(d.PlotSettings, PlotSourcesOf(d, PlotPrinterPage(printer)));
+}
+
+void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord& view) {
+  s.ScreenWidth = std::max(1, width);
+  s.ScreenHeight = std::max(1, height);
+  s.ScreenCentreX = Nearest(s.ScreenWidth / 2.0);
+  s.ScreenCentreY = Nearest(s.ScreenHeight / 2.0);
+  s.AspectRatio = static_cast<float>(static_cast<double>(s.ScreenHeight) / s.ScreenWidth);
+  s.CurrentView = view;
+  s.SetPanForView();
+}
+
+QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
+                        double maxY) {
+  const int x1 = s.WorldToScreenX(minX), y1 = s.WorldToScreenY(minY);  // lower edge
+  const int x2 = s.WorldToScreenX(maxX), y2 = s.WorldToScreenY(maxY);  // upper edge
+  // Right and bottom edges excluded: columns x1..x2-1, rows y2..y1.
+  return QRect(QPoint(std::min(x1, x2), std::min(y1 + 1, y2)),
+               QPoint(std::max(x1, x2) - 1, std::max(y1 + 1, y2) - 1));
+}
+
+std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
+  const PlotSettingsRecord& p = d.PlotSettings;
+  if (std::string problem = PlotLayoutProblem(p); !problem.empty()) return problem;
+  DisplayState& s = d.Display;
+  PrintPaletteSwap swap(d.ColorPalette);  // white entities print black
+  Restore<uint32_t> back(s.BackColor);
+  s.BackColor = kPaper;  // the redraw clears what it draws on: the paper stays white
+
+  printer.setDocName(QStringLiteral("Quorvil"));
+  QtCanvas page(&printer);
+  QPainter& painter = page.Painter();
+  if (!painter.isActive())
+    return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
+
+  MapViewOntoOutput(s, page.Width(), page.Height() - 2, SheetView(p));
+  const QRect whole(0, 0, s.ScreenWidth, s.ScreenHeight);
+  painter.setClipRect(whole & AreaPixels(s, p));
+  Redraw(d, page);
+  painter.setClipping(false);
+  if (!painter.end()) return T("In bản vẽ không thành công: máy in không nhận trang in.");
+  return {};
+}
+
+std::string PreviewPlot(Drawing& d) {
+  const PlotSettingsRecord& p = d.PlotSettings;
+  if (std::string problem = PlotLayoutProblem(p); !problem.empty()) return problem;
+  DisplayState& s = d.Display;
+  Canvas* picture = s.Picture;
+  if (!picture) return {};
+
+  // The sheet widened to the picture's proportions.
+  const int width = std::max(1, picture->Width()), height = std::max(1, picture->Height() - 2);
+  const auto aspect = static_cast<float>(static_cast<double>(height) / width);
+  ViewRecord view = SheetView(p);
+  if (static_cast<double>(aspect) * view.Width > view.Height)
+    view.Height = static_cast<double>(aspect) * view.Width;
+  else
+    view.Width = view.Height / static_cast<double>(aspect);
+  MapViewOntoOutput(s, width, height, view);
+  picture->Clear(s.BackColor);
+
+  const QRect sheet = SheetPixels(s, p);
+  auto* qt = dynamic_cast<QtCanvas*>(picture);
+  if (qt) qt->Painter().setClipRect(QRect(0, 0, s.ScreenWidth, s.ScreenHeight + 1) & sheet & AreaPixels(s, p));
+  Redraw(d, *picture);
+  if (qt) qt->Painter().setClipping(false);
+
+  const DrawMode mode = picture->GetDrawMode();
+  const Rgb pen = picture->GetPenColor();
+  picture->SetDrawMode(DrawMode::Copy);
+  picture->SetPen(PenStyle::Solid, kSheetOutline);
+  const double left = p.SheetCentreX - p.SheetWidth / 2, bottom = p.SheetCentreY - p.SheetHeight / 2;
+  picture->Rectangle(s.WorldToScreenX(left), s.WorldToScreenY(bottom),
+                     s.WorldToScreenX(left + p.SheetWidth), s.WorldToScreenY(bottom + p.SheetHeight));
+  picture->SetPen(PenStyle::Solid, pen);
+  picture->SetDrawMode(mode);
+  return {};
+}
+
+void RestorePlotView(Drawing& d) {
+  DisplayState& s = d.Display;
+  const PrintViewRecord& v = d.PrintView;
+  const ViewRecord view{v.CentreX, v.CentreY, v.Width, v.Height};
+  if (Canvas* picture = s.Picture) {
+    MapViewOntoOutput(s, picture->Width(), picture->Height() - 2, view);
+    Redraw(d, *picture);
+  } else {
+    MapViewOntoOutput(s, s.PictureWidth, s.PictureHeight - 2, view);
+  }
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,54 @@
+// Printing the drawing to scale and its full preview: the sheet of the plot layout
+// mapped onto the printer's page (or the drawing picture) and drawn by the drawing's
+// own redraw, clipped to the plot area. The view of the drawing window is changed
+// for this and put back from the drawing's PrintView by RestorePlotView.
+#pragma once
+
+#include <QPrinter>
+#include <QRect>
+
+#include <string>
+
+#include "drawing.h"
+#include "plot_layout.h"
+
+namespace qv::draw {
+
+// The printer printing goes to, for the whole program, as the system's current
+// printer is: the default installed printer, or a PDF file when there is none.
+QPrinter& PlotPrinter();
+// Its page in printer pixels and its name ("PDF" for a PDF file).
+PrinterPage PlotPrinterPage(QPrinter& printer);
+
+// The plot layout of the drawing's PlotSettings on `printer`, reading the drawing's
+// extents, limits, PrintView and DefPoint1/DefPoint2. Returns PlotLayoutProblem.
+std::string ComputePlotLayout(Drawing& d, QPrinter& printer);
+
+// Maps `view` onto an output of `width` x `height` pixels (the height already less
+// the two rows left out): screen size, centre and aspect, the current view, the zoom
+// divisor and the pan origin. The virtual space is left as it is, so the virtual
+// records stay valid whatever the output's proportions.
+void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord& view);
+
+// The pixel rectangle between two world corners of the current mapping, as the clip
+// of printing and of the preview takes it: x from the left corner to the right one,
+// y from the upper corner down to one row past the lower one.
+QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
+                        double maxY);
+
+// Prints the sheet on `printer` (its output file when it prints to a file): black and
+// white swapped in the palette, on white paper, clipped to the plot area. The palette
+// and the picture's background colour are put back however printing ends; the view is
+// not (RestorePlotView does it). Returns an empty text when the page was printed,
+// otherwise the message telling why nothing (or not all) was printed.
+std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer);
+
+// The full preview in the drawing picture: the sheet widened to the picture's
+// proportions, the drawing clipped to the sheet and the plot area, the sheet outlined
+// in red. Returns the message when the layout cannot be shown (nothing is drawn).
+std::string PreviewPlot(Drawing& d);
+
+// The drawing picture back on the view of PrintView, redrawn.
+void RestorePlotView(Drawing& d);
+
+}  // namespace qv::draw

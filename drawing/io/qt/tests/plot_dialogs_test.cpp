@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+#include "commands.h"
+#include "display.h"
+#include "drawing_dialogs.h"
+#include "frmplotconfig.h"
+#include "plot_print.h"
+#include "qt_canvas.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+class MessageHost : public NullDrawingHost {
+ public:
+  void ShowMessage(const std::string& text, const std::string& = {}) override {
+    messages.push_back(text);
+  }
+  std::vector<std::string> messages;
+};
+
+constexpr Rgb kBack = MakeRgb(0, 0, 0);
+
+// A drawing shown on a 400 x 300 picture (302 pixels high with the two rows left
+// out), its lines in layer 0's white.
+class PlotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(d.InitKestDrawing());
+    image.fill(Qt::black);
+    picture = std::make_unique<QtCanvas>(&image);
+    d.Display.Picture = picture.get();
+    d.Display.BackColor = kBack;
+    d.Display.SetScreenSize(400, 302);
+    ASSERT_TRUE(dir.isValid());
+    PlotPrinter().setOutputFileName(QString());
+  }
+  void TearDown() override { d.Display.Picture = nullptr; }
+
+  void Line(double x1, double y1, double x2, double y2) {
+    d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
+    d.DefPoint1 = {x1, y1, 0};
+    d.DefPoint2 = {x2, y2, 0};
+    d.AddEnt(kLine, 0);
+  }
+  // The print menu's start without its dialog: the view kept, the plot window
+  // (x1, y1)-(x2, y2), the layout computed on the program's printer.
+  std::string Prepare(uint8_t areaMode, int16_t fit, double x1 = 0, double y1 = 0, double x2 = 0,
+                      double y2 = 0) {
+    ZoomCmd(d, "Extents");
+    const ViewRecord& v = d.Display.CurrentView;
+    d.PrintView = {v.CentreX, v.CentreY, v.Height, v.Width};
+    core.State.CurrentCommand = "Plot";
+    d.DefPoint1 = {x1, y1, 0};
+    d.DefPoint2 = {x2, y2, 0};
+    d.PlotSettings.AreaMode = areaMode;
+    d.PlotSettings.Fit = fit;
+    return ComputePlotLayout(d, PlotPrinter());
+  }
+  QString PdfPath() const { return dir.filePath(QStringLiteral("plot.pdf")); }
+
+  MessageHost host;
+  Drawing d{&host};
+  CommandCore core{d, nullptr, nullptr, nullptr};
+  DrawingDialogContext ctx{d, core, nullptr, {}};
+  QImage image{400, 302, QImage::Format_RGB32};
+  std::unique_ptr<QtCanvas> picture;
+  QTemporaryDir dir;
+};
+
+// Columns of a page holding dark pixels, grouped into runs: the centre of each run.
+std::vector<double> DarkColumns(const QImage& rendered) {
+  const QImage page = rendered.convertToFormat(QImage::Format_Grayscale8);
+  std::vector<bool> dark(page.width() + 1, false);
+  for (int y = 0; y < page.height(); ++y) {
+    const uchar* row = page.constScanLine(y);
+    for (int x = 0; x < page.width(); ++x)
+      if (row[x] < 128) dark[x] = true;
+  }
+  std::vector<double> centres;
+  int start = -1;
+  for (int x = 0; x < static_cast<int>(dark.size()); ++x) {
+    if (dark[x] && start < 0) start = x;
+    if (!dark[x] && start >= 0) {
+      centres.push_back((start + x - 1) / 2.0);
+      start = -1;
+    }
+  }
+  return centres;
+}
+
+TEST_F(PlotTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
+  // Two ticks 100 drawing units apart, printed at 1 mm to the unit.
+  Line(0, 0, 0, 20);
+  Line(100, 0, 100, 20);
+  d.PlotSettings.Units = 6;
+  d.PlotSettings.PrintUnits = 1;
+  d.PlotSettings.DrawingUnits = 1;
+  ASSERT_EQ(Prepare(3, 0, -10, -10, 110, 30), "");
+  const auto palette = d.ColorPalette;
+  const ViewRecord view = d.Display.CurrentView;
+  PlotPrinter().setOutputFileName(PdfPath());
+
+  RunPlotCommand("Plot", ctx);
+
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(core.State.CurrentCommand, "End");
+  EXPECT_EQ(core.State.CommandOption, "");
+  EXPECT_EQ(d.ColorPalette, palette);
+  EXPECT_EQ(d.Display.BackColor, kBack);
+  EXPECT_EQ(d.Display.CurrentView.CentreX, view.CentreX);
+  EXPECT_EQ(d.Display.CurrentView.Height, view.Height);
+  EXPECT_EQ(d.Display.ScreenHeight, 300);
+  ASSERT_TRUE(QFile::exists(PdfPath()));
+
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed: the PDF was not measured";
+  const QString stem = dir.filePath(QStringLiteral("page"));
+  ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "600", "-gray", "-aa", "no", "-aaVector", "no",
+                                         "-singlefile", PdfPath(), stem}),
+            0);
+  QImageReader::setAllocationLimit(1024);  // a whole page at 600 dpi
+  const QImage page(stem + QStringLiteral(".pgm"));
+  ASSERT_FALSE(page.isNull());
+  const std::vector<double> ticks = DarkColumns(page);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_NEAR(ticks[1] - ticks[0], 100 / 25.4 * 600, 4);  // 100 mm at 600 dpi
+}
+
+TEST_F(PlotTest, FailedPrintIsReportedAndLeavesPaletteAndViewAsTheyWere) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(1, -1), "");
+  const auto palette = d.ColorPalette;
+  const ViewRecord view = d.Display.CurrentView;
+  PlotPrinter().setOutputFileName(dir.filePath(QStringLiteral("no such folder/plot.pdf")));
+
+  RunPlotCommand("Plot", ctx);
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find(T("Không in được")), std::string::npos);
+  EXPECT_EQ(d.ColorPalette, palette);
+  EXPECT_EQ(d.Display.BackColor, kBack);
+  EXPECT_EQ(d.Display.CurrentView.Width, view.Width);
+  EXPECT_EQ(core.State.CurrentCommand, "End");
+}
+
+TEST_F(PlotTest, NothingToPrintGivesMessageInsteadOfPageOrPreview) {
+  struct Case {
+    const char* what;
+    bool lines;
+    uint8_t areaMode;
+    int16_t fit;
+    float printUnits;
+  };
+  const Case cases[] = {
+      {"empty drawing, extents", false, 1, -1, 1},  // first: nothing was ever drawn
+      {"limits never set", true, 2, -1, 1},
+      {"window with equal corners", true, 3, -1, 1},
+      {"print units 0", true, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.lines) Line(-5, -5, 5, 5);
+    d.PlotSettings.PrintUnits = c.printUnits;
+    const std::string problem = Prepare(c.areaMode, c.fit, 3, 3, 3, 3);
+    EXPECT_NE(problem, "") << c.what;
+    PlotPrinter().setOutputFileName(PdfPath());
+    EXPECT_EQ(PrintDrawingToPlotter(d, PlotPrinter()), problem) << c.what;
+    EXPECT_FALSE(QFile::exists(PdfPath())) << c.what;
+    const QImage before = image.copy();
+    EXPECT_EQ(PreviewPlot(d), problem) << c.what;
+    EXPECT_EQ(image, before) << c.what;
+  }
+}
+
+TEST_F(PlotTest, FullPreviewShowsOnlyThePlotAreaInsideTheOutlinedSheet) {
+  // Lines filling the whole neighbourhood of the plot window.
+  for (int y = -100; y <= 100; y += 2) Line(-100, y, 100, y);
+  ASSERT_EQ(Prepare(3, -1, 0, 0, 40, 20), "");
+  ASSERT_EQ(PreviewPlot(d), "");
+  EXPECT_EQ(core.State.CurrentCommand, "Plot");
+
+  const PlotSettingsRecord& p = d.PlotSettings;
+  const DisplayState& s = d.Display;
+  const QRect area = WorldRectToPixels(s, 0, 0, 40, 20);
+  const int sheetLeft = s.WorldToScreenX(p.SheetCentreX - p.SheetWidth / 2);
+  const int sheetRight = s.WorldToScreenX(p.SheetCentreX + p.SheetWidth / 2);
+  // A portrait sheet on a landscape picture: empty margins left and right.
+  ASSERT_GT(sheetLeft, 20);
+  ASSERT_LT(sheetRight, 380);
+  int red = 0, inside = 0, stray = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (c == qRgb(255, 0, 0)) ++red;
+      else if (c != qRgb(0, 0, 0)) (area.contains(x, y) ? inside : stray)++;
+    }
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(stray, 0);
+  EXPECT_GT(red, 2 * (300 - 20));  // the sheet's outline, its two long sides at least
+  EXPECT_EQ(image.pixel(sheetLeft, 150), qRgb(255, 0, 0));
+
+  RestoreDrawingAfterPlot(ctx);
+  EXPECT_EQ(d.Display.CurrentView.Width, d.PrintView.Width);
+  EXPECT_EQ(d.Display.CurrentView.CentreY, d.PrintView.CentreY);
+}
+
+// Clicks a button of the modal plot dialog once it is shown. A dialog still open a
+// while later (a step that kept it open) is left through "Thoát in", so that a
+// failing test ends.
+void ClickInDialog(const char* button, const char* option = nullptr) {
+  QTimer::singleShot(0, [=] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    if (option) dialog->findChild<QRadioButton*>(option)->click();
+    dialog->findChild<QPushButton*>(button)->click();
+    QTimer::singleShot(2000, [] {
+      if (QWidget* open = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "the plot dialog stayed open";
+        open->findChild<QPushButton*>("CmdCancel")->click();
+      }
+    });
+  });
+}
+
+TEST_F(PlotTest, DialogStepsDriveTheCommand) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(0, -1, 0, 0, 10, 10), "");
+
+  ClickInDialog("cmdPickWindows", "optPlotParameters3");
+  RunPlotCommand("Show", ctx);
+  EXPECT_EQ(core.State.CurrentCommand, "Plot");
+  EXPECT_EQ(core.State.CommandOption, "PlotWindow");
+  EXPECT_EQ(d.PlotSettings.AreaMode, 3);
+
+  ClickInDialog("cmdPrintPreview", "optPrintPreview1");
+  RunPlotCommand("Show", ctx);
+  EXPECT_EQ(core.State.CurrentCommand, "Plot");
+  EXPECT_EQ(core.State.CommandOption, "Preview");
+
+  // "Thoát in" undoes what this opening of the dialog changed and ends the command.
+  ClickInDialog("CmdCancel", "optPlotParameters1");
+  RunPlotCommand("Show", ctx);
+  EXPECT_EQ(core.State.CurrentCommand, "End");
+  EXPECT_EQ(core.State.CommandOption, "");
+  EXPECT_EQ(d.PlotSettings.AreaMode, 3);
+}
+
+TEST_F(PlotTest, DialogEditsScaleUnitsAndFit) {
+  Line(0, 0, 100, 50);
+  ASSERT_EQ(Prepare(1, -1), "");
+  d.PlotSettings.Units = 6;
+  FrmPlotConfig dialog(ctx, PlotPrinter());
+  const PlotSettingsRecord& s = d.PlotSettings;
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("In và cài đặt các tham số in"));
+  EXPECT_EQ(dialog.Label2->text(), QString::fromUtf8("Đơn vị in (mm) =  Đơn vị vẽ"));
+  EXPECT_EQ(dialog.lblShowPrinter->text(), QStringLiteral("PDF"));
+  // Fitted: the boxes show the scale fitting produced and cannot be edited.
+  EXPECT_TRUE(dialog.ChkFit->isChecked());
+  EXPECT_FALSE(dialog.txtPrintUnits->isEnabled());
+  EXPECT_EQ(dialog.txtPrintUnits->text().toStdString(), PlotScaleTexts(s).first);
+  EXPECT_EQ(dialog.txtDrawingUnits->text().toStdString(), PlotScaleTexts(s).second);
+
+  dialog.ChkFit->click();
+  EXPECT_EQ(s.Fit, 0);
+  EXPECT_TRUE(dialog.txtDrawingUnits->isEnabled());
+  EXPECT_EQ(dialog.txtPrintUnits->text(), QStringLiteral("1.0000"));
+
+  dialog.optUnits[0]->click();  // inch: the print units follow
+  EXPECT_EQ(s.Units, 5);
+  EXPECT_NEAR(s.PrintUnits, 1 / 25.4, 1e-7);
+  EXPECT_EQ(dialog.Label2->text(), QString::fromUtf8("Đơn vị in (inches) =  Đơn vị vẽ"));
+  EXPECT_EQ(dialog.txtPrintUnits->text(), QStringLiteral(".0394"));
+  dialog.optUnits[1]->click();
+  EXPECT_NEAR(s.PrintUnits, 1, 1e-6);  // not rounded to the four decimals shown
+
+  dialog.txtDrawingUnits->setText(QStringLiteral("0.5 m"));  // as typed
+  dialog.txtDrawingUnits->setModified(true);
+  dialog.cmdPrint->click();
+  EXPECT_EQ(s.DrawingUnits, 0.5F);
+  EXPECT_NEAR(s.SheetHeight, s.PaperHeight * 0.5, 1e-4);
+  EXPECT_EQ(core.State.CommandOption, "Plot");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(PlotTest, DialogStaysOpenWithMessageWhenNothingCanBePrinted) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(0, -1), "");
+  core.State.CommandOption = "Show";
+  FrmPlotConfig dialog(ctx, PlotPrinter());
+  dialog.show();
+  dialog.optPlotParameters[2]->click();  // limits never set
+  dialog.cmdPrint->click();
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(core.State.CommandOption, "Show");
+}
+
+}  // namespace
+}  // namespace qv::draw
