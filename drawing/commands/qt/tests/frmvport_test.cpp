@@ -1,0 +1,208 @@
+#include "frmvport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "picvport.h"
+
+namespace qv {
+namespace {
+
+using draw::Drawing;
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// A window over a small drawing (a frame, its diagonals and a circle), shown and
+// zoomed to the drawing's extents at a fixed size.
+class DrawingWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w = std::make_unique<frmVPORT>();
+    w->SetMessageHandler([this](QWidget*, const QString&, const QString& text) { messages.push_back(text); });
+    Drawing& d = w->Database();
+    const double frame[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 60}, {100, 60, 0, 60}, {0, 60, 0, 0}};
+    for (const auto& l : frame) AddLine(l[0], l[1], l[2], l[3]);
+    AddLine(0, 0, 100, 60);
+    AddLine(0, 60, 100, 0);
+    d.DefObjToLayer(draw::kCircle, 1, 2, 3);
+    d.DefPoint1 = {50, 30, 0};
+    d.DefPoint2 = {70, 30, 0};
+    d.AddEnt(draw::kCircle, 0);
+    w->ShowZoomedToExtents();
+    w->showNormal();
+    w->resize(900, 650);
+    Settle();
+    w->Picture()->SettleLayout();
+    draw::ZoomCmd(d, "Extents");
+  }
+
+  void AddLine(double x1, double y1, double x2, double y2) {
+    Drawing& d = w->Database();
+    d.DefObjToLayer(draw::kLine, 1, 2, 2);
+    d.DefPoint1 = {x1, y1, 0};
+    d.DefPoint2 = {x2, y2, 0};
+    d.AddEnt(draw::kLine, 0);
+  }
+
+  QAction* Action(const char* name) {
+    QAction* a = w->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(w->Picture(), b, {}, p); }
+  // A move of the mouse with no button down, straight to the picture.
+  void Move(QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->Picture()->mapToGlobal(p)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Picture(), &move);
+  }
+  Drawing& D() { return w->Database(); }
+  draw::CommandState& State() { return w->Core().State; }
+
+  std::unique_ptr<frmVPORT> w;
+  std::vector<QString> messages;
+};
+
+TEST_F(DrawingWindow, EveryStarterHasItsMenuItemAndTheToolbarItsButtonsInOrder) {
+  for (const draw::MenuStarter& s : draw::MenuStarters())
+    EXPECT_NE(w->findChild<QAction*>(QString::fromUtf8(s.Item.data(), static_cast<int>(s.Item.size()))),
+              nullptr)
+        << s.Item;
+  const QList<QAction*> actions = w->findChild<QToolBar*>(QStringLiteral("TlbView"))->actions();
+  ASSERT_EQ(actions.size(), 34);  // 31 buttons, 3 separators
+  int button = 0;
+  for (int i = 0; i < actions.size(); ++i) {
+    if (i == 8 || i == 17 || i == 22) {
+      EXPECT_TRUE(actions[i]->isSeparator()) << i;
+      continue;
+    }
+    const draw::ToolButton& b = draw::ToolButtons()[static_cast<size_t>(button++)];
+    EXPECT_EQ(actions[i]->objectName().toStdString(), b.Key);
+    EXPECT_EQ(actions[i]->toolTip().toStdString(), b.ToolTip);
+    EXPECT_FALSE(actions[i]->icon().isNull()) << b.Key;
+  }
+  EXPECT_EQ(w->PanelText(3), QStringLiteral("0"));
+}
+
+// Two clicks of the Line command, started from the menu or from the toolbar, add one
+// line between the clicked points.
+TEST_F(DrawingWindow, TwoClicksOfLineAddALineBetweenThem) {
+  for (const char* starter : {"MnuDrawLine", "Line"}) {
+    SCOPED_TRACE(starter);
+    const int32_t lines = D().LineCount(), entities = D().EntityCount();
+    Action(starter)->trigger();
+    EXPECT_EQ(State().CurrentCommand, "Line");
+    Click(QPoint(120, 90));
+    Move(QPoint(200, 150));
+    Click(QPoint(310, 240));
+    ASSERT_EQ(D().LineCount(), lines + 1);
+    EXPECT_EQ(D().EntityCount(), entities + 1);
+    EXPECT_EQ(D().Entities.back().Kind, draw::kLine);
+    const draw::LineRecord& l = D().Lines.back();
+    const draw::DisplayState& s = D().Display;
+    EXPECT_NEAR(l.P1.X, s.ScreenToWorldX(120), 1e-9);
+    EXPECT_NEAR(l.P1.Y, s.ScreenToWorldY(90), 1e-9);
+    EXPECT_NEAR(l.P2.X, s.ScreenToWorldX(310), 1e-9);
+    EXPECT_NEAR(l.P2.Y, s.ScreenToWorldY(240), 1e-9);
+    EXPECT_EQ(State().ClickCount, 0);
+  }
+}
+
+// A resize rebuilds the picture around the view shown: twenty resizes and back
+// leave the same view and the same picture; a burst of resizes is laid out once.
+TEST_F(DrawingWindow, ResizesKeepTheViewAndABurstIsLaidOutOnce) {
+  draw::ZoomCmd(D(), "Plus", 300, 200);
+  const draw::ViewRecord view = D().Display.CurrentView;
+  const QSize size = w->size();
+  const QImage before = w->Picture()->Image().copy();
+  ASSERT_FALSE(before.isNull());
+  for (int i = 0; i < 20; ++i) {
+    w->resize(500 + 37 * i, 400 + (i % 5) * 61);
+    Settle();
+    EXPECT_EQ(D().Display.CurrentView.CentreX, view.CentreX);
+    EXPECT_EQ(D().Display.CurrentView.CentreY, view.CentreY);
+    EXPECT_EQ(D().Display.CurrentView.Height, view.Height);
+    EXPECT_EQ(w->Picture()->Image().size(), w->Picture()->size());
+  }
+  const int layouts = w->Picture()->LayoutCount();
+  for (int i = 0; i < 5; ++i) w->resize(size.width() + 10 * i, size.height() - 5 * i);
+  w->resize(size);
+  Settle();
+  EXPECT_EQ(w->Picture()->LayoutCount(), layouts + 1);
+  EXPECT_TRUE(w->Picture()->Image() == before);
+  // A window folded to nothing keeps its picture.
+  w->resize(size.width(), 1);
+  Settle();
+  w->resize(size);
+  Settle();
+  EXPECT_EQ(D().Display.CurrentView.Height, view.Height);
+  EXPECT_TRUE(w->Picture()->Image() == before);
+}
+
+// A toolbar zoom interrupts the Line command; the right button after the zoom
+// brings Line back with its first point.
+TEST_F(DrawingWindow, RightButtonAfterToolbarZoomResumesLine) {
+  Action("Line")->trigger();
+  Click(QPoint(200, 150));
+  const draw::Point3D first = D().DefPoint1;
+  Action("ZoomPlus")->trigger();
+  EXPECT_EQ(State().CurrentCommand, "Zoom");
+  EXPECT_EQ(State().SavedCommand, "Line");
+  const double height = D().Display.CurrentView.Height;
+  Click(QPoint(400, 300));
+  EXPECT_LT(D().Display.CurrentView.Height, height);
+  Click(QPoint(400, 300), Qt::RightButton);
+  EXPECT_EQ(State().CurrentCommand, "Line");
+  EXPECT_EQ(State().CommandOption, "Line");
+  EXPECT_EQ(D().DefPoint1.X, first.X);
+  EXPECT_EQ(D().DefPoint1.Y, first.Y);
+  EXPECT_EQ(D().LineCount(), 6);
+}
+
+// The second press of a double click is the double click itself: it closes the
+// polyline without adding the point a second time.
+TEST_F(DrawingWindow, DoubleClickClosesPolylineWithoutASecondPoint) {
+  Action("MnuDrawPolyline")->trigger();
+  Click(QPoint(100, 100));
+  Click(QPoint(300, 120));
+  // What the desktop sends for a double click: press, release, double click, release.
+  Click(QPoint(250, 300));
+  QTest::mouseDClick(w->Picture(), Qt::LeftButton, {}, QPoint(250, 300));
+  QTest::mouseRelease(w->Picture(), Qt::LeftButton, {}, QPoint(250, 300));
+  ASSERT_EQ(D().PolylineCount(), 1);
+  const draw::EntityHeader* header = nullptr;
+  for (const draw::EntityHeader& h : D().Entities)
+    if (h.Kind == draw::kPolyline) header = &h;
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->Flags & 1, 1);
+  EXPECT_EQ(D().VertexCount(), 3);
+}
+
+TEST_F(DrawingWindow, PanelClicksOnlyOnLayerAndSnapPanels) {
+  State().CurrentCommand = "Line";
+  for (int panel : {1, 2}) {
+    w->sbStatusBar_PanelClick(panel);
+    EXPECT_EQ(State().CurrentCommand, "Line");
+  }
+  w->sbStatusBar_PanelClick(3);
+  EXPECT_EQ(State().CurrentCommand, "Layer");
+  w->sbStatusBar_PanelClick(4);
+  EXPECT_EQ(State().CurrentCommand, "Osnap");
+  EXPECT_EQ(w->PanelText(2), QString::fromUtf8("Bắt điểm"));
+}
+
+}  // namespace
+}  // namespace qv
