@@ -395,10 +395,16 @@ void frmVPORT::BuildStatusBar() {
     label->setToolTip(QString::fromUtf8(p.ToolTip));
     label->setText(QString::fromUtf8(p.Text));
     label->setMinimumWidth(PanelPixels(p.MinWidth));
-    if (i == 1)
+    if (i == 1) {
       label->resize(PanelPixels(p.Width), label->height());
-    else
+    } else if (i == 3) {
+      // Wide enough for the one text the snap panel shows.
+      const int needed = label->fontMetrics().horizontalAdvance(QString::fromUtf8("Bđ")) +
+                         2 * label->frameWidth() + 6;
+      label->setFixedWidth(std::max(PanelPixels(p.Width), needed));
+    } else {
       label->setFixedWidth(std::max(PanelPixels(p.Width), PanelPixels(p.MinWidth)));
+    }
     bar->addWidget(label, i == 1 ? 1 : 0);
     panelLabels_[static_cast<size_t>(i)] = label;
   }
@@ -406,7 +412,15 @@ void frmVPORT::BuildStatusBar() {
 
 void frmVPORT::SetPanelText(int panel, const std::string& text) {
   if (panel < 1 || panel > 4) return;
-  panelLabels_[static_cast<size_t>(panel - 1)]->setText(FromTcvn3(text));
+  QLabel* label = panelLabels_[static_cast<size_t>(panel - 1)];
+  const QString shown = FromTcvn3(text);
+  label->setText(shown);
+  // The cursor's coordinates are never cut: the panel widens to a longer text (and
+  // keeps that width, so that it does not jump while the mouse moves).
+  if (panel == 1) {
+    const int needed = label->fontMetrics().horizontalAdvance(shown) + 2 * label->frameWidth() + 8;
+    if (needed > label->width()) label->setFixedWidth(needed);
+  }
 }
 
 QString frmVPORT::PanelText(int panel) const {
@@ -479,15 +493,9 @@ void frmVPORT::SaveDxf() {
 
 // The plot starts with the view now shown as its window.
 void frmVPORT::StartPrint() {
-  draw::Drawing& d = *drawing_;
-  d.Status(T("Mở tệp"));
-  const draw::ViewRecord v = d.Display.CurrentView;
-  draw::CalcDrawingExt(d);
-  d.DefPoint1.X = v.CentreX - v.Width / 2;
-  d.DefPoint1.Y = v.CentreY - v.Height / 2;
-  d.DefPoint2.X = v.CentreX + v.Width / 2;
-  d.DefPoint2.Y = v.CentreY + v.Height / 2;
-  dialogs_->PlotCommand(core_->State.CommandOption);
+  draw::DrawingDialogContext ctx{*drawing_, *core_, this, [this] { RedrawPicture(); }};
+  draw::StartPlotCommand(ctx);
+  picture_->update();
 }
 
 }  // namespace qv

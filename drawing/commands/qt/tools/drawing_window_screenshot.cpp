@@ -1,0 +1,138 @@
+// Opens the drawing window over a network-sized drawing (about 200 points with
+// their names, the sides between them and a frame) and grabs PNGs: the whole
+// window zoomed to extents, the Line command under way, a zoomed view, and the
+// menus. Usage: quorvil_drawing_window_screenshot <out-dir>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+
+#include "display.h"
+#include "frmvport.h"
+#include "picvport.h"
+#include "tcvn3.h"
+
+using namespace qv;
+using namespace qv::draw;
+
+namespace {
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Line(Drawing& d, double x1, double y1, double x2, double y2, int color) {
+  d.DefObjToLayer(kLine, 1, 2, static_cast<int16_t>(color));
+  d.DefPoint1 = {x1, y1, 0};
+  d.DefPoint2 = {x2, y2, 0};
+  d.AddEnt(kLine, 0);
+}
+
+void Text(Drawing& d, double x, double y, double h, const std::string& utf8, int color) {
+  d.DefObjToLayer(kText, 1, 2, static_cast<int16_t>(color));
+  d.CurrentText.AlignPoint = d.CurrentText.InsPoint = {x, y, 0};
+  d.CurrentText.Height = h;
+  d.CurrentText.Justify = 17;
+  d.CurrentText.Rotation = 0;
+  d.CurrentText.StyleIndex = 0;
+  d.CurrentText.WidthFactor = 1;
+  d.CurrentText.Text = T(utf8);
+  d.AddEnt(kText, 0);
+}
+
+// A network of 14 x 14 points on a slightly irregular grid, sides to the right and
+// upward neighbours and some diagonals, a circle and a name at every point.
+void FillNetwork(Drawing& d) {
+  const int n = 14;
+  auto px = [](int i, int j) { return 1000 + 250.0 * i + 40 * std::sin(i * 1.7 + j); };
+  auto py = [](int i, int j) { return 2000 + 250.0 * j + 40 * std::cos(j * 1.3 + i); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      if (i + 1 < n) Line(d, px(i, j), py(i, j), px(i + 1, j), py(i + 1, j), 7);
+      if (j + 1 < n) Line(d, px(i, j), py(i, j), px(i, j + 1), py(i, j + 1), 7);
+      if ((i + j) % 3 == 0 && i + 1 < n && j + 1 < n)
+        Line(d, px(i, j), py(i, j), px(i + 1, j + 1), py(i + 1, j + 1), 4);
+      d.DefObjToLayer(kCircle, 1, 2, 1);
+      d.DefPoint1 = {px(i, j), py(i, j), 0};
+      d.DefPoint2 = {px(i, j) + 18, py(i, j), 0};
+      d.AddEnt(kCircle, 0);
+      Text(d, px(i, j) + 25, py(i, j) + 25, 30, "Đ" + std::to_string(i * n + j + 1), 2);
+    }
+  const double x0 = 800, y0 = 1800, x1 = 4700, y1 = 5700;
+  Line(d, x0, y0, x1, y0, 3);
+  Line(d, x1, y0, x1, y1, 3);
+  Line(d, x1, y1, x0, y1, 3);
+  Line(d, x0, y1, x0, y0, 3);
+  Text(d, 1500, 5550, 80, "Sơ đồ lưới khống chế mặt bằng", 6);
+}
+
+void Move(QWidget* w, QPoint p) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void Press(QWidget* w, QPoint p) {
+  QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  QDir().mkpath(out);
+
+  frmVPORT w;
+  w.SetMessageHandler([](QWidget*, const QString&, const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  });
+  FillNetwork(w.Database());
+  w.ShowZoomedToExtents();
+  w.showNormal();
+  w.resize(1200, 820);
+  Settle();
+  w.Picture()->SettleLayout();
+  ZoomCmd(w.Database(), "Extents");
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window.png"));
+
+  // The Line command under way: one click, the cursor elsewhere.
+  QWidget* pic = w.Picture();
+  w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
+  Move(pic, QPoint(300, 300));
+  Press(pic, QPoint(420, 380));
+  for (int i = 0; i < 10; ++i) Move(pic, QPoint(430 + 20 * i, 390 + 12 * i));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_line.png"));
+  Press(pic, QPoint(630, 510));
+
+  // Zoomed in twice about the middle of the picture.
+  ZoomCmd(w.Database(), "Plus", pic->width() / 2, pic->height() / 2);
+  ZoomCmd(w.Database(), "Plus", pic->width() / 2, pic->height() / 2);
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_zoomed.png"));
+
+  // The menus, each on its own.
+  for (QAction* a : w.menuBar()->actions()) {
+    QMenu* m = a->menu();
+    if (!m) continue;
+    m->popup(w.mapToGlobal(QPoint(0, 0)));
+    Settle();
+    m->grab().save(out + QStringLiteral("/drawing_window_") + m->objectName() + QStringLiteral(".png"));
+    m->hide();
+  }
+  return 0;
+}
