@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
 #include <QMouseEvent>
@@ -202,6 +204,33 @@ TEST_F(DrawingWindow, PanelClicksOnlyOnLayerAndSnapPanels) {
   w->sbStatusBar_PanelClick(4);
   EXPECT_EQ(State().CurrentCommand, "Osnap");
   EXPECT_EQ(w->PanelText(2), QString::fromUtf8("Bắt điểm"));
+}
+
+// The File menu's DXF export writes the drawing to the chosen file; a cancelled
+// save dialog writes nothing. Exit closes the window and brings the main window back.
+TEST_F(DrawingWindow, FileMenuExportsDxfAndExitShowsTheMainWindow) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ve.dxf"));
+  QString answer;
+  w->SetSaveFileHandler([&answer](QWidget*, const QString&) { return answer; });
+  Action("mnuFileSaveDXF")->trigger();
+  EXPECT_FALSE(QFile::exists(path));
+  answer = path;
+  Action("mnuFileSaveDXF")->trigger();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray dxf = f.readAll();
+  EXPECT_TRUE(dxf.contains("LINE\r\n"));
+  EXPECT_TRUE(dxf.endsWith("EOF\r\n"));
+  EXPECT_EQ(State().CurrentCommand, "Save");
+  EXPECT_TRUE(messages.empty());
+
+  QWidget main;
+  frmVPORT second(&main);
+  second.show();
+  second.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+  EXPECT_FALSE(second.isVisible());
+  EXPECT_TRUE(main.isVisible());
 }
 
 }  // namespace
