@@ -309,16 +309,22 @@ void DivideEntity(Drawing& d, const EntityHeader& source, int32_t n) {
     }
     AddPoints(d, points);
   } else if (header.Kind == kPolyline) {
-    const PolylineRecord p = d.Polylines[header.Index];
-    double length = 0;
-    for (int32_t k = p.FirstVertex; k < p.LastVertex; ++k) {
-      length += Distance2D(d.Vertices[k], d.Vertices[k + 1]);
-    }
-    if (header.Flags == 1 && p.LastVertex > p.FirstVertex) {
-      length += Distance2D(d.Vertices[p.LastVertex], d.Vertices[p.FirstVertex]);
-    }
-    MeasureEntity(d, header, length / n);
+    MeasureEntity(d, header, PathLength(d, header) / n);
   }
+}
+
+double PathLength(const Drawing& d, const EntityHeader& header) {
+  if (header.Kind == kLine) return Distance2D(d.Lines[header.Index].P1, d.Lines[header.Index].P2);
+  if (header.Kind != kPolyline) return 0;
+  const PolylineRecord p = d.Polylines[header.Index];
+  double length = 0;
+  for (int32_t k = p.FirstVertex; k < p.LastVertex; ++k) {
+    length += Distance2D(d.Vertices[k], d.Vertices[k + 1]);
+  }
+  if (header.Flags == 1 && p.LastVertex > p.FirstVertex) {
+    length += Distance2D(d.Vertices[p.LastVertex], d.Vertices[p.FirstVertex]);
+  }
+  return length;
 }
 
 void MeasureEntity(Drawing& d, const EntityHeader& source, double length) {

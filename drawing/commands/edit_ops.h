@@ -42,6 +42,9 @@ void MeasurePoints(double length, const Point3D& p1, const Point3D& p2,
 // (its length / n) along it. Other kinds, or n < 1: nothing. The points are POINT
 // entities on the current layer, line type and colour.
 void DivideEntity(Drawing& d, const EntityHeader& header, int32_t n);
+// The length of a LINE, or of a POLYLINE along its sides (the closing side too
+// when closed); 0 for other kinds.
+double PathLength(const Drawing& d, const EntityHeader& header);
 // Points every `length` along a LINE or POLYLINE from its first point, running on
 // from side to side of a polyline (its closing side too when closed). A length of
 // 0 or less adds nothing; a side of length 0 is passed over.

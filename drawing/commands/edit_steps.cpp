@@ -11,6 +11,14 @@
 
 namespace qv::draw {
 
+namespace {
+
+// More points than this along one entity is a mistyped count or length, not a
+// drawing: adding them would only exhaust the memory.
+constexpr double kMaxMarkPoints = 100000;
+
+}  // namespace
+
 void CommandCore::DivideOrMeasurePick() {
   const std::string& cmd = State.CurrentCommand;
   if (State.CommandOption != "Select Object" || (cmd != "Divide" && cmd != "Measure")) return;
@@ -26,12 +34,22 @@ void CommandCore::DivideOrMeasurePick() {
   if (!std::isfinite(value)) value = 0;
   if (cmd == "Divide") {
     d_.Params.DivideCount = Nearest(value);
-    if (picked && d_.Params.DivideCount > 0) DivideEntity(d_, target, d_.Params.DivideCount);
     d_.StatusMessage = std::to_string(d_.Params.DivideCount) + T(" phần");
+    if (picked && d_.Params.DivideCount > 0) {
+      if (d_.Params.DivideCount > kMaxMarkPoints)
+        d_.StatusMessage = T("Quá nhiều điểm (hơn 100000), không chia đối tượng");
+      else
+        DivideEntity(d_, target, d_.Params.DivideCount);
+    }
   } else {
     d_.Params.MeasureLength = value;
-    if (picked) MeasureEntity(d_, target, value);
     d_.StatusMessage = T("Chiều dài =") + GeneralNumber(value);
+    if (picked && value > 0) {
+      if (PathLength(d_, target) / value > kMaxMarkPoints)
+        d_.StatusMessage = T("Quá nhiều điểm (hơn 100000), không chia đối tượng");
+      else
+        MeasureEntity(d_, target, value);
+    }
   }
   State.CommandOption.clear();
   ClearSelection(d_);

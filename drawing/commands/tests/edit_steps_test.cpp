@@ -79,11 +79,14 @@ TEST_F(EditStepsTest, DivideAndMeasureThePickedEntity) {
       {"mnuModifyMeasure", "3", 5, {3, 6, 9}, "Chiều dài =3"},
       {"mnuModifyMeasure", "2.5", 5, {2.5, 5, 7.5, 10}, "Chiều dài =2.5"},
       {"mnuModifyMeasure", "abc", 5, {}, "Chiều dài =0"},
+      // A mistyped value that would bury the line under points adds none.
+      {"mnuModifyDivide", "1e9", 5, {}, "Quá nhiều điểm (hơn 100000), không chia đối tượng"},
+      {"mnuModifyMeasure", "0.00001", 5, {}, "Quá nhiều điểm (hơn 100000), không chia đối tượng"},
   };
-  double y = -75;
+  double y = -100;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item) + " " + c.box);
-    y += 25;
+    y += 20;
     const int32_t line = AddLine(0, y, 10, y);
     core.StartMenuItem(*FindMenuStarter(c.item));
     palette.boxes[0] = c.box;
