@@ -28,6 +28,16 @@ bool HasOutputFile(QPrinter& printer, QWidget* owner) {
   return true;
 }
 
+// The picture shows another view than the one kept when printing started: the
+// full preview's.
+bool ShowsPreview(const Drawing& d) {
+  const ViewRecord& v = d.Display.CurrentView;
+  const PrintViewRecord& p = d.PrintView;
+  if (!(p.Width > 0 && p.Height > 0)) return false;
+  return v.CentreX != p.CentreX || v.CentreY != p.CentreY || v.Width != p.Width ||
+         v.Height != p.Height;
+}
+
 void Print(DrawingDialogContext& ctx) {
   Drawing& d = ctx.drawing;
   QPrinter& printer = PlotPrinter();
@@ -70,6 +80,9 @@ void RunPlotCommand(std::string_view option, DrawingDialogContext& ctx) {
   }
   Drawing& d = ctx.drawing;
   if (step == "Cancel") {
+    // Leaving from a full preview (a toolbar button brought the dialog back) shows
+    // the drawing as it was, not the sheet.
+    if (ShowsPreview(d)) RestorePlotView(d);
     EndCommand(state);
   } else if (step == "Preview") {
     const std::string problem = PreviewPlot(d);

@@ -256,12 +256,18 @@ TEST_F(PlotTest, DialogStepsDriveTheCommand) {
   EXPECT_EQ(core.State.CurrentCommand, "Plot");
   EXPECT_EQ(core.State.CommandOption, "Preview");
 
-  // "Thoát in" undoes what this opening of the dialog changed and ends the command.
+  EXPECT_NE(d.Display.CurrentView.Width, d.PrintView.Width);  // the preview's view
+
+  // "Thoát in" (the dialog brought back from the preview by a toolbar button) undoes
+  // what this opening of the dialog changed, ends the command and shows the drawing
+  // as it was.
   ClickInDialog("CmdCancel", "optPlotParameters1");
   RunPlotCommand("Show", ctx);
   EXPECT_EQ(core.State.CurrentCommand, "End");
   EXPECT_EQ(core.State.CommandOption, "");
   EXPECT_EQ(d.PlotSettings.AreaMode, 3);
+  EXPECT_EQ(d.Display.CurrentView.Width, d.PrintView.Width);
+  EXPECT_EQ(d.Display.CurrentView.CentreX, d.PrintView.CentreX);
 }
 
 TEST_F(PlotTest, DialogEditsScaleUnitsAndFit) {
