@@ -491,6 +491,12 @@ void CommandCore::MouseUp(int button, int shift, float x, float y) {
   DivideOrMeasurePick();
   (void)x;
   (void)y;
+  if (State.CommandOption == "Select Object") {
+    const PixelBox& r = d_.Display.RubberAnchor;
+    PickEditTarget(r.X1, r.Y1);
+  }
+  if (State.CurrentCommand == "Trim" || State.CurrentCommand == "Extend")
+    State.CommandOption = "Select Object";
 }
 
 void CommandCore::KeyDown(int keyCode, int shift) {

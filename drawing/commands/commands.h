@@ -177,6 +177,8 @@ class CommandCore {
   void AddText();
   void PlaceInsert();
   void OpenFormatDialog(std::string_view form);
+  // The single pick of Trim, Extend, Break and Offset around the pixel (x, y).
+  void PickEditTarget(int32_t x, int32_t y);
 
   Drawing& d_;
   StatusPanels* panels_;

@@ -1,0 +1,65 @@
+// The single picks of the commands that work on one target entity: Trim and Extend
+// (against the edges selected before), Break, and Offset (picked, then offset by
+// the palette's distance on the second click).
+#include <cmath>
+
+#include "commands.h"
+#include "edit_ops.h"
+#include "numtext.h"
+#include "tcvn3.h"
+#include "trim_ops.h"
+
+namespace qv::draw {
+
+void CommandCore::PickEditTarget(int32_t x, int32_t y) {
+  const std::string& cmd = State.CurrentCommand;
+  const bool trim = cmd == "Trim", extend = cmd == "Extend", brk = cmd == "Break";
+  if (trim || extend || brk) {
+    if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue) {
+      if (trim) TrimEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
+      if (extend) ExtendEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
+      if (brk) BreakEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y, d_.DefPoint2.X, d_.DefPoint2.Y);
+    }
+    // A miss counts no click either: the next click is a first click again, with
+    // its own pixel and point.
+    State.ClickCount = 0;
+    return;
+  }
+  if (cmd != "Offset") return;
+  Canvas* c = Picture();
+  if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue && c) HighlightSelection(d_, *c);
+  if (State.ClickCount != 2) return;
+  const std::string box = palette_ ? palette_->BoxText(0) : std::string();
+  const bool numeric = IsNumeric(box);
+  if (!numeric) {
+    // A distance that is no number offsets nothing.
+    d_.StatusMessage = T("Khoảng cách phải là một số");
+    d_.Status(d_.StatusMessage);
+  } else {
+    d_.Params.OffsetDistance = LeadingValue(box);
+  }
+  if (numeric && d_.Selection.SelectionCount() > 0) {
+    const double distance = d_.Params.OffsetDistance;
+    const EntityHeader target = d_.Entities[d_.Selection.SelectionList.back()];
+    const int32_t before = d_.EntityCount();
+    d_.CurrentEntity = target;
+    OffsetEntity(d_, distance > 0 ? 1 : (distance < 0 ? -1 : 0), std::fabs(distance));
+    if (d_.EntityCount() > before) {
+      d_.CurrentEntity = d_.Entities[d_.EntityCount()];
+      DrawAdded();
+    }
+    if (c) EraseSelection(d_, *c);
+    d_.CurrentEntity = target;
+    DrawAdded();
+  } else if (c) {
+    EraseSelection(d_, *c);
+    for (int32_t k = 1; k <= d_.Selection.SelectionCount(); ++k) {
+      d_.CurrentEntity = d_.Entities[d_.Selection.SelectionList[k]];
+      DrawAdded();
+    }
+  }
+  ClearSelection(d_);
+  State.ClickCount = 0;
+}
+
+}  // namespace qv::draw
