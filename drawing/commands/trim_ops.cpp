@@ -358,8 +358,9 @@ void ExtendPolyline(Drawing& d, int32_t target) {
   const int32_t moving = start ? f0 : l0;
   const LineRecord seg = start ? LineRecord{d.Vertices[f0 + 1], d.Vertices[f0]}
                                : LineRecord{d.Vertices[l0 - 1], d.Vertices[l0]};
+  const std::vector<Cut> cuts = SegmentCrossings(d, seg, Crossings::kOutside);
   const Cut *near1, *near2;
-  NearestBeyond(SegmentCrossings(d, seg, Crossings::kOutside), near1, near2);
+  NearestBeyond(cuts, near1, near2);
   if (!near2) return;
   EraseDrawn(d, h);
   d.Vertices[moving] = {near2->p.X, near2->p.Y, 0};
