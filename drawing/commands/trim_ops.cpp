@@ -370,19 +370,6 @@ void ExtendPolyline(Drawing& d, int32_t target) {
 
 }  // namespace
 
-void SortIntersPoints(Drawing& d, int32_t start, std::string_view direction) {
-  const bool up = direction == "+";
-  if (!up && direction != "-") return;
-  std::vector<IntersPoint>& p = d.IntersPoints;
-  const int32_t count = d.IntersPointCount();
-  auto s = [&](int32_t k) { return p[k].X + p[k].Y; };
-  for (int32_t i = std::max(start, 0) + 1; i <= count; ++i) {
-    for (int32_t j = i + 1; j <= count; ++j) {
-      if (up ? s(i) > s(j) : s(i) < s(j)) std::swap(p[i], p[j]);
-    }
-  }
-}
-
 void TrimEntity(Drawing& d, double x, double y) {
   const int32_t target = TakeTarget(d);
   if (target == 0) return;

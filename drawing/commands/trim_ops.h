@@ -16,16 +16,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "drawing.h"
 
 namespace qv::draw {
-
-// Sorts IntersPoints(start + 1 .. count) in place by X + Y: "+" ascending, "-"
-// descending, any other direction leaves them. An exchange sort: entries of equal
-// X + Y are not swapped with each other.
-void SortIntersPoints(Drawing& d, int32_t start, std::string_view direction);
 
 // Cuts away the part of the target between the cutting edges on either side of the
 // click (x, y). A LINE becomes the pieces before the backward cut and after the

@@ -295,20 +295,5 @@ TEST_F(TrimOpsTest, OtherKindsAreLeftPickable) {
   }
 }
 
-TEST_F(TrimOpsTest, SortIntersPointsOrdersByXPlusYFromStart) {
-  for (const auto& [x, y] : Pts{{9, 9}, {5, 0}, {1, 1}, {0, 5}, {3, 0}}) d.AddIntersPoint(x, y);
-  SortIntersPoints(d, 1, "+");
-  Pts got;
-  for (int32_t k = 1; k <= d.IntersPointCount(); ++k) got.emplace_back(d.IntersPoints[k].X, d.IntersPoints[k].Y);
-  // The first entry stays. (5, 0) and (0, 5) tie: the exchange never swaps the
-  // two with each other, but moving (5, 0) past (3, 0) puts it behind (0, 5).
-  EXPECT_EQ(got, (Pts{{9, 9}, {1, 1}, {3, 0}, {0, 5}, {5, 0}}));
-  SortIntersPoints(d, 0, "-");
-  EXPECT_EQ(d.IntersPoints[1].X + d.IntersPoints[1].Y, 18);
-  EXPECT_EQ(d.IntersPoints[5].X + d.IntersPoints[5].Y, 2);
-  SortIntersPoints(d, 0, "x");
-  EXPECT_EQ(d.IntersPoints[1].X, 9);
-}
-
 }  // namespace
 }  // namespace qv::draw
