@@ -260,31 +260,42 @@ bool TrimPolyline(Drawing& d, int32_t target, double x, double y) {
   if (hit < 0 || hit >= sides) hit = NearestSide(d, f0, sides, n, x, y);
   const double uc = hit + std::clamp(ParamOf(side(hit), x, y), 0.0, 1.0);
 
-  std::vector<ChainCut> cuts;
-  for (int32_t j = 0; j < sides; ++j) {
-    for (const Cut& c : SegmentCrossings(d, side(j), Crossings::kWithin)) {
-      cuts.push_back({c.p, j, j + c.t});
+  // The sides are searched outward from the hit side, each at most once, so a long
+  // polyline costs only the sides between the click and its cuts. A ring's search
+  // goes on across its closing side, around to the far part of the hit side.
+  std::vector<std::optional<std::vector<Cut>>> found(static_cast<size_t>(sides));
+  auto crossings = [&](int32_t j) -> const std::vector<Cut>& {
+    std::optional<std::vector<Cut>>& c = found[static_cast<size_t>(j)];
+    if (!c) c = SegmentCrossings(d, side(j), Crossings::kWithin);
+    return *c;
+  };
+  const double tc = uc - hit;
+  std::optional<ChainCut> back, forward;
+  for (int32_t step = 0; step <= (closed ? sides : hit) && !back; ++step) {
+    const int32_t j = ((hit - step) % sides + sides) % sides;
+    const std::vector<Cut>& cuts = crossings(j);
+    // The nearest is the last one on the side, within the part the search enters.
+    for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) {
+      const bool inPart = step == 0 ? c->t < tc : (step == sides ? c->t > tc : true);
+      if (inPart) {
+        back = ChainCut{c->p, j, j + c->t};
+        break;
+      }
     }
   }
-  // The nearest cut on either side of the click; a ring's search goes on across its
-  // closing side, around to the far side of the click.
-  const ChainCut* back = nullptr;
-  const ChainCut* forward = nullptr;
-  for (const ChainCut& c : cuts) {
-    if (c.u < uc && (!back || c.u > back->u)) back = &c;
-    if (c.u > uc && (!forward || c.u < forward->u)) forward = &c;
-  }
-  if (closed) {
-    for (const ChainCut& c : cuts) {
-      if (!back && c.u > uc) back = &c;
-      if (back && back->u > uc && c.u > back->u) back = &c;
-      if (!forward && c.u < uc) forward = &c;
-      if (forward && forward->u < uc && c.u < forward->u) forward = &c;
+  for (int32_t step = 0; step <= (closed ? sides : sides - 1 - hit) && !forward; ++step) {
+    const int32_t j = (hit + step) % sides;
+    for (const Cut& c : crossings(j)) {
+      const bool inPart = step == 0 ? c.t > tc : (step == sides ? c.t < tc : true);
+      if (inPart) {
+        forward = ChainCut{c.p, j, j + c.t};
+        break;
+      }
     }
   }
   MarkCut(d, back ? std::optional<Point3D>(back->p) : std::nullopt, MakeRgb(255, 0, 0));
   MarkCut(d, forward ? std::optional<Point3D>(forward->p) : std::nullopt, MakeRgb(0, 255, 0));
-  if (cuts.empty()) return false;
+  if (!back && !forward) return false;
 
   d.Entities[target].Status = kErased;
   EraseDrawn(d, h);
