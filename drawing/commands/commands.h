@@ -137,6 +137,10 @@ class CommandCore {
   std::string NewNameResult;
   Point3D ClickPoint;  // world point of the last click, after the snap
 
+  // The status panels (null when the window has none), for dialogs that show a value
+  // there (the layer table editor: the current layer in panel 3).
+  StatusPanels* Panels() const { return panels_; }
+
   // The starters.
   void StartMenuItem(const MenuStarter& starter);
   void ToolbarClick(const ToolButton& button);

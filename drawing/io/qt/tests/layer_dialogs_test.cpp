@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../../commands/tests/command_fakes.h"
+#include "../../../db/tests/recording_drawing_host.h"
+#include "drawing.h"
+#include "layer_dialogs.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class LayerDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
+
+  // A layer with one point on it; answers the layer's number.
+  int32_t LayerWithPoint(const char* name, uint8_t flags = kLayerOn) {
+    d.SetLayer(name, kLinetypeContinuous, 3, flags);
+    const int32_t layer = d.LayerCount();
+    d.DefObjToLayer(kPoint, layer, kLinetypeByLayer, 256);
+    d.AddEnt(kPoint, 0);
+    return layer;
+  }
+
+  // The sub-dialogs, played by the test: what was opened, and what each does.
+  SubDialogOpener Opener() {
+    return [this](std::string_view form) {
+      opened.emplace_back(form);
+      if (form == "frmNewStr") {
+        proposals.push_back(core.NewNameMode + ":" + core.NewNameResult);
+        core.NewNameResult = answers.empty() ? std::string() : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+      }
+      if (act) act(form);
+      return true;
+    };
+  }
+
+  // A press in the middle of a cell of the layer list.
+  static void Press(FrmLayerCtrl& dlg, int row, int column) {
+    QTreeWidget* list = dlg.ListViewLayer;
+    const QRect band = list->visualItemRect(list->topLevelItem(row));
+    const int x = list->header()->sectionViewportPosition(column) +
+                  list->header()->sectionSize(column) / 2;
+    const QPointF at(x, band.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+  }
+  static QString Cell(FrmLayerCtrl& dlg, int row, int column) {
+    return dlg.ListViewLayer->topLevelItem(row)->text(column);
+  }
+
+  RecordingDrawingHost host;
+  Drawing d{&host};
+  RecordingPanels panels;
+  CommandCore core{d, &panels, nullptr, nullptr};
+  DrawingDialogContext ctx{d, core};
+  std::vector<std::string> opened, proposals, answers;
+  std::function<void(std::string_view)> act;
+};
+
+TEST_F(LayerDialogsTest, NewAndRenamedLayersAreRefusedWhenEmptyOrTaken) {
+  FrmLayerCtrl dlg(ctx, Opener());
+  EXPECT_EQ(dlg.windowTitle(), Q("Bảng thuộc tính lớp"));
+  answers = {"", "0", "ROAD"};
+  for (int i = 0; i < 3; ++i) dlg.CmdNew->click();
+  EXPECT_EQ(proposals, (std::vector<std::string>{"NewLayer:LAYER1", "NewLayer:LAYER1",
+                                                 "NewLayer:LAYER1"}));
+  ASSERT_EQ(dlg.ListViewLayer->topLevelItemCount(), 2);
+  const QStringList added = {"ROAD", "O", "", "", "CONTINUOUS", "7"};
+  for (int c = 0; c < FrmLayerCtrl::kColumns; ++c) EXPECT_EQ(Cell(dlg, 1, c), added[c]) << c;
+
+  // Layer "0" keeps its name: no name box opens.
+  dlg.show();
+  proposals.clear();
+  dlg.ListViewLayer->setCurrentItem(dlg.ListViewLayer->topLevelItem(0));
+  dlg.CmdRename->click();
+  EXPECT_TRUE(proposals.empty());
+  // The unchanged name is taken, so it changes nothing; a new name follows into the
+  // current-layer label when that label showed the old one.
+  dlg.ListViewLayer->setCurrentItem(dlg.ListViewLayer->topLevelItem(1));
+  dlg.cmdCurLayer->click();
+  EXPECT_EQ(dlg.lblCurLayer->text(), "ROAD");
+  answers = {"ROAD", "RIVER"};
+  dlg.CmdRename->click();
+  dlg.CmdRename->click();
+  EXPECT_EQ(proposals, (std::vector<std::string>{"RenameLayer:ROAD", "RenameLayer:ROAD"}));
+  EXPECT_EQ(Cell(dlg, 1, 0), "RIVER");
+  EXPECT_EQ(dlg.lblCurLayer->text(), "RIVER");
+  EXPECT_EQ(d.LayerCount(), 1);  // nothing reaches the table before confirmation
+
+  dlg.CmdOK->click();
+  ASSERT_EQ(d.LayerCount(), 2);
+  EXPECT_EQ(d.Layers[2].Name, "RIVER");
+  EXPECT_EQ(d.Layers[2].Flags, kLayerOn);
+  EXPECT_EQ(d.Layers[2].LineType, kLinetypeContinuous);
+  EXPECT_EQ(d.Layers[2].Color, 7);
+  EXPECT_EQ(d.CurrentLayer, 2);
+  EXPECT_EQ(panels.panels[3], "RIVER");
+  EXPECT_EQ(d.GetOrAddLayer("river"), 2);  // the renamed table is found by its new names
+}
+
+TEST_F(LayerDialogsTest, CellPressesToggleStatesAndConfirmationMarksEntities) {
+  const int32_t a = LayerWithPoint("A");
+  const int32_t b = LayerWithPoint("B");
+  const int32_t c = LayerWithPoint("C", kLayerOn | 8);  // a bit the editor does not show
+  d.DefObjToLayer(kPoint, a, kLinetypeByLayer, 256);
+  d.AddEnt(kPoint, 0);
+  d.Entities[d.EntityCount()].Status = kErased;
+  d.Entities[1].Status = kSelected;
+
+  FrmLayerCtrl dlg(ctx, Opener());
+  dlg.show();
+  Press(dlg, a - 1, FrmLayerCtrl::kOn);
+  EXPECT_EQ(Cell(dlg, a - 1, FrmLayerCtrl::kOn), "");
+  Press(dlg, b - 1, FrmLayerCtrl::kOn);
+  Press(dlg, b - 1, FrmLayerCtrl::kOn);  // twice: as it was
+  Press(dlg, b - 1, FrmLayerCtrl::kFreeze);
+  Press(dlg, c - 1, FrmLayerCtrl::kLock);
+  EXPECT_EQ(Cell(dlg, b - 1, FrmLayerCtrl::kOn), "O");
+  EXPECT_EQ(Cell(dlg, b - 1, FrmLayerCtrl::kFreeze), "F");
+  EXPECT_EQ(Cell(dlg, c - 1, FrmLayerCtrl::kLock), "L");
+  EXPECT_TRUE(opened.empty());
+
+  // The colour dialog: cancelled keeps the number, "by layer" puts 256.
+  Press(dlg, a - 1, FrmLayerCtrl::kColor);
+  EXPECT_EQ(core.ChosenColor, 3);
+  EXPECT_EQ(Cell(dlg, a - 1, FrmLayerCtrl::kColor), "3");
+  act = [this](std::string_view form) {
+    if (form == "FrmColorPallette") core.ChosenColor = kColorByLayer;
+  };
+  Press(dlg, a - 1, FrmLayerCtrl::kColor);
+  EXPECT_EQ(Cell(dlg, a - 1, FrmLayerCtrl::kColor), "256");
+  // The line-type chooser starts from the cell's line type; cancelled keeps it.
+  act = nullptr;
+  Press(dlg, b - 1, FrmLayerCtrl::kLType);
+  EXPECT_EQ(core.ChosenLinetype, kLinetypeContinuous);
+  EXPECT_EQ(Cell(dlg, b - 1, FrmLayerCtrl::kLType), "CONTINUOUS");
+  act = [this](std::string_view) { core.ChosenLinetype = kLinetypeByBlock; };
+  Press(dlg, b - 1, FrmLayerCtrl::kLType);
+  EXPECT_EQ(Cell(dlg, b - 1, FrmLayerCtrl::kLType), "BYBLOCK");
+  EXPECT_EQ(opened, (std::vector<std::string>{"FrmColorPallette", "FrmColorPallette",
+                                              "FrmSelectLType", "FrmSelectLType"}));
+  EXPECT_EQ(d.Layers[a].Flags, kLayerOn);  // not before confirmation
+
+  dlg.CmdOK->click();
+  EXPECT_EQ(d.Layers[a].Flags, 0);
+  EXPECT_EQ(d.Layers[a].Color, kColorByLayer);
+  EXPECT_EQ(d.Layers[b].Flags, kLayerOn | kLayerFrozen);
+  EXPECT_EQ(d.Layers[b].LineType, kLinetypeByBlock);
+  EXPECT_EQ(d.Layers[c].Flags, kLayerOn | kLayerLocked | 8);
+  EXPECT_EQ(d.Entities[1].Status, kHidden);  // selected, on a layer now off
+  EXPECT_EQ(d.Entities[2].Status, kFrozen);
+  EXPECT_EQ(d.Entities[3].Status, kVisible);
+  EXPECT_EQ(d.Entities[4].Status, kErased);
+  EXPECT_EQ(d.CurrentLayer, 1);
+}
+
+TEST_F(LayerDialogsTest, CancelAndCaseVariantsOfTheCurrentLayer) {
+  LayerWithPoint("road");
+  const int32_t upper = LayerWithPoint("x");
+  d.Layers[upper].Name = "ROAD";  // a name that differs only in letter case
+  d.ReindexTables();
+  {
+    FrmLayerCtrl dlg(ctx, Opener());
+    dlg.show();
+    Press(dlg, 1, FrmLayerCtrl::kOn);
+    answers = {"NEW"};
+    dlg.CmdNew->click();
+    dlg.cmdCancel->click();
+  }
+  EXPECT_EQ(d.LayerCount(), 3);
+  EXPECT_EQ(d.Layers[2].Flags, kLayerOn);
+  {
+    // The layer that comes first in the table becomes current for either spelling.
+    FrmLayerCtrl dlg(ctx, Opener());
+    dlg.show();
+    dlg.ListViewLayer->setCurrentItem(dlg.ListViewLayer->topLevelItem(upper - 1));
+    dlg.cmdCurLayer->click();
+    EXPECT_EQ(core.ChosenLayer, upper);
+    dlg.CmdOK->click();
+  }
+  EXPECT_EQ(d.CurrentLayer, 2);
+}
+
+TEST_F(LayerDialogsTest, LayerChooserTakesListedNamesInAnyCase) {
+  LayerWithPoint("Road");
+  d.CurrentLayer = 1;
+  core.ChosenLayer = 2;
+  {
+    FrmSelectLayer dlg(ctx);
+    EXPECT_EQ(dlg.windowTitle(), Q("Chọn lớp"));
+    EXPECT_EQ(dlg.LblCurrentLayer->text(), "0");
+    EXPECT_EQ(dlg.txtSetLayerName->text(), "Road");
+    EXPECT_EQ(dlg.LstLayer->currentRow(), 1);
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    dlg.LstLayer->setCurrentRow(0);
+    EXPECT_EQ(dlg.txtSetLayerName->text(), "0");
+    dlg.txtSetLayerName->clear();
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    dlg.txtSetLayerName->setText("river");
+    EXPECT_FALSE(dlg.cmdOK->isEnabled());
+    dlg.txtSetLayerName->setText("ROAD");
+    EXPECT_TRUE(dlg.cmdOK->isEnabled());
+    core.ChosenLayer = 1;
+    dlg.cmdOK->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(core.ChosenLayer, 2);
+  EXPECT_EQ(d.LayerCount(), 2);
+  {
+    FrmSelectLayer dlg(ctx);
+    dlg.LstLayer->setCurrentRow(0);
+    dlg.cmdCancel->click();
+  }
+  EXPECT_EQ(core.ChosenLayer, 2);
+}
+
+TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qv_ltdlg_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, std::initializer_list<const char*> lines) {
+    std::ofstream out(dir / name, std::ios::binary);
+    for (const char* l : lines) out << l << "\r\n";
+    return QString::fromStdString((dir / name).string());
+  };
+  ASSERT_TRUE(d.LoadLinetypeFile(write("a.lin", {"*DASHED", "A,.5,-.25", "*HIDDEN", "A,.2,-.1"}).toStdString()));
+  d.CurrentLinetype = 4;
+  core.ChosenLinetype = 4;
+
+  FrmSelectLType dlg(ctx);
+  EXPECT_EQ(dlg.windowTitle(), Q("Chọn kiểu đường"));
+  EXPECT_EQ(dlg.txtSetLType->text(), "HIDDEN");
+  EXPECT_EQ(dlg.LstLType->currentRow(), 4);
+  EXPECT_FALSE(dlg.mnuFileSaveLType->isEnabled());
+  dlg.txtSetLType->clear();
+  EXPECT_FALSE(dlg.cmdOK->isEnabled());
+  dlg.txtSetLType->setText("hidden");
+  EXPECT_TRUE(dlg.cmdOK->isEnabled());
+
+  // A cancelled file dialog changes nothing.
+  dlg.chooseFile = [] { return QString(); };
+  dlg.mnuFileLoadLType->trigger();
+  EXPECT_EQ(d.LinetypeCount(), 4);
+  EXPECT_EQ(dlg.LstLType->count(), 5);
+
+  const QString other = write("b.lin", {"*CENTER", "A,1,-.2", "*hidden", "A,.3,-.1"});
+  dlg.chooseFile = [&] { return other; };
+  dlg.mnuFileLoadLType->trigger();
+  QStringList shown;
+  for (int i = 0; i < dlg.LstLType->count(); ++i) shown << dlg.LstLType->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"BYLAYER", "BYBLOCK", "CONTINUOUS", "CENTER", "hidden"}));
+  EXPECT_EQ(core.ChosenLinetype, 4);  // HIDDEN under its new number
+  EXPECT_EQ(d.CurrentLinetype, 4);
+
+  dlg.txtSetLType->setText("DASHED");  // gone with the old table
+  EXPECT_FALSE(dlg.cmdOK->isEnabled());
+  dlg.txtSetLType->setText("center");
+  dlg.cmdOK->click();
+  EXPECT_EQ(core.ChosenLinetype, 3);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::draw
