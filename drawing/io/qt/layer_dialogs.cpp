@@ -152,7 +152,7 @@ void FrmLayerCtrl::ShowRow(int r) {
 
 // Column widths in thirtieths of the list's width: 9, 1, 1, 1, 7 and 1.5.
 void FrmLayerCtrl::SetColumnWidths() {
-  const double u = ListViewLayer->width() / 30.0;
+  const double u = ListViewLayer->viewport()->width() / 30.0;
   const double parts[kColumns] = {9, 1, 1, 1, 7, 1.5};
   for (int c = 0; c < kColumns; ++c) {
     ListViewLayer->setColumnWidth(c, static_cast<int>(std::lround(parts[c] * u)));
@@ -165,6 +165,7 @@ void FrmLayerCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 bool FrmLayerCtrl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListViewLayer->viewport() && event->type() == QEvent::Resize) SetColumnWidths();
   if (watched == ListViewLayer->viewport() && event->type() == QEvent::MouseButtonPress) {
     PressList(static_cast<QMouseEvent*>(event)->position().toPoint());
     return true;
