@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -164,6 +165,12 @@ void FrmLayerCtrl::resizeEvent(QResizeEvent* event) {
   SetColumnWidths();
 }
 
+// The editor opens in the middle of the screen, not of its owner.
+void FrmLayerCtrl::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
 bool FrmLayerCtrl::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListViewLayer->viewport() && event->type() == QEvent::Resize) SetColumnWidths();
   if (watched == ListViewLayer->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -284,7 +291,10 @@ void FrmLayerCtrl::Confirm() {
   }
   d.ReindexTables();
   MarkEntsStatus(d);
-  d.CurrentLayer = d.GetOrAddLayer(current_);
+  // A current layer that named no layer at opening leaves the label empty: no
+  // nameless layer is made for it.
+  if (!current_.empty()) d.CurrentLayer = d.GetOrAddLayer(current_);
+  if (!d.IsLayerIndex(d.CurrentLayer)) d.CurrentLayer = 1;
   if (StatusPanels* panels = ctx_.core.Panels()) {
     panels->SetPanelText(3, d.Layers[d.CurrentLayer].Name);
   }

@@ -198,6 +198,12 @@ TEST_F(LayerDialogsTest, CancelAndCaseVariantsOfTheCurrentLayer) {
     dlg.CmdOK->click();
   }
   EXPECT_EQ(d.CurrentLayer, 2);
+
+  // A current layer number outside the table makes no nameless layer.
+  d.CurrentLayer = 0;
+  FrmLayerCtrl(ctx, Opener()).CmdOK->click();
+  EXPECT_EQ(d.LayerCount(), 3);
+  EXPECT_EQ(d.CurrentLayer, 1);
 }
 
 TEST_F(LayerDialogsTest, LayerChooserTakesListedNamesInAnyCase) {
