@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QApplication>
 #include <QTest>
 #include <QMouseEvent>
@@ -199,7 +200,14 @@ TEST_F(DrawingWindow, PanelClicksOnlyOnLayerAndSnapPanels) {
     w->sbStatusBar_PanelClick(panel);
     EXPECT_EQ(State().CurrentCommand, "Line");
   }
+  // The layer panel opens the modal layer dialog: closed as soon as it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+  });
+  closer.start(10);
   w->sbStatusBar_PanelClick(3);
+  closer.stop();
   EXPECT_EQ(State().CurrentCommand, "Layer");
   w->sbStatusBar_PanelClick(4);
   EXPECT_EQ(State().CurrentCommand, "Osnap");
