@@ -110,7 +110,7 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     AddPolylineFromBuffer(false);
     temporaryPolyline_ = d_.EntityCount();
   }
-  d_.Display.CursorMark = {-1000, -1000};
+  EraseCursorMarks();
 
   if (b.Tag == "Select Objects") {
     d_.StatusMessage = T("Chọn đối tượng");
@@ -301,6 +301,7 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
 }
 
 void CommandCore::FirstClick() {
+  if (EditFirstClick()) return;
   const std::string& cmd = State.CurrentCommand;
   if (cmd == "Point") {
     if (Canvas* c = Picture()) c->SetPen(c->GetPenStyle(), CurrentColorRgb());
@@ -390,6 +391,7 @@ void CommandCore::PlaceInsert() {
 }
 
 void CommandCore::LaterClick(int n) {
+  if (EditLaterClick()) return;
   const std::string& cmd = State.CurrentCommand;
   const Point3D p1 = d_.DefPoint1, p2 = d_.DefPoint2;
   const int16_t color = static_cast<int16_t>(d_.CurrentColor);
@@ -467,9 +469,8 @@ void CommandCore::LaterClick(int n) {
   }
 }
 
-// The cursor's world coordinates and the snap indicator. The rubber band and the
-// cursor marks are drawn over this by their own code; until then the moving end of
-// the rubber band follows the cursor here.
+// The cursor's world coordinates and the snap indicator, then the cursor mark and
+// the rubber band, which may move the point onto a snap point.
 void CommandCore::MouseMove(int button, int shift, float x, float y) {
   (void)shift;
   DisplayState& s = d_.Display;
@@ -480,23 +481,8 @@ void CommandCore::MouseMove(int button, int shift, float x, float y) {
     panels_->SetPanelText(4, OsnapFlags != 0 ? T("Bđ") : std::string());
   }
   if (State.CommandOption == "AutoPan") ZoomCmd(d_, "AutoPan", x, y);
-  (void)button;
-  s.RubberAnchor.X2 = Nearest(x);
-  s.RubberAnchor.Y2 = Nearest(y);
-}
-
-void CommandCore::MouseUp(int button, int shift, float x, float y) {
-  (void)shift;
-  if (button != kLeftButton) return;
-  DivideOrMeasurePick();
-  (void)x;
-  (void)y;
-  if (State.CommandOption == "Select Object") {
-    const PixelBox& r = d_.Display.RubberAnchor;
-    PickEditTarget(r.X1, r.Y1);
-  }
-  if (State.CurrentCommand == "Trim" || State.CurrentCommand == "Extend")
-    State.CommandOption = "Select Object";
+  TrackCursor(x, y);
+  DrawRubberBand(button, x, y);
 }
 
 void CommandCore::KeyDown(int keyCode, int shift) {
@@ -554,7 +540,7 @@ void CommandCore::PanelClick(int panel) {
   d_.Status(d_.StatusMessage);
   ShowPaletteFor(d_.StatusMessage);
   if (dialogs_) dialogs_->Open(panel == 3 ? "FrmLayerCtrl" : "FrmOSnapMode");
-  if (panel == 4) d_.Display.CursorMark = {-1000, -1000};
+  if (panel == 4) EraseStandingMark();
 }
 
 void CommandCore::ClosePolyline() {

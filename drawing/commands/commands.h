@@ -53,6 +53,11 @@ class OptionPalette {
   virtual std::string BoxText(int index) = 0;
   virtual std::string StyleText() = 0;
   virtual std::string JustifyText() = 0;
+  // Box 0..7 given a new text (the circle's and arc's rubber radius).
+  virtual void SetBoxText(int index, const std::string& text) {
+    (void)index;
+    (void)text;
+  }
 };
 
 // The dialogs and the printing steps the commands reach. A dialog not yet available
@@ -115,6 +120,9 @@ const ToolButton* FindToolButton(std::string_view key);
 // Mouse buttons as a bit set.
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
+// The mouse pointer the picture shows.
+enum MousePointerShape : int { kDefaultPointer = 0, kArrowPointer = 1, kCrossPointer = 2 };
+
 class CommandCore {
  public:
   // None of the ports is owned; null ports are skipped.
@@ -136,6 +144,8 @@ class CommandCore {
   std::string NewNameMode;
   std::string NewNameResult;
   Point3D ClickPoint;  // world point of the last click, after the snap
+  // The pointer the window shows over the picture, set as the cursor moves.
+  int MousePointer = kDefaultPointer;
 
   // The status panels (null when the window has none), for dialogs that show a value
   // there (the layer table editor: the current layer in panel 3).
@@ -165,6 +175,24 @@ class CommandCore {
   void BlockClick();
   void HatchClick();
 
+  // Transient figures over the drawing, all drawn in XOR mode so that drawing one
+  // again at the same place removes it: the cursor mark (crosshair, aperture box or
+  // dynamic-zoom mark) at Display.CursorMark, the snap marker at Display.SnapMark and
+  // the rubber band from RubberAnchor's anchor to its moving end. x and y are pixels;
+  // DrawRubberBand moves them onto a snap point.
+  void TrackCursor(float& x, float& y);
+  void DrawRubberBand(int button, float& x, float& y);
+  void EndCursorTracking(float& x, float& y);
+  // One mark with the pen and mode in force: "Crosshair", "DynamicWindowResize" and
+  // "DynamicWindowMove" at CursorMark, "Osnap" at (x, y); other kinds draw nothing.
+  void DrawCursorMark(int32_t x, int32_t y, std::string_view kind);
+  void EraseCrosshair();
+  void EraseApertureBox();
+  void DrawApertureBox();
+  // Takes the cursor mark and the snap marker off the picture (a toolbar button, the
+  // snap dialog).
+  void EraseCursorMarks();
+
  private:
   Canvas* Picture() const { return d_.Display.Picture; }
   Rgb CurrentColorRgb() const;
@@ -184,6 +212,20 @@ class CommandCore {
   // The single pick of Trim, Extend, Break and Offset around the pixel (x, y).
   void PickEditTarget(int32_t x, int32_t y);
 
+  // The selection box and the single pick at the end of a left press (selection.cpp).
+  void SelectionBox();
+  void SinglePick();
+  // The base-point click of Copy, Scale and Rotate, and the click that ends Move,
+  // Copy, Scale and Rotate; false when the command is not one of them.
+  bool EditFirstClick();
+  bool EditLaterClick();
+  bool ReadStrictBox(int index, double& value);
+  void EraseStandingMark();
+  // The moving preview of Move, Copy, Scale and Rotate (cursor.cpp).
+  void DrawSelectionPreview();
+  void ShiftForCursor(double fromX, double fromY, double toX, double toY);
+  void PreviewSelection(float x, float y);
+
   Drawing& d_;
   StatusPanels* panels_;
   OptionPalette* palette_;
@@ -191,6 +233,12 @@ class CommandCore {
   // The entity number of the open polyline a toolbar zoom added to show the points
   // of an interrupted Polyline; 0 when there is none.
   int32_t temporaryPolyline_ = 0;
+  // The kind of cursor mark standing at Display.CursorMark ("" for none).
+  std::string markKind_;
+  // Whether the rubber arc stands on the picture.
+  bool arcShown_ = false;
+  // The world point at which the moving preview last drew the selection.
+  double previewX_ = 0, previewY_ = 0;
 };
 
 }  // namespace qv::draw

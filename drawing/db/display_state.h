@@ -107,6 +107,7 @@ struct DisplayState : ViewState {
   std::string DynamicZoomState;   // "DynamicWindowResize" while the dynamic box is shown
   int32_t DynWindowWidth = 0, DynWindowHeight = 0;
   PixelPoint CursorMark{-10000, -10000};  // where the cursor mark stands; off screen: none
+  PixelPoint SnapMark{-1000, -1000};      // where the snap marker stands; off screen: none
 };
 
 }  // namespace qv::draw

@@ -229,6 +229,7 @@ void Drawing::CheckFonts(std::string_view device, const std::vector<std::string>
 
 bool Drawing::InitKestDrawing() {
   Selection.Clear();
+  Display.SnapMark = {-1000, -1000};
   InsertParams.InsertRotation = 0;
   InsertParams.InsertScaleX = 1;
   InsertParams.InsertScaleY = 1;

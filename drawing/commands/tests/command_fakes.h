@@ -23,6 +23,7 @@ class RecordingPalette : public OptionPalette {
   std::string BoxText(int index) override { return boxes[index]; }
   std::string StyleText() override { return style; }
   std::string JustifyText() override { return justify; }
+  void SetBoxText(int index, const std::string& text) override { boxes[index] = text; }
   std::vector<std::string> captions;
   std::map<int, std::string> boxes;
   std::string style, justify;

@@ -1,0 +1,168 @@
+// The end of a left press (selection box, single pick, the next step of the
+// editing commands) and the clicks of Move, Copy, Scale and Rotate.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "commands.h"
+#include "edit_ops.h"
+#include "numtext.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+
+namespace {
+constexpr Rgb kWhite = MakeRgb(255, 255, 255);
+
+bool IsTransformCommand(const std::string& cmd) {
+  return cmd == "Move" || cmd == "Copy" || cmd == "Scale" || cmd == "Rotate";
+}
+}  // namespace
+
+void CommandCore::MouseUp(int button, int shift, float x, float y) {
+  (void)shift;
+  if (button != kLeftButton) return;
+  if (State.CommandOption == "Select Objects")
+    SelectionBox();
+  else if (State.CommandOption == "Select Object")
+    SinglePick();
+  const std::string& cmd = State.CurrentCommand;
+  if (IsTransformCommand(cmd) || cmd == "Hatch" || cmd == "Block")
+    State.CommandOption = cmd;
+  else if (cmd == "Trim" || cmd == "Extend")
+    State.CommandOption = "Select Object";
+  EndCursorTracking(x, y);
+}
+
+// A box dragged to the left selects what it meets, to the right what lies wholly
+// inside; a press without sideways movement picks the first entity under the
+// aperture of the press.
+void CommandCore::SelectionBox() {
+  DisplayState& s = d_.Display;
+  const PixelBox r = s.RubberAnchor;
+  Canvas* c = Picture();
+  // The rubber box stands wherever the drag ended away from its anchor (a vertical
+  // drag leaves a line): it is taken off before the selection is highlighted.
+  if (c && (r.X2 != r.X1 || r.Y2 != r.Y1)) {
+    c->SetPen(r.X2 < r.X1 ? PenStyle::Dotted : PenStyle::Solid, kWhite);
+    c->SetDrawMode(DrawMode::Xor);
+    c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+  }
+  int16_t found;
+  if (r.X1 != r.X2) {
+    const int32_t vx1 = s.ScreenToVrtX(r.X1), vx2 = s.ScreenToVrtX(r.X2);
+    const int32_t vy1 = s.ScreenToVrtY(r.Y1), vy2 = s.ScreenToVrtY(r.Y2);
+    const VrtRect box{std::min(vx1, vx2), std::min(vy1, vy2), std::max(vx1, vx2),
+                      std::max(vy1, vy2)};
+    found = SelectEntities(d_, r.X1 > r.X2 ? "Crossing" : "Window", box);
+  } else {
+    found = SelectEntities(d_, "Single", Aperture(d_, r.X1, r.Y1));
+  }
+  if (found == kTrue && c) HighlightSelection(d_, *c);
+  State.ClickCount = 0;
+  d_.StatusMessage = T("Chọn được ") + std::to_string(d_.Selection.SelectionCount()) + T(" đối tượng");
+}
+
+// The pick of one entity under the aperture of the press (Trim, Extend, Break,
+// Offset, Divide, Measure).
+void CommandCore::SinglePick() {
+  DivideOrMeasurePick();
+  if (State.CommandOption != "Select Object") return;
+  const PixelBox& r = d_.Display.RubberAnchor;
+  PickEditTarget(r.X1, r.Y1);
+}
+
+// A palette box that must hold a number and nothing else. Without a palette the
+// parameter keeps its value.
+bool CommandCore::ReadStrictBox(int index, double& value) {
+  if (!palette_) return true;
+  const std::string text = palette_->BoxText(index);
+  if (!IsNumeric(text)) return false;
+  value = LeadingValue(text);
+  return std::isfinite(value);
+}
+
+bool CommandCore::EditFirstClick() {
+  const std::string& cmd = State.CurrentCommand;
+  if (!IsTransformCommand(cmd)) return false;
+  // The moving preview starts from the base point.
+  const Point3D base{d_.DefPoint2.X, d_.DefPoint2.Y, 0};
+  previewX_ = base.X;
+  previewY_ = base.Y;
+  if (State.CommandOption != cmd) return true;
+  Canvas* c = Picture();
+  InsertParameters& p = d_.InsertParams;
+  if (cmd == "Scale" || cmd == "Rotate") {
+    // A factor or angle that is not a number changes nothing: the selection stays
+    // and the next click is taken as the base point again.
+    double fx = p.InsertScaleX, fy = p.InsertScaleY, degrees = p.InsertRotation * 180 / kDrawPi;
+    const bool ok = cmd == "Scale" ? ReadStrictBox(0, fx) && ReadStrictBox(1, fy)
+                                   : ReadStrictBox(0, degrees);
+    if (!ok) {
+      d_.StatusMessage = T(cmd == "Scale" ? "Hệ số tỷ lệ phải là số" : "Góc quay phải là số");
+      d_.Status(d_.StatusMessage);
+      State.ClickCount = 0;
+      return true;
+    }
+    CopySelection(d_, true);
+    if (cmd == "Scale") {
+      p.InsertScaleX = fx;
+      p.InsertScaleY = fy;
+      ScaleSelection(d_, base, fx, fy);
+    } else {
+      p.InsertRotation = degrees * kDrawPi / 180;
+      RotateSelection(d_, base, p.InsertRotation);
+    }
+    if (c) c->SetDrawMode(DrawMode::Xor);
+    DrawSelectionPreview();
+  } else if (cmd == "Copy") {
+    CopySelection(d_, false);
+  }
+  d_.DefPoint1.X = d_.DefPoint2.X = base.X;
+  d_.DefPoint1.Y = d_.DefPoint2.Y = base.Y;
+  if (c) c->SetPen(PenStyle::Solid, kWhite);
+  return true;
+}
+
+// The click that places the selection: the last shift carries it from where the
+// preview last drew it to the click itself, so that it ends exactly there.
+bool CommandCore::EditLaterClick() {
+  const std::string& cmd = State.CurrentCommand;
+  if (!IsTransformCommand(cmd)) return false;
+  if (Canvas* c = Picture()) {
+    c->SetPen(PenStyle::Solid, kWhite);
+    c->SetDrawMode(DrawMode::Xor);
+    DrawRubberLine();
+  }
+  ShiftForCursor(previewX_, previewY_, d_.DefPoint2.X, d_.DefPoint2.Y);
+  const std::vector<int32_t> moved(d_.Selection.SelectionList.begin() + 1,
+                                   d_.Selection.SelectionList.end());
+  std::vector<char> isMoved(static_cast<size_t>(d_.EntityCount()) + 1, 0);
+  for (const int32_t e : moved) {
+    if (e < 1 || e > d_.EntityCount()) continue;
+    EntToVrt(d_, d_.Entities[static_cast<size_t>(e)]);
+    isMoved[static_cast<size_t>(e)] = 1;
+  }
+  // Entities moved in place may have left their quadtree node: they go to node 0,
+  // which every redraw and pick visits, so that they stay visible and pickable.
+  if (cmd == "Move") {
+    std::vector<QuadNode>& nodes = d_.Display.Quads.Quads;
+    for (QuadNode& node : nodes)
+      std::erase_if(node.Ents, [&](int32_t e) {
+        return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
+      });
+    for (const int32_t e : moved)
+      if (e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)]) {
+        d_.Display.Quads.AddToRoot(e);
+        isMoved[static_cast<size_t>(e)] = 0;  // once, even if listed twice
+      }
+  }
+  ClearSelection(d_);
+  Redraw(d_);
+  State.ClickCount = 0;
+  State.CurrentCommand = "End";
+  State.CommandOption.clear();
+  return true;
+}
+
+}  // namespace qv::draw

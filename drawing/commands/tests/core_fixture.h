@@ -1,0 +1,122 @@
+// A command core over a 400 x 200 picture showing one drawing unit per pixel, world
+// (0, 0) at its centre, with recording ports; mouse steps are given in world units.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../db/tests/recording_drawing_host.h"
+#include "command_fakes.h"
+#include "commands.h"
+#include "fake_canvas.h"
+
+namespace qv::draw {
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    d.Display.SetScreenGeometry(400, 200);
+    d.Display.Picture = &canvas;
+    ASSERT_TRUE(d.InitKestDrawing());
+    for (const double c : {-1.0, 1.0}) {
+      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
+      d.DefPoint1 = {190 * c, 90 * c, 0};
+      d.AddEnt(kPoint, 0);
+    }
+    ZoomCmd(d, "Extents");
+    d.Display.CurrentView = {0, 0, 400, 200};
+    d.Display.SetPanForView();
+  }
+  void Start(std::string_view item) {
+    const MenuStarter* s = FindMenuStarter(item);
+    ASSERT_NE(s, nullptr) << item;
+    core.StartMenuItem(*s);
+  }
+  void Button(std::string_view key) {
+    const ToolButton* b = FindToolButton(key);
+    ASSERT_NE(b, nullptr) << key;
+    core.ToolbarClick(*b);
+  }
+  float Px(double x) const { return static_cast<float>(d.Display.WorldToScreenX(x)); }
+  float Py(double y) const { return static_cast<float>(d.Display.WorldToScreenY(y)); }
+  void Move(double x, double y, int button = 0) { core.MouseMove(button, 0, Px(x), Py(y)); }
+  void Down(double x, double y, int button = kLeftButton) {
+    core.MouseMove(0, 0, Px(x), Py(y));
+    core.MouseDown(button, 0, Px(x), Py(y));
+  }
+  void Up(double x, double y, int button = kLeftButton) { core.MouseUp(button, 0, Px(x), Py(y)); }
+  // A press and release at one point.
+  void Click(double x, double y, int button = kLeftButton) {
+    Down(x, y, button);
+    Up(x, y, button);
+  }
+  // A press at (x1, y1), the mouse dragged to (x2, y2) and released there.
+  void Drag(double x1, double y1, double x2, double y2) {
+    Down(x1, y1);
+    Move((x1 + x2) / 2, (y1 + y2) / 2, kLeftButton);
+    Move(x2, y2, kLeftButton);
+    Up(x2, y2);
+  }
+  int32_t AddLine(double x1, double y1, double x2, double y2) {
+    d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
+    d.DefPoint1 = {x1, y1, 0};
+    d.DefPoint2 = {x2, y2, 0};
+    d.AddEnt(kLine, 1);
+    return d.EntityCount();
+  }
+  int32_t AddCircle(double x, double y, double r) {
+    d.DefObjToLayer(kCircle, 1, kLinetypeContinuous, 256);
+    d.DefPoint1 = {x, y, 0};
+    d.DefPoint2 = {x, y + r, 0};
+    d.AddEnt(kCircle, 1);
+    return d.EntityCount();
+  }
+  const LineRecord& LineOf(int32_t e) const { return d.Lines[d.Entities[e].Index]; }
+  const CircleRecord& CircleOf(int32_t e) const { return d.Circles[d.Entities[e].Index]; }
+
+  RecordingDrawingHost host;
+  Drawing d{&host};
+  FakeCanvas canvas{400, 200};
+  RecordingPanels panels;
+  RecordingPalette palette;
+  RecordingDialogs dialogs;
+  CommandCore core{d, &panels, &palette, &dialogs};
+};
+
+// What XOR drawing has left on the picture since it was last cleared: each figure
+// drawn in XOR mode an odd number of times with the same pen, as "<pen> | <call>".
+// Figures wholly off the picture (left of it or above it) show nothing and are left
+// out.
+inline std::vector<std::string> XorResidue(const FakeCanvas& canvas) {
+  std::map<std::string, int> count;
+  std::string pen;
+  bool xorMode = false;
+  for (const std::string& call : canvas.Calls) {
+    std::istringstream in(call);
+    std::string verb;
+    in >> verb;
+    if (verb == "Clear") count.clear();
+    if (verb == "Mode") xorMode = call == "Mode Xor";
+    if (verb == "Pen") pen = call;
+    if (!xorMode || (verb != "Line" && verb != "Rectangle" && verb != "Ellipse" && verb != "Arc"))
+      continue;
+    std::vector<int> v;
+    for (int n; in >> n;) v.push_back(n);
+    bool allLeft = true, allAbove = true;
+    for (size_t i = 0; i + 1 < v.size() && i < 4; i += 2) {
+      allLeft = allLeft && v[i] < 0;
+      allAbove = allAbove && v[i + 1] < 0;
+    }
+    if (!allLeft && !allAbove) ++count[pen + " | " + call];
+  }
+  std::vector<std::string> odd;
+  for (const auto& [figure, n] : count)
+    if (n % 2) odd.push_back(figure);
+  return odd;
+}
+
+}  // namespace qv::draw

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+class SelectionTest : public CoreTest {
+ protected:
+  std::vector<int32_t> Selected() const {
+    std::vector<int32_t> s(d.Selection.SelectionList.begin() + 1, d.Selection.SelectionList.end());
+    std::sort(s.begin(), s.end());
+    return s;
+  }
+  // Every node of the quadtree that lists entity e.
+  std::vector<int32_t> NodesOf(int32_t e) const {
+    std::vector<int32_t> nodes;
+    const auto& q = d.Display.Quads.Quads;
+    for (size_t n = 0; n < q.size(); ++n)
+      if (std::count(q[n].Ents.begin(), q[n].Ents.end(), e)) nodes.push_back(static_cast<int32_t>(n));
+    return nodes;
+  }
+  void ExpectEnded() {
+    EXPECT_EQ(core.State.CurrentCommand, "End");
+    EXPECT_EQ(core.State.CommandOption, "");
+    EXPECT_EQ(core.State.ClickCount, 0);
+    EXPECT_EQ(d.Selection.SelectionCount(), 0);
+  }
+};
+
+TEST_F(SelectionTest, BoxesByDragDirectionAndSinglePicks) {
+  const int32_t left = AddLine(-100, 0, -60, 0);
+  const int32_t across = AddLine(-10, 5, 50, 5);  // crosses the box's right side
+  AddLine(60, 20, 100, 20);
+  const struct {
+    double x1, y1, x2, y2;
+    std::vector<int32_t> want;
+  } cases[] = {
+      {-110, -20, 5, 30, {left}},            // to the right: wholly inside
+      {5, 30, -110, -20, {left, across}},    // to the left: inside or crossing
+      {-80, 2, -80, 2, {left}},              // a click within 6 pixels
+      {-80, 50, -80, 50, {}},                // a click on nothing
+      {-80, 0, -80, 50, {left}},             // a vertical drag: a click at its start
+  };
+  Button("Select");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " -> " +
+                 std::to_string(c.x2) + "," + std::to_string(c.y2));
+    ClearSelection(d);
+    Drag(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Selected(), c.want);
+    EXPECT_EQ(core.State.ClickCount, 0);
+    EXPECT_EQ(core.State.CommandOption, "Select Objects");
+    EXPECT_EQ(d.StatusMessage, T("Chọn được " + std::to_string(c.want.size()) + " đối tượng"));
+  }
+  // Boxes add up; the prompt shows the whole selection.
+  ClearSelection(d);
+  Drag(-110, -20, 5, 30);
+  Drag(55, 10, 105, 30);
+  EXPECT_EQ(d.StatusMessage, T("Chọn được 2 đối tượng"));
+  // The right or middle button released does nothing at all.
+  for (const int button : {int{kRightButton}, int{kMiddleButton}, kLeftButton | kRightButton}) {
+    Down(-80, 0);
+    Up(-80, 0, button);
+    EXPECT_EQ(core.State.ClickCount, 1);
+    EXPECT_EQ(d.Selection.SelectionCount(), 2);
+    core.State.ClickCount = 0;
+  }
+}
+
+TEST_F(SelectionTest, MoveAndCopyEndExactlyAtTheClick) {
+  for (const bool copy : {false, true}) {
+    for (const bool pressedWhereMoved : {true, false}) {
+      SCOPED_TRACE(std::string(copy ? "Copy" : "Move") + (pressedWhereMoved ? "" : ", no move"));
+      const int32_t line = AddLine(1, 2, 3, 4), circle = AddCircle(-5, 0, 1);
+      const int32_t count = d.EntityCount();
+      MakeQuads(d);  // the line in a quadrant's node, as after a zoom
+      Redraw(d);
+      Start(copy ? "mnuModifyCopy" : "mnuModifyMove");
+      Drag(-10, -10, 10, 10);
+      ASSERT_EQ(Selected(), (std::vector<int32_t>{line, circle}));
+      EXPECT_EQ(core.State.CommandOption, copy ? "Copy" : "Move");
+      Click(0, 0);  // the base point
+      for (const auto& [x, y] : {std::pair{5.0, 5.0}, {100.0, -20.0}, {30.0, 40.0}}) Move(x, y);
+      if (pressedWhereMoved) {
+        Click(30, 40);
+      } else {
+        Move(10, 10);
+        core.MouseDown(kLeftButton, 0, Px(30), Py(40));
+      }
+      ExpectEnded();
+      const int32_t movedLine = copy ? count + 1 : line, movedCircle = copy ? count + 2 : circle;
+      ASSERT_EQ(d.EntityCount(), copy ? count + 2 : count);
+      EXPECT_EQ(LineOf(movedLine).P1.X, 31);
+      EXPECT_EQ(LineOf(movedLine).P1.Y, 42);
+      EXPECT_EQ(LineOf(movedLine).P2.X, 33);
+      EXPECT_EQ(LineOf(movedLine).P2.Y, 44);
+      EXPECT_EQ(CircleOf(movedCircle).Centre.X, 25);
+      EXPECT_EQ(CircleOf(movedCircle).Centre.Y, 40);
+      for (const int32_t e : {line, circle}) EXPECT_EQ(d.Entities[e].Status, kVisible);
+      if (copy) {
+        EXPECT_EQ(LineOf(line).P1.X, 1);
+      } else {
+        // Moved in place, they are listed where every redraw and pick looks.
+        EXPECT_EQ(NodesOf(line), std::vector<int32_t>{0});
+        EXPECT_EQ(d.Display.VrtLines[d.Entities[line].Index].X1, d.Display.WorldToVrtX(31));
+      }
+      // Picked again at the new place.
+      Button("Select");
+      Click(32, 43);
+      EXPECT_EQ(Selected(), std::vector<int32_t>{movedLine});
+      Button("Erase");
+      for (int32_t e = 1; e <= d.EntityCount(); ++e)
+        if (e > 2) d.Entities[e].Status = kErased;
+    }
+  }
+}
+
+TEST_F(SelectionTest, ScaleAndRotateAboutTheLastClick) {
+  const struct {
+    std::string_view item;
+    std::string box0, box1;
+    double endX, endY;
+    bool circle;
+    double wantX1, wantY1, wantX2, wantY2, wantRadius;
+  } cases[] = {
+      // Scale 2 of the circle r 1 at (5, 0) about (0, 0).
+      {"mnuModifyScale", "2", "2", 0, 0, true, 10, 0, 0, 0, 2},
+      // Placed by a click at (3, 0): the scale is taken about that point.
+      {"mnuModifyScale", "2", "2", 3, 0, true, 7, 0, 0, 0, 2},
+      {"mnuModifyScale", "3", "1", 4, 4, true, 7, 0, 0, 0, 1},
+      // Rotate the line (10, 0)-(20, 0) by 90 degrees.
+      {"mnuModifyRotate", "90", "", 0, 0, false, 0, 10, 0, 20, 0},
+      {"mnuModifyRotate", "90", "", 10, 0, false, 10, 0, 10, 10, 0},
+      {"mnuModifyRotate", "0", "", 50, 50, false, 10, 0, 20, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " " + c.box0 + " " + c.box1 + " at " +
+                 std::to_string(c.endX) + "," + std::to_string(c.endY));
+    const int32_t source = c.circle ? AddCircle(5, 0, 1) : AddLine(10, 0, 20, 0);
+    const int32_t count = d.EntityCount();
+    palette.boxes = {{0, c.box0}, {1, c.box1}};
+    Start(c.item);
+    Drag(2, -3, 22, 3);
+    ASSERT_EQ(Selected(), std::vector<int32_t>{source});
+    Click(0, 0);
+    ASSERT_EQ(d.EntityCount(), count + 1);
+    EXPECT_EQ(d.Entities[source].Status, kErased);
+    Move(-20, 7);
+    Click(c.endX, c.endY);
+    ExpectEnded();
+    const int32_t copy = count + 1;
+    if (c.circle) {
+      EXPECT_NEAR(CircleOf(copy).Centre.X, c.wantX1, 1e-12);
+      EXPECT_NEAR(CircleOf(copy).Centre.Y, c.wantY1, 1e-12);
+      EXPECT_EQ(CircleOf(copy).Radius, c.wantRadius);
+    } else {
+      EXPECT_NEAR(LineOf(copy).P1.X, c.wantX1, 1e-12);
+      EXPECT_NEAR(LineOf(copy).P1.Y, c.wantY1, 1e-12);
+      EXPECT_NEAR(LineOf(copy).P2.X, c.wantX2, 1e-12);
+      EXPECT_NEAR(LineOf(copy).P2.Y, c.wantY2, 1e-12);
+    }
+    d.Entities[copy].Status = kErased;
+  }
+}
+
+TEST_F(SelectionTest, AFactorThatIsNoNumberChangesNothing) {
+  const int32_t circle = AddCircle(5, 0, 1);
+  const int32_t count = d.EntityCount();
+  Start("mnuModifyScale");
+  Drag(2, -3, 8, 3);
+  for (const std::string bad : {"2x", "", "1e400"}) {
+    palette.boxes = {{0, "2"}, {1, bad}};
+    Click(0, 0);
+    EXPECT_EQ(d.EntityCount(), count);
+    EXPECT_EQ(d.Entities[circle].Status, kSelected);
+    EXPECT_EQ(core.State.ClickCount, 0);
+    EXPECT_EQ(core.State.CommandOption, "Scale");
+    EXPECT_EQ(host.statusTexts.back(), T("Hệ số tỷ lệ phải là số"));
+  }
+  palette.boxes = {{0, "2"}, {1, "2"}};
+  Click(0, 0);
+  Click(0, 0);
+  EXPECT_EQ(CircleOf(count + 1).Radius, 2);
+}
+
+}  // namespace
+}  // namespace qv::draw
