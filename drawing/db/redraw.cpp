@@ -81,6 +81,7 @@ void Redraw(Drawing& d, Canvas& c) {
   const DrawMode mode = c.GetDrawMode();
   c.SetDrawMode(DrawMode::Copy);
   s.CursorMark = {-10000, -10000};
+  s.SnapMark = {-1000, -1000};  // the cleared picture holds no snap marker either
   if (s.Picture) s.Picture->Clear(s.BackColor);
   if (s.Picture != &c) c.Clear(s.BackColor);
 
