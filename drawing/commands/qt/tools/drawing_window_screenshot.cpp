@@ -1,7 +1,7 @@
 // Opens the drawing window over a network-sized drawing (about 200 points with
 // their names, the sides between them and a frame) and grabs PNGs: the whole
-// window zoomed to extents, the Line command under way, a zoomed view, and the
-// menus. Usage: quorvil_drawing_window_screenshot <out-dir>
+// window zoomed to extents, the Line command under way, a zoomed view, a selection
+// box and the Move preview, and the menus. Usage: quorvil_drawing_window_screenshot <out-dir>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -86,6 +86,12 @@ void Press(QWidget* w, QPoint p) {
   QApplication::sendEvent(w, &up);
 }
 
+void Button(QWidget* w, QEvent::Type type, QPoint p) {
+  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +130,22 @@ int main(int argc, char** argv) {
   ZoomCmd(w.Database(), "Plus", pic->width() / 2, pic->height() / 2);
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_zoomed.png"));
+
+  // Move: a box dragged to the left (crossing, dotted) under way, then the
+  // selection following the cursor from its base point.
+  w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
+  w.findChild<QAction*>(QStringLiteral("mnuModifyMove"))->trigger();
+  Move(pic, QPoint(760, 260));
+  Button(pic, QEvent::MouseButtonPress, QPoint(760, 260));
+  for (int i = 1; i <= 10; ++i) Move(pic, QPoint(760 - 26 * i, 260 + 16 * i));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_select.png"));
+  Button(pic, QEvent::MouseButtonRelease, QPoint(500, 420));
+  Press(pic, QPoint(600, 340));
+  for (int i = 1; i <= 10; ++i) Move(pic, QPoint(600 + 14 * i, 340 - 9 * i));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_move.png"));
+  Press(pic, QPoint(740, 250));
 
   // The menus, each on its own.
   for (QAction* a : w.menuBar()->actions()) {
