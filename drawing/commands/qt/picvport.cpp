@@ -168,6 +168,10 @@ void picVPORT::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = event->position();
   core_.MouseMove(Buttons(event->buttons()), ShiftBits(event->modifiers()), static_cast<float>(p.x()),
                   static_cast<float>(p.y()));
+  // The pointer the command asks for: a cross while drawing, the arrow otherwise.
+  const Qt::CursorShape shape =
+      core_.MousePointer == draw::kCrossPointer ? Qt::CrossCursor : Qt::ArrowCursor;
+  if (cursor().shape() != shape) setCursor(shape);
   update();
 }
 
