@@ -334,6 +334,7 @@ void frmVPORT::ShowZoomedToExtents() {
   raise();
   activateWindow();
   picture_->SettleLayout();
+  picture_->setFocus(Qt::OtherFocusReason);
   draw::ZoomCmd(*drawing_, "Extents");
   core_->State.CurrentCommand.clear();
   core_->State.CommandOption.clear();
