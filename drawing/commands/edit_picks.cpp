@@ -5,7 +5,6 @@
 
 #include "commands.h"
 #include "edit_ops.h"
-#include "numtext.h"
 #include "tcvn3.h"
 #include "trim_ops.h"
 
@@ -29,17 +28,16 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
   Canvas* c = Picture();
   if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue && c) HighlightSelection(d_, *c);
   if (State.ClickCount != 2) return;
-  const std::string box = palette_ ? palette_->BoxText(0) : std::string();
-  const bool numeric = IsNumeric(box);
-  if (!numeric) {
+  double distance = d_.Params.OffsetDistance;
+  const bool numeric = ReadStrictBox(0, distance);
+  if (numeric) {
+    d_.Params.OffsetDistance = distance;
+  } else {
     // A distance that is no number offsets nothing.
     d_.StatusMessage = T("Khoảng cách phải là một số");
     d_.Status(d_.StatusMessage);
-  } else {
-    d_.Params.OffsetDistance = LeadingValue(box);
   }
   if (numeric && d_.Selection.SelectionCount() > 0) {
-    const double distance = d_.Params.OffsetDistance;
     const EntityHeader target = d_.Entities[d_.Selection.SelectionList.back()];
     const int32_t before = d_.EntityCount();
     d_.CurrentEntity = target;
