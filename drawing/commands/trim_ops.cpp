@@ -136,21 +136,24 @@ void AddLine(Drawing& d, const EntityHeader& like, const Point3D& a, const Point
   DrawHeader(d, d.CurrentEntity);
 }
 
+// Whether two points are one to the rounding of their coordinates (a cut through a
+// vertex is found on both sides that meet there, a hair apart).
+bool Coincide(const Point3D& p, const Point3D& q) {
+  const double scale = std::max({1.0, std::fabs(p.X), std::fabs(p.Y)});
+  return Distance2D(p, q) <= 1e-12 * scale;
+}
+
 // An open polyline through the points, with the target's layer, line type and
-// colour. A point that coincides with the one before it, to the rounding of its
-// coordinates (a cut through a vertex), is left out. False (nothing added) when it
-// is not longer than `minLength`.
+// colour; a point that coincides with the one before it is left out. False (nothing
+// added) when it is not longer than `minLength`.
 bool AddPiece(Drawing& d, const EntityHeader& like, const std::vector<Point3D>& points,
               double minLength) {
   std::vector<Point3D> kept;
   double length = 0;
   for (const Point3D& p : points) {
     if (!kept.empty()) {
-      const Point3D& q = kept.back();
-      const double scale = std::max({1.0, std::fabs(p.X), std::fabs(p.Y)});
-      const double step = Distance2D(q, p);
-      if (step <= 1e-12 * scale) continue;
-      length += step;
+      if (Coincide(kept.back(), p)) continue;
+      length += Distance2D(kept.back(), p);
     }
     kept.push_back(p);
   }
@@ -303,7 +306,7 @@ bool TrimPolyline(Drawing& d, int32_t target, double x, double y) {
   if (closed) {
     // One piece from the forward cut around the ring to the backward cut. A ring
     // crossed at one place only has no part between two cuts: it stays.
-    if (back && forward && Distance2D(back->p, forward->p) > 0) {
+    if (back && forward && !Coincide(back->p, forward->p)) {
       int32_t m = ((back->segment - forward->segment) % n + n) % n;
       if (m == 0 && forward->u > back->u) m = n;
       std::vector<Point3D> piece{forward->p};

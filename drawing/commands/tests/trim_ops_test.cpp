@@ -210,6 +210,8 @@ TEST_F(TrimOpsTest, TrimCutsBetweenTheEdgesAroundTheClick) {
        {LineEdge(3, -5, 3, 5), LineEdge(7, -5, 7, 5)}, Target{kSquare, true, true}, 0, 5, 0,
        {{{7, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 0}}}},
       {"ring crossed once", {LineEdge(5, -5, 5, 5)}, Target{kSquare, true, true}, 1, 10, 5, {}},
+      {"ring touched at a corner only", {LineEdge(-3, 7, 3, 13)}, Target{kSquare, true, true}, 1,
+       10, 5, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
