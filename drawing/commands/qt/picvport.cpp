@@ -137,6 +137,14 @@ void picVPORT::showEvent(QShowEvent* event) {
 void picVPORT::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const QPointF p = event->position();
+  // The commands take the rubber band's end as where the cursor last moved to; a
+  // press that arrives without a move to its own place gets that move first.
+  if (!moved_ || p != lastMove_) {
+    core_.MouseMove(Buttons(event->buttons() & ~event->button()), ShiftBits(event->modifiers()),
+                    static_cast<float>(p.x()), static_cast<float>(p.y()));
+    lastMove_ = p;
+    moved_ = true;
+  }
   core_.MouseDown(Buttons(event->button()), ShiftBits(event->modifiers()), static_cast<float>(p.x()),
                   static_cast<float>(p.y()));
   update();
@@ -166,6 +174,8 @@ void picVPORT::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void picVPORT::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = event->position();
+  lastMove_ = p;
+  moved_ = true;
   core_.MouseMove(Buttons(event->buttons()), ShiftBits(event->modifiers()), static_cast<float>(p.x()),
                   static_cast<float>(p.y()));
   // The pointer the command asks for: a cross while drawing, the arrow otherwise.

@@ -56,6 +56,8 @@ class picVPORT : public QWidget {
   QTimer settle_;
   int layouts_ = 0;
   bool afterDoubleClick_ = false;
+  QPointF lastMove_;  // where the last mouse move was forwarded
+  bool moved_ = false;
 };
 
 }  // namespace qv

@@ -124,6 +124,42 @@ TEST_F(DrawingWindow, TwoClicksOfLineAddALineBetweenThem) {
   }
 }
 
+// What the commands draw in XOR between events (rubber band, crosshair) is gone
+// once the figure is finished and the cursor has reached the picture's edge band,
+// which takes the crosshair away: the picture is what a full redraw paints. (The
+// new figures are drawn in XOR like the rubber band, so the drawing starts empty
+// and they cross nothing.)
+TEST_F(DrawingWindow, MovingDuringLineAndPolylineLeavesNoXorResidue) {
+  D().InitKestDrawing();
+  draw::Redraw(D());
+  Action("Line")->trigger();
+  Move(QPoint(50, 50));
+  Click(QPoint(150, 120));
+  for (int i = 0; i < 30; ++i) Move(QPoint(160 + 13 * i, 100 + (i * 37) % 300));
+  Click(QPoint(420, 330));
+  Move(QPoint(500, 200));
+  Move(QPoint(3, 3));
+  ASSERT_EQ(D().LineCount(), 1);
+  {
+    const QImage shown = w->Picture()->Image().copy();
+    draw::Redraw(D());
+    EXPECT_TRUE(shown == w->Picture()->Image());
+  }
+  Action("Polyline")->trigger();
+  Click(QPoint(100, 500));
+  for (int i = 0; i < 15; ++i) Move(QPoint(120 + 9 * i, 480 - 5 * i));
+  Click(QPoint(300, 420));
+  for (int i = 0; i < 15; ++i) Move(QPoint(320 + 7 * i, 430 + 3 * i));
+  Click(QPoint(450, 470));
+  Move(QPoint(600, 520));
+  Click(QPoint(600, 520), Qt::RightButton);  // ends the polyline open
+  ASSERT_EQ(D().PolylineCount(), 1);
+  Move(QPoint(3, 3));
+  const QImage shown = w->Picture()->Image().copy();
+  draw::Redraw(D());
+  EXPECT_TRUE(shown == w->Picture()->Image());
+}
+
 // A resize rebuilds the picture around the view shown: twenty resizes and back
 // leave the same view and the same picture; a burst of resizes is laid out once.
 TEST_F(DrawingWindow, ResizesKeepTheViewAndABurstIsLaidOutOnce) {
