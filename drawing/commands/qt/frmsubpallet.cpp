@@ -7,13 +7,18 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "display.h"
 #include "drawing.h"
+#include "drawing_dialogs.h"
 #include "fontface.h"
+#include "frmvport.h"
+#include "picvport.h"
 #include "numtext.h"
 #include "tcvn3.h"
 #include "textout.h"
@@ -132,8 +137,13 @@ void frmSubPallet::Layout() {
     const QSize s = lbl_[i]->sizeHint();
     lbl_[i]->setGeometry(Px(kLabelLeft), Px(boxTop_[i] + h) - s.height(), s.width(), s.height());
   }
-  cmbStyle_->setGeometry(txt_[3]->geometry());
-  cmbJustify_->setGeometry(txt_[4]->geometry());
+  // The lists stand where boxes 3 and 4 stand, reaching to the form's right edge so
+  // that the names fit beside the arrow.
+  for (const auto& [list, box] : {std::pair{cmbStyle_, txt_[3]}, std::pair{cmbJustify_, txt_[4]}}) {
+    QRect r = box->geometry();
+    r.setRight(std::max(r.right(), Px(kFormWidth) - 4));
+    list->setGeometry(r);
+  }
 }
 
 void frmSubPallet::Show(const std::string& caption) {
@@ -291,6 +301,22 @@ bool frmSubPallet::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return QWidget::eventFilter(watched, e);
+}
+
+frmSubPallet* AttachOptionPalette(frmVPORT& window) {
+  auto* palette = new frmSubPallet(window.Database(), window.Core(), &window);
+  window.SetOptionPalette(palette);
+  window.SetPaletteZoomFactor([palette] { return palette->ZoomFactor(); });
+  frmVPORT* w = &window;
+  palette->SetTextWindowOpener([w](QWidget* owner) {
+    Drawing& d = w->Database();
+    DrawingDialogContext ctx{d, w->Core(), owner, [w] {
+                               Redraw(w->Database());
+                               if (picVPORT* p = w->Picture()) p->update();
+                             }};
+    if (!OpenDrawingDialog("FrmText", ctx)) qInfo("Drawing window: the text entry window is not available");
+  });
+  return palette;
 }
 
 }  // namespace qv::draw

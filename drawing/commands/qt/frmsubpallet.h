@@ -21,6 +21,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+namespace qv {
+class frmVPORT;
+}
+
 namespace qv::draw {
 
 class Drawing;
@@ -116,5 +120,10 @@ class frmSubPallet : public QWidget, public OptionPalette {
   bool placed_ = false;
   std::function<void(QWidget*)> openTextWindow_;
 };
+
+// Gives the drawing window its palette: owned by the window and above it, shown by
+// the starters; the zoom factor the display reads and the Text command's entry
+// window come from it.
+frmSubPallet* AttachOptionPalette(frmVPORT& window);
 
 }  // namespace qv::draw

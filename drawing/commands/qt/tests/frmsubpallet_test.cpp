@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "drawing.h"
+#include "frmvport.h"
 #include "tcvn3.h"
 #include "textout.h"
 
@@ -193,6 +195,26 @@ TEST_F(PaletteTest, CaptionShownAsUnicodeAndKeysWalkTheRows) {
   EXPECT_EQ(palette.focusWidget(), palette.Box(0));
   Key(palette.Box(0), Qt::Key_Down);
   EXPECT_EQ(palette.focusWidget(), palette.Box(1));
+}
+
+// The drawing window's palette: the starters fill it, and the zoom reads its factor,
+// keeping the last one while the box holds no positive number.
+TEST(WindowPalette, ZoomFactorComesFromTheWindowsPalette) {
+  frmVPORT window;
+  frmSubPallet* palette = AttachOptionPalette(window);
+  Drawing& d = window.Database();
+  window.Core().StartMenuItem(*FindMenuStarter("mnuViewZoomPlus"));
+  EXPECT_TRUE(palette->isVisible());
+  EXPECT_EQ(palette->Box(0)->text(), "1.5");
+  for (const auto& [typed, factor] :
+       {std::pair{"2", 2.0f}, {"0", 2.0f}, {"-3", 2.0f}, {"abc", 2.0f}, {"4", 4.0f}}) {
+    palette->Box(0)->setText(typed);
+    const double before = d.Display.CurrentView.Height;
+    ZoomCmd(d, "Plus", 10, 10);
+    EXPECT_EQ(d.Params.ZoomFactor, factor) << typed;
+    EXPECT_DOUBLE_EQ(d.Display.CurrentView.Height, before / factor) << typed;
+  }
+  palette->close();
 }
 
 }  // namespace
