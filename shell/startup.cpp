@@ -14,6 +14,7 @@
 
 #include "aboutbox.h"
 #include "apptitle.h"
+#include "drawingwindow.h"
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
@@ -150,10 +151,13 @@ int Main(int argc, char** argv) {
 
   frmRA2005 window(hooks);
   window.SetUiFonts(&fonts);
-  InstallJobDialogs(window, NetworkDiagramAction(window, PlanFileKind::Design));
+  // The network diagram and the deformation drawings are shown in the one drawing
+  // window, made when the first of them is drawn.
+  const DeformationDrawingWindow drawingWindow = DrawingWindowOf(window).Hook();
+  InstallJobDialogs(window, NetworkDiagramAction(window, PlanFileKind::Design, drawingWindow));
   InstallTransformDialogs(window);
-  InstallPlanEditor(window, NetworkDiagramAction(window, PlanFileKind::Network));
-  InstallDeformationDialog(window);
+  InstallPlanEditor(window, NetworkDiagramAction(window, PlanFileKind::Network, drawingWindow));
+  InstallDeformationDialog(window, drawingWindow);
   window.Load();
   // The session ending without the window being closed still keeps the settings.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -1,0 +1,67 @@
+#include "drawingwindow.h"
+
+#include <QCoreApplication>
+
+#include "frmsubpallet.h"
+#include "frmvport.h"
+#include "mainwindow.h"
+#include "tcvn3.h"
+
+namespace qv {
+
+ShellDrawingWindow::ShellDrawingWindow(frmRA2005& main) : QObject(&main), main_(main) {
+  setObjectName(QStringLiteral("ShellDrawingWindow"));
+}
+
+ShellDrawingWindow::~ShellDrawingWindow() = default;
+
+frmVPORT& ShellDrawingWindow::Window() {
+  if (!window_) {
+    window_ = std::make_unique<frmVPORT>(&main_);
+    draw::AttachOptionPalette(*window_);
+    // Messages of the drawing window go through the desktop's boxes of the shell.
+    window_->SetMessageHandler([this](QWidget*, const QString& caption, const QString& text) {
+      std::string c, t;
+      Utf8ToTcvn3(caption.toStdString(), c);
+      Utf8ToTcvn3(text.toStdString(), t);
+      main_.ShowMessage(t, c);
+    });
+    window_->SetEndProgram([this] {
+      if (main_.Hooks().endProgram) main_.Hooks().endProgram();
+    });
+  }
+  return *window_;
+}
+
+void ShellDrawingWindow::ShowDrawing() {
+  frmVPORT& w = Window();
+  main_.hide();
+  // At its first showing the window is maximised: its picture takes that size before
+  // the zoom, or a view fitted to the picture's first size would be cut when the
+  // picture grows.
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    w.showMaximized();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  w.ShowZoomedToExtents();
+}
+
+DeformationDrawingWindow ShellDrawingWindow::Hook() {
+  QPointer<ShellDrawingWindow> self(this);
+  DeformationDrawingWindow hook;
+  hook.database = [this]() -> draw::Drawing& { return Window().Database(); };
+  hook.showZoomedToExtents = [self] {
+    if (self) self->ShowDrawing();
+  };
+  return hook;
+}
+
+ShellDrawingWindow& DrawingWindowOf(frmRA2005& main) {
+  if (auto* w = main.findChild<ShellDrawingWindow*>(QStringLiteral("ShellDrawingWindow"),
+                                                    Qt::FindDirectChildrenOnly))
+    return *w;
+  return *new ShellDrawingWindow(main);
+}
+
+}  // namespace qv

@@ -1,0 +1,121 @@
+// The shell's one drawing window: the network diagram and the deformation charts
+// are drawn into its database and shown there, with the main window hidden until
+// the drawing window closes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <string>
+
+#include "drawing.h"
+#include "drawingwindow.h"
+#include "frmchuyendich.h"
+#include "frmsubpallet.h"
+#include "frmvport.h"
+#include "networkdiagram.h"
+#include "picvport.h"
+#include "shell_test_util.h"
+#include "tcvn3.h"
+
+namespace qv {
+namespace {
+
+// Two known points and two new points fixed by angles and distances; the planned
+// coordinates in the .XY file.
+const char* const kDesign =
+    "Thiết kế mặt bằng\r\n4 5 0 2 2\r\n2 1 1 1\r\n3 1000 1000\r\n4 1000 2000\r\n"
+    "P1\r\nP2\r\nGH3\r\nGH4\r\n1 4 3 1\r\n2 3 4 2\r\n3 3 1 2\r\n4 1 2 4\r\n"
+    "1 3 1\r\n2 1 2\r\n3 2 4\r\n4 1 4\r\n5 2 3\r\n";
+
+class ShellDrawingWindowTest : public test::MenuWindowTest {
+ protected:
+  ShellDrawingWindowTest() { w_.show(); }
+  // The picture holds something besides its black background.
+  static bool PictureDrawn(frmVPORT& window) {
+    const QImage& image = window.Picture()->Image();
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0) return true;
+    return false;
+  }
+  static bool HasText(draw::Drawing& d, const std::string& text) {
+    for (size_t i = 1; i < d.Texts.size(); ++i)
+      if (d.Texts[i].Text == text) return true;
+    return false;
+  }
+};
+
+TEST_F(ShellDrawingWindowTest, NetworkDiagramIsShownInTheOneWindowUntilItCloses) {
+  const std::string input = Write("mb.dat", T(kDesign));
+  Write("MB.XY", "1 1800 1200\r\n2 1800 1900\r\n");
+  ShellDrawingWindow& shell = DrawingWindowOf(w_);
+  EXPECT_EQ(&DrawingWindowOf(w_), &shell);
+  const auto diagram = NetworkDiagramAction(w_, PlanFileKind::Design, shell.Hook());
+
+  // Cancel at the scale question shows nothing.
+  rec_.inputAnswer = std::nullopt;
+  diagram(input);
+  EXPECT_FALSE(shell.IsMade() && shell.Window().isVisible());
+  EXPECT_TRUE(w_.isVisible());
+
+  rec_.inputAnswer = QStringLiteral("5000");
+  diagram(input);
+  ASSERT_TRUE(shell.IsMade());
+  frmVPORT& window = shell.Window();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(w_.isVisible());
+  EXPECT_TRUE(HasText(window.Database(), T("Tỷ lệ: 1/5000")));
+  EXPECT_EQ(window.Core().State.CurrentCommand, "");
+  EXPECT_EQ(window.Core().State.CommandOption, "");
+  EXPECT_TRUE(PictureDrawn(window));
+  EXPECT_NE(window.findChild<draw::frmSubPallet*>(), nullptr);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+
+  // Closing the drawing window brings the main window back; the next diagram
+  // replaces the drawing in the same window.
+  window.close();
+  EXPECT_TRUE(w_.isVisible());
+  rec_.inputAnswer = QStringLiteral("2000");
+  diagram(input);
+  EXPECT_EQ(&shell.Window(), &window);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(HasText(window.Database(), T("Tỷ lệ: 1/2000")));
+  EXPECT_FALSE(HasText(window.Database(), T("Tỷ lệ: 1/5000")));
+  window.close();
+}
+
+TEST_F(ShellDrawingWindowTest, DeformationChartIsDrawnIntoTheWindow) {
+  Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
+  Write("ck1.OXY", T("Chu kỳ:    1\r\nSố điểm:  2\r\nNgày đo:   01/05/2009\r\n"
+                     "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n"));
+  Write("ck2.OXY", T("Chu kỳ:    2\r\nSố điểm:  2\r\nNgày đo:   01/06/2009\r\n"
+                     "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n"));
+  ShellDrawingWindow& shell = DrawingWindowOf(w_);
+  InstallDeformationDialog(w_, shell.Hook());
+  auto* dialog = Open<frmChuyenDich>(w_.mnuTinhToanBienDangChuyenDichNgang);
+  ASSERT_NE(dialog, nullptr);
+  dialog->SelectTab(2);
+  dialog->txtFile[4]->setText(QString::fromStdString(Path("bieu do.txt")));
+  dialog->txtReport[1]->setPlainText(
+      QString::fromUtf8("200\n1000\n2\nck1.OXY\nck2.OXY\nHạng mục: A B\n"));
+  dialog->txtReport[1]->document()->setModified(true);
+  dialog->Accept();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  ASSERT_TRUE(shell.IsMade());
+  frmVPORT& window = shell.Window();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(w_.isVisible());
+  int polylines = 0;
+  for (size_t i = 1; i < window.Database().Entities.size(); ++i)
+    polylines += window.Database().Entities[i].Kind == draw::kPolyline;
+  EXPECT_EQ(polylines, 2);  // one diagram per point
+  EXPECT_TRUE(PictureDrawn(window));
+  CloseAndDelete(dialog);
+  window.close();
+  EXPECT_TRUE(w_.isVisible());
+}
+
+}  // namespace
+}  // namespace qv
