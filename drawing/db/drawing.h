@@ -207,6 +207,16 @@ class Drawing {
   bool IsUsableBlockName(std::string_view name) const;
   // After renaming table entries in place (dialogs, readers), before the next lookup.
   void ReindexTables();
+  // Removes text style k (1..TextStyleCount; STANDARD stays): the last style moves
+  // into place k and the table shrinks by one. Every style number kept in the
+  // drawing (texts, attribute definitions and attributes, the current records, the
+  // text elements of line types) follows its style by name: the moved style's
+  // number becomes k, the deleted style's becomes 0 (STANDARD). False, and nothing
+  // changed, for any other k.
+  bool DeleteTextStyle(int32_t k);
+  // A style number as DeleteTextStyle(k) renumbers it, with `last` the table's last
+  // index before the deletion (for numbers kept outside the drawing).
+  static int32_t StyleNumberAfterDelete(int32_t index, int32_t k, int32_t last);
 
   // Colour (R + 256 G + 65536 B) and line type to draw CurrentEntity with:
   // BYLAYER resolved through its layer; BYBLOCK is left to the insert drawing.

@@ -74,6 +74,37 @@ void Drawing::ReindexTables() {
   }
 }
 
+int32_t Drawing::StyleNumberAfterDelete(int32_t index, int32_t k, int32_t last) {
+  if (index == k) return 0;
+  if (index == last) return k;
+  return index;
+}
+
+bool Drawing::DeleteTextStyle(int32_t k) {
+  const int32_t last = TextStyleCount();
+  if (k < 1 || k > last) return false;
+  TextStyles[static_cast<size_t>(k)] = TextStyles.back();
+  TextStyles.pop_back();
+  const auto renumber16 = [&](int16_t& index) {
+    index = static_cast<int16_t>(StyleNumberAfterDelete(index, k, last));
+  };
+  for (TextRecord& t : Texts) renumber16(t.StyleIndex);
+  for (AttdefRecord& t : Attdefs) renumber16(t.StyleIndex);
+  for (AttribRecord& t : Attribs) renumber16(t.StyleIndex);
+  renumber16(CurrentText.StyleIndex);
+  renumber16(CurrentAttdef.StyleIndex);
+  renumber16(CurrentAttrib.StyleIndex);
+  // -1 (style not found when the line type was loaded) is no table number.
+  const auto renumberElements = [&](LinetypeRecord& lt) {
+    for (int32_t& index : lt.StyleIndex)
+      if (index >= 0) index = StyleNumberAfterDelete(index, k, last);
+  };
+  for (LinetypeRecord& lt : Linetypes) renumberElements(lt);
+  renumberElements(LinetypeBuffer);
+  ReindexTables();
+  return true;
+}
+
 int32_t Drawing::FindTextStyle(std::string_view name) const {
   return Lookup(styleIndex_, TextStyles, 0, AsciiUpper(name), StyleKey);
 }

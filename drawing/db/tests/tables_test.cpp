@@ -152,6 +152,54 @@ TEST_F(TablesTest, TextStylesAndLinetypesAreAppendedOnce) {
   EXPECT_EQ(d.LinetypeCount(), 4);
 }
 
+// Deleting a style moves the last one into its place; every number that pointed
+// at the moved style follows it, numbers of the deleted style fall back to STANDARD.
+TEST_F(TablesTest, DeletingATextStyleRenumbersWhatPointsIntoTheTable) {
+  for (const char* name : {"A", "B", "C"}) {
+    TextStyleRecord s{name, "f", 1, 1, 0};
+    d.AddTextStyle(s);
+  }
+  const int16_t styles[] = {0, 1, 2, 3};
+  for (int16_t style : styles) {
+    d.DefObjToLayer(kText, 1, 2, 7);
+    d.CurrentText.StyleIndex = style;
+    d.AddEnt(kText, 0);
+  }
+  d.CurrentText.StyleIndex = 3;
+  d.CurrentAttdef.StyleIndex = 1;
+  d.CurrentAttrib.StyleIndex = 2;
+  LinetypeRecord lt;
+  lt.Name = "TEXTED";
+  lt.ElementCount = 3;
+  lt.StyleIndex[1] = 3;
+  lt.StyleIndex[2] = -1;
+  lt.StyleIndex[3] = 1;
+  d.AddLinetype(lt);
+
+  ASSERT_TRUE(d.DeleteTextStyle(1));
+  ASSERT_EQ(d.TextStyleCount(), 2);
+  EXPECT_EQ(d.TextStyles[1].Name, "C");
+  EXPECT_EQ(d.TextStyles[2].Name, "B");
+  EXPECT_EQ(d.FindTextStyle("C"), 1);
+  EXPECT_EQ(d.FindTextStyle("A"), -1);
+  const int16_t expected[] = {0, 0, 2, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.Texts[i + 1].StyleIndex, expected[i]) << i;
+  EXPECT_EQ(d.CurrentText.StyleIndex, 1);
+  EXPECT_EQ(d.CurrentAttdef.StyleIndex, 0);
+  EXPECT_EQ(d.CurrentAttrib.StyleIndex, 2);
+  const LinetypeRecord& kept = d.Linetypes[d.FindLinetype("TEXTED")];
+  EXPECT_EQ(kept.StyleIndex[1], 1);
+  EXPECT_EQ(kept.StyleIndex[2], -1);
+  EXPECT_EQ(kept.StyleIndex[3], 0);
+
+  // The last entry goes alone; STANDARD and numbers past the table are refused.
+  ASSERT_TRUE(d.DeleteTextStyle(2));
+  EXPECT_EQ(d.Texts[3].StyleIndex, 0);
+  EXPECT_FALSE(d.DeleteTextStyle(0));
+  EXPECT_FALSE(d.DeleteTextStyle(2));
+  EXPECT_EQ(d.TextStyleCount(), 1);
+}
+
 TEST_F(TablesTest, LayersTakeColourLinetypeAndFlags) {
   d.SetLayer("0", 2, -3, 4);
   EXPECT_EQ(d.Layers[1].Color, 3);

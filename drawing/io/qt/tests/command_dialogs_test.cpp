@@ -1,0 +1,233 @@
+// The dialogs of the Text, Insert, Block and snap commands, driven through their
+// controls; the values they hand over are read back from the drawing and the core.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "command_dialogs.h"
+#include "commands.h"
+#include "drawing.h"
+#include "drawing_dialogs.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+class CommandDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
+  void AddBlock(const char* name) {
+    BlockRecord b;
+    b.Name = name;
+    d.Blocks.push_back(b);
+  }
+  static void Type(QLineEdit* box, const char* utf8) { box->setText(QString::fromUtf8(utf8)); }
+
+  Drawing d;
+  CommandCore core{d, nullptr, nullptr, nullptr};
+};
+
+TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
+  AddBlock("A");
+  AddBlock("B");
+  d.Params.CurrentBlockName = "B";
+  d.DefPoint1 = {12.3456, -7.5, 4};
+  {
+    FrmBlocks dialog(d, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Chèn khối"));
+    ASSERT_EQ(dialog.CmbBlocks->count(), 2);
+    EXPECT_EQ(dialog.CmbBlocks->currentText(), "B");
+    EXPECT_EQ(dialog.TxtX->text(), "12.346");
+    EXPECT_EQ(dialog.TxtY->text(), "-7.500");
+    EXPECT_EQ(dialog.txtZ->text(), "0.000");
+    dialog.CmbBlocks->setCurrentIndex(0);
+    Type(dialog.TxtRotationAngle, "90");
+    Type(dialog.TxtXFactor, "2,5");   // the comma ends the number
+    Type(dialog.TxtYFactor, "abc");   // no number: 0
+    Type(dialog.TxtX, "  1e2");
+    Type(dialog.txtZ, "99");          // never read
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(d.Params.CurrentBlockName, "A");
+  EXPECT_EQ(d.InsertParams.InsertRotation, 90 * 3.14159265358979 / 180);
+  EXPECT_EQ(d.InsertParams.InsertScaleX, 2);
+  EXPECT_EQ(d.InsertParams.InsertScaleY, 0);
+  EXPECT_EQ(d.DefPoint1.X, 100);
+  EXPECT_EQ(d.DefPoint1.Y, -7.5);
+  EXPECT_EQ(d.DefPoint1.Z, 4);
+
+  // The next opening starts from the design texts and selects the block chosen.
+  FrmBlocks again(d, nullptr);
+  EXPECT_EQ(again.CmbBlocks->currentText(), "A");
+  EXPECT_EQ(again.TxtXFactor->text(), "1");
+  EXPECT_EQ(again.TxtYFactor->text(), "1");
+  EXPECT_EQ(again.TxtRotationAngle->text(), "0");
+  EXPECT_EQ(again.TxtX->text(), "100.000");
+  // Cancel hands nothing over.
+  again.CmbBlocks->setCurrentIndex(1);
+  Type(again.TxtXFactor, "7");
+  Type(again.TxtY, "55");
+  QTest::mouseClick(again.CmdCancel, Qt::LeftButton);
+  EXPECT_EQ(again.result(), QDialog::Rejected);
+  EXPECT_EQ(d.Params.CurrentBlockName, "A");
+  EXPECT_EQ(d.InsertParams.InsertScaleX, 2);
+  EXPECT_EQ(d.DefPoint1.Y, -7.5);
+}
+
+TEST_F(CommandDialogsTest, InsertDialogWithoutBlocksKeepsItsDesignTexts) {
+  d.Params.CurrentBlockName = "GONE";
+  d.DefPoint1 = {5, 6, 7};
+  FrmBlocks dialog(d, nullptr);
+  EXPECT_EQ(dialog.CmbBlocks->count(), 0);
+  EXPECT_EQ(dialog.TxtX->text(), "0.000");
+  QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+  EXPECT_EQ(d.Params.CurrentBlockName, "");
+  EXPECT_EQ(d.DefPoint1.X, 0);
+  EXPECT_EQ(d.DefPoint1.Y, 0);
+  EXPECT_EQ(d.DefPoint1.Z, 7);
+}
+
+TEST_F(CommandDialogsTest, MakeBlockDialogNeedsANameButTakesThePointAnyway) {
+  d.DefPoint1 = {1.5, 2.25, -3};
+  d.Params.CurrentBlockName = "OLD";
+  FrmBlockMake dialog(d, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Tạo khối"));
+  EXPECT_EQ(dialog.txtZ->text(), "-3.000");
+  dialog.show();
+  Type(dialog.TxtBlockName, "   ");
+  Type(dialog.TxtX, "10");
+  QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(d.Params.CurrentBlockName, "");
+  EXPECT_EQ(d.DefPoint1.X, 10);
+  EXPECT_EQ(d.DefPoint1.Z, -3);
+
+  Type(dialog.TxtBlockName, "  Khối 1 ");
+  QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(d.Params.CurrentBlockName, T("Khối 1"));
+
+  FrmBlockMake cancelled(d, nullptr);
+  EXPECT_EQ(cancelled.TxtBlockName->text(), "");
+  Type(cancelled.TxtBlockName, "OTHER");
+  Type(cancelled.TxtY, "99");
+  QTest::mouseClick(cancelled.CmdCancel, Qt::LeftButton);
+  EXPECT_EQ(d.Params.CurrentBlockName, T("Khối 1"));
+  EXPECT_EQ(d.DefPoint1.Y, 2.25);
+}
+
+TEST_F(CommandDialogsTest, SnapBoxesFollowTheMouseOrEveryChange) {
+  FrmOSnapMode dialog(core, nullptr);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Bắt vào  ..."));
+  EXPECT_FALSE(dialog.ChkOsnNearest->isEnabled());
+  EXPECT_FALSE(dialog.ChkOsnPerpendicular->isEnabled());
+  EXPECT_FALSE(dialog.ChkOsnTangen->isEnabled());
+
+  QTest::mouseClick(dialog.ChkOsnEndPoint, Qt::LeftButton);
+  EXPECT_EQ(core.OsnapFlags, 1);
+  // The space bar toggles the end-point box without touching the snap word ...
+  dialog.ChkOsnEndPoint->setFocus();
+  QTest::keyClick(dialog.ChkOsnEndPoint, Qt::Key_Space);
+  EXPECT_FALSE(dialog.ChkOsnEndPoint->isChecked());
+  EXPECT_EQ(core.OsnapFlags, 1);
+  // ... and sets the midpoint bit.
+  dialog.ChkOsnMidPoint->setFocus();
+  QTest::keyClick(dialog.ChkOsnMidPoint, Qt::Key_Space);
+  EXPECT_EQ(core.OsnapFlags, 3);
+  // A change made by the program counts for the centre box.
+  dialog.ChkOsnCenter->setChecked(true);
+  EXPECT_EQ(core.OsnapFlags, 7);
+  QTest::mouseClick(dialog.ChkOsnMidPoint, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnCenter, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnEndPoint, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnNode, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnInsert, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnInsert, Qt::LeftButton);
+  QTest::mouseClick(dialog.ChkOsnNone, Qt::LeftButton);
+  EXPECT_EQ(core.OsnapFlags, 513);
+  dialog.close();
+
+  FrmOSnapMode reopened(core, nullptr);
+  for (QCheckBox* box : reopened.findChildren<QCheckBox*>()) {
+    const bool on = box == reopened.ChkOsnEndPoint || box == reopened.ChkOsnNode;
+    EXPECT_EQ(box->isChecked(), on) << box->objectName().toStdString();
+  }
+  EXPECT_EQ(core.OsnapFlags, 513);
+}
+
+TEST_F(CommandDialogsTest, SnapDialogOpensOncePerCore) {
+  QWidget owner;
+  DrawingDialogContext ctx{d, core, &owner, {}};
+  ASSERT_TRUE(OpenCommandDialog("FrmOSnapMode", ctx));
+  ASSERT_TRUE(OpenCommandDialog("FrmOSnapMode", ctx));
+  EXPECT_EQ(owner.findChildren<FrmOSnapMode*>().size(), 1);
+}
+
+TEST_F(CommandDialogsTest, TextBoxWritesTheTextOfTheNextText) {
+  QWidget owner;
+  d.Display.SetScreenGeometry(800, 600);
+  d.CurrentText.Text = T("Mốc");
+  DrawingDialogContext ctx{d, core, &owner, {}};
+  ASSERT_TRUE(OpenCommandDialog("FrmText", ctx));
+  const QList<FrmText*> boxes = owner.findChildren<FrmText*>();
+  ASSERT_EQ(boxes.size(), 1);
+  FrmText* box = boxes.front();
+  EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Hộp ghi văn bản"));
+  EXPECT_EQ(box->txtText->text(), QString::fromUtf8("Mốc"));
+  EXPECT_EQ(box->pos(), QPoint(800 - box->width(), 300));
+
+  box->txtText->clear();
+  QTest::keyClicks(box->txtText, "x");
+  EXPECT_EQ(d.CurrentText.Text, "x");
+  QTest::keyClick(box->txtText, Qt::Key_Backspace);
+  EXPECT_EQ(d.CurrentText.Text, "");
+  box->txtText->setText(QString::fromUtf8(" Đường ống "));
+  EXPECT_EQ(d.CurrentText.Text, T(" Đường ống "));
+
+  // A new opening replaces the box; the palette's switch closes it.
+  ASSERT_TRUE(OpenCommandDialog("FrmText", ctx));
+  int shown = 0;
+  for (FrmText* b : owner.findChildren<FrmText*>()) shown += b->isVisible() ? 1 : 0;
+  EXPECT_EQ(shown, 1);
+  CloseTextBox(&owner);
+  for (FrmText* b : owner.findChildren<FrmText*>()) EXPECT_FALSE(b->isVisible());
+}
+
+TEST_F(CommandDialogsTest, ModalFormsRunThroughThePortAndOthersAreNotOurs) {
+  AddBlock("K");
+  d.Params.CurrentBlockName = "K";
+  d.InsertParams.InsertScaleX = 3;
+  DrawingDialogContext ctx{d, core, nullptr, {}};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<FrmBlocks*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->TxtXFactor->setText("4");
+    dialog->close();  // the close box: nothing handed over
+  });
+  ASSERT_TRUE(OpenCommandDialog("FrmBlocks", ctx));
+  EXPECT_EQ(d.InsertParams.InsertScaleX, 3);
+
+  core.NewNameMode = "NewLayer";
+  core.NewNameResult = "L1";
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<frmNewStr*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Tạo lớp mới"));
+    EXPECT_EQ(box->txtNewStr->selectedText(), "L1");
+    box->txtNewStr->setText(" duong ");
+    box->cmdOK->click();
+  });
+  ASSERT_TRUE(OpenCommandDialog("frmNewStr", ctx));
+  EXPECT_EQ(core.NewNameResult, "DUONG");
+
+  EXPECT_FALSE(OpenCommandDialog("FrmLayerCtrl", ctx));
+  EXPECT_FALSE(OpenCommandDialog("frmtext", ctx));
+}
+
+}  // namespace
+}  // namespace qv::draw

@@ -1,0 +1,377 @@
+// The colour chooser with its colour table files, the text style dialog and the
+// name box, driven through their controls.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+#include "command_dialogs.h"
+#include "commands.h"
+#include "drawing.h"
+#include "drawing_dialogs.h"
+#include "tcvn3.h"
+
+namespace qv::draw {
+namespace {
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r + 256 * g + 65536 * b; }
+
+class MessageHost : public NullDrawingHost {
+ public:
+  void ShowMessage(const std::string& text, const std::string& = {}) override {
+    messages.push_back(text);
+  }
+  std::vector<std::string> messages;
+};
+
+class StyleColourTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
+  std::string Slurp(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  MessageHost host;
+  Drawing d{&host};
+  CommandCore core{d, nullptr, nullptr, nullptr};
+  QTemporaryDir dir;
+};
+
+// ---------------------------------------------------------------------------
+// Colour chooser
+
+TEST_F(StyleColourTest, ColourBoxEnablesChooseAndGivesTheNumber) {
+  const struct {
+    const char* text;
+    int32_t chosen;  // -1: "Chọn" disabled
+  } cases[] = {{"0", -1},      {"0.4", 0},    {"255.5", 256}, {"256.4", -1}, {"12abc", 12},
+               {"  by_layer ", 256}, {" By_Block", 0}, {"abc", -1}, {"", -1}, {"-3", -1}};
+  for (const auto& c : cases) {
+    int32_t chosen = 77;
+    FrmColorPallette dialog(d, chosen, nullptr);
+    dialog.txtColorNumber->setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(dialog.cmdOK->isEnabled(), c.chosen >= 0) << c.text;
+    if (c.chosen < 0) continue;
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.text;
+    EXPECT_EQ(chosen, c.chosen) << c.text;
+  }
+}
+
+TEST_F(StyleColourTest, ColourDialogOpensOnTheCallersColour) {
+  d.ColorPalette[256] = Rgb(1, 2, 3);
+  d.ColorPalette[45] = Rgb(40, 50, 60);
+  const struct {
+    int32_t number;
+    const char* text;
+    QColor swatch;
+  } cases[] = {{256, "BY_LAYER", QColor(1, 2, 3)},
+               {0, "BY_BLOCK", QColor(255, 255, 255)},
+               {45, "45", QColor(40, 50, 60)}};
+  for (const auto& c : cases) {
+    int32_t chosen = c.number;
+    FrmColorPallette dialog(d, chosen, nullptr);
+    EXPECT_EQ(dialog.txtColorNumber->text(), c.text);
+    EXPECT_TRUE(dialog.cmdOK->isEnabled());
+    EXPECT_EQ(dialog.LblColorValue->palette().color(QPalette::Window), c.swatch) << c.number;
+  }
+  int32_t chosen = 5;
+  FrmColorPallette dialog(d, chosen, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Bảng màu"));
+  EXPECT_EQ(dialog.FGrdColorPallette->item(0, 0)->background().color(), QColor(255, 0, 0));
+  EXPECT_EQ(dialog.FGrdColorPallette->item(15, 15)->background().color(), QColor(1, 2, 3));
+
+  // The bottom-right cell clicked: by layer.
+  dialog.show();
+  QTableWidget* grid = dialog.FGrdColorPallette;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualItemRect(grid->item(15, 15)).center());
+  EXPECT_EQ(dialog.txtColorNumber->text(), "256");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualItemRect(grid->item(1, 3)).center());
+  EXPECT_EQ(dialog.txtColorNumber->text(), "20");
+  QTest::keyClick(grid, Qt::Key_Right);
+  EXPECT_EQ(dialog.txtColorNumber->text(), "21");
+  QTest::mouseClick(dialog.cmdBY_BLOCK, Qt::LeftButton);
+  EXPECT_EQ(dialog.txtColorNumber->text(), "BY_BLOCK");
+  QTest::mouseClick(dialog.cmdBY_LAYER, Qt::LeftButton);
+  EXPECT_EQ(dialog.txtColorNumber->text(), "BY_LAYER");
+  QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+  EXPECT_EQ(chosen, 256);
+}
+
+TEST_F(StyleColourTest, DefaultPaletteStaysAfterCancel) {
+  d.ColorPalette[20] = 0;
+  d.ColorPalette[0] = Rgb(9, 9, 9);
+  int32_t chosen = 33;
+  FrmColorPallette dialog(d, chosen, nullptr);
+  EXPECT_EQ(dialog.FGrdColorPallette->item(1, 3)->background().color(), QColor(0, 0, 0));
+  dialog.mnuFileDefaultColor->trigger();
+  EXPECT_EQ(dialog.FGrdColorPallette->item(1, 3)->background().color(), QColor(255, 63, 0));
+  QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(chosen, 33);
+  EXPECT_EQ(d.ColorPalette[20], Rgb(255, 63, 0));
+  EXPECT_EQ(d.ColorPalette[0], Rgb(255, 255, 255));
+}
+
+TEST_F(StyleColourTest, ColourTableFilesRoundTrip) {
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("chuan.tbl");
+  int32_t chosen = 1;
+  FrmColorPallette dialog(d, chosen, nullptr);
+  QString answer = path;
+  int asked = 0;
+  dialog.chooseFile = [&](bool) {
+    ++asked;
+    return answer;
+  };
+  dialog.mnuFileSaveAs->trigger();
+  const std::string bytes = Slurp(path);
+  ASSERT_EQ(bytes.size(), 768u);
+  EXPECT_EQ(bytes.substr(60, 3), std::string("\xFF\x3F\x00", 3));
+  for (size_t k : {0u, 1u, 130u, 255u}) {
+    const uint32_t v = d.ColorPalette[k];
+    EXPECT_EQ(static_cast<uint8_t>(bytes[3 * k]), v & 0xFF) << k;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[3 * k + 1]), (v >> 8) & 0xFF) << k;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[3 * k + 2]), (v >> 16) & 0xFF) << k;
+  }
+
+  // Imported again: 1..255 come back, 0 and 256 keep what memory holds.
+  const auto saved = d.ColorPalette;
+  for (uint32_t& entry : d.ColorPalette) entry = Rgb(1, 2, 3);
+  dialog.mnuFileImport->trigger();
+  for (size_t k = 1; k <= 255; ++k) ASSERT_EQ(d.ColorPalette[k], saved[k]) << k;
+  EXPECT_EQ(d.ColorPalette[0], Rgb(1, 2, 3));
+  EXPECT_EQ(d.ColorPalette[256], Rgb(1, 2, 3));
+  EXPECT_EQ(dialog.FGrdColorPallette->item(0, 0)->background().color(), QColor(255, 0, 0));
+  EXPECT_TRUE(host.messages.empty());
+
+  // A short file and a missing one change nothing and say so; a cancelled chooser
+  // says nothing.
+  const QString shortFile = dir.filePath("short.tbl");
+  std::ofstream(shortFile.toStdString(), std::ios::binary) << std::string(300, '\x11');
+  d.ColorPalette[5] = Rgb(5, 5, 5);
+  const auto before = d.ColorPalette;
+  for (const QString& bad : {shortFile, dir.filePath("none.tbl")}) {
+    answer = bad;
+    EXPECT_FALSE(dialog.ImportColorTable());
+    EXPECT_EQ(d.ColorPalette, before);
+  }
+  EXPECT_EQ(host.messages.size(), 2u);
+  answer.clear();
+  EXPECT_FALSE(dialog.ImportColorTable());
+  dialog.mnuFileSaveAs->trigger();
+  dialog.mnuFileSave->trigger();
+  EXPECT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(asked, 6);
+}
+
+TEST_F(StyleColourTest, FormatColourItemPresetsAndTakesTheCurrentColour) {
+  d.Layers[1].Color = 3;
+  d.CurrentLayer = 1;
+  d.CurrentColor = 256;
+  int redraws = 0;
+  DrawingDialogContext ctx{d, core, nullptr, [&] { ++redraws; }};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<FrmColorPallette*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->txtColorNumber->text(), "BY_LAYER");
+    dialog->txtColorNumber->setText("5");
+    dialog->cmdOK->click();
+  });
+  ASSERT_TRUE(OpenCommandDialog("FrmColorPallette", ctx));
+  EXPECT_EQ(d.CurrentColor, 5);
+  EXPECT_EQ(d.ColorPalette[256], d.ColorPalette[3]);
+  EXPECT_EQ(redraws, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Name box and text style dialog
+
+TEST(NameBoxTest, CaptionsByModeAndTheAnswer) {
+  const struct {
+    const char* mode;
+    const char* caption;
+    const char* label;
+  } modes[] = {{"NewStyle", "Tạo kiểu chữ mới", "Tên kiểu chữ: "},
+               {"RenameStyle", "Đổi tên kiểu chữ", "Tên kiểu chữ: "},
+               {"NewLayer", "Tạo lớp mới", "Tên lớp: "},
+               {"RenameLayer", "Đổi tên lớp", "Tên lớp: "}};
+  for (const auto& m : modes) {
+    frmNewStr box(m.mode, T("Cũ"), nullptr);
+    EXPECT_EQ(box.windowTitle(), QString::fromUtf8(m.caption));
+    EXPECT_EQ(box.lblNewStr->text(), QString::fromUtf8(m.label));
+    EXPECT_EQ(box.txtNewStr->selectedText(), QString::fromUtf8("Cũ"));
+  }
+  frmNewStr box("NewStyle", "STYLE1", nullptr);
+  box.txtNewStr->setText(QString::fromUtf8("  kiểu đường ằ "));
+  QTest::mouseClick(box.cmdOK, Qt::LeftButton);
+  EXPECT_EQ(box.Answer(), T("KIỂU ĐƯỜNG Ằ"));
+  frmNewStr cancelled("NewStyle", "STYLE1", nullptr);
+  QTest::mouseClick(cancelled.cmdCancel, Qt::LeftButton);
+  EXPECT_EQ(cancelled.Answer(), "");
+}
+
+class TextStyleTest : public StyleColourTest {
+ protected:
+  // The name box answers from a list and records what it was asked.
+  void Answer(FrmTextStyle& dialog, std::vector<std::string> answers) {
+    answers_ = std::move(answers);
+    dialog.askName = [this](std::string_view mode, const std::string& proposal) {
+      asked.push_back(std::string(mode) + ":" + proposal);
+      std::string a = answers_.front();
+      answers_.erase(answers_.begin());
+      return a;
+    };
+  }
+  std::vector<std::string> asked;
+
+ private:
+  std::vector<std::string> answers_;
+};
+
+TEST_F(TextStyleTest, NewRenameAndDuplicates) {
+  int32_t chosen = 0;
+  FrmTextStyle dialog(d, chosen, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Bảng thuộc tính văn bản"));
+  EXPECT_EQ(dialog.cmbStyle->currentText(), "STANDARD");
+  EXPECT_FALSE(dialog.CmdRename->isEnabled());
+  EXPECT_FALSE(dialog.cmdDelete->isEnabled());
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  EXPECT_EQ(dialog.txtHeight->text(), "0.2");
+  EXPECT_EQ(dialog.TxtWidthFactor->text(), "1");
+
+  Answer(dialog, {"", "STYLE1", "STANDARD", "NEW", "STYLE1", "STANDARD"});
+  dialog.CmdNew->click();  // no name: nothing
+  EXPECT_EQ(d.TextStyleCount(), 0);
+  dialog.cmbFonts->setEditText("Serif X");
+  dialog.txtHeight->setText("3.5");
+  dialog.TxtWidthFactor->setText("0.8abc");
+  dialog.CmdNew->click();
+  ASSERT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(d.TextStyles[1].Name, "STYLE1");
+  EXPECT_EQ(d.TextStyles[1].FontName, "Serif X");
+  EXPECT_EQ(d.TextStyles[1].Height, 3.5f);
+  EXPECT_EQ(d.TextStyles[1].WidthFactor, 0.8f);
+  EXPECT_EQ(dialog.cmbStyle->currentIndex(), 1);
+  EXPECT_EQ(dialog.TxtWidthFactor->text(), "0.8");
+  EXPECT_TRUE(dialog.cmdDelete->isEnabled());
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  // A name already listed selects that style.
+  dialog.CmdNew->click();
+  EXPECT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
+
+  dialog.cmbStyle->setCurrentIndex(1);
+  dialog.CmdRename->click();
+  EXPECT_EQ(d.TextStyles[1].Name, "NEW");
+  EXPECT_EQ(dialog.cmbStyle->itemText(1), "NEW");
+  EXPECT_EQ(d.FindTextStyle("new"), 1);
+  EXPECT_EQ(d.FindTextStyle("STYLE1"), -1);
+  dialog.CmdNew->click();  // the proposal counts the two names listed
+  EXPECT_EQ(d.TextStyleCount(), 2);
+  dialog.cmbStyle->setCurrentIndex(1);
+  dialog.CmdRename->click();  // to a listed name: selected, nothing renamed
+  EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
+  EXPECT_EQ(d.TextStyles[1].Name, "NEW");
+  EXPECT_EQ(asked, (std::vector<std::string>{"NewStyle:STYLE1", "NewStyle:STYLE1",
+                                             "NewStyle:STYLE2", "RenameStyle:STYLE1",
+                                             "NewStyle:STYLE2", "RenameStyle:NEW"}));
+  EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
+  for (const char* name : {"A", "B"}) {
+    TextStyleRecord s{name, "Mono", 1, 1, 0};
+    d.AddTextStyle(s);
+  }
+  d.CurrentStyleDef.Name = "b";  // found as the table finds names
+  int32_t chosen = 0;
+  FrmTextStyle dialog(d, chosen, nullptr);
+  EXPECT_EQ(dialog.cmbStyle->currentIndex(), 2);
+  dialog.cmbStyle->setCurrentIndex(1);
+  dialog.cmbFonts->setEditText("Typed Only");
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  if (dialog.cmbFonts->count() > 0) {
+    dialog.cmbFonts->setCurrentIndex(0);
+    emit dialog.cmbFonts->activated(0);
+    EXPECT_TRUE(dialog.CmdOK->isEnabled());
+  }
+  dialog.cmbFonts->setEditText("Sans Y");
+  dialog.txtHeight->setText("4.25");
+  EXPECT_TRUE(dialog.CmdOK->isEnabled());
+  dialog.TxtWidthFactor->setText("x");  // no number: 0, and no fault
+  dialog.CmdOK->click();
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  EXPECT_EQ(d.TextStyles[1].FontName, "Sans Y");
+  EXPECT_EQ(d.TextStyles[1].Height, 4.25f);
+  EXPECT_EQ(d.TextStyles[1].WidthFactor, 0.0f);
+  EXPECT_EQ(d.CurrentText.StyleIndex, 1);
+  EXPECT_EQ(d.CurrentText.Height, 4.25);
+  EXPECT_EQ(d.CurrentText.WidthFactor, 0.0f);
+  EXPECT_EQ(chosen, 1);
+
+  // Another style selected, then "Thoát": only the current style name changes.
+  dialog.cmbStyle->setCurrentIndex(2);
+  dialog.cmdCancel->click();
+  EXPECT_EQ(d.CurrentStyleDef.Name, "B");
+  EXPECT_EQ(d.CurrentText.StyleIndex, 1);
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(TextStyleTest, DeleteMovesTheLastStyleAndSelectsStandard) {
+  for (const char* name : {"A", "B"}) {
+    TextStyleRecord s{name, "Mono", 1, 1, 0};
+    d.AddTextStyle(s);
+  }
+  d.CurrentText.StyleIndex = 2;
+  int32_t chosen = 2;
+  FrmTextStyle dialog(d, chosen, nullptr);
+  dialog.cmbStyle->setCurrentIndex(1);
+  dialog.cmdDelete->click();
+  ASSERT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(d.TextStyles[1].Name, "B");
+  ASSERT_EQ(dialog.cmbStyle->count(), 2);
+  EXPECT_EQ(dialog.cmbStyle->itemText(1), "B");
+  EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
+  EXPECT_FALSE(dialog.cmdDelete->isEnabled());
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(d.CurrentText.StyleIndex, 1);
+  // The last entry goes alone.
+  dialog.cmbStyle->setCurrentIndex(1);
+  dialog.cmdDelete->click();
+  EXPECT_EQ(d.TextStyleCount(), 0);
+  EXPECT_EQ(dialog.cmbStyle->count(), 1);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(d.CurrentText.StyleIndex, 0);
+}
+
+TEST_F(TextStyleTest, FormatItemKeepsTheChosenStyle) {
+  TextStyleRecord s{"A", "Mono", 1, 1, 0};
+  d.AddTextStyle(s);
+  core.ChosenTextStyle = 0;
+  int redraws = 0;
+  DrawingDialogContext ctx{d, core, nullptr, [&] { ++redraws; }};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<FrmTextStyle*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->cmbStyle->setCurrentIndex(1);
+    dialog->txtHeight->setText("9");
+    dialog->CmdOK->click();
+    dialog->close();
+  });
+  ASSERT_TRUE(OpenCommandDialog("FrmTextStyle", ctx));
+  EXPECT_EQ(core.ChosenTextStyle, 1);
+  EXPECT_EQ(d.CurrentStyleDef.Name, "A");
+  EXPECT_EQ(redraws, 1);
+}
+
+}  // namespace
+}  // namespace qv::draw
