@@ -32,9 +32,9 @@ void ChooseCurrentColour(DrawingDialogContext& ctx) {
     d.ColorPalette[256] = d.ColorPalette[static_cast<size_t>(layerColour)];
   }
   const auto palette = d.ColorPalette;
-  int32_t chosen = std::clamp<int32_t>(d.CurrentColor, 0, 256);
-  ChooseColor(d, chosen, ctx.owner);
-  d.CurrentColor = chosen;
+  ctx.core.ChosenColor = std::clamp<int32_t>(d.CurrentColor, 0, 256);
+  ChooseColor(d, ctx.core.ChosenColor, ctx.owner);
+  d.CurrentColor = ctx.core.ChosenColor;
   if (palette != d.ColorPalette) Redraw(ctx);
 }
 
