@@ -22,20 +22,14 @@ void Redraw(DrawingDialogContext& ctx) {
   if (ctx.redraw) ctx.redraw();
 }
 
-// The Format menu's colour item: the by-layer swatch shows the current layer's
-// colour, the current colour is preset and the confirmed one becomes current.
-void ChooseCurrentColour(DrawingDialogContext& ctx) {
-  Drawing& d = ctx.drawing;
-  if (d.IsLayerIndex(d.CurrentLayer)) {
-    const int32_t layerColour =
-        std::clamp<int32_t>(d.Layers[static_cast<size_t>(d.CurrentLayer)].Color, 0, 256);
-    d.ColorPalette[256] = d.ColorPalette[static_cast<size_t>(layerColour)];
-  }
-  const auto palette = d.ColorPalette;
-  ctx.core.ChosenColor = std::clamp<int32_t>(d.CurrentColor, 0, 256);
-  ChooseColor(d, ctx.core.ChosenColor, ctx.owner);
-  d.CurrentColor = ctx.core.ChosenColor;
-  if (palette != d.ColorPalette) Redraw(ctx);
+// The colour chooser over the core's ChosenColor, which the opener presets and
+// reads back (the Format menu: the current colour, with the by-layer swatch set).
+void ChooseCoreColour(DrawingDialogContext& ctx) {
+  const auto palette = ctx.drawing.ColorPalette;
+  // A preset outside 0..256 is shown as the nearest number; Cancel keeps it as it was.
+  int32_t chosen = std::clamp<int32_t>(ctx.core.ChosenColor, 0, 256);
+  if (ChooseColor(ctx.drawing, chosen, ctx.owner)) ctx.core.ChosenColor = chosen;
+  if (palette != ctx.drawing.ColorPalette) Redraw(ctx);
 }
 
 void EditTextStyles(DrawingDialogContext& ctx) {
@@ -63,7 +57,7 @@ bool OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx) {
   } else if (form == "FrmOSnapMode") {
     ShowSnapDialog(ctx.core, ctx.owner);
   } else if (form == "FrmColorPallette") {
-    ChooseCurrentColour(ctx);
+    ChooseCoreColour(ctx);
   } else if (form == "FrmTextStyle") {
     EditTextStyles(ctx);
   } else if (form == "frmNewStr") {

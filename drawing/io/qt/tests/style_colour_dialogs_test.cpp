@@ -173,10 +173,8 @@ TEST_F(StyleColourTest, ColourTableFilesRoundTrip) {
   EXPECT_EQ(asked, 6);
 }
 
-TEST_F(StyleColourTest, FormatColourItemPresetsAndTakesTheCurrentColour) {
-  d.Layers[1].Color = 3;
-  d.CurrentLayer = 1;
-  d.CurrentColor = 256;
+TEST_F(StyleColourTest, ThePortChoosesIntoTheCoresColourAndRedrawsANewPalette) {
+  core.ChosenColor = 256;
   int redraws = 0;
   DrawingDialogContext ctx{d, core, nullptr, [&] { ++redraws; }};
   QTimer::singleShot(0, [] {
@@ -187,9 +185,19 @@ TEST_F(StyleColourTest, FormatColourItemPresetsAndTakesTheCurrentColour) {
     dialog->cmdOK->click();
   });
   ASSERT_TRUE(OpenCommandDialog("FrmColorPallette", ctx));
-  EXPECT_EQ(d.CurrentColor, 5);
-  EXPECT_EQ(d.ColorPalette[256], d.ColorPalette[3]);
+  EXPECT_EQ(core.ChosenColor, 5);
   EXPECT_EQ(redraws, 0);
+
+  d.ColorPalette[9] = 0;
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<FrmColorPallette*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->mnuFileDefaultColor->trigger();
+    dialog->mnuFileExit->trigger();
+  });
+  ASSERT_TRUE(OpenCommandDialog("FrmColorPallette", ctx));
+  EXPECT_EQ(core.ChosenColor, 5);
+  EXPECT_EQ(redraws, 1);
 }
 
 // ---------------------------------------------------------------------------
