@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the drawing window's dialogs into PNG files, without a display.
+# Draws the drawing window's command dialogs into PNG files, without a display.
 # Usage: drawing_dialogs_screenshot.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,5 @@
-// Draws the dialogs of the drawing window into PNG files, without a display, each
+// Draws the command dialogs of the drawing window (text box, blocks, snap modes,
+// colours, text styles, name box) into PNG files, without a display, each
 // under a strip with its caption: quorvil_dialogs_screenshot <folder>.
 // A dialog joins by one entry in kDialogs: a name for its file and a function that
 // builds it over the sample drawing.
