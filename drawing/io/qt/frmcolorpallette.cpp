@@ -113,13 +113,17 @@ FrmColorPallette::FrmColorPallette(Drawing& d, int32_t& chosenColor, QWidget* ow
     txtColorNumber->setText(QStringLiteral("BY_BLOCK"));
     ShowSwatch(kColorByBlock);
   });
-  connect(FGrdColorPallette, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+  const auto takeCell = [this](int row, int col) {
     if (row < 0 || col < 0) return;
     const int32_t entry = row * 16 + col + 1;
     txtColorNumber->setText(QString::number(entry));
     ShowSwatch(entry);
     CheckNumber();
-  });
+  };
+  connect(FGrdColorPallette, &QTableWidget::currentCellChanged, this, takeCell);
+  // A click on the cell that is already current (the one the dialog opened on, after
+  // a number was typed) takes that cell too.
+  connect(FGrdColorPallette, &QTableWidget::cellClicked, this, takeCell);
   connect(txtColorNumber, &QLineEdit::textChanged, this, [this] { CheckNumber(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { Confirm(); });
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -104,6 +104,15 @@ TEST_F(StyleColourTest, ColourDialogOpensOnTheCallersColour) {
   EXPECT_EQ(dialog.txtColorNumber->text(), "BY_LAYER");
   QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
   EXPECT_EQ(chosen, 256);
+
+  // Opened on BY_BLOCK, the grid stands on entry 1's cell: a click there takes it.
+  int32_t byBlock = 0;
+  FrmColorPallette second(d, byBlock, nullptr);
+  second.show();
+  QTableWidget* cells = second.FGrdColorPallette;
+  QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                    cells->visualItemRect(cells->item(0, 0)).center());
+  EXPECT_EQ(second.txtColorNumber->text(), "1");
 }
 
 TEST_F(StyleColourTest, DefaultPaletteStaysAfterCancel) {
