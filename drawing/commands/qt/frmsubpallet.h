@@ -83,7 +83,7 @@ class frmSubPallet : public QWidget, public OptionPalette {
   std::optional<double> ZoomFactor();
 
   // Writes box `index` (the rubber band puts the current radius into box 0).
-  void SetBoxText(int index, const std::string& tcvn3);
+  void SetBoxText(int index, const std::string& tcvn3) override;
 
   // Opens the text entry window, owned by this palette, for the Text command. The
   // windows the palette owns are closed each time the rows are filled again.

@@ -273,6 +273,9 @@ class frmVPORT::PaletteForwarder : public draw::OptionPalette {
   std::string BoxText(int index) override { return target ? target->BoxText(index) : std::string(); }
   std::string StyleText() override { return target ? target->StyleText() : std::string(); }
   std::string JustifyText() override { return target ? target->JustifyText() : std::string(); }
+  void SetBoxText(int index, const std::string& text) override {
+    if (target) target->SetBoxText(index, text);
+  }
 };
 
 // ---------------------------------------------------------------------------

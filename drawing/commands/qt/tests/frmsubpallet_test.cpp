@@ -197,9 +197,10 @@ TEST_F(PaletteTest, CaptionShownAsUnicodeAndKeysWalkTheRows) {
   EXPECT_EQ(palette.focusWidget(), palette.Box(1));
 }
 
-// The drawing window's palette: the starters fill it, and the zoom reads its factor,
-// keeping the last one while the box holds no positive number.
-TEST(WindowPalette, ZoomFactorComesFromTheWindowsPalette) {
+// The drawing window's palette: the starters fill it, the zoom reads its factor,
+// keeping the last one while the box holds no positive number; the rubber band writes
+// the radius into it.
+TEST(WindowPalette, ZoomFactorAndRubberRadiusGoThroughTheWindowsPalette) {
   frmVPORT window;
   frmSubPallet* palette = AttachOptionPalette(window);
   Drawing& d = window.Database();
@@ -214,6 +215,13 @@ TEST(WindowPalette, ZoomFactorComesFromTheWindowsPalette) {
     EXPECT_EQ(d.Params.ZoomFactor, factor) << typed;
     EXPECT_DOUBLE_EQ(d.Display.CurrentView.Height, before / factor) << typed;
   }
+
+  // The rubber band of a circle writes its radius (pixels) into the first box.
+  window.Core().StartMenuItem(*FindMenuStarter("MnuDrawCircle"));
+  EXPECT_EQ(palette->Box(0)->text(), "10");
+  window.Core().MouseDown(kLeftButton, 0, 100, 100);
+  window.Core().MouseMove(0, 0, 130, 140);
+  EXPECT_EQ(palette->Box(0)->text(), "50.000");
   palette->close();
 }
 
