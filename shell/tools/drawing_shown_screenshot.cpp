@@ -48,22 +48,29 @@ std::string Cycle(int number, const char* date, double k) {
   return text;
 }
 
-// The window with the palette drawn where it stands (the offscreen platform draws
-// no title bars: the palette gets a plain one).
-QPixmap WithPalette(QWidget& window, QWidget& palette) {
-  QPixmap picture = window.grab();
-  const QPixmap inner = palette.grab();
+// A tool window drawn onto `picture` of `window` where it stands, with a plain title
+// bar (the offscreen platform draws none).
+void DrawToolWindow(QPixmap& picture, QWidget& window, QWidget& tool) {
+  const QPixmap inner = tool.grab();
   const int bar = 20;
-  const QPoint at = palette.geometry().topLeft() - window.geometry().topLeft() + QPoint(0, bar);
+  const QPoint at = tool.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, bar);
   QPainter p(&picture);
   p.fillRect(QRect(at.x() - 1, at.y() - bar - 1, inner.width() + 2, inner.height() + bar + 2),
              QColor(60, 60, 60));
   p.fillRect(QRect(at.x(), at.y() - bar, inner.width(), bar), QColor(45, 85, 140));
   p.setPen(Qt::white);
-  p.setFont(palette.font());
+  p.setFont(tool.font());
   p.drawText(QRect(at.x() + 6, at.y() - bar, inner.width() - 12, bar), Qt::AlignVCenter,
-             palette.windowTitle());
+             tool.windowTitle());
   p.drawPixmap(at, inner);
+}
+
+// The window with the palette and the windows the palette owns.
+QPixmap WithPalette(QWidget& window, QWidget& palette) {
+  QPixmap picture = window.grab();
+  DrawToolWindow(picture, window, palette);
+  for (QWidget* owned : palette.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (owned->isWindow() && owned->isVisible()) DrawToolWindow(picture, window, *owned);
   return picture;
 }
 

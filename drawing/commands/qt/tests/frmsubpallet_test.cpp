@@ -216,8 +216,16 @@ TEST(WindowPalette, ZoomFactorAndRubberRadiusGoThroughTheWindowsPalette) {
     EXPECT_DOUBLE_EQ(d.Display.CurrentView.Height, before / factor) << typed;
   }
 
+  // Text opens its entry window owned by the palette; the next command closes it.
+  window.Core().StartMenuItem(*FindMenuStarter("MnuDrawText"));
+  const QWidget* textBox = palette->findChild<QWidget*>(QStringLiteral("FrmText"));
+  ASSERT_NE(textBox, nullptr);
+  EXPECT_TRUE(textBox->isVisible());
+
   // The rubber band of a circle writes its radius (pixels) into the first box.
   window.Core().StartMenuItem(*FindMenuStarter("MnuDrawCircle"));
+  for (const QWidget* w : palette->findChildren<QWidget*>(QStringLiteral("FrmText")))
+    EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(palette->Box(0)->text(), "10");
   window.Core().MouseDown(kLeftButton, 0, 100, 100);
   window.Core().MouseMove(0, 0, 130, 140);
