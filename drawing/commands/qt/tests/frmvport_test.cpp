@@ -209,6 +209,11 @@ TEST_F(DrawingWindow, RightButtonAfterToolbarZoomResumesLine) {
   EXPECT_EQ(D().DefPoint1.X, first.X);
   EXPECT_EQ(D().DefPoint1.Y, first.Y);
   EXPECT_EQ(D().LineCount(), 6);
+  // The next click ends the interrupted line at its kept first point.
+  Click(QPoint(300, 200));
+  ASSERT_EQ(D().LineCount(), 7);
+  EXPECT_EQ(D().Lines.back().P1.X, first.X);
+  EXPECT_EQ(D().Lines.back().P1.Y, first.Y);
 }
 
 // The second press of a double click is the double click itself: it closes the
