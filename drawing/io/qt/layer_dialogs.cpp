@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "commands.h"
@@ -149,14 +151,23 @@ void FrmLayerCtrl::ShowRow(int r) {
   item->setText(kLock, row.locked ? "L" : "");
   item->setText(kLType, Shown(row.linetype));
   item->setText(kColor, QString::number(row.color));
+  SetColumnWidths();
 }
 
-// Column widths in thirtieths of the list's width: 9, 1, 1, 1, 7 and 1.5.
+// Column widths in thirtieths of the list's width: 9, 1, 1, 1, 7 and 1.5; a column
+// is never narrower than its heading and its widest cell, so no name, flag or colour
+// number is cut.
 void FrmLayerCtrl::SetColumnWidths() {
   const double u = ListViewLayer->viewport()->width() / 30.0;
   const double parts[kColumns] = {9, 1, 1, 1, 7, 1.5};
+  const QFontMetrics headerMetrics(ListViewLayer->header()->font());
+  const QFontMetrics cellMetrics(ListViewLayer->font());
+  constexpr int kPadding = 14;
   for (int c = 0; c < kColumns; ++c) {
-    ListViewLayer->setColumnWidth(c, static_cast<int>(std::lround(parts[c] * u)));
+    int need = headerMetrics.horizontalAdvance(ListViewLayer->headerItem()->text(c)) + kPadding;
+    for (int r = 0; r < ListViewLayer->topLevelItemCount(); ++r)
+      need = std::max(need, cellMetrics.horizontalAdvance(ListViewLayer->topLevelItem(r)->text(c)) + kPadding);
+    ListViewLayer->setColumnWidth(c, std::max(need, static_cast<int>(std::lround(parts[c] * u))));
   }
 }
 
