@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "display.h"
 #include "drawing.h"
 #include "drawingwindow.h"
 #include "frmchuyendich.h"
@@ -40,6 +41,22 @@ class ShellDrawingWindowTest : public test::MenuWindowTest {
         if ((image.pixel(x, y) & 0xFFFFFF) != 0) return true;
     return false;
   }
+  // Once the window has settled at its shown size, the whole drawing lies in its view
+  // and the picture shows that view (a fresh redraw leaves it as it is).
+  static bool ShowsWholeDrawing(frmVPORT& window) {
+    QApplication::processEvents();
+    draw::Drawing& d = window.Database();
+    const draw::ViewRecord& v = d.Display.CurrentView;
+    const draw::DisplayState& s = d.Display;
+    const double eps = 1e-9 * (v.Width + v.Height);
+    const bool inView = s.ExtMinX >= v.CentreX - v.Width / 2 - eps &&
+                        s.ExtMaxX <= v.CentreX + v.Width / 2 + eps &&
+                        s.ExtMinY >= v.CentreY - v.Height / 2 - eps &&
+                        s.ExtMaxY <= v.CentreY + v.Height / 2 + eps;
+    const QImage shown = window.Picture()->Image().copy();
+    draw::Redraw(d);
+    return inView && shown == window.Picture()->Image();
+  }
   static bool HasText(draw::Drawing& d, const std::string& text) {
     for (size_t i = 1; i < d.Texts.size(); ++i)
       if (d.Texts[i].Text == text) return true;
@@ -70,6 +87,7 @@ TEST_F(ShellDrawingWindowTest, NetworkDiagramIsShownInTheOneWindowUntilItCloses)
   EXPECT_EQ(window.Core().State.CurrentCommand, "");
   EXPECT_EQ(window.Core().State.CommandOption, "");
   EXPECT_TRUE(PictureDrawn(window));
+  EXPECT_TRUE(ShowsWholeDrawing(window));
   EXPECT_NE(window.findChild<draw::frmSubPallet*>(), nullptr);
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
 
@@ -112,6 +130,7 @@ TEST_F(ShellDrawingWindowTest, DeformationChartIsDrawnIntoTheWindow) {
     polylines += window.Database().Entities[i].Kind == draw::kPolyline;
   EXPECT_EQ(polylines, 2);  // one diagram per point
   EXPECT_TRUE(PictureDrawn(window));
+  EXPECT_TRUE(ShowsWholeDrawing(window));
   CloseAndDelete(dialog);
   window.close();
   EXPECT_TRUE(w_.isVisible());
