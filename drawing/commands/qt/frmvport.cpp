@@ -9,10 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
@@ -26,6 +23,7 @@
 #include "drawing_dialogs.h"
 #include "dxfwriter.h"
 #include "picvport.h"
+#include "plot_print.h"
 #include "tcvn3.h"
 #include "toolbaricons.h"
 
@@ -189,20 +187,10 @@ class frmVPORT::WindowHost : public draw::DrawingHost {
   bool PrinterHasFont(const std::string& face) override { return ScreenHasFont(face); }
 
   // The default printer's page, or an A4 page of a PDF file when there is none.
+  // The printer the plot command prints on, so that plot settings and printing
+  // start from the same page.
   std::optional<draw::PrinterPage> CurrentPrinter() override {
-    QPrinter printer(QPrinter::HighResolution);
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    std::string name = "PDF";
-    if (!info.isNull()) {
-      printer.setPrinterName(info.printerName());
-      name = info.printerName().toStdString();
-    } else {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setPageSize(QPageSize(QPageSize::A4));
-    }
-    const int res = std::max(1, printer.resolution());
-    const QRect r = printer.pageLayout().paintRectPixels(res);
-    return draw::PrinterPage{name, r.width(), r.height(), 1440.0 / res, 1440.0 / res};
+    return draw::PlotPrinterPage(draw::PlotPrinter());
   }
   void EndProgram() override {
     if (w_.endProgram_) w_.endProgram_();
