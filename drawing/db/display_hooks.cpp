@@ -4,6 +4,7 @@
 
 #include "display.h"
 #include "geometry.h"
+#include "growth.h"
 
 namespace qv::draw {
 
@@ -16,7 +17,10 @@ bool InRange(const V& v, int32_t i) {
 
 template <typename V>
 void GrowTo(V& v, int32_t count) {
-  if (static_cast<int32_t>(v.size()) < count + 1) v.resize(static_cast<size_t>(count) + 1);
+  if (static_cast<int32_t>(v.size()) < count + 1) {
+    ReserveFor(v, static_cast<size_t>(count) + 1);
+    v.resize(static_cast<size_t>(count) + 1);
+  }
 }
 
 VrtText TextToVrt(const DisplayState& s, const TextRecord& t) {

@@ -7,6 +7,7 @@
 
 #include "display_hooks.h"
 #include "geometry.h"
+#include "growth.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -55,12 +56,12 @@ const std::string& Drawing::HandleText(const EntityHeader& header) const {
 void Drawing::AddEnt(uint8_t kind, int mode) {
   switch (kind) {
     case kLine:
-      Lines.push_back({{DefPoint1.X, DefPoint1.Y, DefPoint1.Z}, {DefPoint2.X, DefPoint2.Y, DefPoint2.Z}});
+      Append(Lines, {{DefPoint1.X, DefPoint1.Y, DefPoint1.Z}, {DefPoint2.X, DefPoint2.Y, DefPoint2.Z}});
       DisplayRecordStored(*this, kind, LineCount(), mode);
       CurrentEntity.Index = LineCount();
       break;
     case kPoint:
-      Points.push_back({DefPoint1.X, DefPoint1.Y, DefPoint1.Z});
+      Append(Points, {DefPoint1.X, DefPoint1.Y, DefPoint1.Z});
       DisplayRecordStored(*this, kind, PointCount(), mode);
       CurrentEntity.Index = PointCount();
       break;
@@ -69,13 +70,13 @@ void Drawing::AddEnt(uint8_t kind, int mode) {
       c.Centre = {DefPoint1.X, DefPoint1.Y, 0};
       const double dx = DefPoint2.X - DefPoint1.X, dy = DefPoint2.Y - DefPoint1.Y;
       c.Radius = std::sqrt(dx * dx + dy * dy);
-      Circles.push_back(c);
+      Append(Circles, c);
       DisplayRecordStored(*this, kind, CircleCount(), mode);
       CurrentEntity.Index = CircleCount();
       break;
     }
     case kText:
-      Texts.push_back(CurrentText);
+      Append(Texts, CurrentText);
       DisplayRecordStored(*this, kind, TextCount(), mode);
       CurrentEntity.Index = TextCount();
       break;
@@ -87,7 +88,7 @@ void Drawing::AddEnt(uint8_t kind, int mode) {
       a.Radius = std::sqrt(dx * dx + dy * dy);
       a.StartAngle = DirectionAngle(DefPoint1, DefPoint0);
       a.EndAngle = DirectionAngle(DefPoint1, DefPoint2);
-      Arcs.push_back(a);
+      Append(Arcs, a);
       DisplayRecordStored(*this, kind, ArcCount(), mode);
       CurrentEntity.Index = ArcCount();
       break;
@@ -115,18 +116,18 @@ void Drawing::AddEnt(uint8_t kind, int mode) {
       if (IsBlockIndex(r.BlockIndex) && (Blocks[r.BlockIndex].Flags & 2) != 0) {
         r.FirstAttrib = AttribCount() + 1;
       }
-      Inserts.push_back(r);
+      Append(Inserts, r);
       DisplayRecordStored(*this, kind, InsertCount(), mode);
       CurrentEntity.Index = InsertCount();
       break;
     }
     case kAttdef:
-      Attdefs.push_back(CurrentAttdef);
+      Append(Attdefs, CurrentAttdef);
       DisplayRecordStored(*this, kind, AttdefCount(), mode);
       CurrentEntity.Index = AttdefCount();
       break;
     case kAttrib:
-      Attribs.push_back(CurrentAttrib);
+      Append(Attribs, CurrentAttrib);
       DisplayRecordStored(*this, kind, AttribCount(), mode);
       return;
     case kSeqEnd:
@@ -138,11 +139,11 @@ void Drawing::AddEnt(uint8_t kind, int mode) {
       return;
     case kPolyline:
       // The range stays empty until the SEQEND closes it.
-      Polylines.push_back({VertexCount() + 1, VertexCount()});
+      Append(Polylines, {VertexCount() + 1, VertexCount()});
       CurrentEntity.Index = PolylineCount();
       break;
     case kVertex:
-      Vertices.push_back({DefPoint1.X, DefPoint1.Y, DefPoint1.Z});
+      Append(Vertices, {DefPoint1.X, DefPoint1.Y, DefPoint1.Z});
       DisplayRecordStored(*this, kind, VertexCount(), mode);
       return;
     default:
@@ -153,7 +154,7 @@ void Drawing::AddEnt(uint8_t kind, int mode) {
 
 void Drawing::StoreHeader(int mode) {
   if (InBlockDef != kFalse) {
-    BlockEntities.push_back(CurrentEntity);
+    Append(BlockEntities, CurrentEntity);
     return;
   }
   // A layer index that names no layer would read outside the table: the entity
@@ -166,7 +167,7 @@ void Drawing::StoreHeader(int mode) {
   } else {
     CurrentEntity.Status = kHidden;
   }
-  Entities.push_back(CurrentEntity);
+  Append(Entities, CurrentEntity);
   if (mode != 0) DisplayEntityQueued(*this, EntityCount());
 }
 
