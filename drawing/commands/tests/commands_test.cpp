@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../db/tests/recording_drawing_host.h"
-#include "command_fakes.h"
+#include "core_fixture.h"
 #include "fake_canvas.h"
 #include "snap.h"
 #include "tcvn3.h"
@@ -16,44 +15,12 @@
 namespace qv::draw {
 namespace {
 
-// A 400 x 200 picture showing one drawing unit per pixel, world (0, 0) at its centre.
-class CommandTest : public ::testing::Test {
+// Clicks here are presses only: the drawing commands act on the press.
+class CommandTest : public CoreTest {
  protected:
-  void SetUp() override {
-    d.Display.SetScreenGeometry(400, 200);
-    d.Display.Picture = &canvas;
-    ASSERT_TRUE(d.InitKestDrawing());
-    // Two points give the drawing its extents and the virtual space its size.
-    for (const double c : {-1.0, 1.0}) {
-      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
-      d.DefPoint1 = {190 * c, 90 * c, 0};
-      d.AddEnt(kPoint, 0);
-    }
-    ZoomCmd(d, "Extents");
-    OneToOne();
-  }
-  void OneToOne() {
-    d.Display.CurrentView = {0, 0, 400, 200};
-    d.Display.SetPanForView();
-  }
-  void Start(std::string_view item) {
-    const MenuStarter* s = FindMenuStarter(item);
-    ASSERT_NE(s, nullptr) << item;
-    core.StartMenuItem(*s);
-  }
-  void Button(std::string_view key) {
-    const ToolButton* b = FindToolButton(key);
-    ASSERT_NE(b, nullptr) << key;
-    core.ToolbarClick(*b);
-  }
   // A press of `button` on the pixel of the world point (x, y), with the mouse moved
   // there first.
-  void Click(double x, double y, int button = kLeftButton) {
-    const float px = static_cast<float>(d.Display.WorldToScreenX(x));
-    const float py = static_cast<float>(d.Display.WorldToScreenY(y));
-    core.MouseMove(0, 0, px, py);
-    core.MouseDown(button, 0, px, py);
-  }
+  void Click(double x, double y, int button = kLeftButton) { Down(x, y, button); }
   std::vector<Point3D> VerticesOf(int32_t entity) const {
     const PolylineRecord& p = d.Polylines[d.Entities[entity].Index];
     return {d.Vertices.begin() + p.FirstVertex, d.Vertices.begin() + p.LastVertex + 1};
@@ -69,14 +36,6 @@ class CommandTest : public ::testing::Test {
       EXPECT_EQ(got[i].Y, want[i].second) << i;
     }
   }
-
-  RecordingDrawingHost host;
-  Drawing d{&host};
-  FakeCanvas canvas{400, 200};
-  RecordingPanels panels;
-  RecordingPalette palette;
-  RecordingDialogs dialogs;
-  CommandCore core{d, &panels, &palette, &dialogs};
 };
 
 TEST_F(CommandTest, StartersSetTheCommandAndShowThePrompt) {

@@ -13,6 +13,7 @@
 #include "command_fakes.h"
 #include "commands.h"
 #include "fake_canvas.h"
+#include "test_entities.h"
 
 namespace qv::draw {
 
@@ -28,6 +29,10 @@ class CoreTest : public ::testing::Test {
       d.AddEnt(kPoint, 0);
     }
     ZoomCmd(d, "Extents");
+    OneToOne();
+  }
+  // One drawing unit per pixel again, world (0, 0) at the centre.
+  void OneToOne() {
     d.Display.CurrentView = {0, 0, 400, 200};
     d.Display.SetPanForView();
   }
@@ -61,20 +66,8 @@ class CoreTest : public ::testing::Test {
     Move(x2, y2, kLeftButton);
     Up(x2, y2);
   }
-  int32_t AddLine(double x1, double y1, double x2, double y2) {
-    d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {x1, y1, 0};
-    d.DefPoint2 = {x2, y2, 0};
-    d.AddEnt(kLine, 1);
-    return d.EntityCount();
-  }
-  int32_t AddCircle(double x, double y, double r) {
-    d.DefObjToLayer(kCircle, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {x, y, 0};
-    d.DefPoint2 = {x, y + r, 0};
-    d.AddEnt(kCircle, 1);
-    return d.EntityCount();
-  }
+  int32_t AddLine(double x1, double y1, double x2, double y2) { return test::AddLine(d, x1, y1, x2, y2); }
+  int32_t AddCircle(double x, double y, double r) { return test::AddCircle(d, x, y, r); }
   const LineRecord& LineOf(int32_t e) const { return d.Lines[d.Entities[e].Index]; }
   const CircleRecord& CircleOf(int32_t e) const { return d.Circles[d.Entities[e].Index]; }
 

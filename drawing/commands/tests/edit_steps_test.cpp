@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../../db/tests/recording_drawing_host.h"
-#include "command_fakes.h"
-#include "commands.h"
+#include "core_fixture.h"
 #include "display.h"
 #include "fake_canvas.h"
 #include "tcvn3.h"
@@ -13,37 +11,8 @@
 namespace qv::draw {
 namespace {
 
-// A 400 x 200 picture showing one drawing unit per pixel, world (0, 0) at its centre.
-class EditStepsTest : public ::testing::Test {
+class EditStepsTest : public CoreTest {
  protected:
-  void SetUp() override {
-    d.Display.SetScreenGeometry(400, 200);
-    d.Display.Picture = &canvas;
-    ASSERT_TRUE(d.InitKestDrawing());
-    for (const double c : {-1.0, 1.0}) {
-      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
-      d.DefPoint1 = {190 * c, 90 * c, 0};
-      d.AddEnt(kPoint, 0);
-    }
-    ZoomCmd(d, "Extents");
-    d.Display.CurrentView = {0, 0, 400, 200};
-    d.Display.SetPanForView();
-  }
-  // A press and release of the left button on the pixel of the world point (x, y).
-  void Click(double x, double y) {
-    const float px = static_cast<float>(d.Display.WorldToScreenX(x));
-    const float py = static_cast<float>(d.Display.WorldToScreenY(y));
-    core.MouseMove(0, 0, px, py);
-    core.MouseDown(kLeftButton, 0, px, py);
-    core.MouseUp(kLeftButton, 0, px, py);
-  }
-  int32_t AddLine(double x1, double y1, double x2, double y2) {
-    d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {x1, y1, 0};
-    d.DefPoint2 = {x2, y2, 0};
-    d.AddEnt(kLine, 1);
-    return d.EntityCount();
-  }
   // The command as the mouse-up leaves it after the selection of `entities`.
   void Selected(const std::string& command, const std::vector<int32_t>& entities) {
     for (const int32_t e : entities) ASSERT_TRUE(AddToSelection(d, e));
@@ -55,14 +24,6 @@ class EditStepsTest : public ::testing::Test {
     EXPECT_EQ(core.State.CommandOption, "");
     EXPECT_EQ(core.State.ClickCount, 0);
   }
-
-  RecordingDrawingHost host;
-  Drawing d{&host};
-  FakeCanvas canvas{400, 200};
-  RecordingPanels panels;
-  RecordingPalette palette;
-  RecordingDialogs dialogs;
-  CommandCore core{d, &panels, &palette, &dialogs};
 };
 
 TEST_F(EditStepsTest, DivideAndMeasureThePickedEntity) {

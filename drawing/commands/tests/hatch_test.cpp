@@ -11,6 +11,7 @@
 #include "block_ops.h"
 #include "display.h"
 #include "fake_canvas.h"
+#include "test_entities.h"
 
 namespace qv::draw {
 namespace {
@@ -30,41 +31,11 @@ class HatchTest : public ::testing::Test {
     }
     ZoomCmd(d, "Extents");
   }
-  int32_t AddPolyline(const Pts& v, bool closed = true) {
-    d.DefObjToLayer(kPolyline, 1, kLinetypeContinuous, 3);
-    d.CurrentEntity.Flags = closed ? 1 : 0;
-    d.AddEnt(kPolyline, 1);
-    const int32_t e = d.EntityCount();
-    for (const auto& [x, y] : v) {
-      d.DefPoint1 = {x, y, 0};
-      d.AddEnt(kVertex, 1);
-    }
-    d.AddEnt(kSeqEnd, 1);
-    return e;
-  }
+  int32_t AddPolyline(const Pts& v, bool closed = true) { return test::AddPolyline(d, v, closed, 3); }
   int32_t AddSquare(double lo, double hi) { return AddPolyline({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}); }
-  int32_t AddLine(double x1, double y1, double x2, double y2) {
-    d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {x1, y1, 0};
-    d.DefPoint2 = {x2, y2, 0};
-    d.AddEnt(kLine, 1);
-    return d.EntityCount();
-  }
-  int32_t AddCircle(double x, double y, double r) {
-    d.DefObjToLayer(kCircle, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {x, y, 0};
-    d.DefPoint2 = {x, y + r, 0};
-    d.AddEnt(kCircle, 1);
-    return d.EntityCount();
-  }
-  int32_t AddArc(double r, double start, double end) {
-    d.DefObjToLayer(kArc, 1, kLinetypeContinuous, 256);
-    d.DefPoint1 = {0, 0, 0};
-    d.DefPoint0 = {r * std::cos(start), r * std::sin(start), 0};
-    d.DefPoint2 = {r * std::cos(end), r * std::sin(end), 0};
-    d.AddEnt(kArc, 1);
-    return d.EntityCount();
-  }
+  int32_t AddLine(double x1, double y1, double x2, double y2) { return test::AddLine(d, x1, y1, x2, y2); }
+  int32_t AddCircle(double x, double y, double r) { return test::AddCircle(d, x, y, r); }
+  int32_t AddArc(double r, double start, double end) { return test::AddArc(d, r, start, end); }
   void Hatch(const std::vector<int32_t>& boundary, double angle = 1) {
     for (const int32_t e : boundary) ASSERT_TRUE(AddToSelection(d, e));
     HatchSelection(d, 10.0, angle, counter);

@@ -9,6 +9,7 @@
 #include "display.h"
 #include "fake_canvas.h"
 #include "geometry.h"
+#include "test_entities.h"
 
 namespace qv::draw {
 namespace {
@@ -50,18 +51,7 @@ class TrimOpsTest : public ::testing::Test {
     }
     ZoomCmd(d, "Extents");
   }
-  int32_t AddPolyline(const Pts& v, bool closed) {
-    d.DefObjToLayer(kPolyline, 1, kLinetypeContinuous, 256);
-    d.CurrentEntity.Flags = closed ? 1 : 0;
-    d.AddEnt(kPolyline, 1);
-    const int32_t e = d.EntityCount();
-    for (const auto& [x, y] : v) {
-      d.DefPoint1 = {x, y, 0};
-      d.AddEnt(kVertex, 1);
-    }
-    d.AddEnt(kSeqEnd, 1);
-    return e;
-  }
+  int32_t AddPolyline(const Pts& v, bool closed) { return test::AddPolyline(d, v, closed); }
   int32_t Add(const Edge& g) {
     const double x = g.points[0].first, y = g.points[0].second;
     switch (g.kind) {
