@@ -1,6 +1,5 @@
 #include "drawingwindow.h"
 
-#include <QCoreApplication>
 
 #include "frmsubpallet.h"
 #include "frmvport.h"
@@ -36,14 +35,6 @@ frmVPORT& ShellDrawingWindow::Window() {
 void ShellDrawingWindow::ShowDrawing() {
   frmVPORT& w = Window();
   main_.hide();
-  // At its first showing the window is maximised: its picture takes that size before
-  // the zoom, or a view fitted to the picture's first size would be cut when the
-  // picture grows.
-  if (!shownBefore_) {
-    shownBefore_ = true;
-    w.showMaximized();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
   w.ShowZoomedToExtents();
 }
 

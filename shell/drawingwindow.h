@@ -36,7 +36,6 @@ class ShellDrawingWindow : public QObject {
  private:
   frmRA2005& main_;
   std::unique_ptr<frmVPORT> window_;
-  bool shownBefore_ = false;
 };
 
 // The main window's drawing window (the one object, made on the first call).

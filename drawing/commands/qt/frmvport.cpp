@@ -321,7 +321,12 @@ void frmVPORT::SetPaletteZoomFactor(std::function<std::optional<double>()> sourc
 void frmVPORT::SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
 
 void frmVPORT::ShowZoomedToExtents() {
+  // A window not yet shown takes its maximised size before the zoom: a view fitted to
+  // the picture's first size would be cut at the sides once the picture grows, as a
+  // resize keeps the view's height.
+  const bool firstShow = !isVisible();
   showMaximized();
+  if (firstShow) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   raise();
   activateWindow();
   picture_->SettleLayout();
