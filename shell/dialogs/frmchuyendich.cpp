@@ -18,6 +18,7 @@
 #include "deformation_sheets.h"
 #include "drawing.h"
 #include "mainwindow.h"
+#include "shelldrawinghost.h"
 #include "resultpath.h"
 #include "shellservices.h"
 #include "tcvn3.h"
@@ -61,22 +62,6 @@ class ViewSink : public ReportSink {
 
  private:
   ShellServices& shell_;
-};
-
-// The host of the dialog's own drawing: messages through the main window.
-class DialogDrawingHost : public draw::NullDrawingHost {
- public:
-  DialogDrawingHost(ShellServices& shell, UiHooks& hooks) : shell_(shell), hooks_(hooks) {}
-  void ShowMessage(const std::string& text, const std::string& caption = {}) override {
-    shell_.ShowMessage(text, caption);
-  }
-  void EndProgram() override {
-    if (hooks_.endProgram) hooks_.endProgram();
-  }
-
- private:
-  ShellServices& shell_;
-  UiHooks& hooks_;
 };
 
 }  // namespace
@@ -286,7 +271,7 @@ void frmChuyenDich::RunTables(int mode) {
 draw::Drawing& frmChuyenDich::DrawingDatabase() {
   if (drawingWindow_.database) return drawingWindow_.database();
   if (!ownDrawing_) {
-    auto* host = new DialogDrawingHost(shell_, hooks_);
+    auto* host = new ShellDrawingHost(shell_, hooks_);
     ownDrawingHost_.reset(host);
     ownDrawing_ = std::make_unique<draw::Drawing>(host);
   }

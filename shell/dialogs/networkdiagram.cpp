@@ -8,6 +8,7 @@
 
 #include "drawing.h"
 #include "mainwindow.h"
+#include "shelldrawinghost.h"
 #include "network_diagram.h"
 #include "tcvn3.h"
 #include "uihooks.h"
@@ -16,25 +17,9 @@ namespace qv {
 
 namespace {
 
-// Messages of the drawing database go to the main window.
-class ActionDrawingHost : public draw::NullDrawingHost {
- public:
-  ActionDrawingHost(ShellServices& shell, UiHooks& hooks) : shell_(shell), hooks_(hooks) {}
-  void ShowMessage(const std::string& text, const std::string& caption = {}) override {
-    shell_.ShowMessage(text, caption);
-  }
-  void EndProgram() override {
-    if (hooks_.endProgram) hooks_.endProgram();
-  }
-
- private:
-  ShellServices& shell_;
-  UiHooks& hooks_;
-};
-
 // While there is no drawing window: the drawing the diagram is built into.
 struct OwnDrawing {
-  std::unique_ptr<ActionDrawingHost> host;
+  std::unique_ptr<ShellDrawingHost> host;
   std::unique_ptr<draw::Drawing> drawing;
 };
 
@@ -53,7 +38,7 @@ std::function<void(const std::string& path)> NetworkDiagramAction(
       drawing = &drawingWindow.database();
     } else {
       if (!own->drawing) {
-        own->host = std::make_unique<ActionDrawingHost>(shell, hooks);
+        own->host = std::make_unique<ShellDrawingHost>(shell, hooks);
         own->drawing = std::make_unique<draw::Drawing>(own->host.get());
       }
       drawing = own->drawing.get();

@@ -20,15 +20,7 @@ namespace qv::draw {
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d.Display.SetScreenGeometry(400, 200);
-    d.Display.Picture = &canvas;
-    ASSERT_TRUE(d.InitKestDrawing());
-    for (const double c : {-1.0, 1.0}) {
-      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
-      d.DefPoint1 = {190 * c, 90 * c, 0};
-      d.AddEnt(kPoint, 0);
-    }
-    ZoomCmd(d, "Extents");
+    ASSERT_TRUE(test::StartOnPicture(d, canvas, 190, 90));
     OneToOne();
   }
   // One drawing unit per pixel again, world (0, 0) at the centre.

@@ -17,15 +17,7 @@ namespace {
 class EditOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    d.Display.SetScreenGeometry(400, 200);
-    d.Display.Picture = &canvas;
-    ASSERT_TRUE(d.InitKestDrawing());
-    for (const double c : {-1.0, 1.0}) {
-      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
-      d.DefPoint1 = {190 * c, 90 * c, 0};
-      d.AddEnt(kPoint, 0);
-    }
-    ZoomCmd(d, "Extents");
+    ASSERT_TRUE(test::StartOnPicture(d, canvas, 190, 90));
   }
   int32_t AddLine(double x1, double y1, double x2, double y2) { return test::AddLine(d, x1, y1, x2, y2); }
   int32_t AddCircle(double x, double y, double r) { return test::AddCircle(d, x, y, r); }

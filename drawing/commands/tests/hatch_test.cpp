@@ -21,15 +21,7 @@ using Pts = std::vector<std::pair<double, double>>;
 class HatchTest : public ::testing::Test {
  public:
   void SetUp() override {
-    d.Display.SetScreenGeometry(400, 200);
-    d.Display.Picture = &canvas;
-    ASSERT_TRUE(d.InitKestDrawing());
-    for (const double c : {-1.0, 1.0}) {
-      d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
-      d.DefPoint1 = {200 * c, 200 * c, 0};
-      d.AddEnt(kPoint, 0);
-    }
-    ZoomCmd(d, "Extents");
+    ASSERT_TRUE(test::StartOnPicture(d, canvas, 200, 200));
   }
   int32_t AddPolyline(const Pts& v, bool closed = true) { return test::AddPolyline(d, v, closed, 3); }
   int32_t AddSquare(double lo, double hi) { return AddPolyline({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}}); }

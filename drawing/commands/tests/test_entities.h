@@ -6,11 +6,28 @@
 #include <utility>
 #include <vector>
 
+#include "canvas.h"
+#include "display.h"
 #include "drawing.h"
 
 namespace qv::draw::test {
 
 using Pts = std::vector<std::pair<double, double>>;
+
+// A new drawing on a 400 x 200 picture, zoomed to the extents of two points at
+// (-halfX, -halfY) and (halfX, halfY); false when the drawing could not start.
+inline bool StartOnPicture(Drawing& d, Canvas& picture, double halfX, double halfY) {
+  d.Display.SetScreenGeometry(400, 200);
+  d.Display.Picture = &picture;
+  if (!d.InitKestDrawing()) return false;
+  for (const double c : {-1.0, 1.0}) {
+    d.DefObjToLayer(kPoint, 1, kLinetypeContinuous, 256);
+    d.DefPoint1 = {halfX * c, halfY * c, 0};
+    d.AddEnt(kPoint, 0);
+  }
+  ZoomCmd(d, "Extents");
+  return true;
+}
 
 inline int32_t AddLine(Drawing& d, double x1, double y1, double x2, double y2) {
   d.DefObjToLayer(kLine, 1, kLinetypeContinuous, 256);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeWidget>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,6 +119,21 @@ TEST_F(LayerDialogsTest, NewAndRenamedLayersAreRefusedWhenEmptyOrTaken) {
   EXPECT_EQ(d.CurrentLayer, 2);
   EXPECT_EQ(panels.panels[3], "RIVER");
   EXPECT_EQ(d.GetOrAddLayer("river"), 2);  // the renamed table is found by its new names
+}
+
+// No column is narrower than its heading or its widest cell, however narrow its
+// share of the list: "Freeze" and a three-digit colour are shown whole.
+TEST_F(LayerDialogsTest, ColumnsShowTheirHeadingsAndCellsWhole) {
+  d.Layers[1].Color = 246;
+  FrmLayerCtrl dlg(ctx, Opener());
+  dlg.resize(540, 340);
+  dlg.show();
+  QTreeWidget* list = dlg.ListViewLayer;
+  const QFontMetrics header(list->header()->font()), cells(list->font());
+  for (int c = 0; c < FrmLayerCtrl::kColumns; ++c) {
+    EXPECT_GT(list->columnWidth(c), header.horizontalAdvance(list->headerItem()->text(c))) << c;
+    EXPECT_GT(list->columnWidth(c), cells.horizontalAdvance(list->topLevelItem(0)->text(c))) << c;
+  }
 }
 
 TEST_F(LayerDialogsTest, CellPressesToggleStatesAndConfirmationMarksEntities) {
