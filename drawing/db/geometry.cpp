@@ -248,6 +248,18 @@ void IntersectLineLine(const LineRecord& l1, const LineRecord& l2, Point3D& p, i
   }
   p.X = x.Y;
   p.Y = x.X;
+  // The sine rule lands a few units in the last place off a point both segments
+  // reach: an end point within rounding of the crossing is the crossing, so that
+  // segments meeting at a vertex are found to meet there, at that very point.
+  const double tolerance =
+      1e-9 * std::max(Distance2D(l1.P1, l1.P2), Distance2D(l2.P1, l2.P2));
+  for (const Point3D* end : {&l1.P1, &l1.P2, &l2.P1, &l2.P2}) {
+    if (Distance2D(p, *end) <= tolerance) {
+      p.X = end->X;
+      p.Y = end->Y;
+      break;
+    }
+  }
   auto within = [&p](const LineRecord& l) {
     return (p.X - l.P1.X) * (p.X - l.P2.X) + (p.Y - l.P1.Y) * (p.Y - l.P2.Y) <= 0;
   };

@@ -129,6 +129,54 @@ TEST(GeometryTest, LineIntersections) {
   }
 }
 
+// Segments that meet at an end point meet there exactly, whichever ends they share
+// and whatever rounding the sine rule leaves; a vertex of a polyline is then a
+// crossing for snaps and trims.
+TEST(GeometryTest, SegmentsSharingAnEndPointMeetThere) {
+  const struct {
+    LineRecord l1, l2;
+    Point3D at;
+  } cases[] = {
+      {{{0.1, 0.7}, {3.3, 9.1}}, {{3.3, 9.1}, {-4.7, 2.9}}, {3.3, 9.1}},  // P2 = P1
+      {{{1000.37, 500.21}, {1012.9, 517.3}},
+       {{1000.37, 500.21}, {990.1, 533}},
+       {1000.37, 500.21}},  // P1 = P1
+      {{{587412.31, 2318745.87}, {587500.02, 2318800.4}},
+       {{587300.5, 2318900.66}, {587500.02, 2318800.4}},
+       {587500.02, 2318800.4}},                                  // P2 = P2, map coordinates
+      {{{0, 0}, {10, 0}}, {{5, 0}, {5, 7}}, {5, 0}},            // T: an end inside the other
+  };
+  for (const auto& c : cases) {
+    Point3D p{9, 9};
+    int32_t code = -1;
+    IntersectLineLine(c.l1, c.l2, p, code);
+    EXPECT_EQ(code, 3) << c.at.X;
+    EXPECT_EQ(p.X, c.at.X);
+    EXPECT_EQ(p.Y, c.at.Y);
+  }
+  // Random pairs through a common vertex: every one is found, at the vertex itself.
+  uint64_t seed = 88172645463325252ull;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<double>(seed % 2000001) / 1000.0 - 1000.0;
+  };
+  int misses = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const Point3D v{500000 + next(), 2300000 + next()};
+    const Point3D a{v.X + next(), v.Y + next()}, b{v.X + next(), v.Y + next()};
+    const LineRecord l1 = i % 2 ? LineRecord{a, v} : LineRecord{v, a};
+    const LineRecord l2 = i % 3 ? LineRecord{v, b} : LineRecord{b, v};
+    Point3D p;
+    int32_t code = 0;
+    IntersectLineLine(l1, l2, p, code);
+    if (code == 0) continue;  // parallel by chance
+    if (code != 3 || p.X != v.X || p.Y != v.Y) ++misses;
+  }
+  EXPECT_EQ(misses, 0);
+}
+
 TEST(GeometryTest, CircleAndArcIntersections) {
   Point3D p1{-9, -9}, p2{-9, -9};
   EXPECT_EQ(IntersectCircleCircle({{0, 0}, 5}, {{6, 0}, 5}, p1, p2), kTrue);
