@@ -86,9 +86,9 @@ QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double 
                         double maxY) {
   const int x1 = s.WorldToScreenX(minX), y1 = s.WorldToScreenY(minY);  // lower edge
   const int x2 = s.WorldToScreenX(maxX), y2 = s.WorldToScreenY(maxY);  // upper edge
-  // Right and bottom edges excluded: columns x1..x2-1, rows y2..y1.
-  return QRect(QPoint(std::min(x1, x2), std::min(y1 + 1, y2)),
-               QPoint(std::max(x1, x2) - 1, std::max(y1 + 1, y2) - 1));
+  // Every edge included, so that an entity lying on the rectangle's right edge is
+  // drawn as one on its left edge is: columns x1..x2, rows y2..y1.
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
 std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
@@ -121,8 +121,10 @@ std::string PreviewPlot(Drawing& d) {
   Canvas* picture = s.Picture;
   if (!picture) return {};
 
-  // The sheet widened to the picture's proportions.
-  const int width = std::max(1, picture->Width()), height = std::max(1, picture->Height() - 2);
+  // The sheet widened to the picture's proportions. The last column is left out as
+  // the last two rows are, so that a sheet as wide as the picture still shows what
+  // lies on its right edge.
+  const int width = std::max(1, picture->Width() - 1), height = std::max(1, picture->Height() - 2);
   const auto aspect = static_cast<float>(static_cast<double>(height) / width);
   ViewRecord view = SheetView(p);
   if (static_cast<double>(aspect) * view.Width > view.Height)
@@ -134,7 +136,7 @@ std::string PreviewPlot(Drawing& d) {
 
   const QRect sheet = SheetPixels(s, p);
   auto* qt = dynamic_cast<QtCanvas*>(picture);
-  if (qt) qt->Painter().setClipRect(QRect(0, 0, s.ScreenWidth, s.ScreenHeight + 1) & sheet & AreaPixels(s, p));
+  if (qt) qt->Painter().setClipRect(QRect(0, 0, picture->Width(), picture->Height()) & sheet & AreaPixels(s, p));
   Redraw(d, *picture);
   if (qt) qt->Painter().setClipping(false);
 

@@ -31,8 +31,7 @@ std::string ComputePlotLayout(Drawing& d, QPrinter& printer);
 void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord& view);
 
 // The pixel rectangle between two world corners of the current mapping, as the clip
-// of printing and of the preview takes it: x from the left corner to the right one,
-// y from the upper corner down to one row past the lower one.
+// of printing and of the preview takes it: the pixels of all four edges included.
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY);
 

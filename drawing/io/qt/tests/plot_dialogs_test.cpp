@@ -223,6 +223,46 @@ TEST_F(PlotTest, FullPreviewShowsOnlyThePlotAreaInsideTheOutlinedSheet) {
   EXPECT_EQ(d.Display.CurrentView.CentreY, d.PrintView.CentreY);
 }
 
+// A frame around the drawing, previewed from the extents fitted to the page: all
+// four sides show, the right one too, both on a picture wider than the sheet's
+// proportions and on a narrower one, where the sheet spans the picture's width.
+TEST_F(PlotTest, FullPreviewShowsEntitiesOnThePlotAreasEdges) {
+  Line(0, 0, 100, 0);
+  Line(100, 0, 100, 60);
+  Line(100, 60, 0, 60);
+  Line(0, 60, 0, 0);
+  Line(20, 20, 80, 40);
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{400, 302}, Case{200, 402}}) {
+    SCOPED_TRACE(c.width);
+    QImage shown(c.width, c.height, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    QtCanvas canvas(&shown);
+    d.Display.Picture = &canvas;
+    d.Display.SetScreenSize(c.width, c.height);
+    ASSERT_EQ(Prepare(1, -1), "");
+    ASSERT_EQ(PreviewPlot(d), "");
+
+    const DisplayState& s = d.Display;
+    const int left = s.WorldToScreenX(0), right = s.WorldToScreenX(100);
+    const int top = s.WorldToScreenY(60), bottom = s.WorldToScreenY(0);
+    ASSERT_LT(right, c.width);
+    ASSERT_GT(bottom - top, 50);
+    // Every pixel of the four sides is drawn: white, or the sheet's red outline
+    // where it lies on a side.
+    int missing = 0;
+    for (int y = top + 1; y < bottom; ++y)
+      missing += (shown.pixel(left, y) == qRgb(0, 0, 0)) + (shown.pixel(right, y) == qRgb(0, 0, 0));
+    for (int x = left + 1; x < right; ++x)
+      missing += (shown.pixel(x, top) == qRgb(0, 0, 0)) + (shown.pixel(x, bottom) == qRgb(0, 0, 0));
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(shown.pixel(right, (top + bottom) / 2), qRgb(255, 255, 255));
+    d.Display.Picture = nullptr;
+  }
+}
+
 // Clicks a button of the modal plot dialog once it is shown. A dialog still open a
 // while later (a step that kept it open) is left through "Thoát in", so that a
 // failing test ends.
