@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "clip.h"
 #include "driver.h"
@@ -194,6 +195,13 @@ void DiagramPainter::KnownSide(int32_t j, int32_t k) {
   double x1 = d_.X[j], y1 = d_.Y[j], x2 = d_.X[k], y2 = d_.Y[k];
   // A side that misses the frame altogether stays whole: clipping leaves it as it was.
   draw::ClipSegmentToBox(d_.MinX, d_.MinY, d_.MaxX, d_.MaxY, x1, y1, x2, y2);
+  // A side that enters and leaves the frame comes back with its two crossings in the
+  // order of the frame's sides, not along the side: the first end must be the
+  // crossing nearer j, or the piece is named and drawn from the wrong ends, outside.
+  if (std::hypot(x1 - d_.X[j], y1 - d_.Y[j]) > std::hypot(x2 - d_.X[j], y2 - d_.Y[j])) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   if (x1 != d_.X[j] || y1 != d_.Y[j]) NameAtFrame(j, k, x2, y2, x1, y1);
   if (x2 != d_.X[k] || y2 != d_.Y[k]) NameAtFrame(k, j, x1, y1, x2, y2);
   const double dd = 0.0004 * S_;

@@ -256,6 +256,87 @@ TEST_F(NetworkDiagramTest, NameAtTheFrameReadsLeftToRight) {
   EXPECT_EQ(atFrame.Justify, 40);  // Giữa-Phải
 }
 
+// Four sides between known points that all lie outside the frame (700..3300 on
+// both axes at 1:10000): KE (2000, 4000) east, KS (0, 1500) south, KN (4000, 1500)
+// north, KW (2000, 0) west, in that order in the file. Each side is drawn from its
+// lower index; KE-KW and KE-KS run from a point whose crossing the clip finds
+// second, KN-KS and KN-KW from one whose crossing it finds first. Every side's two
+// names stand 0.01 S inside the frame, on the side, each beside the frame edge
+// toward its own point, and the double lines run between them.
+TEST_F(NetworkDiagramTest, SidesAcrossTheFrameAreDrawnInsideIt) {
+  const std::string file =
+      "Canh qua khung\n0 5 0 2 4\n2 0.5 0.5 1 10000\n"
+      "3 2000 4000\n4 0 1500\n5 4000 1500\n6 2000 0\n"
+      "N1\nN2\nKE\nKS\nKN\nKW\n"
+      "1 1 2\n2 3 6\n3 3 4\n4 5 4\n5 5 6\n";
+  ASSERT_EQ(Draw(Write(file, "1 1000 1000 1\n2 3000 3000 1\n")), DiagramOutcome::Drawn);
+  const double lo = 700, hi = 3300;  // the frame, survey X and Y alike
+  const auto frame = Lines("Khung");
+  ASSERT_GE(frame.size(), 4u);
+  ASSERT_DOUBLE_EQ(frame[0].P1.X, lo);
+  ASSERT_DOUBLE_EQ(frame[0].P1.Y, lo);
+  ASSERT_DOUBLE_EQ(frame[2].P1.X, hi);
+  ASSERT_DOUBLE_EQ(frame[2].P1.Y, hi);
+  auto inside = [&](double e, double n) { return lo < e && e < hi && lo < n && n < hi; };
+
+  // Survey (north, east) of each known point.
+  const std::map<std::string, std::pair<double, double>> at = {
+      {"KE", {2000, 4000}}, {"KS", {0, 1500}}, {"KN", {4000, 1500}}, {"KW", {2000, 0}}};
+  const std::pair<const char*, const char*> sides[] = {
+      {"KE", "KW"}, {"KE", "KS"}, {"KN", "KS"}, {"KN", "KW"}};
+  // The names written at the frame (the others stand beside their points, outside).
+  std::multimap<std::string, draw::Point3D> named;
+  for (size_t i = 1; i < d.Texts.size(); ++i) {
+    const draw::TextRecord& t = d.Texts[i];
+    if (at.count(t.Text) && inside(t.InsPoint.X, t.InsPoint.Y)) named.emplace(t.Text, t.InsPoint);
+  }
+  EXPECT_EQ(named.size(), 8u);
+  for (const auto& [a, b] : sides) {
+    for (const auto& [own, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      const auto [n1, e1] = at.at(own);
+      const auto [n2, e2] = at.at(other);
+      const double len = std::hypot(n1 - n2, e1 - e2);
+      const double un = (n1 - n2) / len, ue = (e1 - e2) / len;  // toward the own point
+      int found = 0;
+      for (auto [it, end] = named.equal_range(own); it != end; ++it) {
+        const draw::Point3D& p = it->second;
+        // On this side, and 100 m short of the frame edge toward the own point.
+        if (std::abs((p.Y - n2) * ue - (p.X - e2) * un) > 1e-6) continue;
+        ++found;
+        const double n = p.Y + 100 * un, e = p.X + 100 * ue;
+        const bool onEdge = std::abs(n - lo) < 1e-6 || std::abs(n - hi) < 1e-6 ||
+                            std::abs(e - lo) < 1e-6 || std::abs(e - hi) < 1e-6;
+        EXPECT_TRUE(onEdge && lo - 1e-6 <= n && n <= hi + 1e-6 && lo - 1e-6 <= e &&
+                    e <= hi + 1e-6)
+            << own << "-" << other << " name at " << p.Y << ", " << p.X;
+      }
+      EXPECT_EQ(found, 1) << own << " at the frame on its side to " << other;
+    }
+  }
+
+  // The double lines: two per side, all inside the frame.
+  const auto known = Lines("CanhGoc");
+  ASSERT_EQ(known.size(), 8u);
+  for (const auto& l : known) {
+    EXPECT_TRUE(inside(l.P1.X, l.P1.Y) && inside(l.P2.X, l.P2.Y))
+        << l.P1.Y << ", " << l.P1.X << " to " << l.P2.Y << ", " << l.P2.X;
+  }
+  // KE-KW along north 2000: the names 100 m inside the east and west sides, the
+  // lines from 10 m short of one name to 10 m short of the other, 4 m either side.
+  auto rounded = [](double v) { return std::round(v * 1e6) / 1e6; };
+  std::set<std::pair<double, double>> names, lines;
+  for (const char* n : {"KE", "KW"})
+    for (auto [it, end] = named.equal_range(n); it != end; ++it)
+      if (rounded(it->second.Y) == 2000) names.insert({rounded(it->second.X), 2000});
+  EXPECT_EQ(names, (std::set<std::pair<double, double>>{{800, 2000}, {3200, 2000}}));
+  for (const auto& l : known) {
+    if (std::abs(l.P1.Y - l.P2.Y) > 1e-6) continue;
+    lines.insert({rounded(l.P1.Y), rounded(std::min(l.P1.X, l.P2.X))});
+    EXPECT_NEAR(std::max(l.P1.X, l.P2.X), 3190, 1e-9);
+  }
+  EXPECT_EQ(lines, (std::set<std::pair<double, double>>{{1996, 810}, {2004, 810}}));
+}
+
 TEST(NetworkDiagramNames, WidestFreeDirection) {
   struct Case {
     std::vector<double> azimuths;  // radians

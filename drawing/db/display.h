@@ -85,6 +85,10 @@ void Redraw(Drawing& d);
 // Quadtree reset, conversion of every entity, quadtree build and redraw, each phase
 // timed on the status bar.
 void RebuildView(Drawing& d, Canvas* canvas);
+// Enlarges the virtual space and rebuilds the display without drawing, as often as
+// the redraw would, until the space holds the current view: whoever maps the view
+// itself (printing) then knows the scale the redraw will draw with.
+void GrowVrtSpaceToView(Drawing& d);
 // The view commands: "Plus", "Minus" (about the pixel (x, y)), "Pan", "Window"
 // (RubberAnchor), "Dynamic", "Extents", "Vmax", "Previous", "AutoPan" (cursor at
 // (x, y)). Redraws go to the drawing picture.

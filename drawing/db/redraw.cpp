@@ -26,6 +26,21 @@ bool Finite(const ViewRecord& v) {
          std::isfinite(v.Height);
 }
 
+// Whether the current view has left the part of the world the virtual space can
+// show and the space may still grow.
+bool VrtSpaceMustGrow(DisplayState& s) {
+  s.GetViewWindow(s.ViewBox);
+  s.GetVrtArea();
+  return !BoxInWorldBox(s.ViewBox, s.VrtArea) && s.VrtFactor <= kMaxVrtFactor / 5 &&
+         Finite(s.CurrentView);
+}
+
+void GrowVrtSpace(Drawing& d) {
+  GetExtArea(d);
+  d.Display.VrtFactor *= 5;
+  d.Display.GetVrtArea();
+}
+
 }  // namespace
 
 void ResetQuads(Drawing& d) {
@@ -85,13 +100,8 @@ void Redraw(Drawing& d, Canvas& c) {
   if (s.Picture) s.Picture->Clear(s.BackColor);
   if (s.Picture != &c) c.Clear(s.BackColor);
 
-  s.GetViewWindow(s.ViewBox);
-  s.GetVrtArea();
-  if (!BoxInWorldBox(s.ViewBox, s.VrtArea) && s.VrtFactor <= kMaxVrtFactor / 5 &&
-      RedrawDepth() < kMaxRedrawDepth && Finite(s.CurrentView)) {
-    GetExtArea(d);
-    s.VrtFactor *= 5;
-    s.GetVrtArea();
+  if (VrtSpaceMustGrow(s) && RedrawDepth() < kMaxRedrawDepth) {
+    GrowVrtSpace(d);
     RebuildView(d, &c);
     return;
   }
@@ -121,6 +131,13 @@ void RebuildView(Drawing& d, Canvas* canvas) {
   if (canvas) Redraw(d, *canvas);
   d.ShowElapsedTime(text = T(" Vẽ lại "), s.PhaseStartTime);
   host.SetHourglass(false);
+}
+
+void GrowVrtSpaceToView(Drawing& d) {
+  while (VrtSpaceMustGrow(d.Display)) {
+    GrowVrtSpace(d);
+    RebuildView(d, nullptr);
+  }
 }
 
 void PushView(Drawing& d, const ViewRecord& view) { d.Display.ViewHistory.push_back(view); }

@@ -4,6 +4,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #include "display.h"
 #include "qt_canvas.h"
@@ -17,6 +18,22 @@ constexpr Rgb kSheetOutline = MakeRgb(255, 0, 0);
 
 ViewRecord SheetView(const PlotSettingsRecord& p) {
   return {p.SheetCentreX, p.SheetCentreY, p.SheetWidth, p.SheetHeight};
+}
+
+// The view printed on the page: the sheet, widened about its lower-left corner (where
+// the plot area starts) by what the paper size lacks. The layout measures the
+// printer's page with 567 twips to the centimetre, 0.0125 % more than the true
+// 1440 / 2.54, so its paper, and the sheet with it, comes out that much short of the
+// page it is mapped onto; widened, a printed millimetre is a true one.
+ViewRecord PageView(const PlotSettingsRecord& p) {
+  ViewRecord v = SheetView(p);
+  if (p.Units != 5 && p.Units != 6) return v;  // a paper the layout did not measure
+  constexpr double kWiden = 567 / (1440 / 2.54);
+  v.CentreX += v.Width * (kWiden - 1) / 2;
+  v.CentreY += v.Height * (kWiden - 1) / 2;
+  v.Width *= kWiden;
+  v.Height *= kWiden;
+  return v;
 }
 
 QRect SheetPixels(const DisplayState& s, const PlotSettingsRecord& p) {
@@ -82,13 +99,40 @@ void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord&
   s.SetPanForView();
 }
 
+QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& view) {
+  DisplayState& s = d.Display;
+  MapViewOntoOutput(s, width, height, view);
+  GrowVrtSpaceToView(d);
+  const int pageCentreX = s.ScreenCentreX, pageCentreY = s.ScreenCentreY;
+  const double pagePixel = view.Height / s.ScreenHeight;  // world units per page pixel
+  const double vrtPerWorld = s.VrtExtentY / (s.VrtFactor * s.VrtWindow.Height / 2);
+  const double exact = pagePixel * vrtPerWorld;  // virtual units per page pixel
+  if (!std::isfinite(exact) || !(exact > 0) || !(pagePixel > 0)) return {};
+  const int32_t divisor =
+      static_cast<int32_t>(std::clamp(std::floor(exact / 2), 2.0, 1073741824.0));
+  const double logicalPixel = divisor / vrtPerWorld;  // world units per logical pixel
+  const double k = logicalPixel / pagePixel;          // page pixels per logical pixel
+  // Rounded down, so that the logical view never reaches beyond the page's view (and
+  // out of the virtual space just made to hold it).
+  const int logicalWidth = static_cast<int>(std::max(1.0, std::floor(s.ScreenWidth / k)));
+  const int logicalHeight = static_cast<int>(std::max(1.0, std::floor(s.ScreenHeight / k)));
+  const ViewRecord logical{view.CentreX, view.CentreY, logicalWidth * logicalPixel,
+                           logicalHeight * logicalPixel};
+  MapViewOntoOutput(s, logicalWidth, logicalHeight, logical);
+  QTransform toPage;
+  toPage.translate(pageCentreX, pageCentreY);
+  toPage.scale(k, k);
+  toPage.translate(-s.ScreenCentreX, -s.ScreenCentreY);
+  return toPage;
+}
+
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY) {
   const int x1 = s.WorldToScreenX(minX), y1 = s.WorldToScreenY(minY);  // lower edge
   const int x2 = s.WorldToScreenX(maxX), y2 = s.WorldToScreenY(maxY);  // upper edge
-  // Right and bottom edges excluded: columns x1..x2-1, rows y2..y1.
-  return QRect(QPoint(std::min(x1, x2), std::min(y1 + 1, y2)),
-               QPoint(std::max(x1, x2) - 1, std::max(y1 + 1, y2) - 1));
+  // Every edge included, so that an entity lying on the rectangle's right edge is
+  // drawn as one on its left edge is: columns x1..x2, rows y2..y1.
+  return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
 std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
@@ -105,10 +149,14 @@ std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
   if (!painter.isActive())
     return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
 
-  MapViewOntoOutput(s, page.Width(), page.Height() - 2, SheetView(p));
+  // The clip in the page's own pixels, then the drawing through the exact mapping.
+  const ViewRecord view = PageView(p);
+  MapViewOntoOutput(s, page.Width(), page.Height() - 2, view);
   const QRect whole(0, 0, s.ScreenWidth, s.ScreenHeight);
   painter.setClipRect(whole & AreaPixels(s, p));
+  painter.setWorldTransform(MapViewOntoPage(d, page.Width(), page.Height() - 2, view));
   Redraw(d, page);
+  painter.resetTransform();
   painter.setClipping(false);
   if (!painter.end()) return T("In bản vẽ không thành công: máy in không nhận trang in.");
   return {};
@@ -121,8 +169,10 @@ std::string PreviewPlot(Drawing& d) {
   Canvas* picture = s.Picture;
   if (!picture) return {};
 
-  // The sheet widened to the picture's proportions.
-  const int width = std::max(1, picture->Width()), height = std::max(1, picture->Height() - 2);
+  // The sheet widened to the picture's proportions. The last column is left out as
+  // the last two rows are, so that a sheet as wide as the picture still shows what
+  // lies on its right edge.
+  const int width = std::max(1, picture->Width() - 1), height = std::max(1, picture->Height() - 2);
   const auto aspect = static_cast<float>(static_cast<double>(height) / width);
   ViewRecord view = SheetView(p);
   if (static_cast<double>(aspect) * view.Width > view.Height)
@@ -134,7 +184,7 @@ std::string PreviewPlot(Drawing& d) {
 
   const QRect sheet = SheetPixels(s, p);
   auto* qt = dynamic_cast<QtCanvas*>(picture);
-  if (qt) qt->Painter().setClipRect(QRect(0, 0, s.ScreenWidth, s.ScreenHeight + 1) & sheet & AreaPixels(s, p));
+  if (qt) qt->Painter().setClipRect(QRect(0, 0, picture->Width(), picture->Height()) & sheet & AreaPixels(s, p));
   Redraw(d, *picture);
   if (qt) qt->Painter().setClipping(false);
 

@@ -6,6 +6,7 @@
 
 #include <QPrinter>
 #include <QRect>
+#include <QTransform>
 
 #include <string>
 
@@ -30,9 +31,20 @@ std::string ComputePlotLayout(Drawing& d, QPrinter& printer);
 // records stay valid whatever the output's proportions.
 void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord& view);
 
+// Maps `view` onto a page of `width` x `height` pixels at its exact scale. The redraw
+// reaches pixels from the virtual records through a whole zoom divisor, which, taken
+// straight for the page, would round the printed scale by an amount that depends on
+// the size of the virtual space (the drawing's extents). So the virtual space is
+// first widened as the redraw would widen it, then the view is mapped onto a grid of
+// logical pixels whose divisor is whole and at least 2, each half a page pixel or
+// finer where the virtual space is fine enough; the returned transform takes that
+// grid onto the page's pixels, so that the view fills the page at exactly
+// height / view.Height pixels to the world unit. The screen geometry left in
+// `d.Display` is the logical grid's.
+QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& view);
+
 // The pixel rectangle between two world corners of the current mapping, as the clip
-// of printing and of the preview takes it: x from the left corner to the right one,
-// y from the upper corner down to one row past the lower one.
+// of printing and of the preview takes it: the pixels of all four edges included.
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY);
 

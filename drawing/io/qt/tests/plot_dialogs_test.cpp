@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "commands.h"
@@ -107,10 +110,117 @@ std::vector<double> DarkColumns(const QImage& rendered) {
   return centres;
 }
 
-TEST_F(PlotTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
-  // Two ticks 100 drawing units apart, printed at 1 mm to the unit.
+// The straight strokes of a PDF file, in millimetres from the lower-left corner of
+// its page: every page-content stream inflated and its path operators followed
+// through the current transformation matrix (q, Q, cm, m, l, S). What the printer
+// was asked to draw, read without rounding.
+struct Stroke {
+  double x1, y1, x2, y2;
+};
+
+std::vector<Stroke> PdfStrokes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray pdf = file.readAll();
+  struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Matrix Then(const Matrix& n) const {  // this matrix, then n
+      return {a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c,
+              c * n.b + d * n.d, e * n.a + f * n.c + n.e, e * n.b + f * n.d + n.f};
+    }
+  };
+  constexpr double kMm = 25.4 / 72;
+  std::vector<Stroke> strokes;
+  for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0; at += 6) {
+    if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+    const qsizetype dict = pdf.lastIndexOf("obj", at);
+    const QByteArray header = pdf.mid(dict, at - dict);
+    if (!header.contains("/FlateDecode") || header.contains("/Subtype") ||
+        header.contains("/Length1"))
+      continue;  // not a page's content: fonts, images
+    qsizetype begin = at + 6;
+    if (pdf[begin] == '\r') ++begin;
+    if (pdf[begin] == '\n') ++begin;
+    const qsizetype end = pdf.indexOf("endstream", begin);
+    // qUncompress wants the inflated size in front: a hint, it grows as needed.
+    QByteArray packed(4, '\0');
+    packed[1] = 1;
+    packed += pdf.mid(begin, end - begin);
+    const QByteArray content = qUncompress(packed);
+
+    Matrix ctm;
+    std::vector<Matrix> saved;
+    std::vector<double> operands;
+    std::vector<std::pair<double, double>> pathPoints;
+    auto point = [&](double x, double y) {
+      return std::pair{(ctm.a * x + ctm.c * y + ctm.e) * kMm, (ctm.b * x + ctm.d * y + ctm.f) * kMm};
+    };
+    for (qsizetype i = 0; i < content.size();) {
+      const char ch = content[i];
+      if (std::isspace(static_cast<unsigned char>(ch)) || std::strchr("[]<>{}", ch)) {
+        ++i;
+        continue;
+      }
+      if (ch == '(') {  // a string, skipped
+        int depth = 0;
+        for (; i < content.size(); ++i) {
+          if (content[i] == '\\') ++i;
+          else if (content[i] == '(') ++depth;
+          else if (content[i] == ')' && --depth == 0) break;
+        }
+        ++i;
+        continue;
+      }
+      qsizetype j = i + 1;
+      while (j < content.size() && !std::isspace(static_cast<unsigned char>(content[j])) &&
+             !std::strchr("[]<>{}()/", content[j]))
+        ++j;
+      const QByteArray token = content.mid(i, j - i);
+      i = j;
+      if (ch == '/') continue;  // a name
+      bool number = false;
+      const double v = token.toDouble(&number);
+      if (number) {
+        operands.push_back(v);
+        continue;
+      }
+      const size_t n = operands.size();
+      if (token == "q") {
+        saved.push_back(ctm);
+      } else if (token == "Q" && !saved.empty()) {
+        ctm = saved.back();
+        saved.pop_back();
+      } else if (token == "cm" && n >= 6) {
+        const double* m = &operands[n - 6];
+        ctm = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(ctm);
+      } else if (token == "m" && n >= 2) {
+        pathPoints.assign(1, point(operands[n - 2], operands[n - 1]));
+      } else if (token == "l" && n >= 2) {
+        pathPoints.push_back(point(operands[n - 2], operands[n - 1]));
+      } else if (token == "S") {
+        for (size_t k = 1; k < pathPoints.size(); ++k)
+          strokes.push_back({pathPoints[k - 1].first, pathPoints[k - 1].second,
+                             pathPoints[k].first, pathPoints[k].second});
+        pathPoints.clear();
+      } else if (token == "n" || token == "f" || token == "f*" || token == "re") {
+        pathPoints.clear();
+      }
+      operands.clear();
+    }
+  }
+  return strokes;
+}
+
+// Printing at 1 mm to the unit, with one line of the drawing lying far away (none,
+// 20, 200 and 2 000 km): the far line makes the virtual space coarser, never the
+// printed scale.
+class PlotScaleTest : public PlotTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(PlotScaleTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
+  // Two ticks 100 drawing units apart, 20 long.
   Line(0, 0, 0, 20);
   Line(100, 0, 100, 20);
+  if (const double far = GetParam(); far > 0) Line(far, 0, far, 1);
   d.PlotSettings.Units = 6;
   d.PlotSettings.PrintUnits = 1;
   d.PlotSettings.DrawingUnits = 1;
@@ -131,8 +241,18 @@ TEST_F(PlotTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
   EXPECT_EQ(d.Display.ScreenHeight, 300);
   ASSERT_TRUE(QFile::exists(PdfPath()));
 
+  // The ticks as the PDF draws them: 100 mm apart and 20 mm long, within 0.02 %
+  // of the stated scale (a hundredth of a millimetre is half a pixel at 1200 dpi).
+  std::vector<Stroke> ticks;
+  for (const Stroke& st : PdfStrokes(PdfPath()))
+    if (std::abs(st.x1 - st.x2) < 1e-6 && st.x1 > -1 && st.x1 < 1000) ticks.push_back(st);
+  ASSERT_EQ(ticks.size(), 2u);
+  std::sort(ticks.begin(), ticks.end(), [](const Stroke& a, const Stroke& b) { return a.x1 < b.x1; });
+  EXPECT_NEAR(ticks[1].x1 - ticks[0].x1, 100, 0.02);
+  for (const Stroke& t : ticks) EXPECT_NEAR(std::abs(t.y2 - t.y1), 20, 0.02);
+
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed: the PDF was not measured";
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed: the PDF was not rendered";
   const QString stem = dir.filePath(QStringLiteral("page"));
   ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "600", "-gray", "-aa", "no", "-aaVector", "no",
                                          "-singlefile", PdfPath(), stem}),
@@ -140,10 +260,16 @@ TEST_F(PlotTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
   QImageReader::setAllocationLimit(1024);  // a whole page at 600 dpi
   const QImage page(stem + QStringLiteral(".pgm"));
   ASSERT_FALSE(page.isNull());
-  const std::vector<double> ticks = DarkColumns(page);
-  ASSERT_EQ(ticks.size(), 2u);
-  EXPECT_NEAR(ticks[1] - ticks[0], 100 / 25.4 * 600, 4);  // 100 mm at 600 dpi
+  const std::vector<double> dark = DarkColumns(page);  // black on white paper
+  ASSERT_EQ(dark.size(), 2u);
+  EXPECT_NEAR(dark[1] - dark[0], 100 / 25.4 * 600, 4);  // 100 mm at 600 dpi
 }
+
+INSTANTIATE_TEST_SUITE_P(FarLine, PlotScaleTest, ::testing::Values(0.0, 20e3, 200e3, 2000e3),
+                         [](const ::testing::TestParamInfo<double>& p) {
+                           return p.param == 0 ? std::string("None")
+                                               : std::to_string(static_cast<int>(p.param / 1000)) + "km";
+                         });
 
 TEST_F(PlotTest, FailedPrintIsReportedAndLeavesPaletteAndViewAsTheyWere) {
   Line(0, 0, 10, 10);
@@ -221,6 +347,46 @@ TEST_F(PlotTest, FullPreviewShowsOnlyThePlotAreaInsideTheOutlinedSheet) {
   RestoreDrawingAfterPlot(ctx);
   EXPECT_EQ(d.Display.CurrentView.Width, d.PrintView.Width);
   EXPECT_EQ(d.Display.CurrentView.CentreY, d.PrintView.CentreY);
+}
+
+// A frame around the drawing, previewed from the extents fitted to the page: all
+// four sides show, the right one too, both on a picture wider than the sheet's
+// proportions and on a narrower one, where the sheet spans the picture's width.
+TEST_F(PlotTest, FullPreviewShowsEntitiesOnThePlotAreasEdges) {
+  Line(0, 0, 100, 0);
+  Line(100, 0, 100, 60);
+  Line(100, 60, 0, 60);
+  Line(0, 60, 0, 0);
+  Line(20, 20, 80, 40);
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{400, 302}, Case{200, 402}}) {
+    SCOPED_TRACE(c.width);
+    QImage shown(c.width, c.height, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    QtCanvas canvas(&shown);
+    d.Display.Picture = &canvas;
+    d.Display.SetScreenSize(c.width, c.height);
+    ASSERT_EQ(Prepare(1, -1), "");
+    ASSERT_EQ(PreviewPlot(d), "");
+
+    const DisplayState& s = d.Display;
+    const int left = s.WorldToScreenX(0), right = s.WorldToScreenX(100);
+    const int top = s.WorldToScreenY(60), bottom = s.WorldToScreenY(0);
+    ASSERT_LT(right, c.width);
+    ASSERT_GT(bottom - top, 50);
+    // Every pixel of the four sides is drawn: white, or the sheet's red outline
+    // where it lies on a side.
+    int missing = 0;
+    for (int y = top + 1; y < bottom; ++y)
+      missing += (shown.pixel(left, y) == qRgb(0, 0, 0)) + (shown.pixel(right, y) == qRgb(0, 0, 0));
+    for (int x = left + 1; x < right; ++x)
+      missing += (shown.pixel(x, top) == qRgb(0, 0, 0)) + (shown.pixel(x, bottom) == qRgb(0, 0, 0));
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(shown.pixel(right, (top + bottom) / 2), qRgb(255, 255, 255));
+    d.Display.Picture = nullptr;
+  }
 }
 
 // Clicks a button of the modal plot dialog once it is shown. A dialog still open a
