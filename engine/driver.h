@@ -79,6 +79,8 @@ class Driver {
   // refinement of a free network, final update of coordinates or heights,
   // unit-weight error, cofactors. A levelling network's iterations all use the
   // one solution of its linear system, built and eliminated once.
+  // A [pvv] at rounding level counts as 0: the unit-weight error is then the
+  // a-priori one, as without redundancy.
   // Horizontal networks iterate until no new point moves more than `tolerance`
   // metres, at most `maxIterations` times; a result with converged = false is
   // still a solution (the job writes it and says it did not converge).
@@ -96,7 +98,8 @@ class Driver {
 
   // Largest shift of a point still in the datum (metres levelling, millimetres
   // horizontal); that point leaves the datum when the shift exceeds
-  // DeviationLimit. 0 when no point is in the datum.
+  // DeviationLimit. Of shifts equal within a relative 1e-9 the first point's
+  // counts. 0 when no point is in the datum.
   double RejectWorstDatumPoint();
 
   // Cofactors of the eliminated matrix inside the profile; fails when one is not finite.
@@ -110,6 +113,9 @@ class Driver {
   // Elimination with the test of [pvv] and of the solution for finiteness.
   DriverStatus Eliminate(double& pvv);
   void ApplyToKnownPoints();
+  // Sum over the observations of w·m², m the size of the numbers their free
+  // terms are computed from: the scale of the rounding in [pvv].
+  double RoundingScale() const;
 
   EngineState& s_;
   Library& lib_;
