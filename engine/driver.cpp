@@ -103,7 +103,7 @@ void Driver::SetSystemSize() {
 }
 
 double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText,
-                                   std::string* planeText) {
+                                   std::string* planeText, FieldCheck* fields) {
   const EngineOptions& o = s_.Options;
   const double k0 = o.ScaleFactorK0;
   double result = S;
@@ -127,12 +127,16 @@ double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* 
     result += dSP;
   }
 
+  FieldCheck unchecked;
+  FieldCheck& fit = fields ? *fields : unchecked;
   if (ellipsoidText) {
-    *ellipsoidText = o.HC_Elip != 0 ? AlignText(1, 6, FormatNumber(dSE * 1000, "0.0"))
+    *ellipsoidText = o.HC_Elip != 0 ? fit(1, 6, FormatNumber(dSE * 1000, "0.0"),
+                                          [&] { return s_.OfSide("số hiệu chỉnh elip", a, b); })
                                     : AlignText(2, 6, "----");
   }
   if (planeText) {
-    *planeText = plane ? AlignText(1, 7, FormatNumber(dSP * 1000, "0.0"))
+    *planeText = plane ? fit(1, 7, FormatNumber(dSP * 1000, "0.0"),
+                             [&] { return s_.OfSide("số hiệu chỉnh mặt phẳng", a, b); })
                        : AlignText(2, 7, "-----");
   }
   return result;
