@@ -753,6 +753,18 @@ TEST_F(PlanAdjustTest, UnfinishedIterationIsWrittenAndReported) {
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_NE(host_.messages[0].text.find(T("chưa hội tụ")), std::string::npos);
   EXPECT_EQ(host_.iterationPanel, std::vector<std::string>{"1"});
+  // The message names the new point that the last solution moved most.
+  int32_t moving = 0;
+  double most = 0;
+  for (int32_t p = 1; p <= state_.NumNewPoints; ++p) {
+    const double moved = std::hypot(state_.SolutionValue(2 * p - 1), state_.SolutionValue(2 * p));
+    if (moved > most) most = moved, moving = p;
+  }
+  ASSERT_GT(most, 0.0001);
+  EXPECT_NE(host_.messages[0].text.find(T("điểm ") + state_.TrimmedPointName(moving) +
+                                        T(" vẫn dịch chuyển ")),
+            std::string::npos)
+      << Tcvn3ToUtf8(host_.messages[0].text);
 }
 
 // A value too wide for its report field (a given coordinate or a measurement
