@@ -31,11 +31,12 @@ struct Outcome {
   double profile = 0;  // elements of the normal matrix
 };
 
-// Runs `job` in a child process and reports its time, its peak resident
-// memory and the profile it solved.
+// Runs `job` in a child process and reports its time, its processor time
+// (steadier than the wall time on a busy machine), its peak resident memory
+// and the profile it solved.
 void RunInChild(benchmark::State& state, const std::function<Outcome()>& job) {
   Outcome o;
-  double maxrssMB = 0;
+  double maxrssMB = 0, cpuSeconds = 0;
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -62,7 +63,10 @@ void RunInChild(benchmark::State& state, const std::function<Outcome()>& job) {
     }
     state.SetIterationTime(o.seconds);
     maxrssMB = static_cast<double>(usage.ru_maxrss) / 1024;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   }
+  state.counters["cpu_s"] = cpuSeconds;
   state.counters["maxrss_MB"] = maxrssMB;
   state.counters["profile"] = o.profile;
   state.counters["profile_MB"] = o.profile * sizeof(double) / (1 << 20);

@@ -10,6 +10,15 @@ namespace qv {
 
 namespace {
 
+using Graph =
+    boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS,
+                          boost::property<boost::vertex_color_t, boost::default_color_type>>;
+using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
+
+// Starting points tried for each component: the pseudo-peripheral vertex and
+// the vertices farthest from those found before it.
+constexpr int kStarts = 6;
+
 // Each edge once, as (smaller, larger), within 1..count.
 std::vector<GraphEdge> CleanEdges(int32_t count, const std::vector<GraphEdge>& edges) {
   std::vector<GraphEdge> clean;
@@ -23,57 +32,121 @@ std::vector<GraphEdge> CleanEdges(int32_t count, const std::vector<GraphEdge>& e
   return clean;
 }
 
+// Rows above the diagonals when the vertices of `g` stand in `order`.
+int64_t RowsAbove(const Graph& g, const std::vector<Vertex>& order) {
+  std::vector<size_t> position(boost::num_vertices(g));
+  for (size_t i = 0; i < order.size(); ++i) position[order[i]] = i;
+  int64_t rows = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    size_t top = i;
+    for (auto [a, end] = boost::adjacent_vertices(order[i], g); a != end; ++a) {
+      top = std::min(top, position[*a]);
+    }
+    rows += static_cast<int64_t>(i - top);
+  }
+  return rows;
+}
+
+// The vertex farthest from all of `sources` (the one of smallest degree among
+// equals, then the first reached); none when every vertex is a source.
+bool FarthestVertex(const Graph& g, const std::vector<Vertex>& sources, Vertex& far) {
+  std::vector<int32_t> distance(boost::num_vertices(g), -1);
+  std::deque<Vertex> queue;
+  for (Vertex s : sources) {
+    distance[s] = 0;
+    queue.push_back(s);
+  }
+  bool found = false;
+  while (!queue.empty()) {
+    const Vertex v = queue.front();
+    queue.pop_front();
+    if (distance[v] > 0 &&
+        (!found || distance[v] > distance[far] ||
+         (distance[v] == distance[far] && boost::degree(v, g) < boost::degree(far, g)))) {
+      far = v;
+      found = true;
+    }
+    for (auto [a, end] = boost::adjacent_vertices(v, g); a != end; ++a) {
+      if (distance[*a] < 0) {
+        distance[*a] = distance[v] + 1;
+        queue.push_back(*a);
+      }
+    }
+  }
+  return found;
+}
+
+// Cuthill-McKee order of one connected graph from the start that gives the
+// smallest profile. The pseudo-peripheral vertex that Boost finds depends on
+// where its search begins, and can stop far from the best start (a grid with
+// some diagonals, numbered row by row, loses half its profile so); the
+// farthest vertices from the starts tried so far reach the other extremities
+// of the network whatever its numbering.
+std::vector<Vertex> BestCuthillMcKee(Graph& g) {
+  const size_t n = boost::num_vertices(g);
+  const auto color = boost::get(boost::vertex_color, g);
+  const auto degree = boost::make_degree_map(g);
+  std::vector<Vertex> starts = {boost::find_starting_node(g, Vertex{0}, color, degree)};
+  for (int k = 1; k < kStarts && n > 2; ++k) {
+    Vertex far = 0;
+    if (!FarthestVertex(g, starts, far)) break;
+    starts.push_back(far);
+  }
+  std::vector<Vertex> best, order(n);
+  int64_t bestRows = 0;
+  for (Vertex s : starts) {
+    boost::cuthill_mckee_ordering(g, s, order.begin(), color, degree);
+    std::reverse(order.begin(), order.end());
+    const int64_t rows = RowsAbove(g, order);
+    if (best.empty() || rows < bestRows) {
+      best.swap(order);
+      order.resize(n);
+      bestRows = rows;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::vector<int32_t> ReverseCuthillMcKee(int32_t count, const std::vector<GraphEdge>& edges) {
-  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS,
-                                      boost::property<boost::vertex_color_t,
-                                                      boost::default_color_type>>;
-  using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
   count = std::max(count, 0);
   std::vector<GraphEdge> clean = CleanEdges(count, edges);
   for (GraphEdge& e : clean) {  // the graph counts its vertices from 0
     --e.first;
     --e.second;
   }
-  Graph g(clean.begin(), clean.end(), static_cast<size_t>(count));
-  const auto color = boost::get(boost::vertex_color, g);
-  const auto degree = boost::make_degree_map(g);
-  auto positions = [count](const std::vector<Vertex>& order) {
-    std::vector<int32_t> position(static_cast<size_t>(count) + 1, 0);
-    for (size_t i = 0; i < order.size(); ++i) {
-      position[order[i] + 1] = static_cast<int32_t>(i + 1);
-    }
-    return position;
-  };
-
-  // Each component from the pseudo-peripheral vertex the library finds.
-  std::vector<Vertex> order(static_cast<size_t>(count));
-  boost::cuthill_mckee_ordering(g, order.rbegin(), color, degree);
-  std::vector<int32_t> best = positions(order);
-  if (count < 3) return best;
-
-  // The search for a peripheral vertex can stop across the network from the
-  // best start (a grid with diagonals, say, whose corners lie at different
-  // distances); each component is ordered once more from the vertex reached
-  // last, the far end of its first sweep, and the smaller profile is kept.
+  const Graph g(clean.begin(), clean.end(), static_cast<size_t>(count));
   std::vector<int32_t> component(static_cast<size_t>(count));
-  boost::connected_components(g, component.data());
-  std::vector<bool> started(static_cast<size_t>(count), false);
-  std::deque<Vertex> farEnds;
-  for (Vertex v : order) {  // reversed: each component's far end comes first
-    const auto c = static_cast<size_t>(component[v]);
-    if (started[c]) continue;
-    started[c] = true;
-    farEnds.push_back(v);
+  const int32_t components =
+      count > 0 ? static_cast<int32_t>(boost::connected_components(g, component.data())) : 0;
+
+  // Each component ordered on its own graph (so that every search stays as
+  // small as its component), one after the other in the order of their
+  // lowest vertices.
+  std::vector<std::vector<Vertex>> members(static_cast<size_t>(components));
+  for (int32_t v = 0; v < count; ++v) {
+    members[static_cast<size_t>(component[static_cast<size_t>(v)])].push_back(
+        static_cast<Vertex>(v));
   }
-  std::vector<Vertex> again(static_cast<size_t>(count));
-  boost::cuthill_mckee_ordering(g, farEnds, again.rbegin(), color, degree);
-  std::vector<int32_t> second = positions(again);
-  if (ProfileRowsAbove(count, edges, second) < ProfileRowsAbove(count, edges, best)) {
-    best.swap(second);
+  std::vector<size_t> local(static_cast<size_t>(count));
+  std::vector<std::vector<GraphEdge>> inside(static_cast<size_t>(components));
+  for (const auto& m : members) {
+    for (size_t i = 0; i < m.size(); ++i) local[m[i]] = i;
   }
-  return best;
+  for (auto [a, b] : clean) {
+    inside[static_cast<size_t>(component[static_cast<size_t>(a)])].emplace_back(
+        static_cast<int32_t>(local[static_cast<size_t>(a)]),
+        static_cast<int32_t>(local[static_cast<size_t>(b)]));
+  }
+
+  std::vector<int32_t> position(static_cast<size_t>(count) + 1, 0);
+  int32_t next = 1;
+  for (size_t c = 0; c < members.size(); ++c) {
+    Graph part(inside[c].begin(), inside[c].end(), members[c].size());
+    for (Vertex v : BestCuthillMcKee(part)) position[members[c][v] + 1] = next++;
+  }
+  return position;
 }
 
 int64_t ProfileRowsAbove(int32_t count, const std::vector<GraphEdge>& edges,

@@ -13,10 +13,13 @@ namespace qv {
 // An undirected edge between two vertices numbered 1..count.
 using GraphEdge = std::pair<int32_t, int32_t>;
 
-// Reverse Cuthill-McKee order of the vertices 1..count, each connected
-// component started from a pseudo-peripheral vertex. Returns position[v] in
-// 1..count for every vertex (element 0 is 0). Edges naming a vertex outside
-// 1..count, and loops, are ignored.
+// Reverse Cuthill-McKee order of the vertices 1..count. Each connected
+// component is swept from a few starts (the pseudo-peripheral vertex and the
+// vertices farthest from the starts before it) and keeps the sweep with the
+// smallest profile, so that the order does not hang on where the search for a
+// peripheral vertex began. Returns position[v] in 1..count for every vertex
+// (element 0 is 0). Edges naming a vertex outside 1..count, and loops, are
+// ignored.
 std::vector<int32_t> ReverseCuthillMcKee(int32_t count, const std::vector<GraphEdge>& edges);
 
 // Rows the profile holds above the diagonals of the vertices' columns when

@@ -19,6 +19,14 @@ int32_t Saturate(int64_t v) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// [pvv] counts as 0 up to this fraction of the sum of w·m² over the
+// observations, m being the size of the numbers each free term is the
+// difference of: residuals below 1e-12 of those numbers are rounding.
+constexpr double kRoundingLevel = 1e-24;
+
+// Shifts that differ by no more than this fraction count as equal.
+constexpr double kEqualShiftTolerance = 1e-9;
+
 std::string OutOfMemoryMessage() {
   return T("Không đủ bộ nhớ cho ma trận hệ phương trình chuẩn.");
 }
@@ -95,7 +103,7 @@ void Driver::SetSystemSize() {
 }
 
 double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText,
-                                   std::string* planeText) {
+                                   std::string* planeText, FieldCheck* fields) {
   const EngineOptions& o = s_.Options;
   const double k0 = o.ScaleFactorK0;
   double result = S;
@@ -119,12 +127,16 @@ double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* 
     result += dSP;
   }
 
+  FieldCheck unchecked;
+  FieldCheck& fit = fields ? *fields : unchecked;
   if (ellipsoidText) {
-    *ellipsoidText = o.HC_Elip != 0 ? AlignText(1, 6, FormatNumber(dSE * 1000, "0.0"))
+    *ellipsoidText = o.HC_Elip != 0 ? fit(1, 6, FormatNumber(dSE * 1000, "0.0"),
+                                          [&] { return s_.OfSide("số hiệu chỉnh elip", a, b); })
                                     : AlignText(2, 6, "----");
   }
   if (planeText) {
-    *planeText = plane ? AlignText(1, 7, FormatNumber(dSP * 1000, "0.0"))
+    *planeText = plane ? fit(1, 7, FormatNumber(dSP * 1000, "0.0"),
+                             [&] { return s_.OfSide("số hiệu chỉnh mặt phẳng", a, b); })
                        : AlignText(2, 7, "-----");
   }
   return result;
@@ -282,6 +294,43 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
   return {};
 }
 
+double Driver::RoundingScale() const {
+  const double* X = s_.CoordX.data();
+  const double* Y = s_.CoordY.data();
+  auto size = [&](int32_t p) { return std::fabs(X[p]) + std::fabs(Y[p]); };
+  auto length = [&](int32_t a, int32_t b) { return std::hypot(X[b] - X[a], Y[b] - Y[a]); };
+  // A direction computed from coordinates carries their rounding divided by the side.
+  auto direction = [&](int32_t a, int32_t b, double value) {
+    return kRho * (2 * kPi + std::fabs(value) + (size(a) + size(b)) / length(a, b));
+  };
+  double sum = 0;
+  auto add = [&sum](double w, double m) {
+    if (std::isfinite(w) && std::isfinite(m)) sum += w * m * m;
+  };
+  if (s_.Options.NetworkType == 1) {
+    const int32_t kind = s_.Options.dcKieuLuoi;
+    for (int32_t i = 1; i <= s_.NumHeightDiffs; ++i) {
+      const HeightDiffObs& o = s_.HeightDiffObservations[i];
+      const double w = kind == 3 ? 1 / (o.Length * o.Length) : 1 / o.Length;
+      add(w, std::fabs(s_.Heights[o.From]) + std::fabs(s_.Heights[o.To]) + std::fabs(o.Dh));
+    }
+    return sum;
+  }
+  for (int32_t i = 1; i <= s_.NumAngles; ++i) {
+    const AngleObs& o = s_.AngleObservations[i];
+    add(o.Weight, direction(o.Station, o.Left, o.Value) + direction(o.Station, o.Right, 0));
+  }
+  for (int32_t i = 1; i <= s_.NumDistances; ++i) {
+    const DistanceObs& o = s_.DistanceObservations[i];
+    add(o.Weight, std::fabs(o.Value) + size(o.From) + size(o.To));
+  }
+  for (int32_t i = 1; i <= s_.NumAzimuths; ++i) {
+    const AzimuthObs& o = s_.AzimuthObservations[i];
+    add(o.Weight, direction(o.From, o.To, o.Value));
+  }
+  return sum;
+}
+
 DriverStatus Driver::Eliminate(double& pvv) {
   const int32_t n = s_.NumUnknowns;
   pvv = lib_.KhuGauss(n, s_.ProfileIndex.data(), s_.NormalMatrix.data());
@@ -363,7 +412,10 @@ double Driver::RejectWorstDatumPoint() {
       const double y = s_.SolutionValue(2 * i);
       shift = std::sqrt(x * x + y * y) * 1000;
     }
-    if (worst < 0 || shift > largest) {
+    // The first of equal shifts stays: two datum points of a levelling network
+    // shift by equal and opposite amounts, and which of them rounding makes
+    // the larger must not decide which one leaves the datum.
+    if (worst < 0 || shift > largest + kEqualShiftTolerance * largest) {
       largest = shift;
       worst = flag;
     }
@@ -453,7 +505,9 @@ SolveResult Driver::RunAdjustment(double tolerance, int maxIterations) {
   }
 
   const int64_t f = static_cast<int64_t>(s_.NumEquations) + s_.DatumDefect - n;
-  if (static_cast<double>(f) * pvv > 0) {
+  // A [pvv] no larger than the rounding of the free terms is that of a network
+  // that closes exactly: it has no residuals to estimate an error from.
+  if (static_cast<double>(f) * pvv > 0 && pvv > kRoundingLevel * RoundingScale()) {
     s_.UnitWeightSigma = std::sqrt(pvv / static_cast<double>(f));
   } else {
     // Without redundancy the a-priori value stands; a levelling header gives it in millimetres.

@@ -19,6 +19,7 @@
 #include "engine_state.h"
 #include "host.h"
 #include "library.h"
+#include "report.h"
 
 namespace qv {
 
@@ -68,8 +69,9 @@ class Driver {
   // Measured distance a-b reduced to the ellipsoid (HC_Elip) and the projection
   // plane (HC_MP with k0 exactly 1, 0.9999 or 0.9996). The texts, when asked for,
   // give the two corrections in millimetres as the reports print them.
+  // `fields`, when given, is told of a correction too wide for its text.
   double DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText = nullptr,
-                             std::string* planeText = nullptr);
+                             std::string* planeText = nullptr, FieldCheck* fields = nullptr);
 
   // NormalMatrix dimensioned 0..size afresh and filled with every observation row
   // and the datum (free network) or the known points' large weights.
@@ -79,6 +81,8 @@ class Driver {
   // refinement of a free network, final update of coordinates or heights,
   // unit-weight error, cofactors. A levelling network's iterations all use the
   // one solution of its linear system, built and eliminated once.
+  // A [pvv] at rounding level counts as 0: the unit-weight error is then the
+  // a-priori one, as without redundancy.
   // Horizontal networks iterate until no new point moves more than `tolerance`
   // metres, at most `maxIterations` times; a result with converged = false is
   // still a solution (the job writes it and says it did not converge).
@@ -96,7 +100,8 @@ class Driver {
 
   // Largest shift of a point still in the datum (metres levelling, millimetres
   // horizontal); that point leaves the datum when the shift exceeds
-  // DeviationLimit. 0 when no point is in the datum.
+  // DeviationLimit. Of shifts equal within a relative 1e-9 the first point's
+  // counts. 0 when no point is in the datum.
   double RejectWorstDatumPoint();
 
   // Cofactors of the eliminated matrix inside the profile; fails when one is not finite.
@@ -110,6 +115,9 @@ class Driver {
   // Elimination with the test of [pvv] and of the solution for finiteness.
   DriverStatus Eliminate(double& pvv);
   void ApplyToKnownPoints();
+  // Sum over the observations of w·m², m the size of the numbers their free
+  // terms are computed from: the scale of the rounding in [pvv].
+  double RoundingScale() const;
 
   EngineState& s_;
   Library& lib_;

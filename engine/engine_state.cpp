@@ -170,6 +170,14 @@ double EngineState::SolutionValue(int32_t r) const {
   return NormalMatrix[ProfileIndex[NumUnknowns + 2] - UnknownColumn(r)];
 }
 
+std::string EngineState::OfPoint(std::string_view what, int32_t p) const {
+  return T(what) + T(" của điểm ") + TrimmedPointName(p);
+}
+
+std::string EngineState::OfSide(std::string_view what, int32_t a, int32_t b) const {
+  return T(what) + T(" của cạnh ") + TrimmedPointName(a) + " - " + TrimmedPointName(b);
+}
+
 std::string EngineState::TrimmedPointName(int32_t p) const {
   if (p >= 0 && static_cast<size_t>(p) < PointNames.size()) {
     std::string name = Trim(PointNames[p]);

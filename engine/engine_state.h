@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -146,6 +147,10 @@ struct EngineState {
   double SolutionValue(int32_t r) const;
   // PointNames(p) without its blanks; "p" when the table has no name for it.
   std::string TrimmedPointName(int32_t p) const;
+  // A value named for a message (TCVN3; `what` is UTF-8): "<what> của điểm
+  // <name>" and "<what> của cạnh <a> - <b>".
+  std::string OfPoint(std::string_view what, int32_t p) const;
+  std::string OfSide(std::string_view what, int32_t a, int32_t b) const;
   // Empty when the point tables, observation records and datum flags fit the
   // counts and NumUnknowns, and every observation names points 1..N; otherwise
   // a message (TCVN3) naming the fault.

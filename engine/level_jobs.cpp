@@ -248,9 +248,10 @@ void KnownHeightsTable(ReportWriter& w, int& table, const EngineState& s,
   w.Centred(T("| TT |  điểm  |     H (m)     |"));
   w.Centred("|====|========================|");
   for (int32_t j = 1; j <= s.NumKnownPoints; ++j) {
-    w.Centred(Cat({"|", AlignText(2, 4, Num0(j)), "|",
-                   s.PointNames[static_cast<size_t>(s.NumNewPoints + j)], "|",
-                   AlignText(1, 12, FormatNumber(s.KnownH[static_cast<size_t>(j)], nDec)),
+    const int32_t i = s.NumNewPoints + j;
+    w.Centred(Cat({"|", AlignText(2, 4, Num0(j)), "|", s.PointNames[static_cast<size_t>(i)], "|",
+                   w.Fields()(1, 12, FormatNumber(s.KnownH[static_cast<size_t>(j)], nDec),
+                              [&] { return s.OfPoint("độ cao gốc", i); }),
                    "   |"}));
   }
   w.Rule('=', 31);
@@ -265,7 +266,8 @@ double HeightSigmaMm(const EngineState& s, int32_t i) {
 void UnitWeightLine(ReportWriter& w, const EngineState& s) {
   w.Empty();
   w.Centred(T("Sai số trọng số đơn vị Mh = ") +
-            AlignText(1, 6, FormatNumber(s.UnitWeightSigma * 1000, "0.00")) +
+            w.Fields()(1, 6, FormatNumber(s.UnitWeightSigma * 1000, "0.00"),
+                       [] { return T("sai số trọng số đơn vị Mh"); }) +
             (s.Options.dcKieuLuoi == 1 ? T(" mm/Trạm") : T(" mm/Km")));
   w.Rule('-', 42);
   w.Empty();
@@ -273,9 +275,10 @@ void UnitWeightLine(ReportWriter& w, const EngineState& s) {
 }
 
 // The length column of the observation tables: station counts or kilometres.
-std::string LengthCell(const EngineState& s, double length) {
-  return s.Options.dcKieuLuoi == 1 ? AlignText(2, 8, Num0(length))
-                                   : AlignText(1, 8, FormatNumber(length, "0.00"));
+std::string LengthCell(ReportWriter& w, const EngineState& s, const HeightDiffObs& o) {
+  auto what = [&] { return s.OfSide("chiều dài", o.From, o.To); };
+  return s.Options.dcKieuLuoi == 1 ? w.Fields()(2, 8, Num0(o.Length), what)
+                                   : w.Fields()(1, 8, FormatNumber(o.Length, "0.00"), what);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,6 +326,7 @@ void ClosureSection(ReportWriter& w, const EngineState& s,
   }
 
   const bool stations = s.Options.dcKieuLuoi == 1;
+  FieldCheck& fit = w.Fields();
   std::vector<double> legDh;
   std::vector<std::pair<int32_t, int32_t>> missing;
   for (size_t r = 0; r < routes.size(); ++r) {
@@ -360,21 +364,28 @@ void ClosureSection(ReportWriter& w, const EngineState& s,
          sumDh) *
         1000;
     const double Wgh = s.PriorSigma * std::sqrt(sumLength);
+    auto of = [&](const char* what) {
+      return [&s, r, what] { return T(what) + T(" của tuyến ") + std::to_string(r + 1); };
+    };
     w.Centred(T("Tổng số đoạn đo      N      =") + AlignText(2, 10, Num0(static_cast<double>(legs))));
     if (stations) {
-      w.Centred(T("Tổng số trạm đo      [n]    =") + AlignText(1, 4, Num0(sumLength)) + T("(Trạm)"));
+      w.Centred(T("Tổng số trạm đo      [n]    =") +
+                fit(1, 4, Num0(sumLength), of("tổng số trạm đo")) + T("(Trạm)"));
     } else {
       w.Centred(T("Chiều dài tuyến đo   [S]    =") +
-                AlignText(1, 6, FormatNumber(sumLength, "0.000")) + "(Km)");
+                fit(1, 6, FormatNumber(sumLength, "0.000"), of("chiều dài")) + "(Km)");
     }
-    w.Centred(T("Sai số khép          Wh     =") + AlignText(1, 6, FormatNumber(W, "0.0")) + "(mm)");
-    w.Centred(T("Sai số khép giới hạn Wh(gh) =") + AlignText(1, 6, FormatNumber(Wgh, "0.0")) +
-              "(mm)");
+    w.Centred(T("Sai số khép          Wh     =") +
+              fit(1, 6, FormatNumber(W, "0.0"), of("sai số khép")) + "(mm)");
+    w.Centred(T("Sai số khép giới hạn Wh(gh) =") +
+              fit(1, 6, FormatNumber(Wgh, "0.0"), of("sai số khép giới hạn")) + "(mm)");
     w.Rule('-', 42);
     if (std::fabs(W) > Wgh) {
       for (size_t k = 0; k < legs; ++k) {
         w.Centred(LegText(s, route[k], route[k + 1]) + " :" +
-                  AlignText(1, 13, FormatNumber(legDh[k], nDec)) + " (m)");
+                  fit(1, 13, FormatNumber(legDh[k], nDec),
+                      [&] { return s.OfSide("chênh cao", route[k], route[k + 1]); }) +
+                  " (m)");
       }
     }
   }
@@ -396,15 +407,18 @@ void AdjustedHeightsTable(ReportWriter& w, int& table, const EngineState& s,
     w.Centred("|====|========================|==========|");
   }
   const int32_t rows = free ? s.NumPoints() : s.NumNewPoints;
+  FieldCheck& fit = w.Fields();
   for (int32_t i = 1; i <= rows; ++i) {
+    auto of = [&](const char* what) { return [&s, i, what] { return s.OfPoint(what, i); }; };
     const double H = s.Heights[static_cast<size_t>(i)];
-    std::string row = Cat({"|", AlignText(2, 4, Num0(i)), "|", s.PointNames[static_cast<size_t>(i)],
-                           "|", AlignText(1, 12, FormatNumber(H, nDec)), "   |",
-                           AlignText(1, 8, FormatNumber(HeightSigmaMm(s, i), "0.0")), "  |"});
+    std::string row =
+        Cat({"|", AlignText(2, 4, Num0(i)), "|", s.PointNames[static_cast<size_t>(i)], "|",
+             fit(1, 12, FormatNumber(H, nDec), of("độ cao")), "   |",
+             fit(1, 8, FormatNumber(HeightSigmaMm(s, i), "0.0"), of("sai số mH")), "  |"});
     if (free) {
       if (i > s.NumNewPoints) {
         const double given = s.KnownH[static_cast<size_t>(i - s.NumNewPoints)];
-        row += AlignText(1, 8, FormatNumber((given - H) * 1000, "0.0")) + " |";
+        row += fit(1, 8, FormatNumber((given - H) * 1000, "0.0"), of("độ lệch S")) + " |";
       } else {
         row += "         |";
       }
@@ -414,7 +428,9 @@ void AdjustedHeightsTable(ReportWriter& w, int& table, const EngineState& s,
   w.Rule('=', width);
   if (free && s.Options.DeviationLimit > 0) {
     w.Centred(T("Tiêu chuẩn đánh giá độ lệch: Smax =") +
-              AlignText(1, 6, FormatNumber(s.Options.DeviationLimit * 1000, "0.0")) + " (mm)");
+              fit(1, 6, FormatNumber(s.Options.DeviationLimit * 1000, "0.0"),
+                  [] { return T("độ lệch giới hạn Smax"); }) +
+              " (mm)");
   }
 }
 
@@ -430,26 +446,34 @@ void ObservationsTable(ReportWriter& w, int& table, const EngineState& s,
     w.Centred(T("| TT |  Đầu   |  Cuối  |  đo (m) |  L (Km) | V(mm) |b/sai (m)|"));
   }
   w.Centred("|----|--------|--------|---------|---------|-------|---------|");
+  FieldCheck& fit = w.Fields();
   for (int32_t j = 1; j <= s.NumHeightDiffs; ++j) {
     const HeightDiffObs& o = s.HeightDiffObservations[static_cast<size_t>(j)];
     // The free term of the observation row at the adjusted heights.
     const double v = s.Heights[static_cast<size_t>(o.To)] - s.Heights[static_cast<size_t>(o.From)] - o.Dh;
-    w.Centred(Cat({"|", AlignText(2, 4, Num0(j)), "|", s.PointNames[static_cast<size_t>(o.From)],
-                   "|", s.PointNames[static_cast<size_t>(o.To)], "|",
-                   AlignText(1, 9, FormatNumber(o.Dh, nDec)), "|", LengthCell(s, o.Length), " |",
-                   AlignText(1, 7, FormatNumber(v * 1000, "0.0 ")), "|",
-                   AlignText(1, 9, FormatNumber(o.Dh + v, nDec)), "|"}));
+    auto of = [&](const char* what) {
+      return [&s, &o, what] { return s.OfSide(what, o.From, o.To); };
+    };
+    w.Centred(
+        Cat({"|", AlignText(2, 4, Num0(j)), "|", s.PointNames[static_cast<size_t>(o.From)], "|",
+             s.PointNames[static_cast<size_t>(o.To)], "|",
+             fit(1, 9, FormatNumber(o.Dh, nDec), of("chênh cao đo")), "|", LengthCell(w, s, o),
+             " |", fit(1, 7, FormatNumber(v * 1000, "0.0 "), of("số hiệu chỉnh")), "|",
+             fit(1, 9, FormatNumber(o.Dh + v, nDec), of("chênh cao bình sai")), "|"}));
   }
   w.Rule('=', 62);
 }
 
-std::string HeightList(const EngineState& s, const std::string& nDec, const std::string& date) {
+std::string HeightList(const EngineState& s, const std::string& nDec, const std::string& date,
+                       FieldCheck& fit) {
   std::string out = T("Chu kỳ:    ") + "\r\n";
   out += T("Số điểm:  ") + std::to_string(s.NumPoints()) + "\r\n";
   out += T("Ngày đo:   ") + date + "\r\n";
   for (int32_t i = 1; i <= s.NumPoints(); ++i) {
     out += AlignText(2, 7, Num0(i)) + " " + s.PointNames[static_cast<size_t>(i)] + " " +
-           AlignText(1, 14, FormatNumber(s.Heights[static_cast<size_t>(i)], nDec)) + "\r\n";
+           fit(1, 14, FormatNumber(s.Heights[static_cast<size_t>(i)], nDec),
+               [&] { return s.OfPoint("độ cao", i); }) +
+           "\r\n";
   }
   return out;
 }
@@ -491,7 +515,9 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   ObservationsTable(w, table, s, nDec);
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
-  const std::string list = HeightList(s, nDec, clock.DateText());
+  const std::string list = HeightList(s, nDec, clock.DateText(), w.Fields());
+  // A value that its field cannot show fails the job before any result is replaced.
+  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dc.Path, w.Text());
@@ -533,7 +559,9 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   w.Centred("|====|========================|==========|");
   for (int32_t i = 1; i <= s.NumNewPoints; ++i) {
     w.Centred(Cat({"|", AlignText(2, 4, Num0(i)), "|", s.PointNames[static_cast<size_t>(i)], "|",
-                   Blanks(14), " |", AlignText(1, 8, FormatNumber(HeightSigmaMm(s, i), nDec)),
+                   Blanks(14), " |",
+                   w.Fields()(1, 8, FormatNumber(HeightSigmaMm(s, i), nDec),
+                              [&] { return s.OfPoint("sai số mH", i); }),
                    "  |"}));
   }
   w.Rule('=', 42);
@@ -552,11 +580,12 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
     const HeightDiffObs& o = s.HeightDiffObservations[static_cast<size_t>(j)];
     w.Centred(Cat({"|", AlignText(2, 4, Num0(j)), "| ", s.PointNames[static_cast<size_t>(o.From)],
                    " | ", s.PointNames[static_cast<size_t>(o.To)], " |", Blanks(9), "|",
-                   LengthCell(s, o.Length), " |"}));
+                   LengthCell(w, s, o), " |"}));
   }
   w.Rule('=', 48);
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
+  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dc.Path, w.Text());

@@ -8,8 +8,10 @@
 // complete, each file through a temporary file renamed over the old one, so a
 // failed run leaves the results of an earlier run untouched. A missing library
 // or function, a new point no height difference reaches, a singular system, a
-// damaged file or a result path that cannot be used all end the job with a
-// message through the host, no result file and a failed JobResult.
+// damaged file, a result path that cannot be used or a value too wide for its
+// field of the report or the list (the message names the value and its point)
+// all end the job with a message through the host, no result file and a failed
+// JobResult.
 #pragma once
 
 #include <string>

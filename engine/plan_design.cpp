@@ -138,7 +138,10 @@ void PlannedDistanceTable(ReportWriter& w, const EngineState& s, const DesignExt
     const DistanceObs& o = s.DistanceObservations[static_cast<size_t>(d)];
     w.Centred(Cells({AlignText(2, 6, label), Cat("  ", PlanName(s, o.From), "  "),
                      Cat("  ", PlanName(s, o.To), "  "),
-                     Cat("    ", AlignText(1, 9, FormatNumber(o.Value, nDec)), "   ")}));
+                     Cat("    ",
+                         w.Fields()(1, 9, FormatNumber(o.Value, nDec),
+                                    [&] { return s.OfSide("cạnh thiết kế", o.From, o.To); }),
+                         "   ")}));
   };
   for (int32_t d = 1; d <= s.NumDistances; ++d) row(Num0(d), d);
   w.Centred("|------|------------|------------|----------------|");
@@ -146,7 +149,10 @@ void PlannedDistanceTable(ReportWriter& w, const EngineState& s, const DesignExt
   row("Max", ext.maxDistance.record);
   w.Centred("|--------------------------------|----------------|");
   w.Centred(Cells({AlignText(2, 32, T("Chiều dài cạnh trung bình")),
-                   Cat("    ", AlignText(1, 9, FormatNumber(ext.meanLength, nDec)), "   ")}));
+                   Cat("    ",
+                       w.Fields()(1, 9, FormatNumber(ext.meanLength, nDec),
+                                  [] { return T("chiều dài cạnh trung bình"); }),
+                       "   ")}));
   w.Rule('=', 51);
 }
 
@@ -234,6 +240,7 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   WriteAccuracySummary(w, s, weakest, PlanReport::Design);
   w.Empty();
   const double seconds = w.Footer(68, 1, start);
+  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dcx.Path, w.Text());

@@ -79,9 +79,15 @@ void InitialDataTable(ReportWriter& w, const PlanFile& f, const std::vector<std:
     row += '|';
     row += HeaderName(f, raw, known.Number);
     row += '|';
-    row += AlignText(1, 14, FormatNumber(known.X, nDec));
+    auto of = [&](const char* what) {
+      return [&, what] {
+        return T(what) + T(" của điểm ") +
+               std::string(TrimBlanks(HeaderName(f, raw, known.Number)));
+      };
+    };
+    row += w.Fields()(1, 14, FormatNumber(known.X, nDec), of("tọa độ X"));
     row += '|';
-    row += AlignText(1, 14, FormatNumber(known.Y, nDec));
+    row += w.Fields()(1, 14, FormatNumber(known.Y, nDec), of("tọa độ Y"));
     row += '|';
     w.Centred(row);
   }
@@ -117,6 +123,7 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   const std::string approx = CheckNetwork(model, state.Options, file, w);
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
+  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(xy.Path, approx);

@@ -48,6 +48,14 @@ JobClock& DefaultJobClock() {
 JobStart::JobStart(JobClock& clock)
     : clock_(&clock), timeText_(clock.WallTimeText()), start_(clock.MonotonicSeconds()) {}
 
+void FieldCheck::Misfit(int width, std::string_view text, const std::string& what) {
+  if (!message_.empty()) return;
+  message_ = T("Không ghi kết quả: ") + what + " = " + std::string(text) + T(" không vừa ô ") +
+             std::to_string(width) +
+             T(" ký tự của báo cáo. Hãy kiểm tra lại số liệu (hoặc chọn ít chữ số thập "
+               "phân hơn).");
+}
+
 void ReportWriter::Line(std::string_view text) {
   text_ += text;
   text_ += kCrLf;

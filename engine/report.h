@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "resultpath.h"
+#include "textroutines.h"
 
 namespace qv {
 
@@ -62,6 +63,40 @@ class JobStart {
 };
 
 // ---------------------------------------------------------------------------
+// Fields of fixed width
+
+// Puts the values of a job's results into their fixed fields and remembers the
+// first value that does not fit. AlignText turns such a value into stars; a
+// job that meets one refuses its results instead of saving a report that
+// hides the value (a coordinate typed with a digit too many, say).
+class FieldCheck {
+ public:
+  // `text` (a formatted value) aligned in `width` by `mode` as AlignText does.
+  // `what()` names the value in TCVN3 ("tọa độ X của điểm D7"); it is asked
+  // only for the first value that does not fit.
+  template <class What>
+  std::string operator()(int mode, int width, std::string_view text, What&& what) {
+    Check(width, text, what);
+    return AlignText(mode, width, text);
+  }
+  // The same test for a text that its field is given elsewhere.
+  template <class What>
+  void Check(int width, std::string_view text, What&& what) {
+    if (width >= 0 && text.size() > static_cast<size_t>(width) && message_.empty()) {
+      Misfit(width, text, what());
+    }
+  }
+  // Empty while every value fitted; otherwise the message (TCVN3) that names
+  // the first value that did not, its text and its field's width.
+  const std::string& Message() const { return message_; }
+  bool Fits() const { return message_.empty(); }
+
+ private:
+  void Misfit(int width, std::string_view text, const std::string& what);
+  std::string message_;
+};
+
+// ---------------------------------------------------------------------------
 // Report writer
 
 class ReportWriter {
@@ -94,6 +129,9 @@ class ReportWriter {
   // the program line and the start and end times. Returns the elapsed seconds.
   double Footer(int closingRule, int emptyLines, const JobStart& start);
 
+  // The fields of this report's values (and of the result lists written with it).
+  FieldCheck& Fields() { return fields_; }
+
   const std::string& Text() const { return text_; }
   std::string Take() { return std::move(text_); }
   // Saves the report whole, replacing an earlier file only when complete.
@@ -102,6 +140,7 @@ class ReportWriter {
  private:
   std::string text_;
   int tables_ = 0;
+  FieldCheck fields_;
 };
 
 }  // namespace qv

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "level_check.h"
+#include "numtext.h"
 #include "recording_host.h"
 #include "renumber_util.h"
 #include "tcvn3.h"
@@ -339,6 +341,97 @@ TEST_F(LevelJobTest, DatumOfAFreeNetworkFollowsTheDeviationLimit) {
   EXPECT_NEAR(shiftSum({1}), 0, 1e-6);
   EXPECT_NEAR(shiftSum({4}), 0, 1e-6);
   EXPECT_NE(Bytes(Path("NET.DC")).find(T("5.Phương pháp tính:P.thuộc")), std::string::npos);
+}
+
+// Two points left in the datum of a free network shift by equal and opposite
+// amounts (the datum keeps their sum at zero). The first of them in file order
+// leaves the datum, whichever of the two rounding makes the larger: random
+// networks of ten points whose known points are 8 (out of the datum by its
+// flag), 6 and 2, in that order.
+TEST_F(LevelJobTest, EqualDatumShiftsRejectTheFirstPoint) {
+  std::mt19937 rng(49);
+  std::normal_distribution<double> noise(0, 0.001);
+  std::uniform_real_distribution<double> offset(0.008, 0.03);
+  for (int trial = 0; trial < 49; ++trial) {
+    SCOPED_TRACE("network " + std::to_string(trial));
+    double height[11];
+    for (int p = 1; p <= 10; ++p) height[p] = 100 + 10 * std::generate_canonical<double, 53>(rng);
+    std::vector<std::pair<int, int>> legs;
+    for (int p = 1; p < 10; ++p) legs.emplace_back(p, p + 1);
+    while (legs.size() < 16) {
+      const int a = 1 + static_cast<int>(rng() % 10), b = 1 + static_cast<int>(rng() % 10);
+      if (a != b) legs.emplace_back(a, b);
+    }
+    char buf[96];
+    std::string file = "Net\n" + std::to_string(legs.size()) + " 7 3 20\n";
+    // Point 6 given too high or too low, point 2 the other way.
+    const double off = (rng() % 2 ? 1 : -1) * offset(rng);
+    for (const auto& [p, given] : {std::pair{8, height[8]}, {6, height[6] + off}, {2, height[2] - off}}) {
+      std::snprintf(buf, sizeof buf, "%d %.4f%s\n", p, given, p == 8 ? " 0" : "");
+      file += buf;
+    }
+    for (int p = 1; p <= 10; ++p) file += "P" + std::to_string(p) + "\n";
+    int j = 0;
+    for (const auto& [a, b] : legs) {
+      std::snprintf(buf, sizeof buf, "%d %d %d %.4f %.1f\n", ++j, a, b,
+                    height[b] - height[a] + noise(rng), 0.5 + (rng() % 20) / 10.0);
+      file += buf;
+    }
+    state_ = EngineState();
+    state_.Options.AdjustMethod = 1;
+    state_.Options.DeviationLimit = 0.001;
+    state_.Options.dcKieuLuoi = 2;
+    const JobResult r = Adjust(Put("net.txt", DataFile(file)));
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(state_.DatumFlags, (std::vector<int32_t>{0, 0, 1}));
+    // Point 2 alone holds the datum and keeps its given height.
+    EXPECT_NEAR(state_.Heights[static_cast<size_t>(state_.NumNewPoints + 3)], state_.KnownH[3], 1e-6);
+  }
+}
+
+// A loop that closes exactly (0.1 + 0.2 = 0.3, in binary only up to rounding)
+// leaves [pvv] at rounding level: the report takes the unit-weight error from
+// the header's K, as for a network without redundancy, and mH from it. A loop
+// that misses by 1 mm is estimated from its residuals.
+TEST_F(LevelJobTest, ExactlyClosingLoopTakesTheHeadersK) {
+  const struct {
+    const char* what;
+    const char* known;  // the known line
+    const char* diffs;  // the three height differences A->B, B->C, A->C
+    double unit;        // dcDonVi_H and dcDonVi_hh
+    int32_t method;
+    const char* mh;     // UTF-8: the unit-weight line's value
+  } cases[] = {
+      {"metres, constrained", "1 100.000", "0.1 0.2 0.3", 1, 2, " 20.00"},
+      {"metres at height 0, free", "1 0", "0.1 0.2 0.3", 1, 1, " 20.00"},
+      {"millimetres, constrained", "1 1234567", "100 200 300", 1000, 2, " 20.00"},
+      {"high benchmark, constrained", "1 2468.135", "0.1 0.2 0.3", 1, 2, " 20.00"},
+      {"1 mm misclosure", "1 100.000", "0.1 0.2 0.301", 1, 2, "  0.58"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream dh(c.diffs);
+    std::string ab, bc, ac;
+    dh >> ab >> bc >> ac;
+    const std::string file = std::string("Loop\n3 2 1 20\n") + c.known + "\nA\nB\nC\n1 1 2 " + ab +
+                             " 1.0\n2 2 3 " + bc + " 1.0\n3 1 3 " + ac + " 1.0\n";
+    state_ = EngineState();
+    state_.Options.AdjustMethod = c.method;
+    state_.Options.dcKieuLuoi = 2;
+    state_.Options.dcDonVi_H = state_.Options.dcDonVi_hh = c.unit;
+    const JobResult r = Adjust(Put("loop.txt", DataFile(file)));
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    const std::string dc = Bytes(Path("LOOP.DC"));
+    EXPECT_TRUE(HasCentred(dc, std::string("Sai số trọng số đơn vị Mh = ") + c.mh + " mm/Km"))
+        << Tcvn3ToUtf8(dc);
+    // mH of B and C: √q · Mh, q = 2/3 for both in the constrained loop.
+    if (c.method == 2) {
+      const double mH = std::sqrt(2.0 / 3.0) * std::stod(c.mh);
+      EXPECT_NE(dc.find("|  1 |B       |"), std::string::npos);
+      EXPECT_NE(dc.find(AlignText(1, 8, FormatNumber(mH, "0.0")) + "  |"), std::string::npos)
+          << Tcvn3ToUtf8(dc);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,19 +1,22 @@
 #include "plan_adjust.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "level_jobs.h"
 #include "plan_tables.h"
 #include "plan_test_util.h"
-#include "renumber_util.h"
 #include "recording_host.h"
+#include "renumber_util.h"
 #include "tcvn3.h"
 #include "textroutines.h"
 
@@ -526,9 +529,14 @@ TEST_F(PlanAdjustTest, AgreesWithAnIndependentAdjustment) {
 TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.stem);
-    SetOptions(state_, f, "0.00000");
+    // As many decimals as the fixture's longest measured side leaves room for
+    // in its 9 columns (more would fail the job).
+    const bool longSides = !f.options.free;
+    SetOptions(state_, f, longSides ? "0.0000" : "0.00000");
+    const double lastDigit = longSides ? 1e-4 : 1e-5;
     const std::string data = dir_.CopyFixture(f.stem);
-    ASSERT_TRUE(AdjustHorizontalNetwork(state_, lib_, host_, data, clock_).ok);
+    const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
     const EngineState& s = state_;
 
     const Net net = ReadNet(data, dir_.Path(Upper(f.stem) + ".XY"));
@@ -551,7 +559,7 @@ TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
     for (const auto& c : coordinates) {
       ASSERT_EQ(c.size(), 7u);
       const double Mx = std::stod(c[4]), My = std::stod(c[5]), Mp = std::stod(c[6]);
-      EXPECT_NEAR(Mp, std::hypot(Mx, My), 1e-5) << c[1];
+      EXPECT_NEAR(Mp, std::hypot(Mx, My), lastDigit) << c[1];
     }
 
     const std::vector<RelativeRow> rows = RelativeRows(report);
@@ -640,7 +648,8 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
   state_.Options.NetworkType = 2;
   state_.Options.AdjustMethod = 1;
   state_.Options.DeviationLimit = 5;
-  ASSERT_TRUE(AdjustHorizontalNetwork(state_, lib_, host_, data, clock_).ok);
+  const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_);
+  ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
   const auto rows = TableAfter(ReadAll(dir_.Path("FIVE.BS")),
                                "|====|========|=======|=======|=======|===============|");
   ASSERT_EQ(rows.size(), 5u);
@@ -744,6 +753,109 @@ TEST_F(PlanAdjustTest, UnfinishedIterationIsWrittenAndReported) {
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_NE(host_.messages[0].text.find(T("chưa hội tụ")), std::string::npos);
   EXPECT_EQ(host_.iterationPanel, std::vector<std::string>{"1"});
+  // The message names the new point that the last solution moved most.
+  int32_t moving = 0;
+  double most = 0;
+  for (int32_t p = 1; p <= state_.NumNewPoints; ++p) {
+    const double moved = std::hypot(state_.SolutionValue(2 * p - 1), state_.SolutionValue(2 * p));
+    if (moved > most) most = moved, moving = p;
+  }
+  ASSERT_GT(most, 0.0001);
+  EXPECT_NE(host_.messages[0].text.find(T("điểm ") + state_.TrimmedPointName(moving) +
+                                        T(" vẫn dịch chuyển ")),
+            std::string::npos)
+      << Tcvn3ToUtf8(host_.messages[0].text);
+}
+
+// A value too wide for its report field (a given coordinate or a measurement
+// typed with a digit too many) fails the job instead of printing stars: the
+// message names the value, its point and the width, the iteration that did not
+// converge names the point that kept moving, and no earlier result is replaced.
+// The headless runner answers such a job with status 2.
+TEST_F(PlanAdjustTest, ValuesTooWideForTheirFieldsFailTheJob) {
+  struct Case {
+    const char* what;
+    const char* fixture;  // plan/<stem> or level/<file>
+    const char* line;     // the line of the fixture that is typed wrong ...
+    const char* typed;    // ... and how
+    const char* options;  // qjob's options, also set for the job run here
+    const char* named;    // UTF-8: the message up to the value
+    const char* moving;   // UTF-8: the point the non-convergence names, or nullptr
+  };
+  const Case cases[] = {
+      {"known X 2 345 000 typed 23 450 000, constrained", "plan/constrained",
+       "2 2345000.000 563000.000", "2 23450000.000 563000.000",
+       "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1",
+       "Không ghi kết quả: sai số Mx của điểm DC3 = ", "DC1"},
+      {"known Y typed with a digit too many, constrained", "plan/constrained",
+       "5 2346200.000 564500.000", "5 2346200.000 5645000.000", "AdjustMethod=2",
+       "Không ghi kết quả: sai số Mx của điểm DC3 = ", "DC2"},
+      {"known X typed 10 times too large, free", "plan/free", "4 1020.019 1849.986",
+       "4 10200.019 1849.986", "AdjustMethod=1 DeviationLimit=10",
+       "Không ghi kết quả: sai số My của điểm Đ1 = ", "Đ2"},
+      {"height difference typed 1000 times too large", "level/free.txt", "1 1 2 511 10",
+       "1 1 2 511000 10",
+       "AdjustMethod=1 DeviationLimit=0.010 dcKieuLuoi=1 dcDonVi_H=1000 dcDonVi_hh=1000",
+       "Không ghi kết quả: sai số khép của tuyến 3 = ", nullptr},
+  };
+  const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fixture = c.fixture;
+    const bool level = fixture.rfind("level/", 0) == 0;
+    const std::string source = std::string(QUORVIL_FIXTURES) + "/" + fixture;
+    std::string data = ReadAll(level ? source : source + ".txt");
+    const size_t at = data.find(c.line);
+    ASSERT_NE(at, std::string::npos);
+    data.replace(at, std::string(c.line).size(), c.typed);
+    WriteAll(dir_.Path("net.txt"), data);
+    if (!level) WriteAll(dir_.Path("NET.XY"), ReadAll(source + ".xy"));
+    const std::vector<std::string> results = level ? std::vector<std::string>{"NET.DC", "NET.HHH"}
+                                                   : std::vector<std::string>{"NET.BS", "NET.OXY"};
+    for (const std::string& name : results) WriteAll(dir_.Path(name), "earlier " + name);
+
+    state_ = EngineState();
+    std::istringstream options(c.options);
+    for (std::string option; options >> option;) {
+      const std::string key = option.substr(0, option.find('='));
+      const double value = std::stod(option.substr(option.find('=') + 1));
+      if (key == "AdjustMethod") state_.Options.AdjustMethod = static_cast<int32_t>(value);
+      if (key == "DeviationLimit") state_.Options.DeviationLimit = value;
+      if (key == "ScaleFactorK0") state_.Options.ScaleFactorK0 = value;
+      if (key == "HC_Elip") state_.Options.HC_Elip = static_cast<int32_t>(value);
+      if (key == "HC_MP") state_.Options.HC_MP = static_cast<int32_t>(value);
+      if (key == "dcKieuLuoi") state_.Options.dcKieuLuoi = static_cast<int32_t>(value);
+      if (key == "dcDonVi_H") state_.Options.dcDonVi_H = value;
+      if (key == "dcDonVi_hh") state_.Options.dcDonVi_hh = value;
+    }
+    state_.Options.NetworkType = level ? 1 : 2;
+    RecordingHost host;
+    const JobResult r =
+        level ? AdjustLevellingNetwork(state_, lib_, host, dir_.Path("net.txt"), clock_)
+              : AdjustHorizontalNetwork(state_, lib_, host, dir_.Path("net.txt"), clock_);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, r.message);
+    const std::string message = Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(message.rfind(c.named, 0), 0u) << message;
+    EXPECT_NE(message.find(" không vừa ô "), std::string::npos) << message;
+    if (c.moving) {
+      EXPECT_NE(message.find(std::string("Bình sai chưa hội tụ sau 10 lần lặp: điểm ") + c.moving +
+                             " vẫn dịch chuyển "),
+                std::string::npos)
+          << message;
+    } else {
+      EXPECT_EQ(message.find("chưa hội tụ"), std::string::npos) << message;
+    }
+    for (const std::string& name : results) EXPECT_EQ(ReadAll(dir_.Path(name)), "earlier " + name);
+
+    const std::string command = qjob + (level ? " adjust-level '" : " adjust-plan '") +
+                                dir_.Path("net.txt") + "' " + c.options + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    for (const std::string& name : results) EXPECT_EQ(ReadAll(dir_.Path(name)), "earlier " + name);
+  }
 }
 
 TEST(PlanTablesTest, AccuracyTexts) {

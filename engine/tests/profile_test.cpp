@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "column_order.h"
 #include "driver.h"
 #include "engine_state.h"
 #include "library.h"
@@ -131,6 +135,56 @@ TEST(OrderColumns, TheLimitsJudgeTheOrderedProfile) {
   const ProfileResult r = s.BuildProfileIndex(1, lib);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.size, (n - 1) * 2 + 1 + (n + 1));  // heights 1, 2, ..., 2 and the right-hand side
+}
+
+// The order does not depend on the numbering it starts from: a levelling grid
+// with some diagonals, numbered row by row (where the pseudo-peripheral search
+// stops at a corner the diagonals shorten) and at random, gets profiles within
+// 10 % of each other, however the grid is numbered, and in several pieces.
+TEST(OrderColumns, ProfileDoesNotDependOnTheNumbering) {
+  struct GridCase {
+    int rows, cols;
+    int pieces;  // side-by-side copies: components ordered one by one
+  };
+  for (const GridCase g : {GridCase{40, 50, 1}, GridCase{60, 80, 1}, GridCase{30, 40, 3}}) {
+    SCOPED_TRACE(std::to_string(g.rows) + " x " + std::to_string(g.cols) + " x " +
+                 std::to_string(g.pieces));
+    const int32_t per = g.rows * g.cols, count = per * g.pieces;
+    // Grid lines, then diagonals up to two height differences per point, as
+    // the levelling benchmark lays them.
+    std::vector<GraphEdge> grid;
+    for (int k = 0; k < g.pieces; ++k) {
+      auto point = [&](int r, int c) { return k * per + r * g.cols + c + 1; };
+      int made = 0;
+      for (int r = 0; r < g.rows; ++r) {
+        for (int c = 0; c < g.cols; ++c) {
+          if (c + 1 < g.cols) grid.emplace_back(point(r, c), point(r, c + 1)), ++made;
+          if (r + 1 < g.rows) grid.emplace_back(point(r, c), point(r + 1, c)), ++made;
+        }
+      }
+      for (int r = 0; made < 2 * per; r = (r + 1) % (g.rows - 1), ++made) {
+        grid.emplace_back(point(r, made % (g.cols - 1)), point(r + 1, made % (g.cols - 1) + 1));
+      }
+    }
+    auto profile = [&](const std::vector<int32_t>& number) {
+      std::vector<GraphEdge> edges;
+      for (auto [a, b] : grid) edges.emplace_back(number[a], number[b]);
+      const std::vector<int32_t> position = ReverseCuthillMcKee(count, edges);
+      std::vector<int32_t> sorted(position.begin() + 1, position.end());
+      std::sort(sorted.begin(), sorted.end());
+      for (int32_t i = 0; i < count; ++i) EXPECT_EQ(sorted[i], i + 1);
+      return ProfileRowsAbove(count, edges, position);
+    };
+    std::vector<int32_t> number(static_cast<size_t>(count) + 1);
+    std::iota(number.begin(), number.end(), 0);
+    const int64_t rowByRow = profile(number);
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::shuffle(number.begin() + 1, number.end(), std::mt19937(seed));
+      const int64_t random = profile(number);
+      EXPECT_LE(rowByRow, random * 1.1) << "seed " << seed;
+      EXPECT_LE(random, rowByRow * 1.1) << "seed " << seed;
+    }
+  }
 }
 
 // Rows and reads of the solution and the cofactors go through the order.
