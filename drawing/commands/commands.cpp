@@ -31,7 +31,18 @@ Rgb CommandCore::CurrentColorRgb() const {
 
 // A change to the drawing reaches the picture by painting again the area it
 // touches, in the order and style of a full redraw: what overlaps it stays right.
-void CommandCore::ShowAdded() { RedrawArea(d_, EntityPixelBox(d_, d_.CurrentEntity)); }
+void CommandCore::ShowAdded() {
+  const EntityHeader added = d_.CurrentEntity;
+  const PixelBox first = EntityPixelBox(d_, added);
+  RedrawArea(d_, first);
+  // A text is measured as it is drawn: its full width is known only now.
+  PixelBox drawn = EntityPixelBox(d_, added);
+  if (drawn.X1 < first.X1 || drawn.Y1 < first.Y1 || drawn.X2 > first.X2 || drawn.Y2 > first.Y2) {
+    UnitePixels(drawn, first);
+    RedrawArea(d_, drawn);
+  }
+  d_.CurrentEntity = added;
+}
 
 PixelBox CommandCore::AreaOf(const std::vector<int32_t>& entities) {
   PixelBox area = kNoPixels;

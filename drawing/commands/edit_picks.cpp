@@ -15,9 +15,12 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
   const bool trim = cmd == "Trim", extend = cmd == "Extend", brk = cmd == "Break";
   if (trim || extend || brk) {
     if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue) {
+      const int32_t target = d_.Selection.SelectionList.back();
       if (trim) TrimEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
       if (extend) ExtendEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
       if (brk) BreakEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y, d_.DefPoint2.X, d_.DefPoint2.Y);
+      // A break keeps its target selected: it is shown highlighted.
+      if (brk) RedrawArea(d_, AreaOf({target}));
     }
     // A miss counts no click either: the next click is a first click again, with
     // its own pixel and point.

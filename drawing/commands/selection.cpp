@@ -84,6 +84,9 @@ bool CommandCore::EditFirstClick() {
   previewY_ = base.Y;
   if (State.CommandOption != cmd) return true;
   InsertParameters& p = d_.InsertParams;
+  // Where the selection stands now: Copy leaves it there unhighlighted, Scale and
+  // Rotate erase it, Move carries it away.
+  const PixelBox sources = AreaOf({d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end()});
   if (cmd == "Scale" || cmd == "Rotate") {
     // A factor or angle that is not a number changes nothing: the selection stays
     // and the next click is taken as the base point again.
@@ -96,9 +99,7 @@ bool CommandCore::EditFirstClick() {
       State.ClickCount = 0;
       return true;
     }
-    const PixelBox sources = AreaOf({d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end()});
     CopySelection(d_, true);
-    RedrawArea(d_, sources);
     if (cmd == "Scale") {
       p.InsertScaleX = fx;
       p.InsertScaleY = fy;
@@ -109,13 +110,10 @@ bool CommandCore::EditFirstClick() {
     }
     SelectionToVrt();
   } else if (cmd == "Copy") {
-    // The sources stay where they are, no longer highlighted; the copies go with the
-    // cursor.
-    const PixelBox sources = AreaOf({d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end()});
     CopySelection(d_, false);
-    RedrawArea(d_, sources);
   }
   TakeInFlight();
+  RedrawArea(d_, sources);
   d_.DefPoint1.X = d_.DefPoint2.X = base.X;
   d_.DefPoint1.Y = d_.DefPoint2.Y = base.Y;
   return true;

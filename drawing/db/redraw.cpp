@@ -107,7 +107,17 @@ void DrawVisibleQuads(Drawing& d, Canvas& c) {
 
 PixelBox EntityPixelBox(Drawing& d, const EntityHeader& header) {
   const DisplayState& s = d.Display;
-  const VrtRect v = GetEntVrtBox(d, header);
+  VrtRect v = GetEntVrtBox(d, header);
+  // An arc is drawn between the radials through its end points, which need not lie
+  // on it (the points clicked): its whole circle is taken.
+  if (header.Kind == kArc && header.Index >= 1 && header.Index < static_cast<int32_t>(s.VrtArcs.size())) {
+    const VrtArc& a = s.VrtArcs[static_cast<size_t>(header.Index)];
+    const int64_t r = a.R < 0 ? -static_cast<int64_t>(a.R) : a.R;
+    const auto sat = [](int64_t x) {
+      return static_cast<int32_t>(std::clamp<int64_t>(x, -2147483647, 2147483647));
+    };
+    v = {sat(a.X - r), sat(a.Y - r), sat(a.X + r), sat(a.Y + r)};
+  }
   if (v.X1 > v.X2 || v.Y1 > v.Y2) return kNoPixels;
   const double z = s.ZoomDivisor == 0 ? 1 : s.ZoomDivisor;
   const auto px = [&](int32_t vx) { return vx / z - s.PanOriginX / z + s.ScreenCentreX; };
