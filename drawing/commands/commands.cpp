@@ -11,8 +11,6 @@
 namespace qv::draw {
 
 namespace {
-constexpr Rgb kWhite = MakeRgb(255, 255, 255);
-
 // A palette box read as a number; what is no finite number counts as 0.
 double BoxNumber(const std::string& text) {
   const double v = LeadingValue(text);
