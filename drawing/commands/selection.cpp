@@ -140,7 +140,11 @@ bool CommandCore::EditLaterClick() {
     std::erase_if(node.Ents, [&](int32_t e) {
       return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
     });
-  inFlight_.clear();
+  // Whatever else was carried (the selection changed on the way) lands as it is.
+  std::erase_if(inFlight_, [&](int32_t e) {
+    return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
+  });
+  LandInFlight();
   for (const int32_t e : moved)
     if (e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)]) {
       d_.Display.Quads.AddToRoot(e);
