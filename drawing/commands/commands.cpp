@@ -11,8 +11,6 @@
 namespace qv::draw {
 
 namespace {
-constexpr Rgb kWhite = MakeRgb(255, 255, 255);
-
 // A palette box read as a number; what is no finite number counts as 0.
 double BoxNumber(const std::string& text) {
   const double v = LeadingValue(text);
@@ -29,15 +27,69 @@ Rgb CommandCore::CurrentColorRgb() const {
   return d_.ColorPalette[static_cast<size_t>(c)];
 }
 
-// The segment (x1, y1)-(x2, y2) of the rubber band with the picture's pen and mode:
-// drawn again in XOR mode, it takes the rubber line off the screen.
-void CommandCore::DrawRubberLine() {
-  const PixelBox& r = d_.Display.RubberAnchor;
-  if (Canvas* c = Picture()) c->Line(r.X1, r.Y1, r.X2, r.Y2);
+// A change to the drawing reaches the picture by painting again the area it
+// touches, in the order and style of a full redraw: what overlaps it stays right.
+void CommandCore::ShowAdded() {
+  const EntityHeader added = d_.CurrentEntity;
+  const PixelBox first = EntityPixelBox(d_, added);
+  RedrawArea(d_, first);
+  // A text is measured as it is drawn: its full width is known only now.
+  PixelBox drawn = EntityPixelBox(d_, added);
+  if (drawn.X1 < first.X1 || drawn.Y1 < first.Y1 || drawn.X2 > first.X2 || drawn.Y2 > first.Y2) {
+    UnitePixels(drawn, first);
+    RedrawArea(d_, drawn);
+  }
+  d_.CurrentEntity = added;
 }
 
-void CommandCore::DrawAdded() {
-  if (Canvas* c = Picture()) DrawEnt(d_, *c, d_.EntityLinetype(), d_.EntityColorRgb());
+PixelBox CommandCore::AreaOf(const std::vector<int32_t>& entities) {
+  PixelBox area = kNoPixels;
+  if (!Picture()) return area;
+  for (const int32_t e : entities)
+    if (e >= 1 && e <= d_.EntityCount()) UnitePixels(area, EntityPixelBox(d_, d_.Entities[e]));
+  return area;
+}
+
+void CommandCore::Deselect() {
+  const std::vector<int32_t> selected(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
+  const PixelBox area = AreaOf(selected);
+  ClearSelection(d_);
+  RedrawArea(d_, area);
+}
+
+void CommandCore::TakeInFlight() {
+  LandInFlight();
+  inFlight_.assign(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
+  std::erase_if(inFlight_, [&](int32_t e) { return e < 1 || e > d_.EntityCount(); });
+  const PixelBox area = AreaOf(inFlight_);
+  std::vector<char> flying(static_cast<size_t>(d_.EntityCount()) + 1, 0);
+  for (const int32_t e : inFlight_) flying[static_cast<size_t>(e)] = 1;
+  for (QuadNode& node : d_.Display.Quads.Quads)
+    std::erase_if(node.Ents, [&](int32_t e) { return e >= 1 && e <= d_.EntityCount() && flying[static_cast<size_t>(e)]; });
+  RedrawArea(d_, area);
+}
+
+// The carried entities join node 0, which every redraw and pick visits, wherever
+// they have moved.
+void CommandCore::LandInFlight() {
+  if (inFlight_.empty()) return;
+  std::vector<int32_t> landing;
+  landing.swap(inFlight_);
+  std::vector<char> seen(static_cast<size_t>(d_.EntityCount()) + 1, 0);
+  for (const int32_t e : landing) {
+    if (e < 1 || e > d_.EntityCount() || seen[static_cast<size_t>(e)]) continue;
+    seen[static_cast<size_t>(e)] = 1;
+    d_.Display.Quads.AddToRoot(e);
+  }
+  d_.Display.Quads.Quads[0].Active = -1;
+  RedrawArea(d_, AreaOf(landing));
+}
+
+void CommandCore::SettleInFlight() {
+  const std::string& cmd = State.CurrentCommand;
+  const bool carrying = (cmd == "Move" || cmd == "Copy" || cmd == "Scale" || cmd == "Rotate") &&
+                        State.CommandOption == cmd && State.ClickCount >= 1;
+  if (!carrying) LandInFlight();
 }
 
 void CommandCore::ShowPaletteFor(const std::string& prompt) {
@@ -63,6 +115,7 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (s.Message != kUnchanged) d_.StatusMessage = T(s.Message);
   if (s.ShowStatus) d_.Status(d_.StatusMessage);
   if (s.ShowPalette) ShowPaletteFor(d_.StatusMessage);
+  SettleInFlight();
   if (s.Then == StarterAction::kRedraw) Redraw(d_);
   if (s.Then == StarterAction::kDialog) OpenFormatDialog(s.Dialog);
 }
@@ -78,7 +131,7 @@ void CommandCore::OpenFormatDialog(std::string_view form) {
 }
 
 void CommandCore::ToolbarClick(const ToolButton& b) {
-  ClearSelection(d_);
+  Deselect();
   if (State.ClickCount != 0) {
     State.ClickCount = 0;
     d_.Selection.Clear();
@@ -109,8 +162,10 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
   if (interruptsPolyline && d_.PolyPointCount() > 0) {
     AddPolylineFromBuffer(false);
     temporaryPolyline_ = d_.EntityCount();
+    ShowAdded();
   }
   EraseCursorMarks();
+  SettleInFlight();
 
   if (b.Tag == "Select Objects") {
     d_.StatusMessage = T("Chọn đối tượng");
@@ -156,9 +211,11 @@ void CommandCore::TakeBackTemporaryPolyline() {
   const int32_t e = temporaryPolyline_;
   temporaryPolyline_ = 0;
   if (e == 0 || e != d_.EntityCount() || d_.Entities[e].Kind != kPolyline) return;
+  const PixelBox area = EntityPixelBox(d_, d_.Entities[e]);
   d_.TakeBackEntities(e - 1);
   for (QuadNode& node : d_.Display.Quads.Quads)
     node.Ents.erase(std::remove(node.Ents.begin(), node.Ents.end(), e), node.Ents.end());
+  RedrawArea(d_, area);
 }
 
 void CommandCore::ResumeAfterZoom() {
@@ -168,17 +225,15 @@ void CommandCore::ResumeAfterZoom() {
   PixelBox& r = d_.Display.RubberAnchor;
   r.X1 = d_.Display.WorldToScreenX(State.SavedPointX);
   r.Y1 = d_.Display.WorldToScreenY(State.SavedPointY);
-  if (State.CurrentCommand == "Polyline") {
-    if (Canvas* c = Picture()) {
-      c->SetPen(PenStyle::Solid, CurrentColorRgb());
-      DrawRubberLine();
-      c->SetDrawMode(DrawMode::Copy);
-    }
-    TakeBackTemporaryPolyline();
-  }
+  if (State.CurrentCommand == "Polyline") TakeBackTemporaryPolyline();
 }
 
 void CommandCore::MouseDown(int button, int shift, float x, float y) {
+  MouseDownSteps(button, shift, x, y);
+  SettleInFlight();
+}
+
+void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
   (void)shift;
   DisplayState& s = d_.Display;
   ClickPoint.X = s.ScreenToWorldX(Nearest(x));
@@ -193,8 +248,6 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
       if ((button & kLeftButton) && n == 1) d_.DefPoint1 = ClickPoint;
       if ((button & kLeftButton) && n == 2) {
         d_.DefPoint2 = ClickPoint;
-        const PixelBox& r = s.RubberAnchor;
-        if (Canvas* c = Picture()) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
         State.CommandOption = "Show";
         if (dialogs_) dialogs_->PlotCommand("Show");
         State.ClickCount = 0;
@@ -219,11 +272,7 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
     if (State.CurrentCommand == "Polyline") {
       AddPolylineFromBuffer(false);
       d_.ClearPolyPoints();
-      if (Canvas* c = Picture()) {
-        c->SetPen(c->GetPenStyle(), CurrentColorRgb());
-        DrawRubberLine();
-        c->SetDrawMode(DrawMode::Copy);
-      }
+      ShowAdded();
     }
     if (State.CommandOption == "Dynamic" && !s.DynamicZoomState.empty()) {
       State.CommandOption = "Window";
@@ -240,15 +289,17 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
         d_.StatusMessage = T("Hiện thông tin đối tượng");
         const int32_t info = d_.Selection.SelectionList.back();
         InfoEntity = info;
+        // The dialog may change the entity: the picture is painted again where it
+        // stood and where it stands.
+        const PixelBox before = AreaOf({info});
         if (dialogs_) dialogs_->Open("FrmObjectInfo");
         if (info >= 1 && info <= d_.EntityCount()) {
           EntToVrt(d_, d_.Entities[info]);
-          d_.CurrentEntity = d_.Entities[info];
-          DrawAdded();
+          RedrawArea(d_, before);
         }
       }
       d_.Status(d_.StatusMessage);
-      ClearSelection(d_);
+      Deselect();
     } else {
       d_.StatusMessage = T("Không tìm thấy đối tượng");
     }
@@ -264,21 +315,17 @@ void CommandCore::MouseDown(int button, int shift, float x, float y) {
       return;
     }
   } else if (option == "Pan" || option == "Window") {
-    if (Canvas* c = Picture()) {
-      c->SetPen(c->GetPenStyle(), kWhite);
-      c->SetDrawMode(DrawMode::Xor);
-      const PixelBox& r = s.RubberAnchor;
-      if (option == "Pan")
-        c->Line(r.X1, r.Y1, r.X2, r.Y2);
-      else
-        c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
-    }
     ZoomCmd(d_, option, x, y);
     State.ClickCount = 0;
     return;
   }
   if (option == "Dynamic") {
+    const bool shown = !s.DynamicZoomState.empty();
     ZoomCmd(d_, "Dynamic", x, y);
+    if (!shown && !s.DynamicZoomState.empty()) {
+      dynamicBoxFresh_ = true;
+      dynamicBox_ = s.RubberAnchor;
+    }
     if (s.DynamicZoomState == "DynamicWindowMove")
       s.DynamicZoomState = "DynamicWindowResize";
     else if (s.DynamicZoomState == "DynamicWindowResize")
@@ -304,11 +351,10 @@ void CommandCore::FirstClick() {
   if (EditFirstClick()) return;
   const std::string& cmd = State.CurrentCommand;
   if (cmd == "Point") {
-    if (Canvas* c = Picture()) c->SetPen(c->GetPenStyle(), CurrentColorRgb());
     d_.DefObjToLayer(kPoint, d_.CurrentLayer, d_.CurrentLinetype,
                      static_cast<int16_t>(d_.CurrentColor));
     d_.AddEnt(kPoint, 1);
-    DrawAdded();
+    ShowAdded();
     State.ClickCount = 0;
   } else if (cmd == "Polyline") {
     d_.ClearPolyPoints();
@@ -354,7 +400,7 @@ void CommandCore::AddText() {
   d_.DefObjToLayer(kText, d_.CurrentLayer, d_.CurrentLinetype,
                    static_cast<int16_t>(d_.CurrentColor));
   d_.AddEnt(kText, 1);
-  DrawAdded();
+  ShowAdded();
 }
 
 void CommandCore::PlaceInsert() {
@@ -386,7 +432,7 @@ void CommandCore::PlaceInsert() {
     d_.AddEnt(kSeqEnd, 1);
   }
   d_.CurrentEntity = insert;
-  if (Canvas* c = Picture()) DrawEnt(d_, *c, d_.CurrentLinetype, CurrentColorRgb());
+  ShowAdded();
   State.ClickCount = 0;
 }
 
@@ -399,14 +445,13 @@ void CommandCore::LaterClick(int n) {
   if (cmd == "Line" && n == 2) {
     d_.DefObjToLayer(kLine, d_.CurrentLayer, d_.CurrentLinetype, color);
     d_.AddEnt(kLine, 1);
-    DrawRubberLine();
-    DrawAdded();
+    ShowAdded();
     State.ClickCount = 0;
   } else if (cmd == "Rectangle" && n == 2) {
-    // The rubber rectangle stays on the screen as its image.
     d_.DefObjToLayer(kPolyline, d_.CurrentLayer, d_.CurrentLinetype, color);
     d_.CurrentEntity.Flags = 1;
     d_.AddEnt(kPolyline, 1);
+    const EntityHeader rectangle = d_.CurrentEntity;
     const Point3D corners[4] = {
         {p1.X, p1.Y, p1.Z}, {p2.X, p1.Y, p1.Z}, {p2.X, p2.Y, p1.Z}, {p1.X, p2.Y, p1.Z}};
     for (const Point3D& c : corners) {
@@ -414,16 +459,14 @@ void CommandCore::LaterClick(int n) {
       d_.AddEnt(kVertex, 1);
     }
     d_.AddEnt(kSeqEnd, 1);
+    d_.CurrentEntity = rectangle;
+    ShowAdded();
     State.ClickCount = 0;
   } else if (cmd == "Circle" && n == 2) {
     State.RubberRadius = length;
     d_.DefObjToLayer(kCircle, d_.CurrentLayer, d_.CurrentLinetype, color);
     d_.AddEnt(kCircle, 1);
-    if (Canvas* c = Picture()) {
-      c->SetPen(c->GetPenStyle(), CurrentColorRgb());
-      c->SetDrawMode(DrawMode::Xor);
-    }
-    DrawRubberLine();  // the rubber circle stays as its image
+    ShowAdded();
     State.ClickCount = 0;
   } else if (cmd == "Arc") {
     if (n == 2) {
@@ -432,16 +475,13 @@ void CommandCore::LaterClick(int n) {
     } else if (n == 3) {
       d_.DefObjToLayer(kArc, d_.CurrentLayer, d_.CurrentLinetype, color);
       d_.AddEnt(kArc, 1);
-      DrawRubberLine();
+      ShowAdded();
       d_.Display.ScreenPointX = d_.Display.ScreenPointY = 0;
       d_.Display.RubberAnchor = {0, 0, 0, 0};
       State.ClickCount = 0;
     }
   } else if (cmd == "Polyline") {
     PixelBox& r = d_.Display.RubberAnchor;
-    DrawRubberLine();
-    if (Canvas* c = Picture())
-      DrawLTypeLine(d_, *c, d_.CurrentLinetype, CurrentColorRgb(), r.X1, r.Y1, r.X2, r.Y2);
     r.X1 = r.X2;
     r.Y1 = r.Y2;
     d_.DefPoint1 = ClickPoint;
@@ -487,7 +527,10 @@ void CommandCore::MouseMove(int button, int shift, float x, float y) {
 
 void CommandCore::KeyDown(int keyCode, int shift) {
   (void)shift;
-  if (keyCode == 46) d_.EraseSelected();
+  if (keyCode == 46) {
+    d_.EraseSelected();
+    SettleInFlight();
+  }
   if (State.CurrentCommand != "Polyline") return;
   if (keyCode == 'C') {
     ClosePolyline();
@@ -496,8 +539,6 @@ void CommandCore::KeyDown(int keyCode, int shift) {
     const int32_t count = d_.PolyPointCount();
     if (count == 0) return;
     DisplayState& s = d_.Display;
-    const int32_t xo = s.WorldToScreenX(d_.PolyPointX[count]);
-    const int32_t yo = s.WorldToScreenY(d_.PolyPointY[count]);
     if (count > 1) {
       d_.PolyPointX.pop_back();
       d_.PolyPointY.pop_back();
@@ -507,14 +548,6 @@ void CommandCore::KeyDown(int keyCode, int shift) {
     const int32_t xn = s.WorldToScreenX(d_.PolyPointX[last]);
     const int32_t yn = s.WorldToScreenY(d_.PolyPointY[last]);
     PixelBox& r = s.RubberAnchor;
-    if (Canvas* c = Picture()) {
-      c->SetPen(PenStyle::Solid, CurrentColorRgb());
-      c->SetDrawMode(DrawMode::Xor);
-      DrawLTypeLine(d_, *c, d_.CurrentLinetype, CurrentColorRgb(), xn, yn, xo, yo);
-      c->Line(xo, yo, r.X2, r.Y2);
-      c->SetDrawMode(DrawMode::Copy);
-      c->Line(xn, yn, r.X2, r.Y2);
-    }
     r.X1 = xn;
     r.Y1 = yn;
   }
@@ -537,6 +570,7 @@ void CommandCore::PanelClick(int panel) {
     return;
   }
   State.ClickCount = 0;
+  SettleInFlight();
   d_.Status(d_.StatusMessage);
   ShowPaletteFor(d_.StatusMessage);
   if (dialogs_) dialogs_->Open(panel == 3 ? "FrmLayerCtrl" : "FrmOSnapMode");
@@ -550,14 +584,7 @@ void CommandCore::ClosePolyline() {
   s.ScreenPointX = s.WorldToScreenX(d_.PolyPointX[1]);
   s.ScreenPointY = s.WorldToScreenY(d_.PolyPointY[1]);
   d_.ClearPolyPoints();
-  if (Canvas* c = Picture()) {
-    c->SetPen(c->GetPenStyle(), CurrentColorRgb());
-    DrawRubberLine();
-    const PixelBox& r = s.RubberAnchor;
-    DrawLTypeLine(d_, *c, d_.EntityLinetype(), d_.EntityColorRgb(), r.X1, r.Y1, s.ScreenPointX,
-                  s.ScreenPointY);
-    c->SetDrawMode(DrawMode::Copy);
-  }
+  ShowAdded();
   State.ClickCount = 0;
 }
 

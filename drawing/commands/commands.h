@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display.h"
 #include "drawing.h"
@@ -175,34 +176,46 @@ class CommandCore {
   void BlockClick();
   void HatchClick();
 
-  // Transient figures over the drawing, all drawn in XOR mode so that drawing one
-  // again at the same place removes it: the cursor mark (crosshair, aperture box or
-  // dynamic-zoom mark) at Display.CursorMark, the snap marker at Display.SnapMark and
-  // the rubber band from RubberAnchor's anchor to its moving end. x and y are pixels;
-  // DrawRubberBand moves them onto a snap point.
+  // Transient figures over the drawing: the cursor mark (crosshair, aperture box or
+  // dynamic-zoom mark) at Display.CursorMark, the snap marker at Display.SnapMark, the
+  // rubber band from RubberAnchor's anchor to its moving end, the sides of the
+  // polyline being drawn, the moving preview of Move, Copy, Scale and Rotate and the
+  // dynamic-zoom box. The handlers only keep where they stand: none is ever drawn
+  // into the picture, which always holds what a full redraw paints. x and y are
+  // pixels; DrawRubberBand moves them onto a snap point.
   void TrackCursor(float& x, float& y);
   void DrawRubberBand(int button, float& x, float& y);
   void EndCursorTracking(float& x, float& y);
-  // One mark with the pen and mode in force: "Crosshair", "DynamicWindowResize" and
-  // "DynamicWindowMove" at CursorMark, "Osnap" at (x, y); other kinds draw nothing.
-  void DrawCursorMark(int32_t x, int32_t y, std::string_view kind);
+  // Draws every figure that stands, in XOR mode, over what `canvas` holds (the
+  // window's copy of the picture, each time it is shown).
+  void PaintOverlay(Canvas& canvas);
+  // The cursor mark no longer stands (and the snap marker, for EraseCursorMarks: a
+  // toolbar button, the snap dialog).
   void EraseCrosshair();
   void EraseApertureBox();
-  void DrawApertureBox();
-  // Takes the cursor mark and the snap marker off the picture (a toolbar button, the
-  // snap dialog).
   void EraseCursorMarks();
 
  private:
   Canvas* Picture() const { return d_.Display.Picture; }
   Rgb CurrentColorRgb() const;
-  void DrawRubberLine();
-  void DrawAdded();
+  // The picture painted again where an entity (CurrentEntity for ShowAdded) stands,
+  // or where a set of entities stands.
+  void ShowAdded();
+  PixelBox AreaOf(const std::vector<int32_t>& entities);
+  // The selection cleared and its highlight taken off the picture.
+  void Deselect();
+  // Entities a Move, Copy, Scale or Rotate carries with the cursor are out of the
+  // drawn drawing (the overlay shows them) until the command places them; once no
+  // such command runs, they are put back (node 0) and shown where they stand.
+  void TakeInFlight();
+  void LandInFlight();
+  void SettleInFlight();
   void ShowPaletteFor(const std::string& prompt);
   void AddPolylineFromBuffer(bool closed);
   void ClosePolyline();
   void ResumeAfterZoom();
   void TakeBackTemporaryPolyline();
+  void MouseDownSteps(int button, int shift, float x, float y);
   void FirstClick();
   void LaterClick(int n);
   void ReadTextValues();
@@ -222,7 +235,9 @@ class CommandCore {
   bool ReadStrictBox(int index, double& value);
   void EraseStandingMark();
   // The moving preview of Move, Copy, Scale and Rotate (cursor.cpp).
-  void DrawSelectionPreview();
+  void DrawCursorMark(Canvas& c, int32_t x, int32_t y, std::string_view kind) const;
+  void DrawSelectionPreview(Canvas& c);
+  void SelectionToVrt();
   void ShiftForCursor(double fromX, double fromY, double toX, double toY);
   void PreviewSelection(float x, float y);
 
@@ -235,8 +250,14 @@ class CommandCore {
   int32_t temporaryPolyline_ = 0;
   // The kind of cursor mark standing at Display.CursorMark ("" for none).
   std::string markKind_;
-  // Whether the rubber arc stands on the picture.
+  // Whether the rubber arc stands.
   bool arcShown_ = false;
+  // The dynamic-zoom box as the zoom first showed it (the old view), until the
+  // mouse moves it.
+  bool dynamicBoxFresh_ = false;
+  PixelBox dynamicBox_;
+  // The entities carried with the cursor (see TakeInFlight).
+  std::vector<int32_t> inFlight_;
   // The world point at which the moving preview last drew the selection.
   double previewX_ = 0, previewY_ = 0;
 };

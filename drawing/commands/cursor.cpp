@@ -1,7 +1,9 @@
-// Cursor marks, snap marker and rubber band: the transient figures drawn over the
-// drawing as the mouse moves. Each is drawn in XOR mode and remembered where it
-// stands, so that drawing it again there takes it off; a full repaint moves the
-// remembered positions off the picture.
+// Cursor marks, snap marker and rubber band: the transient figures shown over the
+// drawing while the mouse moves. The handlers only keep where each figure stands;
+// PaintOverlay draws whatever stands, in XOR mode, over a copy of the picture each
+// time the window shows it. Nothing transient is ever drawn into the picture itself,
+// so a figure that no longer stands is simply not drawn again and the picture stays
+// what a full redraw paints.
 #include <cmath>
 
 #include "commands.h"
@@ -29,114 +31,63 @@ bool IsEditStep(const std::string& option) {
   return option == "Move" || option == "Copy" || option == "Scale" || option == "Rotate";
 }
 
-void XorPen(Canvas& c, PenStyle style, Rgb color) {
-  c.SetPen(style, color);
-  c.SetDrawMode(DrawMode::Xor);
-}
+bool OnPicture(const PixelPoint& p) { return p.X != kOffPicture.X || p.Y != kOffPicture.Y; }
 }  // namespace
 
-void CommandCore::DrawCursorMark(int32_t x, int32_t y, std::string_view kind) {
-  Canvas* c = Picture();
-  if (!c) return;
+void CommandCore::DrawCursorMark(Canvas& c, int32_t x, int32_t y, std::string_view kind) const {
   const PixelPoint m = d_.Display.CursorMark;
   if (kind == "Crosshair") {
-    c->Rectangle(m.X - 6, m.Y - 6, m.X + 7, m.Y + 7);
-    c->Line(m.X, 0, m.X, c->Height());
-    c->Line(0, m.Y, c->Width(), m.Y);
+    c.Rectangle(m.X - 6, m.Y - 6, m.X + 7, m.Y + 7);
+    c.Line(m.X, 0, m.X, c.Height());
+    c.Line(0, m.Y, c.Width(), m.Y);
+  } else if (kind == "Aperture") {
+    c.Rectangle(m.X - 6, m.Y - 6, m.X + 7, m.Y + 7);
   } else if (kind == "DynamicWindowResize") {
     const double tip = m.X + d_.Display.DynWindowWidth / 2.0;
     const int32_t cx = Nearest(tip);
-    c->Line(Nearest(tip - 30), m.Y, cx, m.Y);
-    c->Line(cx, m.Y, Nearest(tip - 10), m.Y - 5);
-    c->Line(cx, m.Y, Nearest(tip - 10), m.Y + 5);
+    c.Line(Nearest(tip - 30), m.Y, cx, m.Y);
+    c.Line(cx, m.Y, Nearest(tip - 10), m.Y - 5);
+    c.Line(cx, m.Y, Nearest(tip - 10), m.Y + 5);
   } else if (kind == "DynamicWindowMove") {
-    c->Line(m.X - 24, m.Y - 24, m.X + 24, m.Y + 24);
-    c->Line(m.X - 24, m.Y + 24, m.X + 24, m.Y - 24);
+    c.Line(m.X - 24, m.Y - 24, m.X + 24, m.Y + 24);
+    c.Line(m.X - 24, m.Y + 24, m.X + 24, m.Y - 24);
   } else if (kind == "Osnap") {
-    c->Line(x, y - 20, x, y + 20);
-    c->Line(x - 20, y, x + 20, y);
+    c.Line(x, y - 20, x, y + 20);
+    c.Line(x - 20, y, x + 20, y);
   }
 }
 
-void CommandCore::DrawApertureBox() {
-  const PixelPoint m = d_.Display.CursorMark;
-  if (Canvas* c = Picture()) c->Rectangle(m.X - 6, m.Y - 6, m.X + 7, m.Y + 7);
-}
+void CommandCore::EraseCrosshair() { EraseStandingMark(); }
+void CommandCore::EraseApertureBox() { EraseStandingMark(); }
 
-void CommandCore::EraseCrosshair() {
-  if (Canvas* c = Picture()) {
-    XorPen(*c, PenStyle::Solid, kWhite);
-    DrawCursorMark(0, 0, "Crosshair");
-  }
-  d_.Display.CursorMark = kOffPicture;
-  markKind_.clear();
-}
-
-void CommandCore::EraseApertureBox() {
-  if (Canvas* c = Picture()) {
-    XorPen(*c, PenStyle::Solid, kWhite);
-    DrawApertureBox();
-  }
-  d_.Display.CursorMark = kOffPicture;
-  markKind_.clear();
-}
-
-// Whatever cursor mark stands is taken off, so that a mark of another kind (or
-// none) never leaves the old one on the picture.
 void CommandCore::EraseStandingMark() {
-  if (markKind_ == "Crosshair") {
-    EraseCrosshair();
-  } else if (markKind_ == "Aperture") {
-    EraseApertureBox();
-  } else {
-    if (Canvas* c = Picture(); c && !markKind_.empty()) {
-      XorPen(*c, PenStyle::Solid, kWhite);
-      DrawCursorMark(0, 0, markKind_);
-    }
-    d_.Display.CursorMark = kOffPicture;
-    markKind_.clear();
-  }
+  d_.Display.CursorMark = kOffPicture;
+  markKind_.clear();
 }
 
 void CommandCore::EraseCursorMarks() {
   EraseStandingMark();
-  DisplayState& s = d_.Display;
-  if (s.SnapMark.X != kOffPicture.X || s.SnapMark.Y != kOffPicture.Y) {
-    if (Canvas* c = Picture()) {
-      XorPen(*c, PenStyle::Dotted, kWhite);
-      DrawCursorMark(s.SnapMark.X, s.SnapMark.Y, "Osnap");
-    }
-    s.SnapMark = kOffPicture;
-  }
+  d_.Display.SnapMark = kOffPicture;
 }
 
 void CommandCore::TrackCursor(float& x, float& y) {
   DisplayState& s = d_.Display;
-  Canvas* c = Picture();
-  if (c) XorPen(*c, PenStyle::Solid, kWhite);
-  const int32_t width = c ? c->Width() : s.ScreenWidth;
-  const int32_t height = c ? c->Height() : s.ScreenHeight;
+  const int32_t width = Picture() ? Picture()->Width() : s.ScreenWidth;
+  const int32_t height = Picture() ? Picture()->Height() : s.ScreenHeight;
   const bool nearEdge = x <= 6.0f || x >= width - 6.0f || y <= 6.0f || y >= height - 6.0f;
   const std::string& option = State.CommandOption;
-  // Draws the mark of `kind` at the cursor, taking it off where it stood.
+  // The mark of `kind` stands at the cursor from now on.
   const auto follow = [&](const std::string& kind) {
-    if (markKind_ != kind) EraseStandingMark();
-    if (c) XorPen(*c, PenStyle::Solid, kWhite);
-    if (kind == "Aperture") DrawApertureBox(); else DrawCursorMark(0, 0, kind);
     if (kind == "DynamicWindowResize")
       s.DynWindowWidth = Nearest((static_cast<double>(x) - s.RubberAnchor.X1) * 2);
     s.CursorMark = {Nearest(x), Nearest(y)};
-    if (kind == "Aperture") DrawApertureBox(); else DrawCursorMark(0, 0, kind);
     markKind_ = kind;
-  };
-  const auto noMark = [&] {
-    if (!markKind_.empty()) EraseStandingMark();
   };
 
   if (IsSelectingStep(option)) {
     MousePointer = kArrowPointer;
     if (nearEdge) {
-      if (markKind_ == "Aperture") EraseApertureBox(); else noMark();
+      EraseStandingMark();
       return;
     }
     follow("Aperture");
@@ -145,16 +96,12 @@ void CommandCore::TrackCursor(float& x, float& y) {
   if (option != "Dynamic") {
     if (State.CurrentCommand == "Zoom" || State.CurrentCommand == "Pan" || OsnapFlags != 0) {
       MousePointer = kArrowPointer;
-      noMark();
+      EraseStandingMark();
       return;
     }
     MousePointer = kCrossPointer;
-    if (!IsDrawingStep(option)) {
-      noMark();
-      return;
-    }
-    if (nearEdge) {
-      if (markKind_ == "Crosshair") EraseCrosshair(); else noMark();
+    if (!IsDrawingStep(option) || nearEdge) {
+      EraseStandingMark();
       return;
     }
     follow("Crosshair");
@@ -166,50 +113,34 @@ void CommandCore::TrackCursor(float& x, float& y) {
   } else if (s.DynamicZoomState == "DynamicWindowMove") {
     follow(s.DynamicZoomState);
   } else {
-    noMark();
+    EraseStandingMark();
   }
 }
 
 void CommandCore::DrawRubberBand(int button, float& x, float& y) {
   (void)button;
   DisplayState& s = d_.Display;
-  Canvas* c = Picture();
-  if (c) XorPen(*c, PenStyle::Dotted, c->GetPenColor());
 
   // The snap marker, and the rubber band ends on the snap point.
   if (FindSnapPoint(d_, State.CurrentCommand, x, y, std::to_string(OsnapFlags), ClickPoint.X,
                     ClickPoint.Y, ClickPoint.Z) == kTrue) {
-    DrawCursorMark(s.SnapMark.X, s.SnapMark.Y, "Osnap");
     s.SnapMark = {Nearest(x), Nearest(y)};
-    DrawCursorMark(s.SnapMark.X, s.SnapMark.Y, "Osnap");
     if (panels_)
       panels_->SetPanelText(1, FormatNumber(ClickPoint.X, d_.CoordFormat) + " , " +
                                    FormatNumber(ClickPoint.Y, d_.CoordFormat));
-  } else if (s.SnapMark.X != kOffPicture.X || s.SnapMark.Y != kOffPicture.Y) {
-    DrawCursorMark(s.SnapMark.X, s.SnapMark.Y, "Osnap");
+  } else {
     s.SnapMark = kOffPicture;
   }
 
   PixelBox& r = s.RubberAnchor;
-  const int32_t nx = Nearest(x), ny = Nearest(y);
   const std::string& option = State.CommandOption;
-  // A figure whose moving end lies on its anchor is never drawn (it would show as
-  // a dot that nothing takes off), so the first move after a click draws without
-  // erasing and a figure brought back to its anchor is simply taken off.
-  const auto standing = [&] { return r.X2 != r.X1 || r.Y2 != r.Y1; };
-  const auto line = [&] {
-    if (c && standing()) c->Line(r.X1, r.Y1, r.X2, r.Y2);
-  };
-  const auto rectangle = [&] {
-    if (c && standing()) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+  const auto update = [&] {
+    r.X2 = Nearest(x);
+    r.Y2 = Nearest(y);
   };
   const auto radius = [&] {
     return std::sqrt(static_cast<double>(r.X2 - r.X1) * (r.X2 - r.X1) +
                      static_cast<double>(r.Y2 - r.Y1) * (r.Y2 - r.Y1));
-  };
-  const auto update = [&] {
-    r.X2 = nx;
-    r.Y2 = ny;
   };
   const auto showRadius = [&](double px) {
     State.RubberRadius = px;
@@ -217,49 +148,17 @@ void CommandCore::DrawRubberBand(int button, float& x, float& y) {
   };
 
   if (State.ClickCount >= 1) {
-    if (c) XorPen(*c, PenStyle::Solid, CurrentColorRgb());
-    if (option == "Pan" || option == "Window" || option == "PlotWindow") {
-      if (c) XorPen(*c, PenStyle::Solid, kWhite);
-      const bool isLine = option == "Pan";
-      isLine ? line() : rectangle();
-      update();
-      isLine ? line() : rectangle();
-    } else if (IsEditStep(option)) {
+    if (IsEditStep(option)) {
       PreviewSelection(x, y);
-    } else if (option == "Line" || option == "Polyline") {
-      line();
+    } else if (option == "Pan" || option == "Window" || option == "PlotWindow" || option == "Line" ||
+               option == "Polyline" || option == "Rectangle" || option == "Select Objects") {
       update();
-      line();
-    } else if (option == "Rectangle") {
-      rectangle();
-      update();
-      rectangle();
-    } else if (option == "Select Objects") {
-      // Dotted while dragged to the left (crossing), solid to the right (window).
-      const auto boxPen = [&] {
-        if (c) XorPen(*c, r.X2 < r.X1 ? PenStyle::Dotted : PenStyle::Solid, kWhite);
-      };
-      boxPen();
-      rectangle();
-      update();
-      boxPen();
-      rectangle();
     } else if (option == "Circle") {
-      const auto circle = [&] {
-        const double rr = radius();
-        if (c && standing())
-          c->Ellipse(Nearest(r.X1 - rr), Nearest(r.Y1 - rr), Nearest(r.X1 + rr), Nearest(r.Y1 + rr));
-        line();
-      };
-      circle();
       update();
-      circle();
       showRadius(radius());
     } else if (option == "Arc") {
       if (State.ClickCount == 1) {
-        line();
         update();
-        line();
         // The start radial follows the cursor, so that the second click starts the
         // rubber arc where it was made.
         s.ScreenPointX = r.X2;
@@ -269,25 +168,15 @@ void CommandCore::DrawRubberBand(int button, float& x, float& y) {
         const double dx = static_cast<double>(s.ScreenPointX) - r.X1;
         const double dy = static_cast<double>(s.ScreenPointY) - r.Y1;
         const double rr = std::sqrt(dx * dx + dy * dy);
-        const auto arc = [&] {
-          if (c)
-            c->Arc(Nearest(r.X1 - rr), Nearest(r.Y1 - rr), Nearest(r.X1 + rr), Nearest(r.Y1 + rr),
-                   s.ScreenPointX, s.ScreenPointY, r.X2, r.Y2);
-        };
-        line();
-        if (arcShown_) arc();
         update();
-        arcShown_ = standing() && rr > 0;
-        if (arcShown_) arc();
-        line();
+        arcShown_ = (r.X2 != r.X1 || r.Y2 != r.Y1) && rr > 0;
         showRadius(rr);
       }
     }
   }
 
   if (!s.DynamicZoomState.empty() && option == "Dynamic") {
-    if (c) XorPen(*c, PenStyle::Solid, kWhite);
-    if (c) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+    dynamicBoxFresh_ = false;
     const int32_t w = s.DynWindowWidth / 2, h = s.DynWindowHeight / 2;
     if (s.DynamicZoomState == "DynamicWindowResize") {
       s.DynWindowWidth = Nearest((static_cast<double>(x) - r.X1) * 2);
@@ -296,13 +185,11 @@ void CommandCore::DrawRubberBand(int button, float& x, float& y) {
       r.Y1 = Nearest(static_cast<double>(y) - h2);
       r.X2 = Nearest(static_cast<double>(x) + w2);
       r.Y2 = Nearest(static_cast<double>(y) + h2);
-      if (c) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
     } else if (s.DynamicZoomState == "DynamicWindowMove") {
       r.X1 = Nearest(static_cast<double>(x) - w);
       r.Y1 = Nearest(static_cast<double>(y) - h);
       r.X2 = Nearest(static_cast<double>(x) + w);
       r.Y2 = Nearest(static_cast<double>(y) + h);
-      if (c) c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
     }
   }
 }
@@ -314,28 +201,124 @@ void CommandCore::EndCursorTracking(float& x, float& y) {
   if (IsDrawingStep(option)) {
     EraseCrosshair();
   } else if (option == "Dynamic") {
-    // The click has just switched between moving and resizing: the old state's mark
-    // goes and the new one's comes.
-    DrawCursorMark(0, 0, "DynamicWindowResize");
-    DrawCursorMark(0, 0, "DynamicWindowMove");
+    // The click has just switched between moving and resizing: the mark of the new
+    // state stands instead of the old one's.
     const std::string& state = d_.Display.DynamicZoomState;
     if (state == "DynamicWindowResize" || state == "DynamicWindowMove") markKind_ = state;
   }
 }
 
-// The selected entities drawn where their world records now stand (in XOR mode,
-// so that the same call before a shift takes the old picture off).
-void CommandCore::DrawSelectionPreview() {
-  Canvas* c = Picture();
+void CommandCore::PaintOverlay(Canvas& c) {
+  const DisplayState& s = d_.Display;
+  const DrawMode mode = c.GetDrawMode();
+  const PenStyle style = c.GetPenStyle();
+  const Rgb pen = c.GetPenColor();
+  const EntityHeader current = d_.CurrentEntity;
+  const bool overSize = s.OverSizeFlag;
+  c.SetDrawMode(DrawMode::Xor);
+  const std::string& option = State.CommandOption;
+  const PixelBox& r = s.RubberAnchor;
+  // A figure whose moving end lies on its anchor is not shown (it would be a dot).
+  const bool standing = r.X2 != r.X1 || r.Y2 != r.Y1;
+  const auto line = [&] {
+    if (standing) c.Line(r.X1, r.Y1, r.X2, r.Y2);
+  };
+  const auto rectangle = [&] {
+    if (standing) c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+  };
+
+  // The sides of the polyline being drawn, which becomes an entity only at its end.
+  if (State.CurrentCommand == "Polyline" && State.ClickCount >= 1) {
+    for (int32_t i = 1; i < d_.PolyPointCount(); ++i)
+      DrawLTypeLine(d_, c, d_.CurrentLinetype, CurrentColorRgb(), s.WorldToScreenX(d_.PolyPointX[i]),
+                    s.WorldToScreenY(d_.PolyPointY[i]), s.WorldToScreenX(d_.PolyPointX[i + 1]),
+                    s.WorldToScreenY(d_.PolyPointY[i + 1]));
+  }
+
+  if (OnPicture(s.SnapMark)) {
+    c.SetPen(PenStyle::Dotted, kWhite);
+    DrawCursorMark(c, s.SnapMark.X, s.SnapMark.Y, "Osnap");
+  }
+  if (!markKind_.empty()) {
+    c.SetPen(PenStyle::Solid, kWhite);
+    DrawCursorMark(c, 0, 0, markKind_);
+  }
+
+  if (State.ClickCount >= 1) {
+    c.SetPen(PenStyle::Solid, CurrentColorRgb());
+    if (option == "Pan") {
+      c.SetPen(PenStyle::Solid, kWhite);
+      line();
+    } else if (option == "Window" || option == "PlotWindow") {
+      c.SetPen(PenStyle::Solid, kWhite);
+      rectangle();
+    } else if (IsEditStep(option)) {
+      c.SetPen(PenStyle::Solid, kWhite);
+      line();
+      DrawSelectionPreview(c);
+    } else if (option == "Line" || option == "Polyline") {
+      line();
+    } else if (option == "Rectangle") {
+      rectangle();
+    } else if (option == "Select Objects") {
+      // Dotted while dragged to the left (crossing), solid to the right (window).
+      c.SetPen(r.X2 < r.X1 ? PenStyle::Dotted : PenStyle::Solid, kWhite);
+      rectangle();
+    } else if (option == "Circle") {
+      const double rr = std::sqrt(static_cast<double>(r.X2 - r.X1) * (r.X2 - r.X1) +
+                                  static_cast<double>(r.Y2 - r.Y1) * (r.Y2 - r.Y1));
+      if (standing) c.Ellipse(Nearest(r.X1 - rr), Nearest(r.Y1 - rr), Nearest(r.X1 + rr), Nearest(r.Y1 + rr));
+      line();
+    } else if (option == "Arc") {
+      if (State.ClickCount == 2 && arcShown_) {
+        const double dx = static_cast<double>(s.ScreenPointX) - r.X1;
+        const double dy = static_cast<double>(s.ScreenPointY) - r.Y1;
+        const double rr = std::sqrt(dx * dx + dy * dy);
+        c.Arc(Nearest(r.X1 - rr), Nearest(r.Y1 - rr), Nearest(r.X1 + rr), Nearest(r.Y1 + rr), s.ScreenPointX,
+              s.ScreenPointY, r.X2, r.Y2);
+      }
+      if (State.ClickCount <= 2) line();
+    }
+  }
+
+  // The dynamic-zoom box: the old view in green until the mouse first moves it.
+  if (!s.DynamicZoomState.empty() && option == "Dynamic") {
+    if (dynamicBoxFresh_) {
+      c.SetPen(PenStyle::Dotted, MakeRgb(0, 255, 0));
+      c.Rectangle(dynamicBox_.X1, dynamicBox_.Y1, dynamicBox_.X2, dynamicBox_.Y2);
+    } else {
+      c.SetPen(PenStyle::Solid, kWhite);
+      c.Rectangle(r.X1, r.Y1, r.X2, r.Y2);
+    }
+  }
+
+  c.SetDrawMode(mode);
+  c.SetPen(style, pen);
+  d_.CurrentEntity = current;
+  d_.Display.OverSizeFlag = overSize;
+}
+
+// The selected entities where their world records now stand, in their own colours
+// and line types.
+void CommandCore::DrawSelectionPreview(Canvas& c) {
+  const std::vector<int32_t>& list = d_.Selection.SelectionList;
+  for (int32_t i = 1; i <= d_.Selection.SelectionCount(); ++i) {
+    const int32_t e = list[static_cast<size_t>(i)];
+    if (e < 1 || e > d_.EntityCount()) continue;
+    d_.CurrentEntity = d_.Entities[static_cast<size_t>(e)];
+    d_.Display.OverSizeFlag = CheckOverSize(d_, GetEntVrtBox(d_, d_.CurrentEntity));
+    DrawEnt(d_, c, d_.EntityLinetype(), d_.EntityColorRgb());
+  }
+}
+
+// The virtual records of the selection after its world records moved.
+void CommandCore::SelectionToVrt() {
   const std::vector<int32_t>& list = d_.Selection.SelectionList;
   for (int32_t i = 1; i <= d_.Selection.SelectionCount(); ++i) {
     const int32_t e = list[static_cast<size_t>(i)];
     if (e < 1 || e > d_.EntityCount()) continue;
     d_.CurrentEntity = d_.Entities[static_cast<size_t>(e)];
     EntToVrt(d_, d_.CurrentEntity);
-    if (!c) continue;
-    d_.Display.OverSizeFlag = CheckOverSize(d_, GetEntVrtBox(d_, d_.CurrentEntity));
-    DrawEnt(d_, *c, d_.EntityLinetype(), d_.EntityColorRgb());
   }
 }
 
@@ -357,31 +340,21 @@ void CommandCore::ShiftForCursor(double fromX, double fromY, double toX, double 
   }
 }
 
+// The selection follows the cursor: the entities in flight are shifted in the
+// store, and the overlay shows them where they now stand.
 void CommandCore::PreviewSelection(float x, float y) {
   DisplayState& s = d_.Display;
   PixelBox& r = s.RubberAnchor;
-  if (Canvas* c = Picture()) {
-    XorPen(*c, PenStyle::Solid, kWhite);
-    c->Line(r.X1, r.Y1, r.X2, r.Y2);
-    r.X2 = Nearest(x);
-    r.Y2 = Nearest(y);
-    XorPen(*c, PenStyle::Solid, kWhite);
-    c->Line(r.X1, r.Y1, r.X2, r.Y2);
-  } else {
-    r.X2 = Nearest(x);
-    r.Y2 = Nearest(y);
-  }
+  r.X2 = Nearest(x);
+  r.Y2 = Nearest(y);
   d_.DefPoint1.X = previewX_;
   d_.DefPoint1.Y = previewY_;
-  if (Canvas* c = Picture()) c->SetDrawMode(DrawMode::Xor);
-  DrawSelectionPreview();
   d_.DefPoint2.X = s.ScreenToWorldX(r.X2);
   d_.DefPoint2.Y = s.ScreenToWorldY(r.Y2);
   ShiftForCursor(previewX_, previewY_, d_.DefPoint2.X, d_.DefPoint2.Y);
   previewX_ = d_.DefPoint2.X;
   previewY_ = d_.DefPoint2.Y;
-  if (Canvas* c = Picture()) c->SetDrawMode(DrawMode::Xor);
-  DrawSelectionPreview();
+  SelectionToVrt();
 }
 
 }  // namespace qv::draw

@@ -15,9 +15,12 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
   const bool trim = cmd == "Trim", extend = cmd == "Extend", brk = cmd == "Break";
   if (trim || extend || brk) {
     if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue) {
+      const int32_t target = d_.Selection.SelectionList.back();
       if (trim) TrimEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
       if (extend) ExtendEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y);
       if (brk) BreakEntity(d_, d_.DefPoint1.X, d_.DefPoint1.Y, d_.DefPoint2.X, d_.DefPoint2.Y);
+      // A break keeps its target selected: it is shown highlighted.
+      if (brk) RedrawArea(d_, AreaOf({target}));
     }
     // A miss counts no click either: the next click is a first click again, with
     // its own pixel and point.
@@ -25,8 +28,9 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
     return;
   }
   if (cmd != "Offset") return;
-  Canvas* c = Picture();
-  if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue && c) HighlightSelection(d_, *c);
+  const int32_t before = d_.Selection.SelectionCount();
+  if (SelectEntities(d_, "Single", Aperture(d_, x, y)) == kTrue)
+    RedrawArea(d_, AreaOf({d_.Selection.SelectionList.begin() + 1 + before, d_.Selection.SelectionList.end()}));
   if (State.ClickCount != 2) return;
   double distance = d_.Params.OffsetDistance;
   const bool numeric = ReadStrictBox(0, distance);
@@ -39,24 +43,16 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
   }
   if (numeric && d_.Selection.SelectionCount() > 0) {
     const EntityHeader target = d_.Entities[d_.Selection.SelectionList.back()];
-    const int32_t before = d_.EntityCount();
+    const int32_t count = d_.EntityCount();
     d_.CurrentEntity = target;
     OffsetEntity(d_, distance > 0 ? 1 : (distance < 0 ? -1 : 0), std::fabs(distance));
-    if (d_.EntityCount() > before) {
+    if (d_.EntityCount() > count) {
       d_.CurrentEntity = d_.Entities[d_.EntityCount()];
-      DrawAdded();
+      ShowAdded();
     }
-    if (c) EraseSelection(d_, *c);
     d_.CurrentEntity = target;
-    DrawAdded();
-  } else if (c) {
-    EraseSelection(d_, *c);
-    for (int32_t k = 1; k <= d_.Selection.SelectionCount(); ++k) {
-      d_.CurrentEntity = d_.Entities[d_.Selection.SelectionList[k]];
-      DrawAdded();
-    }
   }
-  ClearSelection(d_);
+  Deselect();
   State.ClickCount = 0;
 }
 

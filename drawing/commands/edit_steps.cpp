@@ -1,6 +1,7 @@
 // The steps of Divide, Measure, Block and Hatch that follow a pick or a selection.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "block_ops.h"
 #include "commands.h"
@@ -27,9 +28,10 @@ void CommandCore::DivideOrMeasurePick() {
   EntityHeader target;
   if (picked) {
     target = d_.Entities[d_.Selection.SelectionList.back()];
-    if (Canvas* c = Picture()) HighlightSelection(d_, *c);
+    RedrawArea(d_, AreaOf({d_.Selection.SelectionList.back()}));
   }
   if (State.ClickCount != 1) return;
+  const int32_t count = d_.EntityCount();
   double value = palette_ ? LeadingValue(palette_->BoxText(0)) : 0;
   if (!std::isfinite(value)) value = 0;
   if (cmd == "Divide") {
@@ -52,7 +54,11 @@ void CommandCore::DivideOrMeasurePick() {
     }
   }
   State.CommandOption.clear();
-  ClearSelection(d_);
+  // The points added are shown; the pick's highlight goes.
+  std::vector<int32_t> added;
+  for (int32_t e = count + 1; e <= d_.EntityCount(); ++e) added.push_back(e);
+  RedrawArea(d_, AreaOf(added));
+  Deselect();
   State.ClickCount = 0;
 }
 
@@ -68,9 +74,11 @@ void CommandCore::BlockClick() {
 
 void CommandCore::HatchClick() {
   if (State.CommandOption != "Hatch") return;
-  if (Canvas* c = Picture()) c->SetDrawMode(DrawMode::Copy);
+  // The boundaries lose their highlight (the hatch redraws only when it made lines).
+  const PixelBox boundaries = AreaOf({d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end()});
   double angle = 1;
   HatchSelection(d_, 10.0, angle, State.HatchCounter);
+  RedrawArea(d_, boundaries);
   State.ClickCount = 0;
   State.CurrentCommand = "End";
   State.CommandOption.clear();

@@ -12,8 +12,6 @@
 namespace qv::draw {
 
 namespace {
-constexpr Rgb kWhite = MakeRgb(255, 255, 255);
-
 bool IsTransformCommand(const std::string& cmd) {
   return cmd == "Move" || cmd == "Copy" || cmd == "Scale" || cmd == "Rotate";
 }
@@ -40,14 +38,7 @@ void CommandCore::MouseUp(int button, int shift, float x, float y) {
 void CommandCore::SelectionBox() {
   DisplayState& s = d_.Display;
   const PixelBox r = s.RubberAnchor;
-  Canvas* c = Picture();
-  // The rubber box stands wherever the drag ended away from its anchor (a vertical
-  // drag leaves a line): it is taken off before the selection is highlighted.
-  if (c && (r.X2 != r.X1 || r.Y2 != r.Y1)) {
-    c->SetPen(r.X2 < r.X1 ? PenStyle::Dotted : PenStyle::Solid, kWhite);
-    c->SetDrawMode(DrawMode::Xor);
-    c->Rectangle(r.X1, r.Y1, r.X2, r.Y2);
-  }
+  const int32_t before = d_.Selection.SelectionCount();
   int16_t found;
   if (r.X1 != r.X2) {
     const int32_t vx1 = s.ScreenToVrtX(r.X1), vx2 = s.ScreenToVrtX(r.X2);
@@ -58,7 +49,9 @@ void CommandCore::SelectionBox() {
   } else {
     found = SelectEntities(d_, "Single", Aperture(d_, r.X1, r.Y1));
   }
-  if (found == kTrue && c) HighlightSelection(d_, *c);
+  // The newly selected entities are shown highlighted.
+  if (found == kTrue)
+    RedrawArea(d_, AreaOf({d_.Selection.SelectionList.begin() + 1 + before, d_.Selection.SelectionList.end()}));
   State.ClickCount = 0;
   d_.StatusMessage = T("Chọn được ") + std::to_string(d_.Selection.SelectionCount()) + T(" đối tượng");
 }
@@ -90,8 +83,10 @@ bool CommandCore::EditFirstClick() {
   previewX_ = base.X;
   previewY_ = base.Y;
   if (State.CommandOption != cmd) return true;
-  Canvas* c = Picture();
   InsertParameters& p = d_.InsertParams;
+  // Where the selection stands now: Copy leaves it there unhighlighted, Scale and
+  // Rotate erase it, Move carries it away.
+  const PixelBox sources = AreaOf({d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end()});
   if (cmd == "Scale" || cmd == "Rotate") {
     // A factor or angle that is not a number changes nothing: the selection stays
     // and the next click is taken as the base point again.
@@ -113,14 +108,14 @@ bool CommandCore::EditFirstClick() {
       p.InsertRotation = degrees * kDrawPi / 180;
       RotateSelection(d_, base, p.InsertRotation);
     }
-    if (c) c->SetDrawMode(DrawMode::Xor);
-    DrawSelectionPreview();
+    SelectionToVrt();
   } else if (cmd == "Copy") {
     CopySelection(d_, false);
   }
+  TakeInFlight();
+  RedrawArea(d_, sources);
   d_.DefPoint1.X = d_.DefPoint2.X = base.X;
   d_.DefPoint1.Y = d_.DefPoint2.Y = base.Y;
-  if (c) c->SetPen(PenStyle::Solid, kWhite);
   return true;
 }
 
@@ -129,11 +124,6 @@ bool CommandCore::EditFirstClick() {
 bool CommandCore::EditLaterClick() {
   const std::string& cmd = State.CurrentCommand;
   if (!IsTransformCommand(cmd)) return false;
-  if (Canvas* c = Picture()) {
-    c->SetPen(PenStyle::Solid, kWhite);
-    c->SetDrawMode(DrawMode::Xor);
-    DrawRubberLine();
-  }
   ShiftForCursor(previewX_, previewY_, d_.DefPoint2.X, d_.DefPoint2.Y);
   const std::vector<int32_t> moved(d_.Selection.SelectionList.begin() + 1,
                                    d_.Selection.SelectionList.end());
@@ -143,20 +133,23 @@ bool CommandCore::EditLaterClick() {
     EntToVrt(d_, d_.Entities[static_cast<size_t>(e)]);
     isMoved[static_cast<size_t>(e)] = 1;
   }
-  // Entities moved in place may have left their quadtree node: they go to node 0,
-  // which every redraw and pick visits, so that they stay visible and pickable.
-  if (cmd == "Move") {
-    std::vector<QuadNode>& nodes = d_.Display.Quads.Quads;
-    for (QuadNode& node : nodes)
-      std::erase_if(node.Ents, [&](int32_t e) {
-        return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
-      });
-    for (const int32_t e : moved)
-      if (e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)]) {
-        d_.Display.Quads.AddToRoot(e);
-        isMoved[static_cast<size_t>(e)] = 0;  // once, even if listed twice
-      }
-  }
+  // The entities moved may have left their quadtree node: they go to node 0, which
+  // every redraw and pick visits, so that they stay visible and pickable.
+  std::vector<QuadNode>& nodes = d_.Display.Quads.Quads;
+  for (QuadNode& node : nodes)
+    std::erase_if(node.Ents, [&](int32_t e) {
+      return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
+    });
+  // Whatever else was carried (the selection changed on the way) lands as it is.
+  std::erase_if(inFlight_, [&](int32_t e) {
+    return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
+  });
+  LandInFlight();
+  for (const int32_t e : moved)
+    if (e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)]) {
+      d_.Display.Quads.AddToRoot(e);
+      isMoved[static_cast<size_t>(e)] = 0;  // once, even if listed twice
+    }
   ClearSelection(d_);
   Redraw(d_);
   State.ClickCount = 0;

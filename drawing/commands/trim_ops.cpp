@@ -114,26 +114,20 @@ int32_t TakeTarget(Drawing& d) {
   return target >= 1 && target <= d.EntityCount() ? target : 0;
 }
 
-void EraseDrawn(Drawing& d, const EntityHeader& h) {
-  if (Canvas* c = d.Display.Picture) {
-    d.CurrentEntity = h;
-    EraseEntity(d, *c);
-  }
+// The picture area an entity covers, to be painted again once the trim or extend
+// has changed the drawing (so that what it removed goes and what crosses it stays).
+void Touch(Drawing& d, const EntityHeader& h, PixelBox& area) {
+  if (d.Display.Picture) UnitePixels(area, EntityPixelBox(d, h));
 }
 
-void DrawHeader(Drawing& d, const EntityHeader& h) {
-  d.CurrentEntity = h;
-  if (Canvas* c = d.Display.Picture) DrawEnt(d, *c, d.EntityLinetype(), d.EntityColorRgb());
-}
-
-void AddLine(Drawing& d, const EntityHeader& like, const Point3D& a, const Point3D& b) {
+void AddLine(Drawing& d, const EntityHeader& like, const Point3D& a, const Point3D& b, PixelBox& area) {
   d.DefObjToLayer(kLine, like.Layer, like.LineType, like.Color);
   d.DefPoint1.X = a.X;
   d.DefPoint1.Y = a.Y;
   d.DefPoint2.X = b.X;
   d.DefPoint2.Y = b.Y;
   d.AddEnt(kLine, 1);
-  DrawHeader(d, d.CurrentEntity);
+  Touch(d, d.CurrentEntity, area);
 }
 
 // Whether two points are one to the rounding of their coordinates (a cut through a
@@ -147,7 +141,7 @@ bool Coincide(const Point3D& p, const Point3D& q) {
 // colour; a point that coincides with the one before it is left out. False (nothing
 // added) when it is not longer than `minLength`.
 bool AddPiece(Drawing& d, const EntityHeader& like, const std::vector<Point3D>& points,
-              double minLength) {
+              double minLength, PixelBox& area) {
   std::vector<Point3D> kept;
   double length = 0;
   for (const Point3D& p : points) {
@@ -167,28 +161,12 @@ bool AddPiece(Drawing& d, const EntityHeader& like, const std::vector<Point3D>& 
     d.AddEnt(kVertex, 1);
   }
   d.AddEnt(kSeqEnd, 1);
-  DrawHeader(d, header);
+  Touch(d, header, area);
   return true;
 }
 
-// The found cut points are marked on the picture until the next repaint: the
-// backward one in red, the forward one in green.
-void MarkCut(Drawing& d, const std::optional<Point3D>& p, Rgb color) {
-  Canvas* c = d.Display.Picture;
-  if (!c || !p) return;
-  const int32_t x = d.Display.WorldToScreenX(p->X), y = d.Display.WorldToScreenY(p->Y);
-  const DrawMode mode = c->GetDrawMode();
-  const PenStyle style = c->GetPenStyle();
-  const Rgb pen = c->GetPenColor();
-  c->SetDrawMode(DrawMode::Copy);
-  c->SetPen(PenStyle::Solid, color);
-  c->Ellipse(x - 5, y - 5, x + 6, y + 6);
-  c->SetPen(style, pen);
-  c->SetDrawMode(mode);
-}
-
 // Trims a LINE; false when no edge crosses it.
-bool TrimLine(Drawing& d, int32_t target, double x, double y) {
+bool TrimLine(Drawing& d, int32_t target, double x, double y, PixelBox& area) {
   const EntityHeader h = d.Entities[target];
   if (h.Index < 1 || h.Index > d.LineCount()) return false;
   const LineRecord l = d.Lines[h.Index];
@@ -202,20 +180,17 @@ bool TrimLine(Drawing& d, int32_t target, double x, double y) {
     if (c.t > tc && !forward) forward = &c;
   }
   d.Entities[target].Status = kErased;
-  EraseDrawn(d, h);
+  Touch(d, h, area);
   bool added = false;
   if (forward && Distance2D(forward->p, l.P2) > kLinePieceMin) {
-    AddLine(d, h, forward->p, l.P2);
+    AddLine(d, h, forward->p, l.P2, area);
     added = true;
   }
   if (back && Distance2D(l.P1, back->p) > kLinePieceMin) {
-    AddLine(d, h, l.P1, back->p);
+    AddLine(d, h, l.P1, back->p, area);
     added = true;
   }
-  if (!added) {
-    d.Entities[target].Status = kVisible;
-    DrawHeader(d, d.Entities[target]);
-  }
+  if (!added) d.Entities[target].Status = kVisible;
   return true;
 }
 
@@ -246,7 +221,7 @@ int32_t NearestSide(const Drawing& d, int32_t first, int32_t sides, int32_t n, d
 }
 
 // Trims a POLYLINE; false when no edge crosses it.
-bool TrimPolyline(Drawing& d, int32_t target, double x, double y) {
+bool TrimPolyline(Drawing& d, int32_t target, double x, double y, PixelBox& area) {
   const EntityHeader h = d.Entities[target];
   if (h.Index < 1 || h.Index > d.PolylineCount()) return false;
   const PolylineRecord pl = d.Polylines[h.Index];
@@ -296,12 +271,10 @@ bool TrimPolyline(Drawing& d, int32_t target, double x, double y) {
       }
     }
   }
-  MarkCut(d, back ? std::optional<Point3D>(back->p) : std::nullopt, MakeRgb(255, 0, 0));
-  MarkCut(d, forward ? std::optional<Point3D>(forward->p) : std::nullopt, MakeRgb(0, 255, 0));
   if (!back && !forward) return false;
 
   d.Entities[target].Status = kErased;
-  EraseDrawn(d, h);
+  Touch(d, h, area);
   bool added = false;
   if (closed) {
     // One piece from the forward cut around the ring to the backward cut. A ring
@@ -312,25 +285,22 @@ bool TrimPolyline(Drawing& d, int32_t target, double x, double y) {
       std::vector<Point3D> piece{forward->p};
       for (int32_t k = 1; k <= m; ++k) piece.push_back(d.Vertices[f0 + (forward->segment + k) % n]);
       piece.push_back(back->p);
-      added = AddPiece(d, h, piece, kPolylinePieceMin);
+      added = AddPiece(d, h, piece, kPolylinePieceMin, area);
     }
   } else {
     if (forward) {
       std::vector<Point3D> piece{forward->p};
       for (int32_t k = f0 + forward->segment + 1; k <= l0; ++k) piece.push_back(d.Vertices[k]);
-      added = AddPiece(d, h, piece, kPolylinePieceMin);
+      added = AddPiece(d, h, piece, kPolylinePieceMin, area);
     }
     if (back) {
       std::vector<Point3D> piece;
       for (int32_t k = f0; k <= f0 + back->segment; ++k) piece.push_back(d.Vertices[k]);
       piece.push_back(back->p);
-      added = AddPiece(d, h, piece, kPolylinePieceMin) || added;
+      added = AddPiece(d, h, piece, kPolylinePieceMin, area) || added;
     }
   }
-  if (!added) {
-    d.Entities[target].Status = kVisible;
-    DrawHeader(d, d.Entities[target]);
-  }
+  if (!added) d.Entities[target].Status = kVisible;
   return true;
 }
 
@@ -343,7 +313,7 @@ void NearestBeyond(const std::vector<Cut>& cuts, const Cut*& beyond1, const Cut*
   }
 }
 
-void ExtendLine(Drawing& d, int32_t target, double x, double y) {
+void ExtendLine(Drawing& d, int32_t target, double x, double y, PixelBox& area) {
   const EntityHeader h = d.Entities[target];
   if (h.Index < 1 || h.Index > d.LineCount()) return;
   const LineRecord l = d.Lines[h.Index];
@@ -354,15 +324,15 @@ void ExtendLine(Drawing& d, int32_t target, double x, double y) {
   const bool first = ParamOf(l, x, y) < 0.5;
   const Cut* to = first ? near1 : near2;
   if (!to) return;
-  EraseDrawn(d, h);
+  Touch(d, h, area);
   d.Entities[target].Status = kErased;
   if (first)
-    AddLine(d, h, to->p, l.P2);
+    AddLine(d, h, to->p, l.P2, area);
   else
-    AddLine(d, h, l.P1, to->p);
+    AddLine(d, h, l.P1, to->p, area);
 }
 
-void ExtendPolyline(Drawing& d, int32_t target) {
+void ExtendPolyline(Drawing& d, int32_t target, PixelBox& area) {
   const EntityHeader h = d.Entities[target];
   if (h.Flags == 1 || h.Index < 1 || h.Index > d.PolylineCount()) return;
   const PolylineRecord pl = d.Polylines[h.Index];
@@ -376,10 +346,10 @@ void ExtendPolyline(Drawing& d, int32_t target) {
   const Cut *near1, *near2;
   NearestBeyond(cuts, near1, near2);
   if (!near2) return;
-  EraseDrawn(d, h);
+  Touch(d, h, area);
   d.Vertices[moving] = {near2->p.X, near2->p.Y, 0};
   EntToVrt(d, h);
-  DrawHeader(d, h);
+  Touch(d, h, area);
 }
 
 }  // namespace
@@ -387,20 +357,24 @@ void ExtendPolyline(Drawing& d, int32_t target) {
 void TrimEntity(Drawing& d, double x, double y) {
   const int32_t target = TakeTarget(d);
   if (target == 0) return;
+  PixelBox area = kNoPixels;
   bool handled = false;
-  if (d.Entities[target].Kind == kLine) handled = TrimLine(d, target, x, y);
-  if (d.Entities[target].Kind == kPolyline) handled = TrimPolyline(d, target, x, y);
+  if (d.Entities[target].Kind == kLine) handled = TrimLine(d, target, x, y, area);
+  if (d.Entities[target].Kind == kPolyline) handled = TrimPolyline(d, target, x, y, area);
   // Nothing to cut (or a kind that is not cut): the target goes back to the drawing
   // as a pickable entity.
   if (!handled) d.Entities[target].Status = kVisible;
+  RedrawArea(d, area);
 }
 
 void ExtendEntity(Drawing& d, double x, double y) {
   const int32_t target = TakeTarget(d);
   if (target == 0) return;
   d.Entities[target].Status = kVisible;
-  if (d.Entities[target].Kind == kLine) ExtendLine(d, target, x, y);
-  if (d.Entities[target].Kind == kPolyline) ExtendPolyline(d, target);
+  PixelBox area = kNoPixels;
+  if (d.Entities[target].Kind == kLine) ExtendLine(d, target, x, y, area);
+  if (d.Entities[target].Kind == kPolyline) ExtendPolyline(d, target, area);
+  RedrawArea(d, area);
 }
 
 void BreakEntity(Drawing& d, double x1, double y1, double x2, double y2) {

@@ -10,8 +10,8 @@
 // Points on a segment are ordered by their parameter along it (0 at its first point,
 // 1 at its second), so a segment running in any direction orders its points, and
 // every point found counts, wherever it lies. Results are added with Mode 1 and
-// drawn into the drawing picture when there is one; a replaced entity is erased
-// (status 0) and stays in the store. CurrentEntity and the work values are
+// the drawing picture, when there is one, is painted again where the target and the
+// results lie; a replaced entity is erased (status 0) and stays in the store. CurrentEntity and the work values are
 // overwritten as scratch.
 #pragma once
 

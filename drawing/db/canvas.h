@@ -55,7 +55,11 @@ class Canvas {
   // Interior of ellipses: hollow (the default) or filled with a colour.
   virtual void SetFill(bool filled, Rgb color) = 0;
 
-  // The whole surface in one colour (copy mode whatever the draw mode is).
+  // Confines what follows to the pixels l <= x < r, t <= y < b, until ResetClip.
+  virtual void SetClip(int l, int t, int r, int b) = 0;
+  virtual void ResetClip() = 0;
+  // The whole surface, or the clip rectangle while one is set, in one colour (copy
+  // mode whatever the draw mode is).
   virtual void Clear(Rgb color) = 0;
   // A segment from (x1, y1) to (x2, y2) without its last pixel.
   virtual void Line(int x1, int y1, int x2, int y2) = 0;

@@ -73,12 +73,28 @@ void DrawLTypeLine(Drawing& d, Canvas& canvas, int32_t lineType, Rgb color, int3
 void DrawTextBox(Canvas& canvas, int32_t x, int32_t y, int32_t rotation, int32_t height,
                  int32_t width, Rgb color);
 
+// ---------------- Repainting part of the picture ----------------
+// A pixel box l..r, t..b (both ends included); kNoPixels covers nothing.
+inline constexpr PixelBox kNoPixels{0, 0, -1, -1};
+// The pixels the entity may cover on the picture at the current view (its virtual
+// box with room for pens, line-type patterns and text glyphs), cut to the picture
+// and a pixel beyond; kNoPixels when it has no extent or lies off the picture.
+PixelBox EntityPixelBox(Drawing& d, const EntityHeader& header);
+// Widens `area` to take in `box`.
+void UnitePixels(PixelBox& area, const PixelBox& box);
+// Paints the area of the canvas again from the drawing: cleared, then every entity
+// a full redraw would draw there, in the same order and style, so that the area
+// becomes exactly what a full redraw paints. Without a picture nothing happens.
+void RedrawArea(Drawing& d, Canvas& canvas, const PixelBox& area);
+void RedrawArea(Drawing& d, const PixelBox& area);
+
 // ---------------- Quadtree, redraw and zoom ----------------
 void ResetQuads(Drawing& d);
 void MakeQuads(Drawing& d);
 void DrawVisibleQuads(Drawing& d, Canvas& canvas);
 // Paints the current view into `canvas` (the picture is cleared in either case);
-// rebuilds the virtual space first when the view has left it.
+// rebuilds the virtual space first when the view has left it. Selected entities
+// are drawn highlighted: dotted in their colour, texts in white.
 void Redraw(Drawing& d, Canvas& canvas);
 // Redraws into the drawing picture (nothing without one).
 void Redraw(Drawing& d);

@@ -47,6 +47,14 @@ void FakeCanvas::SetFill(bool filled, Rgb color) {
   if (Record) Add(filled ? "Fill " + Hex(color) : std::string("Fill none"));
 }
 
+void FakeCanvas::SetClip(int l, int t, int r, int b) {
+  if (Record) Add("Clip" + Ints({l, t, r, b}));
+}
+
+void FakeCanvas::ResetClip() {
+  if (Record) Add("Clip none");
+}
+
 void FakeCanvas::Clear(Rgb color) {
   if (Record) Add("Clear " + Hex(color));
 }

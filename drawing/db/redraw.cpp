@@ -1,4 +1,5 @@
 // The quadtree's build, redraw, rebuild and the zoom commands with the view history.
+#include <algorithm>
 #include <cmath>
 
 #include "display.h"
@@ -58,13 +59,50 @@ void MakeQuads(Drawing& d) {
   });
 }
 
+namespace {
+
+VrtRect ScreenInVrt(const DisplayState& s) {
+  const VrtRect screen = s.ScreenVrtRect();
+  return {std::min(screen.X1, screen.X2), std::min(screen.Y1, screen.Y2), std::max(screen.X1, screen.X2),
+          std::max(screen.Y1, screen.Y2)};
+}
+
+// CurrentEntity as a redraw shows it: a selected entity highlighted (a text in
+// white, anything else dotted in its own colour), so that a selection stays
+// visible through every redraw.
+void DrawAsShown(Drawing& d, Canvas& c) {
+  if (d.CurrentEntity.Status == kVisible)
+    DrawEnt(d, c, d.EntityLinetype(), d.EntityColorRgb());
+  else if (d.CurrentEntity.Status == kSelected)
+    DrawEnt(d, c, d.CurrentEntity.Kind == kText ? 0 : -2,
+            d.CurrentEntity.Kind == kText ? MakeRgb(255, 255, 255) : d.EntityColorRgb());
+}
+
+// How far a line type's pattern (its offsets and texts) may reach from the segment
+// it is drawn along, in pixels.
+int64_t PatternReach(const Drawing& d, int32_t lineType) {
+  if (!d.IsLinetypeIndex(lineType)) return 0;
+  const LinetypeRecord& lt = d.Linetypes[lineType];
+  double reach = std::fabs(lt.PatternLength);
+  const int n = std::clamp<int>(lt.ElementCount, 0, kMaxLinetypeElements);
+  for (int i = 1; i <= n; ++i)
+    reach += std::fabs(lt.XOffset[i]) + std::fabs(lt.YOffset[i]) + std::fabs(lt.Scale[i]);
+  const double px = reach / std::max(d.Display.CurrentView.Height, 1e-300) * d.Display.ScreenHeight;
+  return std::isfinite(px) ? static_cast<int64_t>(std::min(px, 1e6)) + 1 : 1000000;
+}
+
+// Whether two pixel boxes (corners included) share a pixel.
+bool Meets(const PixelBox& a, const PixelBox& b) {
+  return a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
+}
+
+}  // namespace
+
 void DrawVisibleQuads(Drawing& d, Canvas& c) {
   DisplayState& s = d.Display;
   const PenStyle style = c.GetPenStyle();
   const Rgb fore = c.GetPenColor();
-  const VrtRect screen = s.ScreenVrtRect();
-  const VrtRect ordered{std::min(screen.X1, screen.X2), std::min(screen.Y1, screen.Y2),
-                        std::max(screen.X1, screen.X2), std::max(screen.Y1, screen.Y2)};
+  const VrtRect ordered = ScreenInVrt(s);
   for (int32_t n = 0; n <= s.Quads.QuadCount(); ++n) {
     QuadNode& node = s.Quads.Quads[n];
     node.Active = 0;
@@ -76,13 +114,101 @@ void DrawVisibleQuads(Drawing& d, Canvas& c) {
       const int32_t e = node.Ents[k];
       if (e < 1 || e > d.EntityCount()) continue;
       d.CurrentEntity = d.Entities[e];
-      if (d.CurrentEntity.Status == kVisible)
-        DrawEnt(d, c, d.EntityLinetype(), d.EntityColorRgb());
-      else if (d.CurrentEntity.Status == kSelected)
-        DrawEnt(d, c, kLinetypeContinuous, d.EntityColorRgb());
+      DrawAsShown(d, c);
     }
   }
   c.SetPen(style, fore);
+}
+
+PixelBox EntityPixelBox(Drawing& d, const EntityHeader& header) {
+  const DisplayState& s = d.Display;
+  VrtRect v = GetEntVrtBox(d, header);
+  // An arc is drawn between the radials through its end points, which need not lie
+  // on it (the points clicked): its whole circle is taken.
+  if (header.Kind == kArc && header.Index >= 1 && header.Index < static_cast<int32_t>(s.VrtArcs.size())) {
+    const VrtArc& a = s.VrtArcs[static_cast<size_t>(header.Index)];
+    const int64_t r = a.R < 0 ? -static_cast<int64_t>(a.R) : a.R;
+    const auto sat = [](int64_t x) {
+      return static_cast<int32_t>(std::clamp<int64_t>(x, -2147483647, 2147483647));
+    };
+    v = {sat(a.X - r), sat(a.Y - r), sat(a.X + r), sat(a.Y + r)};
+  }
+  if (v.X1 > v.X2 || v.Y1 > v.Y2) return kNoPixels;
+  const double z = s.ZoomDivisor == 0 ? 1 : s.ZoomDivisor;
+  const auto px = [&](int32_t vx) { return vx / z - s.PanOriginX / z + s.ScreenCentreX; };
+  const auto py = [&](int32_t vy) { return vy / z - s.PanOriginY / z + s.ScreenCentreY; };
+  double x1 = px(v.X1), x2 = px(v.X2), y1 = py(v.Y1), y2 = py(v.Y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // Room for the pens (a circle's box is rounded apart from its centre), the line
+  // type's pattern and the glyphs of texts, which reach beyond their measured frame.
+  int64_t linetype = header.LineType;
+  if (linetype == kLinetypeByLayer)
+    linetype = d.IsLayerIndex(header.Layer) ? d.Layers[header.Layer].LineType : kLinetypeContinuous;
+  double margin = 4 + static_cast<double>(PatternReach(d, static_cast<int32_t>(linetype)));
+  const double size = std::max(x2 - x1, y2 - y1);
+  if (header.Kind == kText || header.Kind == kAttdef) margin += size;
+  if (header.Kind == kInsert) {
+    for (int32_t i = 1; i < static_cast<int32_t>(d.Linetypes.size()); ++i)
+      margin = std::max(margin, 4 + static_cast<double>(PatternReach(d, i)));
+    margin += size / 2;
+  }
+  const auto clampX = [&](double x) { return static_cast<int32_t>(std::clamp(x, -1.0, s.ScreenWidth + 1.0)); };
+  const auto clampY = [&](double y) { return static_cast<int32_t>(std::clamp(y, -1.0, s.ScreenHeight + 1.0)); };
+  if (!(x2 + margin >= 0 && y2 + margin >= 0 && x1 - margin <= s.ScreenWidth && y1 - margin <= s.ScreenHeight))
+    return kNoPixels;  // wholly off the picture (NaN too)
+  return {clampX(std::floor(x1 - margin)), clampY(std::floor(y1 - margin)), clampX(std::ceil(x2 + margin)),
+          clampY(std::ceil(y2 + margin))};
+}
+
+void UnitePixels(PixelBox& area, const PixelBox& box) {
+  if (box.X1 > box.X2) return;
+  if (area.X1 > area.X2) {
+    area = box;
+    return;
+  }
+  area = {std::min(area.X1, box.X1), std::min(area.Y1, box.Y1), std::max(area.X2, box.X2),
+          std::max(area.Y2, box.Y2)};
+}
+
+void RedrawArea(Drawing& d, Canvas& c, const PixelBox& area) {
+  DisplayState& s = d.Display;
+  const int32_t l = std::max(area.X1, 0), t = std::max(area.Y1, 0);
+  const int32_t r = std::min(area.X2, c.Width() - 1), b = std::min(area.Y2, c.Height() - 1);
+  if (l > r || t > b) return;
+  const PixelBox clip{l, t, r, b};
+  const DrawMode mode = c.GetDrawMode();
+  const PenStyle style = c.GetPenStyle();
+  const Rgb fore = c.GetPenColor();
+  const EntityHeader current = d.CurrentEntity;
+  const bool overSize = s.OverSizeFlag;
+  c.SetDrawMode(DrawMode::Copy);
+  c.SetClip(l, t, r + 1, b + 1);
+  c.Clear(s.BackColor);
+  // What a full redraw draws, in its order, of the entities that may reach the area.
+  const VrtRect ordered = ScreenInVrt(s);
+  for (int32_t n = 0; n <= s.Quads.QuadCount(); ++n) {
+    const QuadNode& node = s.Quads.Quads[n];
+    if (node.Ents.empty() || !RectsOverlap(node.Box(), ordered)) continue;
+    s.OverSizeFlag = CheckOverSize(d, node.Box());
+    for (const int32_t e : node.Ents) {
+      if (e < 1 || e > d.EntityCount()) continue;
+      const EntityHeader& h = d.Entities[e];
+      if (h.Status != kVisible && h.Status != kSelected) continue;
+      if (!Meets(EntityPixelBox(d, h), clip)) continue;
+      d.CurrentEntity = h;
+      DrawAsShown(d, c);
+    }
+  }
+  c.ResetClip();
+  c.SetDrawMode(mode);
+  c.SetPen(style, fore);
+  d.CurrentEntity = current;
+  s.OverSizeFlag = overSize;
+}
+
+void RedrawArea(Drawing& d, const PixelBox& area) {
+  if (d.Display.Picture) RedrawArea(d, *d.Display.Picture, area);
 }
 
 void Redraw(Drawing& d) {
@@ -218,13 +344,7 @@ void ZoomCmd(Drawing& d, std::string_view option, double x, double y) {
     const int32_t cx = s.WorldToScreenX(before.CentreX), cy = s.WorldToScreenY(before.CentreY);
     s.RubberAnchor = {cx - s.DynWindowWidth / 2, cy - s.DynWindowHeight / 2, cx + s.DynWindowWidth / 2,
                       cy + s.DynWindowHeight / 2};
-    if (s.Picture) {
-      Canvas& c = *s.Picture;
-      c.SetPen(PenStyle::Dotted, MakeRgb(0, 255, 0));
-      c.Rectangle(s.RubberAnchor.X1, s.RubberAnchor.Y1, s.RubberAnchor.X2, s.RubberAnchor.Y2);
-      const int32_t current = d.CurrentColor >= 0 && d.CurrentColor <= 256 ? d.CurrentColor : 7;
-      c.SetPen(PenStyle::Solid, d.ColorPalette[current]);
-    }
+    // The box itself is a figure over the picture, drawn by the window's commands.
     s.DynamicZoomState = "DynamicWindowResize";
   } else if (option == "Extents") {
     GetExtArea(d);

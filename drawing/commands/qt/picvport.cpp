@@ -94,8 +94,11 @@ void picVPORT::Layout() {
   draw::DisplayState& s = d_.Display;
   s.Picture = nullptr;
   canvas_.reset();
+  frameCanvas_.reset();
   image_ = QImage(w, h, QImage::Format_RGB32);
   image_.fill(Qt::black);
+  frame_ = QImage(w, h, QImage::Format_RGB32);
+  frameCanvas_ = std::make_unique<draw::QtCanvas>(&frame_);
   canvas_ = std::make_unique<draw::QtCanvas>(&image_);
   canvas_->SetPen(draw::PenStyle::Solid, draw::MakeRgb(255, 255, 255));
   s.Picture = canvas_.get();
@@ -111,14 +114,34 @@ void picVPORT::Layout() {
   update();
 }
 
+void picVPORT::Compose(const QRect& area) {
+  QPainter& p = frameCanvas_->Painter();
+  p.save();
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(area, image_, area);
+  p.restore();
+  frameCanvas_->SetClip(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+  core_.PaintOverlay(*frameCanvas_);
+  frameCanvas_->ResetClip();
+}
+
+QImage picVPORT::Shown() {
+  if (image_.isNull()) return image_;
+  Compose(image_.rect());
+  return frame_.copy();
+}
+
 void picVPORT::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   if (image_.isNull()) {
     p.fillRect(rect(), Qt::black);
     return;
   }
-  const QRect r = event->rect();
-  p.drawImage(r, image_, r);
+  const QRect r = event->rect().intersected(image_.rect());
+  if (!r.isEmpty()) {
+    Compose(r);
+    p.drawImage(r, frame_, r);
+  }
   if (width() > image_.width()) p.fillRect(image_.width(), 0, width() - image_.width(), height(), Qt::black);
   if (height() > image_.height())
     p.fillRect(0, image_.height(), width(), height() - image_.height(), Qt::black);

@@ -1,9 +1,9 @@
 // The drawing picture of the drawing window: a persistent backing image with the
-// drawing's canvas on it. The drawing code paints into the image (the full redraw
-// as well as the rubber bands and cursor marks drawn in XOR between events); the
-// widget's paint event only copies the image to the screen, so that what XOR draws
-// and erases stays consistent. Mouse and key events go to the command core with
-// the picture's pixel coordinates.
+// drawing's canvas on it, which only the drawing is painted into (full redraws and
+// the areas a command changes), so that it always holds what a full redraw paints.
+// The transient figures of the commands (cursor marks, rubber bands, previews) are
+// drawn by the paint event over a copy of it, never into it. Mouse and key events
+// go to the command core with the picture's pixel coordinates.
 #pragma once
 
 #include <QImage>
@@ -27,6 +27,8 @@ class picVPORT : public QWidget {
 
   // The backing image the drawing is painted into.
   const QImage& Image() const { return image_; }
+  // What the picture shows: the backing image with the commands' figures over it.
+  QImage Shown();
   // Lays the picture out at once when a resize is waiting (the window shown and
   // zoomed in one handler cannot wait for the event loop).
   void SettleLayout();
@@ -48,11 +50,15 @@ class picVPORT : public QWidget {
 
  private:
   void Layout();
+  // The backing image within `area` with the figures over it, into frame_.
+  void Compose(const QRect& area);
 
   draw::Drawing& d_;
   draw::CommandCore& core_;
   QImage image_;
   std::unique_ptr<draw::QtCanvas> canvas_;
+  QImage frame_;  // what is shown: the image and the figures
+  std::unique_ptr<draw::QtCanvas> frameCanvas_;
   QTimer settle_;
   int layouts_ = 0;
   bool afterDoubleClick_ = false;

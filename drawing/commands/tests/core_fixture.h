@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,22 +71,19 @@ class CoreTest : public ::testing::Test {
   CommandCore core{d, &panels, &palette, &dialogs};
 };
 
-// What XOR drawing has left on the picture since it was last cleared: each figure
-// drawn in XOR mode an odd number of times with the same pen, as "<pen> | <call>".
-// Figures wholly off the picture (left of it or above it) show nothing and are left
-// out.
-inline std::vector<std::string> XorResidue(const FakeCanvas& canvas) {
-  std::map<std::string, int> count;
-  std::string pen;
-  bool xorMode = false;
-  for (const std::string& call : canvas.Calls) {
+// The figures the commands show over the picture now, as the canvas calls that
+// draw them ("Line 0 0 5 0"), in the order drawn; figures wholly off the picture
+// (left of it or above it) show nothing and are left out.
+inline std::vector<std::string> OverlayFigures(CommandCore& core) {
+  FakeCanvas overlay{400, 200};
+  core.PaintOverlay(overlay);
+  std::vector<std::string> figures;
+  for (const std::string& call : overlay.Calls) {
     std::istringstream in(call);
     std::string verb;
     in >> verb;
-    if (verb == "Clear") count.clear();
-    if (verb == "Mode") xorMode = call == "Mode Xor";
-    if (verb == "Pen") pen = call;
-    if (!xorMode || (verb != "Line" && verb != "Rectangle" && verb != "Ellipse" && verb != "Arc"))
+    if (verb != "Line" && verb != "Rectangle" && verb != "Ellipse" && verb != "Arc" && verb != "Pixel" &&
+        verb != "Text")
       continue;
     std::vector<int> v;
     for (int n; in >> n;) v.push_back(n);
@@ -96,12 +92,9 @@ inline std::vector<std::string> XorResidue(const FakeCanvas& canvas) {
       allLeft = allLeft && v[i] < 0;
       allAbove = allAbove && v[i + 1] < 0;
     }
-    if (!allLeft && !allAbove) ++count[pen + " | " + call];
+    if (!allLeft && !allAbove) figures.push_back(call);
   }
-  std::vector<std::string> odd;
-  for (const auto& [figure, n] : count)
-    if (n % 2) odd.push_back(figure);
-  return odd;
+  return figures;
 }
 
 }  // namespace qv::draw

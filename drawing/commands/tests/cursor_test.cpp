@@ -35,12 +35,10 @@ TEST_F(CursorTest, MarkFollowsTheCursorByStepAndLeavesAtTheEdges) {
     SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.osnap));
     core.OsnapFlags = c.osnap;
     Start(c.item);
-    canvas.Reset();
     Move(-150, 50);
     Move(0, 0);
     EXPECT_EQ(core.MousePointer, c.pointer);
-    std::vector<std::string> standing;
-    for (const std::string& f : XorResidue(canvas)) standing.push_back(f.substr(f.find("| ") + 2));
+    std::vector<std::string> standing = OverlayFigures(core);
     std::sort(standing.begin(), standing.end());
     std::vector<std::string> want = c.mark;
     std::sort(want.begin(), want.end());
@@ -51,39 +49,45 @@ TEST_F(CursorTest, MarkFollowsTheCursorByStepAndLeavesAtTheEdges) {
       if (!c.mark.empty()) EXPECT_EQ(d.Display.CursorMark.X, x < 0 ? -1000 : 200);
     }
     Move(0, 94);  // pixel y 6
-    EXPECT_TRUE(XorResidue(canvas).empty());
+    EXPECT_TRUE(OverlayFigures(core).empty());
   }
 }
 
-TEST_F(CursorTest, XorFiguresLeaveOnlyWhatTheCommandsDrew) {
+// The transient figures are never drawn into the picture: it only ever receives
+// the drawing, in copy mode; what the commands no longer show is simply gone.
+TEST_F(CursorTest, FiguresStayOffThePictureAndGoWithTheirStep) {
   Start("MnuDrawLine");
   canvas.Reset();
   Move(-20, -20);
   Click(0, 0);
   for (const double x : {10.0, 20.0, -197.0, 30.0}) Move(x, 40);
-  Click(30, 40);  // the line is added and drawn; the rubber line and crosshair go
-  std::vector<std::string> left = XorResidue(canvas);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(EndsWith(left[0], "| Line 200 100 230 60")) << left[0];
+  EXPECT_TRUE(canvas.Only("Line").empty());
+  const std::vector<std::string> rubber = OverlayFigures(core);
+  EXPECT_NE(std::find(rubber.begin(), rubber.end(), "Line 200 100 230 60"), rubber.end());
+  Click(30, 40);  // the line is added; the rubber line goes with the finished figure
+  EXPECT_EQ(canvas.Only("Line"), std::vector<std::string>{"Line 200 100 230 60"});
+  Move(0, 95);
+  EXPECT_TRUE(OverlayFigures(core).empty());
 
-  // A box dragged each way over nothing (a selection is highlighted in the mode in
-  // force), ended away from every mark.
+  // A box dragged each way over nothing, ended away from every mark.
   Button("Erase");
   Drag(-150, -60, -100, -20);
   Drag(150, 60, 100, 20);
   Move(0, 95);
-  EXPECT_EQ(XorResidue(canvas), left);
+  EXPECT_TRUE(OverlayFigures(core).empty());
 
-  // A snap marker shown and left behind when the cursor moves off the entity.
+  // A snap marker shown, and gone when the cursor moves off the entity.
   core.OsnapFlags = kSnapEnd;
   Start("MnuDrawCircle");
   Move(29, 39);
   EXPECT_EQ(d.Display.SnapMark.X, 230);
   EXPECT_EQ(d.Display.SnapMark.Y, 60);
   EXPECT_EQ(panels.panels[1], "30.000 , 40.000");
+  EXPECT_EQ(OverlayFigures(core), (std::vector<std::string>{"Line 230 40 230 80", "Line 210 60 250 60"}));
   Move(-100, 50);
   EXPECT_EQ(d.Display.SnapMark.X, -1000);
-  EXPECT_EQ(XorResidue(canvas), left);
+  EXPECT_TRUE(OverlayFigures(core).empty());
+  EXPECT_TRUE(canvas.Only("Mode Xor").empty());
 }
 
 TEST_F(CursorTest, RubberEndsOnTheSnapPoint) {
@@ -98,22 +102,29 @@ TEST_F(CursorTest, RubberEndsOnTheSnapPoint) {
 }
 
 TEST_F(CursorTest, CircleAndArcRubber) {
+  const auto only = [this](std::string_view verb) {
+    std::vector<std::string> out;
+    for (const std::string& f : OverlayFigures(core))
+      if (f.compare(0, verb.size(), verb) == 0) out.push_back(f);
+    return out;
+  };
   Start("MnuDrawCircle");
   Click(0, 0);
-  canvas.Reset();
   Move(25, 0);
   EXPECT_EQ(palette.boxes[0], "25.000");  // pixels, in the coordinate format
-  EXPECT_EQ(canvas.Only("Ellipse"), std::vector<std::string>{"Ellipse 175 75 225 125"});
+  EXPECT_EQ(only("Ellipse"), std::vector<std::string>{"Ellipse 175 75 225 125"});
+  Click(25, 0);  // the circle is added; its rubber goes
+  EXPECT_TRUE(only("Ellipse").empty());
+  EXPECT_EQ(canvas.Only("Ellipse").size(), 1u);
 
   Start("MnuDrawArc");
   Click(0, 0);
-  canvas.Reset();
   Move(10, 0);
-  EXPECT_TRUE(canvas.Only("Arc").empty());  // only the centre-to-cursor line
+  EXPECT_TRUE(only("Arc").empty());  // only the centre-to-cursor line
   Click(10, 0);
   Move(0, 10);
   // The rubber arc starts on the radial of the second click.
-  EXPECT_EQ(canvas.Only("Arc"), std::vector<std::string>{"Arc 190 90 210 110 210 100 200 90"});
+  EXPECT_EQ(only("Arc"), std::vector<std::string>{"Arc 190 90 210 110 210 100 200 90"});
   EXPECT_EQ(palette.boxes[0], "10.000");
 }
 

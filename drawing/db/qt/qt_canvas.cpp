@@ -66,6 +66,12 @@ void QtCanvas::SetFill(bool filled, Rgb color) {
     painter_.setBrush(Qt::NoBrush);
 }
 
+void QtCanvas::SetClip(int l, int t, int r, int b) {
+  painter_.setClipRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+}
+
+void QtCanvas::ResetClip() { painter_.setClipping(false); }
+
 void QtCanvas::Clear(Rgb color) {
   const auto mode = painter_.compositionMode();
   painter_.setCompositionMode(QPainter::CompositionMode_Source);

@@ -38,6 +38,8 @@ class QtCanvas : public Canvas {
   PenStyle GetPenStyle() const override { return style_; }
   Rgb GetPenColor() const override { return color_; }
   void SetFill(bool filled, Rgb color) override;
+  void SetClip(int l, int t, int r, int b) override;
+  void ResetClip() override;
   void Clear(Rgb color) override;
   void Line(int x1, int y1, int x2, int y2) override;
   void SetPixel(int x, int y, Rgb color) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fake_canvas.h"
@@ -317,6 +318,39 @@ TEST_F(DisplayTest, HighlightDrawsOnlyWhatWasSelectedSinceTheLastCall) {
   ClearSelection(d);
   EXPECT_EQ(d.Selection.SelectionShown, 0);
   EXPECT_EQ(d.Entities[2].Status, kVisible);
+}
+
+// A redraw shows the selection highlighted; an area redrawn gets what a full redraw
+// draws there, in the same order and style, and nothing else.
+TEST_F(DisplayTest, RedrawsShowTheSelectionAndAnAreaGetsWhatMeetsIt) {
+  Line(0, 0, 100, 50);
+  Line(300, 0, 350, 50);
+  Line(0, 50, 100, 0);
+  ZoomCmd(d, "Extents");
+  AddToSelection(d, 1);
+  canvas.Reset();
+  Redraw(d);
+  const std::vector<std::string>& calls = canvas.Calls;
+  const auto lines = canvas.Only("Line");
+  ASSERT_EQ(lines.size(), 3u);
+  const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  EXPECT_EQ(calls[static_cast<size_t>(at(lines[0]) - 1)], "Pen Dotted FFFFFF");
+  EXPECT_EQ(calls[static_cast<size_t>(at(lines[1]) - 1)], "Pen Solid FFFFFF");
+
+  const PixelBox first = EntityPixelBox(d, d.Entities[1]);
+  ASSERT_LE(first.X1, first.X2);
+  canvas.Reset();
+  RedrawArea(d, canvas, first);
+  // The area is cut to the picture.
+  EXPECT_EQ(canvas.Only("Clip"), (std::vector<std::string>{"Clip " + std::to_string(std::max(first.X1, 0)) + " " +
+                                                               std::to_string(first.Y1) + " " +
+                                                               std::to_string(first.X2 + 1) + " " +
+                                                               std::to_string(first.Y2 + 1),
+                                                           "Clip none"}));
+  EXPECT_EQ(canvas.Only("Clear").size(), 1u);
+  // The two crossing lines, in the order of the full redraw; the far one is left out.
+  EXPECT_EQ(canvas.Only("Line"), (std::vector<std::string>{lines[0], lines[2]}));
+  EXPECT_EQ(canvas.GetDrawMode(), DrawMode::Copy);
 }
 
 TEST_F(DisplayTest, ClosedPolylineRecordsItsClosingSide) {
