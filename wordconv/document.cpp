@@ -228,15 +228,32 @@ int TextEm(std::u32string_view text, bool bold) {
   return em;
 }
 
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 int WidestWordEm(std::u32string_view text, bool bold) {
   int widest = 0, word = 0;
-  for (char32_t c : text) {
-    if (c == U' ' || c == U'\t') {
-      word = 0;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = text[i];
+    if (c != U' ' && c != U'\t') {
+      word += CharAdvance(c, bold);
+      widest = std::max(widest, word);
+      ++i;
       continue;
     }
-    word += CharAdvance(c, bold);
-    widest = std::max(widest, word);
+    size_t end = i;
+    int blanks = 0;
+    while (end < text.size() && text[end] == U' ') blanks += CharAdvance(text[end++], bold);
+    // Blanks between the parts of a number (an angle "287 39 39.20", a ratio
+    // "1/ 321500") keep it one word: a number is read on one line.
+    const bool inNumber = end > i && i > 0 && end < text.size() && IsDigit(text[end]) &&
+                          (IsDigit(text[i - 1]) || text[i - 1] == U'/');
+    if (inNumber) {
+      word += blanks;
+    } else {
+      word = 0;
+      if (end == i) ++end;  // a TAB
+    }
+    i = end;
   }
   return widest;
 }

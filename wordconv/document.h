@@ -17,7 +17,9 @@ namespace qv::wordconv {
 // character the table does not know counts as one em.
 int CharAdvance(char32_t c, bool bold);
 // Width in twips of `text` at `points`, and of its widest word: the longest run
-// without a blank or TAB, which a word processor never breaks.
+// without a blank or TAB, which a word processor never breaks, where the blanks
+// between the parts of a number (an angle "287 39 39.20", a ratio "1/ 321500")
+// count as part of it, so that a column fitted to it shows the number on one line.
 int TextTwips(std::u32string_view text, double points, bool bold);
 int WidestWordTwips(std::u32string_view text, double points, bool bold);
 

@@ -293,9 +293,22 @@ void ExpectWordsFit(const Table& t, const Table::Layout& layout) {
 int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
 
 TEST(TableLayout, NarrowTablesKeepTheirSizeAndFittedWidths) {
-  // "5741671.48": nine digits and a point, 4750 thousandths of an em.
+  // At 50 pt a twip is a thousandth of an em: digits are half an em, a point
+  // and a blank a quarter.
+  const struct {
+    std::u32string text;
+    int word;
+  } words[] = {
+      {U"5741671.48", 4750},
+      {U"Chiều dài 5741671.48 m", 4750},
+      {U"287 39 39.20", 5250},  // an angle is read on one line
+      {U"1/ 321500", 4028},
+      {U"DC1 DC2", 1890},
+      {U"A 12", 1000},
+      {U"12\t34", 1000},
+  };
+  for (const auto& w : words) EXPECT_EQ(WidestWordTwips(w.text, 50, false), w.word) << Utf8(w.text);
   EXPECT_EQ(WidestWordTwips(U"5741671.48", 14, false), 1330);
-  EXPECT_EQ(WidestWordTwips(U"Chiều dài 5741671.48 m", 10, false), 950);
   EXPECT_EQ(TextTwips(U"ab cd", 10, false), TextTwips(U"ab", 10, false) + TextTwips(U" cd", 10, false));
   Table t = FilledTable(3, 3, U"5741671.48");
   t.SetAutoFit(true);
