@@ -5,10 +5,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace qv::wordconv {
+
+// Advance of a character in the document's font (Times New Roman, or Liberation
+// Serif that stands in for it with the same measures), in thousandths of an em,
+// never less than the face's own: a column sized by it holds its text. A
+// character the table does not know counts as one em.
+int CharAdvance(char32_t c, bool bold);
+// Width in twips of `text` at `points`, and of its widest word: the longest run
+// without a blank or TAB, which a word processor never breaks, where the blanks
+// between the parts of a number (an angle "287 39 39.20", a ratio "1/ 321500")
+// count as part of it, so that a column fitted to it shows the number on one line.
+int TextTwips(std::u32string_view text, double points, bool bold);
+int WidestWordTwips(std::u32string_view text, double points, bool bold);
 
 // Paragraph alignment codes: 0 left, 1 centred, 2 right, 3 justified.
 // Cell vertical alignment codes: 0 top, 1 centred, 3 bottom.
@@ -77,10 +90,30 @@ class Table {
   void SetAutoFit(bool on) { autoFit_ = on; }
   double FontSize() const { return fontSize_; }
   void SetFontSize(double points);
+  // Rows 1..n are header rows, repeated at the top of every page the table
+  // runs onto.
+  int HeaderRows() const { return headerRows_; }
+  void SetHeaderRows(int n) { headerRows_ = n < 0 ? 0 : (n > rows_ ? rows_ : n); }
 
-  // The widths written: fixed ones as they stand; the others estimated from the
-  // texts (automatic fit) or sharing the rest of `textWidth` equally.
-  std::vector<int> LayoutWidths(int textWidth) const;
+  // Room a cell needs beside its text: the left and right cell margins (108
+  // twips each) and the border lines.
+  static constexpr int kCellPadding = 2 * 108 + 40;
+  // A table too wide for the text width is set smaller, down to this size.
+  static constexpr double kMinFontSize = 9;
+
+  struct Layout {
+    std::vector<int> Widths;  // twips, per grid column
+    double FontSize = 0;      // points: the table's size, or a smaller one
+  };
+  // The widths and the font size written. No column is narrower than the
+  // widest word of its cells (a merged cell's words fit the columns it spans):
+  // a fixed width holds unless a word needs more. The other columns get their
+  // texts' widths (automatic fit) or share the rest of `textWidth`; when that is
+  // too wide they give up room down to their widest words; when even that does
+  // not fit, the table's font is made smaller, half a point at a time down to
+  // kMinFontSize. At that size the words still stay whole, and the table may be
+  // wider than `textWidth`.
+  Layout LayoutFor(int textWidth) const;
 
  private:
   size_t Index(int r, int c) const {
@@ -94,6 +127,7 @@ class Table {
   std::vector<int> widths_;
   bool autoFit_ = false;
   double fontSize_ = 0;
+  int headerRows_ = 0;
 };
 
 using Block = std::variant<Paragraph, Table>;

@@ -1,6 +1,5 @@
 // Office Open XML through libzip: the parts a word processor needs to open the
 // document (content types, relationships, body, styles), nothing more.
-#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "document.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv::wordconv {
 
@@ -95,7 +95,16 @@ std::string Border(const char* side, bool dotted) {
 }
 
 void WriteTableXml(std::string& out, const Table& t) {
-  const std::vector<int> widths = t.LayoutWidths(Document::kTextWidth);
+  const Table::Layout layout = t.LayoutFor(Document::kTextWidth);
+  const std::vector<int>& widths = layout.Widths;
+  // A table set smaller to fit the page: every paragraph shrinks with it.
+  const double size = t.FontSize() > 0 ? t.FontSize() : Document::kFontSize;
+  const auto writeParagraph = [&](const Paragraph& p) {
+    if (layout.FontSize == size) return WriteParagraphXml(out, p);
+    Paragraph smaller = p;
+    smaller.FontSize = (p.FontSize > 0 ? p.FontSize : Document::kFontSize) * layout.FontSize / size;
+    WriteParagraphXml(out, smaller);
+  };
   out += "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblBorders>";
   for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
     out += Border(side, false);
@@ -106,7 +115,10 @@ void WriteTableXml(std::string& out, const Table& t) {
   for (int w : widths) out += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
   out += "</w:tblGrid>";
   for (int r = 1; r <= t.Rows(); ++r) {
-    out += "<w:tr><w:trPr><w:jc w:val=\"center\"/></w:trPr>";
+    // Header rows are repeated at the top of each page the table runs onto.
+    out += "<w:tr><w:trPr>";
+    if (r <= t.HeaderRows()) out += "<w:tblHeader/>";
+    out += "<w:jc w:val=\"center\"/></w:trPr>";
     for (int c = 1; c <= t.Cols();) {
       int orow = 0, ocol = 0;
       t.SlotOrigin(r, c, orow, ocol);
@@ -131,11 +143,11 @@ void WriteTableXml(std::string& out, const Table& t) {
       out += VAlignValue(cell.VerticalAlignment);
       out += "\"/></w:tcPr>";
       if (orow == r) {
-        for (const Paragraph& p : cell.Paragraphs) WriteParagraphXml(out, p);
+        for (const Paragraph& p : cell.Paragraphs) writeParagraph(p);
       } else {
         Paragraph blank = cell.Paragraphs.front();
         blank.Text.clear();
-        WriteParagraphXml(out, blank);
+        writeParagraph(blank);
       }
       out += "</w:tc>";
       c += span;
@@ -216,56 +228,55 @@ bool WriteDocx(const Document& doc, const std::string& path, std::string* error)
     if (error) *error = why;
     return false;
   };
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.empty()) return fail("no file name");
-  // A fresh temporary name in the document's folder, renamed over it when complete.
-  std::string temp = (folder.empty() ? std::string() : folder) + "/." + name + ".XXXXXX";
-  {
-    std::vector<char> buf(temp.begin(), temp.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return fail(std::strerror(errno));
-    ::close(fd);
-    temp = buf.data();
-  }
+  // The package is built in memory and written as any result file is: into a
+  // temporary file beside `path`, renamed over it when complete, with the
+  // permissions the process's umask gives a new file.
   const std::string parts[][2] = {{"[Content_Types].xml", kContentTypes},
                                   {"_rels/.rels", kPackageRels},
                                   {"word/_rels/document.xml.rels", kDocumentRels},
                                   {"word/styles.xml", StylesXml()},
                                   {"word/document.xml", DocumentXml(doc)}};
-  int zerr = 0;
-  zip_t* za = zip_open(temp.c_str(), ZIP_TRUNCATE, &zerr);
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+  zip_t* za = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zerr) : nullptr;
   if (!za) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, zerr);
-    const std::string why = ZipMessage(&e);
-    zip_error_fini(&e);
-    std::remove(temp.c_str());
+    const std::string why = ZipMessage(&zerr);
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&zerr);
     return fail(why);
   }
+  zip_error_fini(&zerr);
+  zip_source_keep(buffer);  // the archive's bytes are read from it after closing
   for (const auto& part : parts) {
     zip_source_t* src = zip_source_buffer(za, part[1].data(), part[1].size(), 0);
     if (!src || zip_file_add(za, part[0].c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
       if (src) zip_source_free(src);
       const std::string why = zip_strerror(za);
       zip_discard(za);
-      std::remove(temp.c_str());
+      zip_source_free(buffer);
       return fail(why);
     }
   }
   if (zip_close(za) != 0) {
     const std::string why = zip_strerror(za);
     zip_discard(za);
-    std::remove(temp.c_str());
+    zip_source_free(buffer);
     return fail(why);
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    std::remove(temp.c_str());
-    return fail(why);
+  std::string bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  bool read = zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0;
+  if (read) {
+    bytes.resize(static_cast<size_t>(st.size));
+    read = zip_source_read(buffer, bytes.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_source_close(buffer);
   }
+  zip_source_free(buffer);
+  if (!read) return fail("the document could not be built");
+  errno = 0;
+  if (!WriteFileAtomic(path, bytes)) return fail(errno ? std::strerror(errno) : "cannot be replaced");
   return true;
 }
 

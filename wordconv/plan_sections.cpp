@@ -110,7 +110,7 @@ void CoordinateTable(WordSession& s, ReportFile& file, int& table, const char* s
   StageTexts(s.Rows, 1, {U("Số") + kCellBreak + U"TT", U("Tên điểm"), U("Tọa độ"), U"", U"",
                          U("Sai số vị trí điểm (m)"), U""});
   StageTexts(s.Rows, 2, {U"", U"", U"X (m)", U"Y (m)", U"Mx", U"My", U"Mp"});
-  const int n = StageDataRows(s, file, 2, 7, 8, nullptr, 9999, yield);
+  const int n = StageDataRows(s, file, 2, 7, 8, nullptr, std::numeric_limits<int>::max(), yield);
   s.AddTable(1, n, 7, s.Rows);
   s.FormatHeaderRows(2);
   s.SetCellsVerticalAlignment(1, 1, 2, 7, 1);
@@ -138,7 +138,7 @@ void RelativePositionTable(WordSession& s, ReportFile& file, int& table, int poi
   for (int g = 1; g <= points && !ended; ++g) {
     int size = 0;
     std::string line;
-    while (size < 9999) {
+    for (;;) {
       if (!file.TryReadLine(line)) {
         ended = true;
         break;

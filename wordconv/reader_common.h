@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,9 +76,11 @@ void StageTexts(TableRows& rows, int i, std::initializer_list<DocText> cells);
 // each line with at least `threshold` fields gives a row of fields 2 .. cols + 1,
 // converted to Unicode with their case kept. The first shorter line, or the end
 // of the report, ends the table; that line goes to `last`. At most `limit` rows
-// are read; `yield` lets the window run once per row. Returns the table's rows.
+// are read (a count the report gives; a table has no other bound); `yield` lets
+// the window run once per row. Returns the table's rows.
 int StageDataRows(WordSession& s, ReportFile& file, int first, int cols, int threshold,
-                  std::string* last = nullptr, int limit = 9999, bool yield = false);
+                  std::string* last = nullptr, int limit = std::numeric_limits<int>::max(),
+                  bool yield = false);
 
 void SetWidths(WordSession& s, std::initializer_list<double> centimetres);
 

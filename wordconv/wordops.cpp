@@ -253,6 +253,7 @@ void WordSession::FormatHeaderRows(int n) {
         p.Bold = true;
       }
     }
+  t.SetHeaderRows(n);
   // Fitting to the contents replaces the widths set so far.
   for (int c = 1; c <= t.Cols(); ++c) t.SetColumnWidth(c, 0);
   t.SetAutoFit(true);

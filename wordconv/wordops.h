@@ -138,8 +138,9 @@ class WordSession {
   void SetCellsVerticalAlignment(int r1, int c1, int r2, int c2, int alignment);
   // Width of column `col` of the last table: cm x 28.35 points.
   void SetColumnWidth(int col, double cm);
-  // Rows 1..n of the last table bold and centred; then its columns are fitted
-  // to their contents.
+  // Rows 1..n of the last table bold and centred, and repeated at the top of
+  // every page the table runs onto; then its columns are fitted to their
+  // contents.
   void FormatHeaderRows(int n);
   // The texts of the cells of the block turned from TCVN3 to Unicode.
   void ConvertCellRange(int r1, int c1, int r2, int c2, bool upper);

@@ -81,6 +81,7 @@ TEST(DocxReadBack, PageParagraphsTablesMergesAndBorders) {
       "P 0 |   a\tb <&> \"q\" è|\n"
       "P 2 |right|\n"
       "T 4x3 widths 851 2835 1701\n"
+      "  header 2\n"
       "  1,1 |Số/TT| 1,1B \n"
       "  1,2 |Tên điểm| 1B \n"
       "  1,3 |Độ cao| 1B \n"

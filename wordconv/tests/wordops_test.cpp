@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 
 #include "document.h"
 #include "readers.h"
@@ -235,6 +239,147 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(SessionTest, DocumentsTakeThePermissionsTheUmaskGives) {
+  const auto dir = std::filesystem::temp_directory_path() / ("wordmode_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}};
+  for (const auto& c : cases) {
+    const std::string path = (dir / "NET1.DOC").string();
+    const mode_t old = ::umask(c.umask);
+    s.OpenWordDocument(false);
+    s.WriteParagraph("x", 0);
+    s.SaveWordDocument(path, false, false);  // replaces the one before
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << c.umask;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Column widths and the table's size
+
+// A table of `rows` x `cols` holding `text` in every cell, the document's 14 pt
+// unless `points` is given.
+Table FilledTable(int rows, int cols, const std::u32string& text, double points = 0) {
+  Table t(rows, cols, Paragraph{});
+  if (points > 0) t.SetFontSize(points);
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= cols; ++c) t.SlotCell(r, c).Paragraphs.front().Text = text;
+  return t;
+}
+
+// Room for the widest word of every cell of the table at the laid-out size.
+void ExpectWordsFit(const Table& t, const Table::Layout& layout) {
+  for (int r = 1; r <= t.Rows(); ++r)
+    for (int c = 1; c <= t.Cols(); ++c) {
+      int orow = 0, ocol = 0;
+      t.SlotOrigin(r, c, orow, ocol);
+      if (orow != r || ocol != c) continue;
+      const TableCell& cell = t.SlotCell(r, c);
+      int room = -Table::kCellPadding;
+      for (int k = 0; k < cell.ColSpan; ++k) room += layout.Widths[static_cast<size_t>(c - 1 + k)];
+      for (const Paragraph& p : cell.Paragraphs)
+        EXPECT_LE(WidestWordTwips(p.Text, layout.FontSize, p.Bold), room) << r << "," << c;
+    }
+}
+
+int Sum(const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); }
+
+TEST(TableLayout, NarrowTablesKeepTheirSizeAndFittedWidths) {
+  // At 50 pt a twip is a thousandth of an em: digits are half an em, a point
+  // and a blank a quarter.
+  const struct {
+    std::u32string text;
+    int word;
+  } words[] = {
+      {U"5741671.48", 4750},
+      {U"Chiều dài 5741671.48 m", 4750},
+      {U"287 39 39.20", 5250},  // an angle is read on one line
+      {U"1/ 321500", 4028},
+      {U"DC1 DC2", 1890},
+      {U"A 12", 1000},
+      {U"12\t34", 1000},
+  };
+  for (const auto& w : words) EXPECT_EQ(WidestWordTwips(w.text, 50, false), w.word) << Utf8(w.text);
+  EXPECT_EQ(WidestWordTwips(U"5741671.48", 14, false), 1330);
+  EXPECT_EQ(TextTwips(U"ab cd", 10, false), TextTwips(U"ab", 10, false) + TextTwips(U" cd", 10, false));
+  Table t = FilledTable(3, 3, U"5741671.48");
+  t.SetAutoFit(true);
+  const Table::Layout layout = t.LayoutFor(Document::kTextWidth);
+  EXPECT_EQ(layout.FontSize, 14);
+  EXPECT_EQ(layout.Widths, std::vector<int>(3, 1330 + Table::kCellPadding));
+}
+
+TEST(TableLayout, WideTablesAreSetSmallerBeforeAWordBreaks) {
+  struct Case {
+    const char* what;
+    int cols;
+    std::vector<double> fixedCm;  // leading fixed columns
+    double size;                  // the table's own size; 0: the document's
+    double wantSize;
+    bool fitsText;  // within the text width
+  } cases[] = {
+      // Seven fitted columns of coordinates: 11 pt is the largest size at
+      // which all seven fit the text width.
+      {"seven fitted", 7, {}, 0, 11, true},
+      // The design columns of 2.5 cm keep their width: 12 pt fits the word
+      // into them; the 1.5 cm column cannot hold it even at 9 pt and widens.
+      {"fixed design columns", 5, {1.5, 2.5, 2.5, 2.5, 3.5}, 0, 12, true},
+      // A 10 pt table of eight columns goes down to 9.5 pt.
+      {"eight at 10 pt", 8, {}, 10, 9.5, true},
+      // Ten columns do not fit even at 9 pt: the words stay whole and the
+      // table is wider than the text.
+      {"ten", 10, {}, 0, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table t = FilledTable(4, c.cols, U"5741671.48", c.size);
+    t.SetAutoFit(true);
+    for (size_t k = 0; k < c.fixedCm.size(); ++k)
+      t.SetColumnWidth(static_cast<int>(k + 1), static_cast<int>(std::lround(c.fixedCm[k] * 28.35 * 20)));
+    const Table::Layout layout = t.LayoutFor(Document::kTextWidth);
+    EXPECT_EQ(layout.FontSize, c.wantSize);
+    EXPECT_EQ(Sum(layout.Widths) <= Document::kTextWidth, c.fitsText) << Sum(layout.Widths);
+    ExpectWordsFit(t, layout);
+    for (size_t k = 1; k < c.fixedCm.size(); ++k) EXPECT_EQ(layout.Widths[k], t.ColumnWidth(static_cast<int>(k + 1)));
+  }
+}
+
+TEST(TableLayout, ColumnsGiveUpRoomDownToTheirWords) {
+  // Two long sentences want more than the text width; they give up room,
+  // while the coordinates' column and two short columns under a merged
+  // heading keep their words whole: the heading's word widens its columns.
+  Table t(3, 4, Paragraph{});
+  const std::u32string sentence = U"a long sentence of many words that wants a whole line of its own";
+  t.SlotCell(2, 1).Paragraphs.front().Text = U"5741671.48";
+  t.SlotCell(2, 2).Paragraphs.front().Text = sentence;
+  t.SlotCell(3, 2).Paragraphs.front().Text = sentence + sentence;
+  t.SlotCell(2, 3).Paragraphs.front().Text = U"x";
+  t.SlotCell(2, 4).Paragraphs.front().Text = U"y";
+  t.SlotCell(1, 3).Paragraphs.front().Text = U"Unbreakable-heading-over-two-columns";
+  t.SlotCell(1, 3).Paragraphs.front().Bold = true;
+  ASSERT_TRUE(t.MergeSlots(1, 3, 1, 4));
+  t.SetAutoFit(true);
+  const Table::Layout layout = t.LayoutFor(Document::kTextWidth);
+  EXPECT_EQ(layout.FontSize, 14);
+  EXPECT_LE(Sum(layout.Widths), Document::kTextWidth);
+  EXPECT_GE(Sum(layout.Widths), Document::kTextWidth - 4);  // rounded down per column
+  EXPECT_EQ(layout.Widths[0], 1330 + Table::kCellPadding);  // wants no more than its word
+  EXPECT_GT(layout.Widths[2] + layout.Widths[3], 2 * (TextTwips(U"x", 14, false) + Table::kCellPadding) + 1000);
+  ExpectWordsFit(t, layout);
+  // Without fitting to contents the columns share the text width, and still
+  // hold their words.
+  t.SetAutoFit(false);
+  const Table::Layout shared = t.LayoutFor(Document::kTextWidth);
+  EXPECT_EQ(shared.FontSize, 14);
+  ExpectWordsFit(t, shared);
 }
 
 // ---------------------------------------------------------------------------
