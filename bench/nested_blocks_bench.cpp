@@ -1,14 +1,21 @@
-// Drawings of nested blocks, 10 wide and 2..7 deep (each block inserts the one before
-// ten times): read from DXF, zoomed to their extents, and a click on their first
-// square. The work follows the file's size (ten inserts more per level), not the
-// number of squares the nesting multiplies out to (ten times more per level).
+// Drawings of nested blocks, 10 wide and 2..8 deep (each block inserts the one before
+// ten times): read from DXF, measured and indexed at their extents, drawn there, and
+// a click on their first square. Reading, measuring and picking follow the file's
+// size (ten inserts more per level), not the number of squares the nesting multiplies
+// out to (ten times more per level); the redraw follows what the screen can show of
+// them.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <QImage>
+
+#include <memory>
 #include <string>
 
 #include "display.h"
 #include "dxfreader.h"
 #include "fake_canvas.h"
+#include "qt_canvas.h"
 
 namespace {
 
@@ -43,14 +50,9 @@ std::string NestedDxf(int depth) {
 }
 
 struct Nested {
-  FakeCanvas screen{1600, 962};
   Drawing d;
   std::string dxf;
-  explicit Nested(int depth) : dxf(NestedDxf(depth)) {
-    screen.Record = false;
-    d.Display.SetScreenSize(1600, 962);
-    d.Display.Picture = &screen;
-  }
+  explicit Nested(int depth) : dxf(NestedDxf(depth)) { d.Display.SetScreenSize(1600, 962); }
   void Load() {
     d.InitKestDrawing();
     ReadDxfBytes(d, dxf, "nested.dxf");
@@ -75,28 +77,60 @@ void BM_NestedBlocksLoad(benchmark::State& state) {
   for (auto _ : state) n.Load();
   Count(state, n);
 }
-BENCHMARK(BM_NestedBlocksLoad)->DenseRange(2, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedBlocksLoad)->DenseRange(2, 8)->Unit(benchmark::kMillisecond);
 
-// Zoom to the extents: extents, conversion, quadtree and the redraw (which draws at
-// most what the screen's pixels can show).
-void BM_NestedBlocksZoomExtents(benchmark::State& state) {
+// Zoom to the extents without a picture: extents, conversion and the quadtree.
+void BM_NestedBlocksExtents(benchmark::State& state) {
   Nested n(static_cast<int>(state.range(0)));
   n.Load();
   for (auto _ : state) ZoomCmd(n.d, "Extents");
   Count(state, n);
 }
-BENCHMARK(BM_NestedBlocksZoomExtents)->DenseRange(2, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedBlocksExtents)->DenseRange(2, 8)->Unit(benchmark::kMillisecond);
+
+// The redraw at the extents, on the recording canvas (counting) and on the Qt canvas
+// over an image: it draws what the screen shows, blocks within a pixel by one entity.
+void RedrawExtents(benchmark::State& state, Canvas& canvas) {
+  Nested n(static_cast<int>(state.range(0)));
+  n.Load();
+  ZoomCmd(n.d, "Extents");
+  for (auto _ : state) Redraw(n.d, canvas);
+  Count(state, n);
+}
+void BM_NestedBlocksRedraw(benchmark::State& state) {
+  FakeCanvas canvas(1600, 962);
+  canvas.Record = false;
+  RedrawExtents(state, canvas);
+  state.counters["calls"] = static_cast<double>(canvas.Count) / state.iterations();
+}
+BENCHMARK(BM_NestedBlocksRedraw)->DenseRange(2, 8)->Unit(benchmark::kMillisecond);
+void BM_NestedBlocksRedrawQtImage(benchmark::State& state) {
+  QImage image(1600, 962, QImage::Format_RGB32);
+  QtCanvas canvas(&image);
+  RedrawExtents(state, canvas);
+}
+BENCHMARK(BM_NestedBlocksRedrawQtImage)->DenseRange(2, 8)->Unit(benchmark::kMillisecond);
 
 void BM_NestedBlocksPick(benchmark::State& state) {
   Nested n(static_cast<int>(state.range(0)));
   n.Load();
   ZoomCmd(n.d, "Extents");
+  FakeCanvas screen(1600, 962);
+  screen.Record = false;
+  Redraw(n.d, screen);  // the picks search the nodes on the screen
   if (!n.Pick()) state.SkipWithError("the first square was not picked");
   for (auto _ : state) benchmark::DoNotOptimize(n.Pick());
   Count(state, n);
 }
-BENCHMARK(BM_NestedBlocksPick)->DenseRange(2, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NestedBlocksPick)->DenseRange(2, 8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -352,11 +352,12 @@ void DrawBlockEnt(Drawing& d, Canvas& c, const BlockPlacement& p, int32_t lineTy
 }
 
 // What a placed block draws on the screen, from its kept extent: nothing (wholly off
-// the screen), one pixel, or more. Blocks with texts or attributes draw more than
-// their extent (texts keep their own height) and always count as more.
+// the screen), one pixel (it is smaller than a pixel), or more. Blocks with texts or
+// attributes draw more than their extent (texts keep their own height) and always
+// count as more.
 enum class PlacedSize { kOffScreen, kOnePixel, kMore };
 
-PlacedSize SizeOnScreen(Drawing& d, int32_t block, const BlockPlacement& p) {
+PlacedSize SizeOnScreen(Drawing& d, int32_t block, const BlockPlacement& p, PixelPoint& centre) {
   const BlockVrtExtent* e = BlockExtentOf(d, block);
   VrtRect b;
   if (!e || e->HasText || !PlacedBlockBound(*e, p, b)) return PlacedSize::kMore;
@@ -367,11 +368,17 @@ PlacedSize SizeOnScreen(Drawing& d, int32_t block, const BlockPlacement& p) {
   constexpr int32_t kSlack = 3;
   if (x2 < -kSlack || y2 < -kSlack || x1 > s.ScreenWidth + kSlack || y1 > s.ScreenHeight + 2 + kSlack)
     return PlacedSize::kOffScreen;
-  return x1 == x2 && y1 == y2 ? PlacedSize::kOnePixel : PlacedSize::kMore;
+  // Smaller than a pixel across and down (wherever it falls between pixels).
+  const double pixel = s.ZoomDivisor;
+  if (static_cast<double>(b.X2) - b.X1 >= pixel || static_cast<double>(b.Y2) - b.Y1 >= pixel)
+    return PlacedSize::kMore;
+  centre = {s.VrtToScreenX(Nearest((static_cast<double>(b.X1) + b.X2) / 2)),
+            s.VrtToScreenY(Nearest((static_cast<double>(b.Y1) + b.Y2) / 2))};
+  return PlacedSize::kOnePixel;
 }
 
-// Whether a block entity sets a pixel even where its whole block lies in one pixel
-// (an arc that small is not drawn, a polyline needs a segment).
+// Whether a block entity sets a pixel even where its whole block is smaller than a
+// pixel (an arc that small is not drawn, a polyline needs a segment).
 bool SetsAPixel(Drawing& d, const EntityHeader& h) {
   switch (h.Kind) {
     case kPoint:
@@ -392,13 +399,14 @@ bool SetsAPixel(Drawing& d, const EntityHeader& h) {
 }
 
 // The entities of a placed block: BYBLOCK colour and line type take the insert's.
-// A block wholly off the screen draws nothing; one that falls within a single pixel
-// draws only its first entity that sets a pixel, which is what the screen shows of
-// it (a nested block of thousands of entities costs one).
+// A block wholly off the screen draws nothing; one smaller than a pixel draws the
+// pixel under its centre in the colour of its first entity that would set one (a
+// nested block of thousands of entities costs one pixel).
 void DrawBlockEntities(Drawing& d, Canvas& c, int32_t block, const BlockPlacement& p, int32_t lineType,
                        Rgb color, Rgb insertColor, int32_t insertLinetype, bool erase) {
   if (!d.IsBlockIndex(block)) return;
-  const PlacedSize size = SizeOnScreen(d, block, p);
+  PixelPoint centre;
+  const PlacedSize size = SizeOnScreen(d, block, p, centre);
   if (size == PlacedSize::kOffScreen) return;
   const BlockRecord& blk = d.Blocks[block];
   for (int32_t j = std::max(blk.FirstEntity, 1); j <= blk.LastEntity && j <= d.BlockEntityCount(); ++j) {
@@ -407,10 +415,14 @@ void DrawBlockEntities(Drawing& d, Canvas& c, int32_t block, const BlockPlacemen
     // Erasing (the background colour) erases the block's entities too.
     const Rgb col = erase ? color
                           : (d.CurrentEntity.Color == kColorByBlock ? insertColor : d.EntityColorRgb());
+    if (size == PlacedSize::kOnePixel && d.CurrentEntity.Kind != kInsert) {
+      c.SetPixel(centre.X, centre.Y, col);
+      return;
+    }
     const int32_t lt = lineType == -2 ? -2
                        : (d.CurrentEntity.LineType == kLinetypeByBlock ? insertLinetype : d.EntityLinetype());
     DrawBlockEnt(d, c, p, lt, col, erase);
-    if (size == PlacedSize::kOnePixel) return;
+    if (size == PlacedSize::kOnePixel) return;  // the nested block set the pixel
   }
 }
 

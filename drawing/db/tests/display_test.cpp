@@ -653,7 +653,7 @@ TEST_F(DisplayTest, NestedInsertsAreMeasuredDrawnAndPickedThroughTheirBlocks) {
   }
 }
 
-// A nested block wholly off the screen draws nothing; one within a single pixel draws
+// A nested block wholly off the screen draws nothing; one smaller than a pixel draws
 // only what sets that pixel.
 TEST_F(DisplayTest, NestedBlocksOffTheScreenOrWithinAPixelDrawLittle) {
   BeginBlock("DOTS");
@@ -665,7 +665,7 @@ TEST_F(DisplayTest, NestedBlocksOffTheScreenOrWithinAPixelDrawLittle) {
   Insert(2, 0, 0);
   Line(0, 0, 500, 100);
   ZoomCmd(d, "Extents");
-  // 500 units on 400 pixels: each DOTS falls within one pixel and sets it once.
+  // 500 units on 400 pixels: each DOTS is smaller than a pixel and sets one.
   EXPECT_EQ(DrawnLines(canvas, 1).size(), 0u);
   const std::vector<std::string> pixels = canvas.Only("Pixel");
   ASSERT_EQ(pixels.size(), 10u);
