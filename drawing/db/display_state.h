@@ -56,9 +56,9 @@ struct BlockVrtExtent {
   uint8_t State = 0;                        // 0 none, 1 being computed, 2 ready
   bool Empty = true;     // no entity has an extent
   bool HasText = false;  // texts or attributes: drawn at their own size, never culled
-  VrtRect Box;           // holds every drawn point while the nested scales are uniform
-  // No drawn point lies farther than this from the origin, whatever the nested
-  // rotations and scales (the bound for inserts whose scales differ).
+  VrtRect Box;           // holds every point drawn, in the block's own space
+  // No point drawn lies farther than this from the origin, however an insert turns
+  // and scales the block (the bound for inserts whose two scales differ).
   double Reach = 0;
 };
 
