@@ -22,9 +22,15 @@ struct BlockPlacement {
   double InsScaleX = 1, InsScaleY = 1;  // the insert's own scales (world)
   int Depth = 0;                 // nesting level, bounded against self-inserting blocks
 
-  // A block-local virtual point in the drawing's virtual space.
+  // A block-local virtual point in the drawing's virtual space. Unturned, the scaling
+  // alone (nested blocks place millions of points).
   void Place(int32_t& x, int32_t& y) const {
-    RotateScalePoint(0, 0, Rotation, ScaleX, ScaleY, x, y);
+    if (Rotation == 0) {
+      x = NearestInt32(x * ScaleX);
+      y = NearestInt32(y * ScaleY);
+    } else {
+      RotateScalePoint(0, 0, Rotation, ScaleX, ScaleY, x, y);
+    }
     x = Add(x, X);
     y = Add(y, Y);
   }
@@ -35,6 +41,16 @@ struct BlockPlacement {
 };
 
 inline constexpr int kMaxBlockNesting = 16;
+
+// The extent of a block's entities in its own virtual space, computed the first time
+// it is asked for after the block's entities were converted; null for an index that
+// names no block (or a block that inserts itself, while its extent is computed).
+const BlockVrtExtent* BlockExtentOf(Drawing& d, int32_t block);
+// A virtual box holding all that a block of extent `e` draws when placed by `p`:
+// the extent's box turned and scaled when the scales are equal, else the square
+// around the insert's point that its reach allows. False when the block has nothing
+// with an extent.
+bool PlacedBlockBound(const BlockVrtExtent& e, const BlockPlacement& p, VrtRect& box);
 
 // The placement of a drawing's insert (its virtual record) or of an insert nested in
 // a block placed by `outer` (its virtual record in the outer block's space). False

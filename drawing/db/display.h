@@ -38,6 +38,10 @@ void GetSelBox(Drawing& d, WindowRecord& box);
 void CalcBlockExt(Drawing& d, BlockRecord& block);
 // Virtual box of an entity from its virtual records.
 VrtRect GetEntVrtBox(Drawing& d, const EntityHeader& header);
+// The extents kept per block definition are computed again when next needed: call
+// after changing a closed block's entities or their records in place. (Closing a
+// block and converting the blocks' entities need no call.)
+void InvalidateBlockBoxes(Drawing& d);
 
 // ---------------- Selection and hit tests ----------------
 // Selection kinds: "Single" (a click; stops at the first entity added), "Window"

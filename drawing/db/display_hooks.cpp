@@ -140,9 +140,13 @@ void BlocksToVrt(Drawing& d) {
   const Point3D c = s.VrtWindow.Centre;
   const int32_t blocks = d.BlockCount();
   for (int32_t b = 1; b <= blocks; ++b) {
-    const BlockRecord& blk = d.Blocks[b];
+    BlockRecord& blk = d.Blocks[b];
     UseBlockWindow(s, blk.Window.Max.Y - blk.Window.Min.Y, blk.Window.Max.X - blk.Window.Min.X,
                    blk.Window.Centre);
+    // The window is fitted to the screen's proportions as they are now; the block
+    // keeps it, since drawing, boxes and hit tests scale its entities by its height.
+    blk.Window.Height = s.VrtWindow.Height;
+    blk.Window.Width = s.VrtWindow.Width;
     for (int32_t j = blk.FirstEntity < 1 ? 1 : blk.FirstEntity;
          j <= blk.LastEntity && j <= d.BlockEntityCount(); ++j) {
       d.CurrentEntity = d.BlockEntities[j];
@@ -152,6 +156,7 @@ void BlocksToVrt(Drawing& d) {
   s.VrtWindow.Height = h;
   s.VrtWindow.Width = w;
   s.VrtWindow.Centre = c;
+  ++s.BlockBoxGeneration;  // the blocks' kept extents are measured again
 }
 
 void BlockEntsToVrt(Drawing& d, const BlockRecord& block) {
@@ -171,6 +176,7 @@ void BlockEntsToVrt(Drawing& d, const BlockRecord& block) {
   s.VrtWindow.Height = h;
   s.VrtWindow.Width = w;
   s.VrtWindow.Centre = c;
+  ++s.BlockBoxGeneration;
 }
 
 void ConvertToVrtEnts(Drawing& d) {
@@ -207,6 +213,8 @@ void DisplayReset(Drawing& d) {
   s.VrtAttribs.assign(1, {});
   s.VrtInserts.assign(1, {});
   s.VrtVertices.assign(1, {});
+  s.BlockExtents.clear();
+  InvalidateBlockBoxes(d);
   s.VrtWindow.Min = {0, 0, 0};
   s.VrtWindow.Height = s.ScreenHeight;
   s.VrtWindow.Width = s.ScreenWidth;

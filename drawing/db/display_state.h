@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "quadtree.h"
@@ -45,6 +46,31 @@ struct VrtInsert {
   double Rotation = 0;  // radians
 };
 
+// What a block definition's entities take up in the block's own virtual space
+// (around its origin, in its units), nested inserts included. Kept per block so that
+// an insert's box, the culling of its drawing and its hit test use it instead of
+// walking the nested blocks again; valid for one conversion of the blocks.
+struct BlockVrtExtent {
+  uint32_t Generation = 0;                  // DisplayState::BlockBoxGeneration when computed
+  int32_t FirstEntity = 0, LastEntity = 0;  // the definition it was computed for
+  uint8_t State = 0;                        // 0 none, 1 being computed, 2 ready
+  bool Empty = true;     // no entity has an extent
+  bool HasText = false;  // texts or attributes: drawn at their own size, never culled
+  VrtRect Box;           // holds every point drawn, in the block's own space
+  // No point drawn lies farther than this from the origin, however an insert turns
+  // and scales the block (the bound for inserts whose two scales differ).
+  double Reach = 0;
+};
+
+// The world box of an insert nested in a block, in that block's coordinates (the
+// insert's own block under its scale and rotation, and its attributes' points).
+struct NestedInsertBox {
+  uint32_t Generation = 0;                  // DisplayState::NestedBoxGeneration when computed
+  int32_t FirstEntity = 0, LastEntity = 0;  // its block's definition when computed
+  uint8_t State = 0;                        // 1 being computed, 2 ready
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
 struct PixelPoint {
   int32_t X = 0, Y = 0;
 };
@@ -68,6 +94,12 @@ struct DisplayState : ViewState {
 
   // ---- Quadtree ----
   Quadtree Quads;
+
+  // ---- Extents of block definitions (see BlockVrtExtent, NestedInsertBox) ----
+  std::vector<BlockVrtExtent> BlockExtents;  // by block index
+  std::unordered_map<int32_t, NestedInsertBox> NestedInsertBoxes;  // by index in Inserts
+  uint32_t BlockBoxGeneration = 1;   // moves on whenever block entities are converted
+  uint32_t NestedBoxGeneration = 1;  // moves on when block definitions may have changed
 
   // ---- Drawing extents (world); the empty sentinel is 1E38 / -1E38 ----
   double ExtMinX = 0, ExtMaxX = 0, ExtMinY = 0, ExtMaxY = 0;

@@ -2,6 +2,9 @@
 // in virtual coordinates.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "block_place.h"
 #include "display.h"
@@ -95,11 +98,22 @@ void WorldArcBox(WorldAcc& acc, const Point3D& c, double r, double a, double e) 
 }
 
 bool InsEntBox(Drawing& d, const EntityHeader& h, WorldAcc& acc, const Point3D& base,
-               const InsertRecord& ins, int depth);
+               const InsertRecord& ins);
 
-// The world box of an insert's block, before the insert's translation; false when
-// the block has no entities (the stored window is used).
-void InsertBox(Drawing& d, const InsertRecord& ins, WorldAcc& out, int depth) {
+// An insert's box from its block's stored window (a block without entities, or one
+// that inserts itself), moved by the insert's translation.
+void WindowInsertBox(const InsertRecord& ins, const BlockRecord& blk, const WindowRecord& w, WorldAcc& out) {
+  const double tx = ins.InsPoint.X - blk.BasePoint.X, ty = ins.InsPoint.Y - blk.BasePoint.Y;
+  out.mnX = tx + w.Min.X;
+  out.mnY = ty + w.Min.Y;
+  out.mxX = tx + w.Max.X;
+  out.mxY = ty + w.Max.Y;
+}
+
+// The world box of an insert: its block's entities under its scale and rotation,
+// then its translation. A nested insert among them counts by its own box (kept per
+// nested insert), so no block is walked more than one level down.
+void InsertBox(Drawing& d, const InsertRecord& ins, WorldAcc& out) {
   if (!d.IsBlockIndex(ins.BlockIndex)) {
     out.mnX = out.mxX = ins.InsPoint.X;
     out.mnY = out.mxY = ins.InsPoint.Y;
@@ -107,7 +121,7 @@ void InsertBox(Drawing& d, const InsertRecord& ins, WorldAcc& out, int depth) {
   }
   const BlockRecord& blk = d.Blocks[ins.BlockIndex];
   WindowRecord w = blk.Window;
-  if (blk.LastEntity >= blk.FirstEntity && depth < kMaxBlockNesting) {
+  if (blk.LastEntity >= blk.FirstEntity) {
     WorldAcc win;
     win.Empty();
     const EntityHeader saved = d.CurrentEntity;
@@ -115,7 +129,7 @@ void InsertBox(Drawing& d, const InsertRecord& ins, WorldAcc& out, int depth) {
       d.CurrentEntity = d.BlockEntities[j];
       WorldAcc b;
       const EntityHeader h = d.CurrentEntity;
-      if (InsEntBox(d, h, b, blk.BasePoint, ins, depth + 1)) {
+      if (InsEntBox(d, h, b, blk.BasePoint, ins)) {
         WindowRecord bb;
         b.Finish(bb);
         win.Widen(bb.Min);
@@ -126,15 +140,86 @@ void InsertBox(Drawing& d, const InsertRecord& ins, WorldAcc& out, int depth) {
     w.Min = {win.mnX, win.mnY, 0};
     w.Max = {win.mxX, win.mxY, 0};
   }
-  const double tx = ins.InsPoint.X - blk.BasePoint.X, ty = ins.InsPoint.Y - blk.BasePoint.Y;
-  out.mnX = tx + w.Min.X;
-  out.mnY = ty + w.Min.Y;
-  out.mxX = tx + w.Max.X;
-  out.mxY = ty + w.Max.Y;
+  WindowInsertBox(ins, blk, w, out);
+}
+
+// The box a nested insert takes in its outer block: the insert's box widened by its
+// attributes' alignment points.
+void NestedInsertBoxOf(Drawing& d, const InsertRecord& n, bool walk, WorldAcc& out) {
+  if (walk || !d.IsBlockIndex(n.BlockIndex))
+    InsertBox(d, n, out);
+  else
+    WindowInsertBox(n, d.Blocks[n.BlockIndex], d.Blocks[n.BlockIndex].Window, out);
+  if (d.IsBlockIndex(n.BlockIndex) && (d.Blocks[n.BlockIndex].Flags & 2) != 0)
+    for (int32_t a = std::max(n.FirstAttrib, 1); a <= n.LastAttrib && a <= d.AttribCount(); ++a)
+      out.Widen(d.Attribs[a].AlignPoint);
+}
+
+// The kept box of nested insert `i`, computed (with every nested insert below it)
+// when missing; null while it is being computed (a block that inserts itself).
+// Walks an explicit stack, so deep nesting costs no call depth.
+const NestedInsertBox* NestedBoxOf(Drawing& d, int32_t i) {
+  DisplayState& s = d.Display;
+  auto& memo = s.NestedInsertBoxes;
+  const auto blockRange = [&d](int32_t k) {
+    const int32_t b = d.Inserts[k].BlockIndex;
+    return d.IsBlockIndex(b) ? std::pair(d.Blocks[b].FirstEntity, d.Blocks[b].LastEntity) : std::pair(0, 0);
+  };
+  const auto state = [&](int32_t k) -> int {
+    const auto it = memo.find(k);
+    if (it == memo.end() || it->second.Generation != s.NestedBoxGeneration) return 0;
+    const auto range = blockRange(k);
+    return it->second.FirstEntity == range.first && it->second.LastEntity == range.second ? it->second.State : 0;
+  };
+  if (const int st = state(i); st != 0) return st == 2 ? &memo.find(i)->second : nullptr;
+
+  struct Frame {
+    int32_t insert, next;
+  };
+  std::vector<Frame> stack;
+  const auto begin = [&](int32_t k) {
+    NestedInsertBox& e = memo[k];
+    e = {};
+    e.Generation = s.NestedBoxGeneration;
+    std::tie(e.FirstEntity, e.LastEntity) = blockRange(k);
+    e.State = 1;
+    stack.push_back({k, std::max(e.FirstEntity, 1)});
+  };
+  begin(i);
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const int32_t k = f.insert;
+    int32_t pending = 0;
+    if (const int32_t b = d.Inserts[k].BlockIndex; d.IsBlockIndex(b)) {
+      const int32_t last = std::min(d.Blocks[b].LastEntity, d.BlockEntityCount());
+      for (; f.next <= last; ++f.next) {
+        const EntityHeader& h = d.BlockEntities[f.next];
+        if (h.Kind == kInsert && h.Index >= 1 && h.Index <= d.InsertCount() && state(h.Index) == 0) {
+          pending = h.Index;
+          break;
+        }
+      }
+    }
+    if (pending != 0) {
+      begin(pending);
+      continue;
+    }
+    // Every nested insert of this one's block is kept now (or is this one again).
+    WorldAcc acc;
+    NestedInsertBoxOf(d, d.Inserts[k], true, acc);
+    NestedInsertBox& e = memo[k];
+    e.MinX = acc.mnX;
+    e.MinY = acc.mnY;
+    e.MaxX = acc.mxX;
+    e.MaxY = acc.mxY;
+    e.State = 2;
+    stack.pop_back();
+  }
+  return &memo.find(i)->second;
 }
 
 bool InsEntBox(Drawing& d, const EntityHeader& h, WorldAcc& acc, const Point3D& base,
-               const InsertRecord& ins, int depth) {
+               const InsertRecord& ins) {
   const auto T = [&](Point3D p) {
     TransformPointAboutBase(base, ins.Rotation, ins.ScaleX, ins.ScaleY, p);
     return p;
@@ -205,14 +290,17 @@ bool InsEntBox(Drawing& d, const EntityHeader& h, WorldAcc& acc, const Point3D& 
     }
     case kInsert: {
       if (i < 1 || i > d.InsertCount()) return false;
-      const InsertRecord& n = d.Inserts[i];
-      // The nested insert in the outer block's coordinates, then carried by the
-      // outer insert like any other point set.
+      // The nested insert's box in the outer block's coordinates, then carried by
+      // the outer insert like any other point set.
       WorldAcc inner;
-      InsertBox(d, n, inner, depth);
-      if (d.IsBlockIndex(n.BlockIndex) && (d.Blocks[n.BlockIndex].Flags & 2) != 0)
-        for (int32_t a = std::max(n.FirstAttrib, 1); a <= n.LastAttrib && a <= d.AttribCount(); ++a)
-          inner.Widen(d.Attribs[a].AlignPoint);
+      if (const NestedInsertBox* m = NestedBoxOf(d, i)) {
+        inner.mnX = m->MinX;
+        inner.mnY = m->MinY;
+        inner.mxX = m->MaxX;
+        inner.mxY = m->MaxY;
+      } else {
+        NestedInsertBoxOf(d, d.Inserts[i], false, inner);  // a block inside itself
+      }
       acc.Empty();
       const Point3D corners[4] = {{inner.mnX, inner.mnY, 0}, {inner.mxX, inner.mnY, 0},
                                   {inner.mxX, inner.mxY, 0}, {inner.mnX, inner.mxY, 0}};
@@ -284,7 +372,7 @@ bool GetEntBox(Drawing& d, const EntityHeader& header, WindowRecord& box) {
     case kInsert: {
       if (i < 1 || i > d.InsertCount()) return false;
       const InsertRecord& ins = d.Inserts[i];
-      InsertBox(d, ins, acc, 0);
+      InsertBox(d, ins, acc);
       if (d.IsBlockIndex(ins.BlockIndex) && (d.Blocks[ins.BlockIndex].Flags & 2) != 0)
         for (int32_t a = std::max(ins.FirstAttrib, 1); a <= ins.LastAttrib && a <= d.AttribCount(); ++a) {
           const AttribRecord& t = d.Attribs[a];
@@ -511,7 +599,13 @@ VrtRect BlockEntVrtBox(Drawing& d, const EntityHeader& h, const BlockPlacement& 
       BlockPlacement np;
       if (!PlaceNestedInsert(d, s.VrtInserts[i], p, np)) break;
       acc.Empty();
-      const bool any = PlacedBlockBox(d, s.VrtInserts[i].Block, np, acc);
+      // The nested block by its kept extent, not by walking it again.
+      bool any = false;
+      if (const BlockVrtExtent* e = BlockExtentOf(d, s.VrtInserts[i].Block)) {
+        VrtRect b;
+        any = PlacedBlockBound(*e, np, b);
+        if (any) acc.Widen(b);
+      }
       const InsertRecord& n = d.Inserts[i];
       bool attribs = false;
       if ((d.Blocks[s.VrtInserts[i].Block].Flags & 2) != 0)
@@ -530,7 +624,164 @@ VrtRect BlockEntVrtBox(Drawing& d, const EntityHeader& h, const BlockPlacement& 
   return {};
 }
 
+// The farthest corner of a virtual box from the origin.
+double FarthestCorner(const VrtRect& b) {
+  const double x = std::max(std::fabs(double(b.X1)), std::fabs(double(b.X2)));
+  const double y = std::max(std::fabs(double(b.Y1)), std::fabs(double(b.Y2)));
+  return std::hypot(x, y);
+}
+
+// Rounding of the placed points (each placement rounds once) stays within this many
+// virtual units of a kept box.
+constexpr double kExtentMargin = 2;
+
 }  // namespace
+
+void InvalidateBlockBoxes(Drawing& d) {
+  DisplayState& s = d.Display;
+  ++s.BlockBoxGeneration;
+  ++s.NestedBoxGeneration;
+  s.NestedInsertBoxes.clear();
+}
+
+bool PlacedBlockBound(const BlockVrtExtent& e, const BlockPlacement& p, VrtRect& box) {
+  if (e.Empty) return false;
+  if (p.ScaleX == p.ScaleY) {
+    // Equal scales commute with every turn inside: the content is the kept box's
+    // content turned, scaled and moved.
+    const int32_t c[4][2] = {{e.Box.X1, e.Box.Y1}, {e.Box.X2, e.Box.Y1}, {e.Box.X2, e.Box.Y2}, {e.Box.X1, e.Box.Y2}};
+    double mnX = 0, mnY = 0, mxX = 0, mxY = 0;
+    for (int k = 0; k < 4; ++k) {
+      int32_t x = c[k][0], y = c[k][1];
+      p.Place(x, y);
+      if (k == 0 || x < mnX) mnX = x;
+      if (k == 0 || x > mxX) mxX = x;
+      if (k == 0 || y < mnY) mnY = y;
+      if (k == 0 || y > mxY) mxY = y;
+    }
+    const double m = kExtentMargin + 1;
+    box = {Nearest(mnX - m), Nearest(mnY - m), Nearest(mxX + m), Nearest(mxY + m)};
+  } else {
+    // Unequal scales do not commute with the turns of nested inserts: only the
+    // distance from the insert's point is known.
+    const double r = std::max(std::fabs(p.ScaleX), std::fabs(p.ScaleY)) * e.Reach + kExtentMargin + 1;
+    box = {Nearest(p.X - r), Nearest(p.Y - r), Nearest(p.X + r), Nearest(p.Y + r)};
+  }
+  return true;
+}
+
+const BlockVrtExtent* BlockExtentOf(Drawing& d, int32_t block) {
+  if (!d.IsBlockIndex(block)) return nullptr;
+  DisplayState& s = d.Display;
+  std::vector<BlockVrtExtent>& ext = s.BlockExtents;
+  if (ext.size() < static_cast<size_t>(d.BlockCount()) + 1) ext.resize(static_cast<size_t>(d.BlockCount()) + 1);
+  const auto state = [&](int32_t b) -> int {
+    const BlockVrtExtent& e = ext[static_cast<size_t>(b)];
+    const BlockRecord& r = d.Blocks[b];
+    return e.Generation == s.BlockBoxGeneration && e.FirstEntity == r.FirstEntity && e.LastEntity == r.LastEntity
+               ? e.State
+               : 0;
+  };
+  if (const int st = state(block); st != 0) return st == 2 ? &ext[static_cast<size_t>(block)] : nullptr;
+
+  // Each block is measured once, its nested blocks first (an explicit stack: deep
+  // nesting costs no call depth). A nested insert counts by its block's extent
+  // placed in this block's space.
+  struct Frame {
+    int32_t block, next;
+    VrtAcc acc;
+    double reach = 0;
+    bool any = false, text = false;
+  };
+  std::vector<Frame> stack;
+  const auto begin = [&](int32_t b) {
+    BlockVrtExtent& e = ext[static_cast<size_t>(b)];
+    e = {};
+    e.Generation = s.BlockBoxGeneration;
+    e.FirstEntity = d.Blocks[b].FirstEntity;
+    e.LastEntity = d.Blocks[b].LastEntity;
+    e.State = 1;
+    Frame f{b, std::max(e.FirstEntity, 1), {}, 0, false, false};
+    f.acc.Empty();
+    stack.push_back(f);
+  };
+  const BlockPlacement identity;  // the block's own space
+  begin(block);
+  const EntityHeader saved = d.CurrentEntity;
+  while (!stack.empty()) {
+    const size_t top = stack.size() - 1;
+    const int32_t b = stack[top].block;
+    const int32_t last = std::min(d.Blocks[b].LastEntity, d.BlockEntityCount());
+    const double height = d.Blocks[b].Window.Height;
+    bool pushed = false;
+    for (; stack[top].next <= last; ++stack[top].next) {
+      Frame& f = stack[top];
+      const EntityHeader h = d.BlockEntities[f.next];
+      const auto widen = [&f](const VrtRect& r) {
+        f.acc.Widen(r);
+        f.reach = std::max(f.reach, FarthestCorner(r));
+        f.any = true;
+      };
+      if (h.Kind != kInsert) {
+        if (h.Kind == kText) f.text = true;
+        d.CurrentEntity = h;
+        bool ok = false;
+        const VrtRect r = BlockEntVrtBox(d, h, identity, ok);
+        if (ok) widen(r);
+        continue;
+      }
+      if (h.Index < 1 || h.Index >= static_cast<int32_t>(s.VrtInserts.size()) || h.Index > d.InsertCount()) continue;
+      const VrtInsert& n = s.VrtInserts[h.Index];
+      if (!d.IsBlockIndex(n.Block)) continue;
+      const int st = state(n.Block);
+      if (st == 0) {
+        begin(n.Block);
+        pushed = true;
+        break;
+      }
+      // The nested insert's placement within this block: its scales carry the
+      // nested block's units into this block's.
+      BlockPlacement local;
+      local.X = n.X;
+      local.Y = n.Y;
+      local.Rotation = n.Rotation;
+      const double ratio = height != 0 ? d.Blocks[n.Block].Window.Height / height : 0;
+      local.ScaleX = n.ScaleX * ratio;
+      local.ScaleY = n.ScaleY * ratio;
+      const BlockVrtExtent& inner = ext[static_cast<size_t>(n.Block)];
+      VrtRect r;
+      if (st == 2 && std::isfinite(local.ScaleX) && std::isfinite(local.ScaleY) && PlacedBlockBound(inner, local, r)) {
+        f.acc.Widen(r);
+        f.reach = std::max(f.reach, std::hypot(double(n.X), double(n.Y)) +
+                                        std::max(std::fabs(local.ScaleX), std::fabs(local.ScaleY)) * inner.Reach +
+                                        kExtentMargin);
+        f.any = true;
+        f.text = f.text || inner.HasText;
+      } else {
+        // A block without extent (or one inside itself) counts by the insert's point.
+        widen({n.X, n.Y, n.X, n.Y});
+      }
+      const InsertRecord& ins = d.Inserts[h.Index];
+      if ((d.Blocks[n.Block].Flags & 2) != 0)
+        for (int32_t a = std::max(ins.FirstAttrib, 1);
+             a <= ins.LastAttrib && a < static_cast<int32_t>(s.VrtAttribs.size()); ++a) {
+          f.text = true;
+          widen({s.VrtAttribs[a].InsX, s.VrtAttribs[a].InsY, s.VrtAttribs[a].InsX, s.VrtAttribs[a].InsY});
+        }
+    }
+    if (pushed) continue;
+    const Frame& f = stack[top];
+    BlockVrtExtent& e = ext[static_cast<size_t>(b)];
+    e.Empty = !f.any;
+    e.HasText = f.text;
+    e.Box = f.any ? f.acc.Rect() : VrtRect{};
+    e.Reach = f.reach;
+    e.State = 2;
+    stack.pop_back();
+  }
+  d.CurrentEntity = saved;
+  return &ext[static_cast<size_t>(block)];
+}
 
 bool PlaceInsert(const Drawing& d, const VrtInsert& v, BlockPlacement& p) {
   if (!d.IsBlockIndex(v.Block)) return false;

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int32_t kGdiLimit = 32767;
 
+// Pixel sums saturate like the transforms that give the pixels: a far point stays far
+// and never wraps onto the screen.
+int32_t Sum(int64_t a, int64_t b) { return BlockPlacement::Add(a, b); }
+
 PenStyle PenFor(int32_t lineType) { return lineType == -2 ? PenStyle::Dotted : PenStyle::Solid; }
 
 void DrawCircleGdi(Canvas& c, int32_t lineType, Rgb color, int32_t l, int32_t t, int32_t r, int32_t b) {
@@ -23,7 +27,7 @@ void DrawCircleGdi(Canvas& c, int32_t lineType, Rgb color, int32_t l, int32_t t,
     return;
   c.SetPen(PenFor(lineType), color);
   if (l == r && t == b)
-    c.Ellipse(l, t, l + 2, t + 2);
+    c.Ellipse(l, t, Sum(l, 2), Sum(t, 2));
   else
     c.Ellipse(l, t, r, b);
 }
@@ -34,7 +38,7 @@ void DrawArcGdi(Canvas& c, int32_t lineType, Rgb color, int32_t l, int32_t t, in
     return;
   c.SetPen(PenFor(lineType), color);
   if (std::llabs(static_cast<int64_t>(l) - r) <= 2)
-    c.Ellipse(l, t, l + 2, t + 2);
+    c.Ellipse(l, t, Sum(l, 2), Sum(t, 2));
   else
     c.Arc(l, t, r, b, xs, ys, xe, ye);
 }
@@ -137,14 +141,14 @@ void DrawLTypeLine(Drawing& d, Canvas& c, int32_t lineType, Rgb color, int32_t x
   }
   const int64_t rest = L - count * P;
   const double l1 = len[1];
-  SolidSegment(c, color, x1, y1, x1 + Nearest((rest + l1) * cosA) / 2, y1 + Nearest((rest + l1) * sinA) / 2);
+  SolidSegment(c, color, x1, y1, Sum(x1, Nearest((rest + l1) * cosA) / 2), Sum(y1, Nearest((rest + l1) * sinA) / 2));
   int32_t x0, y0;
   if (rest < l1) {
-    x0 = x1 - Nearest((l1 - rest) * cosA) / 2;
-    y0 = y1 - Nearest((l1 - rest) * sinA) / 2;
+    x0 = Sum(x1, -static_cast<int64_t>(Nearest((l1 - rest) * cosA) / 2));
+    y0 = Sum(y1, -static_cast<int64_t>(Nearest((l1 - rest) * sinA) / 2));
   } else {
-    x0 = x1 + Nearest((rest - l1) * cosA) / 2;
-    y0 = y1 + Nearest((rest - l1) * sinA) / 2;
+    x0 = Sum(x1, Nearest((rest - l1) * cosA) / 2);
+    y0 = Sum(y1, Nearest((rest - l1) * sinA) / 2);
   }
   len[1] = -len[1];
   DrawLTypePattern(d, c, lt, color, x0, y0, cosA, sinA, len, xo, yo);
@@ -161,11 +165,12 @@ void DrawTextBox(Canvas& c, int32_t x, int32_t y, int32_t rotation, int32_t heig
   c.SetPen(PenStyle::Solid, color);
   if (rotation == 0) {
     const int32_t w = width == 0 ? 2 : width, h = height == 0 ? 2 : height;
-    c.Rectangle(x, y, x + w, y - h);
+    c.Rectangle(x, y, Sum(x, w), Sum(y, -static_cast<int64_t>(h)));
     return;
   }
   const float angle = static_cast<float>(rotation * kDrawPi / 1800);
-  int32_t k[4][2] = {{x, y}, {x + width, y}, {x + width, y - height}, {x, y - height}};
+  const int32_t xr = Sum(x, width), yt = Sum(y, -static_cast<int64_t>(height));
+  int32_t k[4][2] = {{x, y}, {xr, y}, {xr, yt}, {x, yt}};
   for (auto& p : k) RotateScalePoint(x, y, angle, 1, 1, p[0], p[1]);
   for (int i = 0; i < 4; ++i) c.Line(k[i][0], k[i][1], k[(i + 1) % 4][0], k[(i + 1) % 4][1]);
 }
@@ -206,9 +211,12 @@ void DrawMeasuredText(Drawing& d, Canvas& c, Rgb color, Record& rec, VrtText& v,
               StyleFont(d, std::is_same_v<Record, TextRecord> ? rec.StyleIndex : (rec.StyleIndex & 0xFF)),
               rec.Justify, height, width, factor, rec.Rotation);
   rec.Width = s.ScreenToWorldLength(width);
+  v.Width = s.WorldToVrtLength(rec.Width);
+  // A fit or aligned text starts at its own insertion point, which the drawing only
+  // reads: written back, the whole pixel would move the text at every redraw.
+  if (rec.Justify == kJustifyFit || rec.Justify == kJustifyAlign) return;
   rec.InsPoint.X = s.ScreenToWorldX(s.ScreenPointX);
   rec.InsPoint.Y = s.ScreenToWorldY(s.ScreenPointY);
-  v.Width = s.WorldToVrtLength(rec.Width);
   if (virtualFromWorld) {
     v.InsX = s.WorldToVrtX(rec.InsPoint.X);
     v.InsY = s.WorldToVrtY(rec.InsPoint.Y);
@@ -295,16 +303,18 @@ void DrawBlockEnt(Drawing& d, Canvas& c, const BlockPlacement& p, int32_t lineTy
       const int32_t y = circle ? s.VrtCircles[i].Y : s.VrtArcs[i].Y;
       const int32_t R = circle ? s.VrtCircles[i].R : s.VrtArcs[i].R;
       const PixelPoint q = px(x, y);
-      const int32_t r = s.VrtToScreenLength(R);
-      const int32_t rx = Nearest(p.ScaleX * r), ry = Nearest(p.ScaleY * r);
+      const int32_t rpx = s.VrtToScreenLength(R);
+      const int32_t rx = Nearest(p.ScaleX * rpx), ry = Nearest(p.ScaleY * rpx);
+      const int32_t l = Sum(q.X, -static_cast<int64_t>(rx)), t = Sum(q.Y, -static_cast<int64_t>(ry));
+      const int32_t r = Sum(q.X, rx), b = Sum(q.Y, ry);
       if (circle) {
-        DrawCircleGdi(c, lineType, color, q.X - rx, q.Y - ry, q.X + rx, q.Y + ry);
+        DrawCircleGdi(c, lineType, color, l, t, r, b);
         return;
       }
       const VrtArc& a = s.VrtArcs[i];
       const PixelPoint st = px(a.StartX, a.StartY), en = px(a.EndX, a.EndY);
       if (std::llabs(static_cast<int64_t>(st.X) - en.X) <= 2) return;
-      DrawArcGdi(c, lineType, color, q.X - rx, q.Y - ry, q.X + rx, q.Y + ry, st.X, st.Y, en.X, en.Y);
+      DrawArcGdi(c, lineType, color, l, t, r, b, st.X, st.Y, en.X, en.Y);
       return;
     }
     case kText: {
@@ -341,19 +351,78 @@ void DrawBlockEnt(Drawing& d, Canvas& c, const BlockPlacement& p, int32_t lineTy
   }
 }
 
+// What a placed block draws on the screen, from its kept extent: nothing (wholly off
+// the screen), one pixel (it is smaller than a pixel), or more. Blocks with texts or
+// attributes draw more than their extent (texts keep their own height) and always
+// count as more.
+enum class PlacedSize { kOffScreen, kOnePixel, kMore };
+
+PlacedSize SizeOnScreen(Drawing& d, int32_t block, const BlockPlacement& p, PixelPoint& centre) {
+  const BlockVrtExtent* e = BlockExtentOf(d, block);
+  VrtRect b;
+  if (!e || e->HasText || !PlacedBlockBound(*e, p, b)) return PlacedSize::kMore;
+  const DisplayState& s = d.Display;
+  const int32_t x1 = s.VrtToScreenX(b.X1), x2 = s.VrtToScreenX(b.X2);
+  const int32_t y1 = s.VrtToScreenY(b.Y1), y2 = s.VrtToScreenY(b.Y2);
+  // A pixel or two of slack: tiny circles are drawn 2 pixels wide.
+  constexpr int32_t kSlack = 3;
+  if (x2 < -kSlack || y2 < -kSlack || x1 > s.ScreenWidth + kSlack || y1 > s.ScreenHeight + 2 + kSlack)
+    return PlacedSize::kOffScreen;
+  // Smaller than a pixel across and down (wherever it falls between pixels).
+  const double pixel = s.ZoomDivisor;
+  if (static_cast<double>(b.X2) - b.X1 >= pixel || static_cast<double>(b.Y2) - b.Y1 >= pixel)
+    return PlacedSize::kMore;
+  centre = {s.VrtToScreenX(Nearest((static_cast<double>(b.X1) + b.X2) / 2)),
+            s.VrtToScreenY(Nearest((static_cast<double>(b.Y1) + b.Y2) / 2))};
+  return PlacedSize::kOnePixel;
+}
+
+// Whether a block entity sets a pixel even where its whole block is smaller than a
+// pixel (an arc that small is not drawn, a polyline needs a segment).
+bool SetsAPixel(Drawing& d, const EntityHeader& h) {
+  switch (h.Kind) {
+    case kPoint:
+    case kLine:
+    case kCircle:
+      return true;
+    case kPolyline:
+      return h.Index >= 1 && h.Index <= d.PolylineCount() &&
+             d.Polylines[h.Index].LastVertex > d.Polylines[h.Index].FirstVertex;
+    case kInsert: {
+      if (h.Index < 1 || h.Index >= static_cast<int32_t>(d.Display.VrtInserts.size())) return false;
+      const BlockVrtExtent* e = BlockExtentOf(d, d.Display.VrtInserts[h.Index].Block);
+      return e && !e->Empty;
+    }
+    default:
+      return false;
+  }
+}
+
 // The entities of a placed block: BYBLOCK colour and line type take the insert's.
+// A block wholly off the screen draws nothing; one smaller than a pixel draws the
+// pixel under its centre in the colour of its first entity that would set one (a
+// nested block of thousands of entities costs one pixel).
 void DrawBlockEntities(Drawing& d, Canvas& c, int32_t block, const BlockPlacement& p, int32_t lineType,
                        Rgb color, Rgb insertColor, int32_t insertLinetype, bool erase) {
   if (!d.IsBlockIndex(block)) return;
+  PixelPoint centre;
+  const PlacedSize size = SizeOnScreen(d, block, p, centre);
+  if (size == PlacedSize::kOffScreen) return;
   const BlockRecord& blk = d.Blocks[block];
   for (int32_t j = std::max(blk.FirstEntity, 1); j <= blk.LastEntity && j <= d.BlockEntityCount(); ++j) {
+    if (size == PlacedSize::kOnePixel && !SetsAPixel(d, d.BlockEntities[j])) continue;
     d.CurrentEntity = d.BlockEntities[j];
     // Erasing (the background colour) erases the block's entities too.
     const Rgb col = erase ? color
                           : (d.CurrentEntity.Color == kColorByBlock ? insertColor : d.EntityColorRgb());
+    if (size == PlacedSize::kOnePixel && d.CurrentEntity.Kind != kInsert) {
+      c.SetPixel(centre.X, centre.Y, col);
+      return;
+    }
     const int32_t lt = lineType == -2 ? -2
                        : (d.CurrentEntity.LineType == kLinetypeByBlock ? insertLinetype : d.EntityLinetype());
     DrawBlockEnt(d, c, p, lt, col, erase);
+    if (size == PlacedSize::kOnePixel) return;  // the nested block set the pixel
   }
 }
 
@@ -382,14 +451,16 @@ void DrawEnt(Drawing& d, Canvas& c, int32_t lineType, Rgb color) {
       if (i < 1 || i >= static_cast<int32_t>(s.VrtCircles.size())) return;
       const VrtCircle& v = s.VrtCircles[i];
       const int32_t x = s.VrtToScreenX(v.X), y = s.VrtToScreenY(v.Y), r = s.VrtToScreenLength(v.R);
-      DrawCircleGdi(c, lineType, color, x - r, y - r, x + r, y + r);
+      DrawCircleGdi(c, lineType, color, Sum(x, -static_cast<int64_t>(r)), Sum(y, -static_cast<int64_t>(r)),
+                    Sum(x, r), Sum(y, r));
       return;
     }
     case kArc: {
       if (i < 1 || i >= static_cast<int32_t>(s.VrtArcs.size())) return;
       const VrtArc& v = s.VrtArcs[i];
       const int32_t x = s.VrtToScreenX(v.X), y = s.VrtToScreenY(v.Y), r = s.VrtToScreenLength(v.R);
-      DrawArcGdi(c, lineType, color, x - r, y - r, x + r, y + r, s.VrtToScreenX(v.StartX),
+      DrawArcGdi(c, lineType, color, Sum(x, -static_cast<int64_t>(r)), Sum(y, -static_cast<int64_t>(r)),
+                 Sum(x, r), Sum(y, r), s.VrtToScreenX(v.StartX),
                  s.VrtToScreenY(v.StartY), s.VrtToScreenX(v.EndX), s.VrtToScreenY(v.EndY));
       return;
     }

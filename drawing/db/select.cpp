@@ -139,6 +139,10 @@ bool BlockEntityHit(Drawing& d, const EntityHeader& h, const BlockPlacement& p, 
       if (i < 1 || i >= static_cast<int32_t>(s.VrtInserts.size())) return false;
       BlockPlacement np;
       if (!PlaceNestedInsert(d, s.VrtInserts[i], p, np)) return false;
+      // A nested block whose kept extent misses the box is not walked.
+      const BlockVrtExtent* e = BlockExtentOf(d, s.VrtInserts[i].Block);
+      VrtRect bound;
+      if (e && PlacedBlockBound(*e, np, bound) && !RectsOverlap(box, bound)) return false;
       return PlacedBlockHit(d, s.VrtInserts[i].Block, np, box);
     }
     default:

@@ -105,14 +105,14 @@ void JustifiedOrigin(int heightPx, int rotation, int x, int y, int justify, int&
   switch (justify) {
     case 17: case 18: case 20: case 24: insX = x; break;
     case 9: case 65: case 66: case 68: case 72: insX = Nearest(x - size.cx / 2.0); break;
-    case 33: case 34: case 36: case 40: insX = x - size.cx; break;
+    case 33: case 34: case 36: case 40: insX = Nearest(static_cast<double>(x) - size.cx); break;
     default: break;
   }
   switch (justify) {
     case 17: case 33: case 65: insY = y; break;
     case 18: case 34: case 66: insY = Nearest(y - (size.cy - h) / 2); break;
     case 9: case 24: case 40: case 72: insY = Nearest(h / 2 + y); break;
-    case 20: case 36: case 68: insY = heightPx + y; break;
+    case 20: case 36: case 68: insY = Nearest(static_cast<double>(heightPx) + y); break;
     default: break;
   }
   if (rotation != 0) RotateTextPoint(x, y, rotation * kDrawPi / 1800, 1, 1, insX, insY);
@@ -131,14 +131,14 @@ bool MeasureApiText(Canvas& canvas, int justify, int x, int y, std::string_view 
   if (justify == kJustifyFit) {
     // A text of no width cannot be stretched: it keeps its width factor.
     if (size.cx == 0) return true;
-    const double d = std::sqrt(static_cast<double>(x - insX) * (x - insX) +
-                               static_cast<double>(y - insY) * (y - insY));
+    const double dx = static_cast<double>(x) - insX, dy = static_cast<double>(y) - insY;
+    const double d = std::sqrt(dx * dx + dy * dy);
     widthFactor = static_cast<float>(d / size.cx);
     int avg = 0;
     if (canvas.AverageCharWidth(font, avg)) font.Width = Nearest(widthFactor * avg);
   } else if (justify == kJustifyAlign) {
-    const int d = Nearest(std::sqrt(static_cast<double>(x - insX) * (x - insX) +
-                                    static_cast<double>(y - insY) * (y - insY)));
+    const double dx = static_cast<double>(x) - insX, dy = static_cast<double>(y) - insY;
+    const int d = Nearest(std::sqrt(dx * dx + dy * dy));
     widthOut = d;
     if (size.cx != 0) heightPx = Nearest(static_cast<double>(d) / size.cx * heightPx);
     widthFactor = 1;
