@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -141,8 +142,12 @@ QStringList WrapForBox(const QString& text, const QFontMetrics& fm, int width) {
       // The longest piece from start that fits, at least one character. No
       // character is narrower than a pixel: no piece of more characters than
       // the width has pixels is measured.
-      size_t lo = first, hi = ends.size() - 1;
-      while (hi > lo && ends[hi] - start > width) --hi;
+      size_t lo = first;
+      size_t hi = static_cast<size_t>(
+          std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.end(),
+                           start + std::max(width, 1)) -
+          ends.begin());
+      hi = hi > lo ? hi - 1 : lo;
       if (fits(lo)) {
         while (lo < hi) {
           const size_t mid = lo + (hi - lo + 1) / 2;
