@@ -213,7 +213,9 @@ int main(int argc, char** argv) {
     // as the desktop's boxes show them.
     QString path = qv::U("/home/ana/Tài liệu/du-an/thu-muc-con-cua-cong-trinh-cau-vuot-song");
     while (path.size() < 193) path += QStringLiteral("/khu-") + QString::number(path.size());
-    path = path.left(193) + QStringLiteral("/S1.HHH");
+    path = path.left(193);
+    if (!path.back().isLetterOrNumber()) path.back() = QLatin1Char('A');  // no empty folder name
+    path += QStringLiteral("/S1.HHH");
     const qv::UiHooks desktop = qv::DesktopUiHooks();
     const QString caption = QStringLiteral("Quorvil 3.0 for Windows");
     // Each box is grabbed and answered from the event loop while it waits.
