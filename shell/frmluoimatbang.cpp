@@ -46,21 +46,27 @@ namespace qv {
 
 namespace {
 
-// A status panel that cuts a text too wide for it in the middle, so that the
-// end of a path, the file name, stays in view; text() keeps the whole text.
-class MiddleElidedLabel : public QLabel {
+// The status panel of the file: a path too wide for it loses the middle of its
+// folders first, so that the file name stays whole in view; text() keeps the
+// whole text.
+class FilePanelLabel : public QLabel {
  public:
   using QLabel::QLabel;
+
+  QString ShownText() const {
+    return frmLuoiMatBang::FilePanelShown(text(), fontMetrics(), TextRect().width());
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     drawFrame(&p);
-    const QRect r = contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()));
+    p.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownText());
   }
+
+ private:
+  QRect TextRect() const { return contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0); }
 };
 
 constexpr int kTwipsPerPixel = 15;
@@ -226,7 +232,7 @@ void frmLuoiMatBang::BuildControls() {
   StB1->setSizeGripEnabled(false);
   const int stretch[3] = {6, 2, 2};
   for (int i = 0; i < 3; ++i) {
-    auto* label = i == 0 ? new MiddleElidedLabel(StB1) : new QLabel(StB1);
+    auto* label = i == 0 ? new FilePanelLabel(StB1) : new QLabel(StB1);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(60);
@@ -462,6 +468,36 @@ void frmLuoiMatBang::SetFile(const std::string& path) {
 QString frmLuoiMatBang::FilePanelText(const QString& path) {
   if (path.size() <= kFilePanelChars) return path;
   return path.left(3) + QStringLiteral("...") + path.right(kFilePanelChars);
+}
+
+QString frmLuoiMatBang::FilePanelShown(const QString& text, const QFontMetrics& fm, int width) {
+  if (fm.horizontalAdvance(text) <= width) return text;
+  const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+  const QString folders = text.left(slash + 1);
+  const QString name = text.mid(slash + 1);
+  const int room = width - fm.horizontalAdvance(name);
+  if (!folders.isEmpty() && room > 0) {
+    // The start of the path and its last folders stay, with the name whole.
+    if (folders.size() > 6 && folders.mid(3, 3) == QStringLiteral("...")) {
+      // Already cut after its first three characters: cut more there.
+      const QString head = folders.left(6);
+      QString tail = folders.mid(6);
+      while (!tail.isEmpty() && fm.horizontalAdvance(head + tail) > room) {
+        tail.remove(0, 1);
+        while (!tail.isEmpty() && (tail.front().isLowSurrogate() || tail.front().isMark()))
+          tail.remove(0, 1);
+      }
+      if (fm.horizontalAdvance(head + tail) <= room) return head + tail + name;
+    } else {
+      const QString shortened = fm.elidedText(folders, Qt::ElideMiddle, room);
+      if (!shortened.isEmpty()) return shortened + name;
+    }
+  }
+  return fm.elidedText(name, Qt::ElideMiddle, width);
+}
+
+QString frmLuoiMatBang::FilePanelShownNow() const {
+  return static_cast<const FilePanelLabel*>(Panels[0])->ShownText();
 }
 
 void frmLuoiMatBang::Message(const QString& text) {

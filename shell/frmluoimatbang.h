@@ -29,6 +29,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -96,6 +97,12 @@ class frmLuoiMatBang : public QMainWindow {
   int CurrentComponent() const { return CurrentComponent_; }
   bool TextViewShown() const { return textShown_; }
   static QString FilePanelText(const QString& path);
+  // What the file panel shows of its text in `width` pixels: the whole text when
+  // it fits, else the folders shortened in their middle before the file name; a
+  // name too long even alone is shortened in its own middle.
+  static QString FilePanelShown(const QString& text, const QFontMetrics& fm, int width);
+  // What the file panel shows at its present width.
+  QString FilePanelShownNow() const;
 
   QTabBar* TabStrip1 = nullptr;
   QListWidget* lstThanhPhan = nullptr;

@@ -7,34 +7,177 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <thread>
+#include <vector>
+
+#include "uiparts.h"
 
 namespace qv {
 
 namespace {
 
-void KeepCaptionWhole(QMessageBox& box);
+// Every box of the program. Qt sizes a box from its text on showing, on a layout
+// request and on a change of font or style; after each of these the box is sized
+// again from its text wrapped to a width its caption and its screen allow. Qt's
+// own wrapping breaks only at blanks and cuts a long path, and a width forced on
+// the label for the caption would leave the box one line high.
+class FittedMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* e) override {
+    const bool result = QMessageBox::event(e);
+    if (e->type() == QEvent::LayoutRequest) Fit();
+    return result;
+  }
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    Fit();
+  }
+  void changeEvent(QEvent* e) override {
+    QMessageBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) Fit();
+  }
+
+ private:
+  void Fit();
+
+  QString text_;   // the whole text as given
+  QString shown_;  // the text as the label shows it, wrapped
+  bool fitting_ = false;
+};
+
+void FittedMessageBox::Fit() {
+  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label || !layout() || fitting_) return;
+  fitting_ = true;
+  if (label->text() != shown_) text_ = label->text();  // a text set since the last fit
+
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  constexpr int kScreenMargin = 8;  // kept free on each side of the box
+
+  // What the box needs beside its text: margins, the icon, the indent.
+  label->setWordWrap(false);
+  constexpr int kProbe = 10000;
+  label->setMinimumWidth(kProbe);
+  const int beside = std::max(0, layout()->totalMinimumSize().width() - kProbe);
+
+  const QFontMetrics fm = label->fontMetrics();
+  const int caption = std::max(0, CaptionWidth(this) - beside);
+  const int widest = std::max(1, room.width() - 2 * kScreenMargin - beside);
+  // Lines of about 90 characters read well; a wider caption widens them.
+  int width = std::min(widest, std::max(caption, 90 * fm.averageCharWidth()));
+  QStringList lines = WrapForBox(text_, fm, width);
+  if (width < widest && lines.size() * fm.lineSpacing() > room.height() - 2 * kScreenMargin) {
+    width = widest;  // too tall for the screen: fewer, longer lines
+    lines = WrapForBox(text_, fm, width);
+  }
+  int needed = caption;
+  for (const QString& line : lines) needed = std::max(needed, fm.horizontalAdvance(line));
+
+  shown_ = lines.join(QLatin1Char('\n'));
+  label->setText(shown_);
+  // Two pixels for the rounding of the text's advance to whole pixels.
+  label->setMinimumWidth(std::min(needed, widest) + 2);
+  layout()->activate();
+  setFixedSize(layout()->totalMinimumSize());
+  // The changes above asked for another layout, which would only repeat this one.
+  QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  fitting_ = false;
+}
 
 }  // namespace
 
 std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
-                                           const QString& text) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                                           parent);
-  KeepCaptionWhole(*box);
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::Icon icon) {
+  auto box = std::make_unique<FittedMessageBox>(icon, caption, text, buttons, parent);
+  box->setTextFormat(Qt::PlainText);
   return box;
+}
+
+QStringList WrapForBox(const QString& text, const QFontMetrics& fm, int width) {
+  QString all = text;
+  all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList out;
+  for (const QString& para : all.split(QLatin1Char('\n'))) {
+    // The places a line may end: after a character as the user sees it.
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, para);
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+      ends.push_back(p);
+    size_t first = 0;  // the first end after `start`
+    qsizetype start = 0;
+    do {
+      if (first >= ends.size()) {
+        out << para.mid(start);
+        break;
+      }
+      const auto fits = [&](size_t k) {
+        return fm.horizontalAdvance(para.mid(start, ends[k] - start)) <= width;
+      };
+      // The longest piece from start that fits, at least one character. No
+      // character is narrower than a pixel: no piece of more characters than
+      // the width has pixels is measured.
+      size_t lo = first;
+      size_t hi = static_cast<size_t>(
+          std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(first), ends.end(),
+                           start + std::max(width, 1)) -
+          ends.begin());
+      hi = hi > lo ? hi - 1 : lo;
+      if (fits(lo)) {
+        while (lo < hi) {
+          const size_t mid = lo + (hi - lo + 1) / 2;
+          if (fits(mid))
+            lo = mid;
+          else
+            hi = mid - 1;
+        }
+      }
+      qsizetype cut = ends[lo];
+      if (cut < para.size()) {
+        // Rather at a blank or after a "/" of a path than inside a word, unless
+        // that leaves the line less than half full (a long path after a short
+        // word is cut where the line is full).
+        for (qsizetype p = cut; p > start; --p) {
+          if (para[p] == QLatin1Char(' ') || para[p - 1] == QLatin1Char('/')) {
+            if (2 * fm.horizontalAdvance(para.mid(start, p - start)) >= width) cut = p;
+            break;
+          }
+        }
+      }
+      QString line = para.mid(start, cut - start);
+      while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+      out << line;
+      start = cut;
+      while (start < para.size() && para[start] == QLatin1Char(' ')) ++start;
+      while (first < ends.size() && ends[first] <= start) ++first;
+    } while (start < para.size());
+  }
+  return out;
 }
 
 std::unique_ptr<QInputDialog> NewInputBox(QWidget* parent, const QString& title,
@@ -51,20 +194,6 @@ std::unique_ptr<QInputDialog> NewInputBox(QWidget* parent, const QString& title,
                          .arg(QFontMetrics(f).horizontalAdvance(title) + 120));
   return box;
 }
-
-namespace {
-
-// A message box as wide as its caption needs: the box sizes itself by its text
-// alone, and a short text under a long caption would cut the caption.
-void KeepCaptionWhole(QMessageBox& box) {
-  QFont f = box.font();
-  f.setBold(true);
-  const int width = QFontMetrics(f).horizontalAdvance(box.windowTitle()) + 120;
-  // The box fixes its own size from its text label: the label is made wide enough.
-  box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
-}
-
-}  // namespace
 
 QString UiHooks::ProgramFolder() const {
   return programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
@@ -102,22 +231,22 @@ UiHooks DesktopUiHooks() {
     NewMessageBox(parent, caption, text)->exec();
   };
   h.question = [](QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setDefaultButton(QMessageBox::No);
-    KeepCaptionWhole(box);
-    return box.exec() == QMessageBox::Yes;
+    const auto box = NewMessageBox(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Question);
+    box->setDefaultButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
   };
   h.saveQuestion = [](QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
-    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
-    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    KeepCaptionWhole(box);
-    const int answer = box.exec();
+    const auto box =
+        NewMessageBox(parent, caption, text,
+                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                      QMessageBox::Question);
+    box->button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
+    box->button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
+    box->button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+    const int answer = box->exec();
     if (answer == QMessageBox::Save) return SaveAnswer::Save;
     if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
     return SaveAnswer::Cancel;

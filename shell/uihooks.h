@@ -4,7 +4,9 @@
 // real ones; tests put their own in, so that no dialog ever waits for a user.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include "fontface.h"
 
@@ -13,8 +15,8 @@
 #include <optional>
 
 class QFont;
+class QFontMetrics;
 class QInputDialog;
-class QMessageBox;
 class QPrinter;
 class QUrl;
 class QWidget;
@@ -58,10 +60,22 @@ struct UiHooks {
 // The desktop's own dialogs and services.
 UiHooks DesktopUiHooks();
 
-// The message box and the input box of those services, not yet shown; each is
-// at least as wide as its whole caption needs.
+// Every message box and question of the program is made here, not yet shown.
+// The box is as wide as its whole caption needs and as tall as its text: a line
+// too long for the box is wrapped (see WrapForBox), every line shows whole, and
+// the box stays within its screen. The text is plain text.
 std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
-                                           const QString& text);
+                                           const QString& text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// The lines a message box shows for `text` when a line may be `width` pixels wide:
+// the text's own lines, each too long one broken at its last blank or after its
+// last "/" that still fits, and a word too long for any line (a path) between
+// two characters. Blanks at a break are dropped; nothing else is lost.
+QStringList WrapForBox(const QString& text, const QFontMetrics& fm, int width);
+
+// The input box, not yet shown; at least as wide as its whole caption needs.
 std::unique_ptr<QInputDialog> NewInputBox(QWidget* parent, const QString& title,
                                           const QString& prompt, const QString& answer);
 

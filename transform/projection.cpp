@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace qv {
 
@@ -22,6 +23,23 @@ bool SystemEllipsoid(std::string_view systemName, double projectionHeight, doubl
   a = 0;
   e2 = 0;
   return EllipsoidConstants(EllipsoidOfSystem(systemName), a, e2, projectionHeight);
+}
+
+// The meridian arc of the inverse projection, A0·β − A2/2·sin 2β + ..., from the
+// chain m0 .. m8 with its rounded constant 1.166667.
+struct ArcCoefficients {
+  double A0, A2, A4, A6;
+};
+
+ArcCoefficients InverseArc(double a, double e2) {
+  const double m0 = a * (1 - e2);
+  const double m2 = 1.5 * e2 * m0;
+  const double m4 = 1.25 * e2 * m2;
+  const double m6 = 1.166667 * e2 * m4;
+  const double m8 = 1.125 * e2 * m6;
+  return {m0 + m2 / 2 + 3.0 / 8.0 * m4 + 5.0 / 16.0 * m6 + 35.0 / 128.0 * m8,
+          m2 / 2 + m4 / 2 + 15.0 / 32.0 * m6 + 7.0 / 16.0 * m8,
+          m4 / 8 + 3.0 / 16.0 * m6 + 7.0 / 32.0 * m8, m6 / 32 + m8 / 16};
 }
 
 }  // namespace
@@ -107,16 +125,8 @@ bool GaussToGeodetic(double x, double y, double& B, double& l, std::string_view 
   const double ep2 = e2 / (1 - e2);
   const double ep4 = ep2 * ep2;
 
-  const double m0 = a * (1 - e2);
-  const double m2 = 1.5 * e2 * m0;
-  const double m4 = 1.25 * e2 * m2;
-  const double m6 = 1.166667 * e2 * m4;
-  const double m8 = 1.125 * e2 * m6;
-
-  const double A0 = m0 + m2 / 2 + 3.0 / 8.0 * m4 + 5.0 / 16.0 * m6 + 35.0 / 128.0 * m8;
-  const double A2 = m2 / 2 + m4 / 2 + 15.0 / 32.0 * m6 + 7.0 / 16.0 * m8;
-  const double A4 = m4 / 8 + 3.0 / 16.0 * m6 + 7.0 / 32.0 * m8;
-  const double A6 = m6 / 32 + m8 / 16;
+  const ArcCoefficients arc = InverseArc(a, e2);
+  const double A0 = arc.A0, A2 = arc.A2, A4 = arc.A4, A6 = arc.A6;
 
   const double r = A2 / A0;
   const double K0 = A2 / (2 * A0) + A2 * A4 / (8 * A0 * A0) - r * r * r / 16;
@@ -146,6 +156,13 @@ bool GaussToGeodetic(double x, double y, double& B, double& l, std::string_view 
   B = Bf + t0 * u2 * (u2 * (u2 * (u2 * b6 - b4) + b2) - 1);
   l = u * (1 + u2 * (d3 + u2 * (d5 + u2 * d7)));
   return true;
+}
+
+double PoleNorthing(std::string_view systemName, double k0, double projectionHeight) {
+  double a, e2;
+  if (!SystemEllipsoid(systemName, projectionHeight, a, e2) || !(k0 > 0)) return kNaN;
+  // At β = ±π/2 every sine term of the footpoint series vanishes: Bf = ±90°.
+  return k0 * InverseArc(a, e2).A0 * (std::numbers::pi / 2);
 }
 
 }  // namespace qv

@@ -37,4 +37,9 @@ bool EllipsoidConstants(std::string_view ellipsoidKey, double& a, double& e2,
                                    std::string_view systemName, double k0,
                                    double projectionHeight);
 
+// The plane x of the poles for the inverse projection: a point with |x| below it
+// has its footpoint latitude within ±90°, one at or beyond it none. NaN for an
+// unknown system name or a scale factor that is not positive.
+double PoleNorthing(std::string_view systemName, double k0, double projectionHeight);
+
 }  // namespace qv

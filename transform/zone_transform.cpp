@@ -60,9 +60,19 @@ std::string LatitudeLongitudeFault(std::string_view name, double B, double L) {
   return {};
 }
 
-// l: longitude from the zone's central meridian.
+// A longitude difference taken in (-180°, 180°]: a point across the 180°
+// meridian from its zone's central meridian lies a few degrees from it, not
+// nearly a whole turn.
+double LongitudeDifference(double dl) {
+  const double half = 180 * kDegree;
+  double r = std::remainder(dl, 2 * half);
+  if (r <= -half) r += 2 * half;
+  return r;
+}
+
+// l: longitude from the zone's central meridian, already taken in (-180°, 180°].
 std::string OffsetFault(std::string_view name, double l) {
-  if (Within(std::remainder(l, 360 * kDegree), 9)) return {};
+  if (Within(l, 9)) return {};
   return T(": điểm ") + std::string(name) +
          T(" cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!");
 }
@@ -95,6 +105,18 @@ std::string ZoneWidthCell(double k) {
   if (k == 0.9999) return C(12, T("3 độ")) + " | ";
   if (k == 0.9996) return C(12, T("6 độ")) + " | ";
   return {};
+}
+
+// x of a zone's plane: within the plane x of the poles, whole metres towards
+// zero, so that every x inside the printed bounds is taken.
+std::string NorthingFault(std::string_view name, double x, std::string_view systemName,
+                          double k0, double projectionHeight) {
+  const double pole = PoleNorthing(systemName, k0, projectionHeight);
+  if (!std::isfinite(pole)) return {};  // the projection refuses the zone itself
+  if (std::fabs(x) <= std::floor(pole)) return {};
+  const std::string bound = FormatNumber(std::floor(pole), "0");
+  return T(": điểm ") + std::string(name) + T(" có tọa độ x ngoài khoảng từ -") + bound +
+         T(" đến ") + bound + " m!";
 }
 
 ZoneTransformResult Failure(std::string message) {
@@ -238,6 +260,9 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       row += R(14, F(x1)) + "|" + R(14, F(y1)) + "|";
       state.Options.ScaleFactorK0 = zones.KoTC1;
       state.Options.ProjectionHeight = zones.HoTC1;
+      if (std::string bad = NorthingFault(name, x1, systemName, zones.KoTC1, zones.HoTC1);
+          !bad.empty())
+        return Failure(LineText(i) + bad);
       double B = 0, l = 0;
       ok = GaussToGeodetic(x1, y1 - kZoneFalseEasting, B, l, systemName, zones.KoTC1, zones.HoTC1);
       if (ok) {
@@ -248,7 +273,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       if (ok && mode == kZoneXYToXY) {
         state.Options.ScaleFactorK0 = zones.KoTC2;
         state.Options.ProjectionHeight = zones.HoTC2;
-        const double l2 = std::remainder(l + L01 - L02, 360 * kDegree);
+        const double l2 = LongitudeDifference(l + L01 - L02);
         if (std::string bad = OffsetFault(name, l2); !bad.empty())
           return Failure(LineText(i) + bad);
         double x2 = 0, y2 = 0;
@@ -261,14 +286,15 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       }
     } else {
       const double B = FieldAngle(fields, n, 3), Lon = FieldAngle(fields, n, 6);
+      const double l = LongitudeDifference(Lon - L02);
       std::string bad = LatitudeLongitudeFault(name, B, Lon);
-      if (bad.empty()) bad = OffsetFault(name, Lon - L02);
+      if (bad.empty()) bad = OffsetFault(name, l);
       if (!bad.empty()) return Failure(LineText(i) + bad);
       row += DMS(B) + "|" + DMS(Lon) + "|";
       state.Options.ScaleFactorK0 = zones.KoTC2;
       state.Options.ProjectionHeight = zones.HoTC2;
       double x2 = 0, y2 = 0;
-      ok = GeodeticToGauss(B, Lon - L02, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
+      ok = GeodeticToGauss(B, l, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
            std::isfinite(x2) && std::isfinite(y2);
       y2 = y2 + kZoneFalseEasting;
       row += R(14, F(x2)) + "|" + R(14, F(y2)) + "|";

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -356,6 +358,49 @@ TEST_F(PlanEditor, ThousandsOfRowsAreShownEditedAndSaved) {
   EXPECT_EQ(e->Record().NumAngles, 10000);
   EXPECT_EQ(e->Record().Angles.back().Deg, 11);
   EXPECT_NE(Read(path).find("\r\n10000  1 2 3 11 20 30.5\r\n"), std::string::npos);
+}
+
+// A path too wide for the file panel loses the middle of its folders before
+// any of the file name; only a name too wide on its own is shortened itself.
+TEST_F(PlanEditor, FilePanelShowsTheFileNameWhole) {
+  const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const auto width = [&fm](int chars) { return fm.horizontalAdvance(QString(chars, QLatin1Char('x'))); };
+  const QString ellipsis = QString::fromUtf8("…");
+  const QString name = QStringLiteral("LUOI_MAT_BANG_KHU_A.DAT");
+  // A path cut to its first 3 and last 50 characters is cut further after its
+  // "..."; any other path loses the middle of its folders.
+  const QString text = QStringLiteral("/tm...u-muc-con-cua-cong-trinh/") + name;
+  const QString whole = QStringLiteral("/home/ana/du-an/thu-muc-con/") + name;
+  EXPECT_EQ(frmLuoiMatBang::FilePanelShown(text, fm, width(static_cast<int>(text.size()))), text);
+  for (int chars : {50, 40, 30}) {
+    QString shown = frmLuoiMatBang::FilePanelShown(text, fm, width(chars));
+    EXPECT_EQ(shown, QStringLiteral("/tm...") + text.right(chars - 6)) << chars;
+    shown = frmLuoiMatBang::FilePanelShown(whole, fm, width(chars));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/h")) && shown.contains(ellipsis) &&
+                shown.endsWith(QLatin1Char('/') + name))
+        << shown.toStdString();
+    EXPECT_LE(fm.horizontalAdvance(shown), width(chars)) << shown.toStdString();
+  }
+  const QString shortName = frmLuoiMatBang::FilePanelShown(text, fm, width(15));
+  EXPECT_TRUE(shortName.startsWith(QStringLiteral("LUOI")) &&
+              shortName.endsWith(QStringLiteral(".DAT")) && shortName.contains(ellipsis))
+      << shortName.toStdString();
+  EXPECT_LE(fm.horizontalAdvance(shortName), width(15));
+
+  // The panel of the window, on a path as long as a real project's.
+  const QString folder = dir_.path() + QStringLiteral("/thu-muc-con-cua-cong-trinh-cau-vuot-song");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string path = (folder + QLatin1Char('/') + name).toStdString();
+  ASSERT_TRUE(WriteFileAtomic(path, "ab\r\ncd\r\n"));
+  frmLuoiMatBang* e = Open(path);
+  ASSERT_TRUE(e);
+  const QString shown = e->FilePanelShownNow();
+  EXPECT_TRUE(shown.endsWith(QLatin1Char('/') + name)) << shown.toStdString();
+  EXPECT_EQ(e->Panels[0]->text(), frmLuoiMatBang::FilePanelText(QString::fromStdString(path)));
+  EXPECT_LT(shown.size(), e->Panels[0]->text().size()) << shown.toStdString();
+  EXPECT_LE(e->Panels[0]->fontMetrics().horizontalAdvance(shown),
+            e->Panels[0]->contentsRect().width());
+  EXPECT_EQ(e->Panels[0]->toolTip().toStdString(), path);
 }
 
 TEST_F(PlanEditor, StatusPanels) {

@@ -34,8 +34,11 @@ int main(int argc, char** argv) {
   const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("screenshots");
   QDir().mkpath(out);
 
-  QTemporaryDir data;
-  const QString copy = data.path() + QStringLiteral("/LUOI MAT BANG.DAT");
+  // In folders as deep as a real project's, so that the file panel shortens them.
+  QTemporaryDir temp;
+  const QString folder = temp.path() + QStringLiteral("/du-an/thu-muc-con-cua-cong-trinh-cau-vuot");
+  QDir().mkpath(folder);
+  const QString copy = folder + QStringLiteral("/LUOI_MAT_BANG_KHU_A.DAT");
   if (!QFile::copy(network, copy)) {
     std::fprintf(stderr, "cannot copy %s\n", argv[1]);
     return 1;
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
   const QFileInfo info(network);
   for (const QString& ext : {QStringLiteral(".xy"), QStringLiteral(".XY")}) {
     const QString xy = info.path() + QLatin1Char('/') + info.completeBaseName() + ext;
-    if (QFileInfo::exists(xy)) QFile::copy(xy, data.path() + QStringLiteral("/LUOI MAT BANG.XY"));
+    if (QFileInfo::exists(xy)) QFile::copy(xy, folder + QStringLiteral("/LUOI_MAT_BANG_KHU_A.XY"));
   }
 
   qv::tool::LoadedWindow window;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "aboutbox.h"
@@ -206,6 +208,41 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     ok = OverMainWindow(w, box.get()).save(out + QStringLiteral("/message-box.png")) && ok;
     box->close();
+    // Long texts: a path of 200 characters on the first of three lines, and the
+    // question about unsaved edits at the end of the program naming a long path,
+    // as the desktop's boxes show them.
+    QString path = qv::U("/home/ana/Tài liệu/du-an/thu-muc-con-cua-cong-trinh-cau-vuot-song");
+    while (path.size() < 193) path += QStringLiteral("/khu-") + QString::number(path.size());
+    path = path.left(193);
+    if (!path.back().isLetterOrNumber()) path.back() = QLatin1Char('A');  // no empty folder name
+    path += QStringLiteral("/S1.HHH");
+    const qv::UiHooks desktop = qv::DesktopUiHooks();
+    const QString caption = QStringLiteral("Quorvil 3.0 for Windows");
+    // Each box is grabbed and answered from the event loop while it waits.
+    const char* file = nullptr;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    std::function<void(int)> look = [&](int tries) {
+      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!shown) {
+        if (tries > 0) QTimer::singleShot(10, [&look, tries] { look(tries - 1); });
+        return;
+      }
+      ok = OverMainWindow(w, shown).save(out + QString::fromLatin1(file)) && ok;
+      shown->button(answer)->click();
+    };
+    file = "/message-box-long.png";
+    answer = QMessageBox::Ok;
+    QTimer::singleShot(0, [&look] { look(100); });
+    desktop.message(&w, caption,
+                    qv::U("Tệp ") + path +
+                        qv::U(", dòng 4: thiếu tọa độ X, Y.\r\nDòng 5: thiếu tọa độ X, Y.\r\n"
+                              "Hãy sửa tệp rồi kiểm tra lại."));
+    file = "/exit-question-long.png";
+    answer = QMessageBox::Cancel;
+    QTimer::singleShot(0, [&look] { look(100); });
+    desktop.saveQuestion(&w, caption,
+                         qv::U("Lưới mặt bằng có thay đổi chưa ghi vào tệp ") + path +
+                             qv::U(".\nGhi lại trước khi thoát chương trình?"));
     const auto input = qv::NewInputBox(&w, qv::U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
                                        QStringLiteral("0.000"));
     input->show();

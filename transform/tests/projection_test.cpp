@@ -50,6 +50,16 @@ TEST(ProjectionTest, FootpointAtThePoleIsRefused) {
   double B = 0, l = 0;
   EXPECT_FALSE(GaussToGeodetic(10002000.0, 1000.0, B, l, "VN 2000", 1, 0));
   EXPECT_TRUE(std::isnan(B) && std::isnan(l));
+  // The plane x of the poles bounds what the inverse takes. PROJ 9.1.1:
+  // echo "0 90 0 0" | cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378137
+  //   +es=0.00669438 +k_0=0.9999 +lon_0=0   -> 0.000000  10000965.532715
+  const double pole = PoleNorthing("VN 2000", 0.9999, 0);
+  EXPECT_NEAR(pole, 10000965.532715, 0.001);
+  EXPECT_TRUE(GaussToGeodetic(-(pole - 1), 0, B, l, "VN 2000", 0.9999, 0));
+  EXPECT_NEAR(B, -90 * kDeg, 0.1 * kArcSec);
+  EXPECT_FALSE(GaussToGeodetic(pole + 1, 0, B, l, "VN 2000", 0.9999, 0));
+  EXPECT_TRUE(std::isnan(PoleNorthing("VN2000", 1, 0)));
+  EXPECT_TRUE(std::isnan(PoleNorthing("UTM", 0, 0)));
 }
 
 TEST(ProjectionTest, KnownPointInTheThreeSystems) {

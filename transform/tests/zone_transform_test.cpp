@@ -101,6 +101,50 @@ TEST(ZoneTransformTest, PointRowsOfTheThreeModes) {
 
 // Table 1 shows the zone width only for 3° and 6° zones, its rules under those
 // of the rows above whatever the table width.
+// A zone whose central meridian lies near 180°: the longitude difference is
+// taken across the meridian, so a point a few degrees away is transformed like
+// any other. References from PROJ 9.1.1, the command line above each case
+// (input "longitude latitude 0 0" in degrees, output easting, northing).
+TEST(ZoneTransformTest, AcrossThe180thMeridian) {
+  struct Case {
+    int mode;
+    const char* system;
+    ZoneSettings zones;
+    std::vector<std::string> lines;
+    double x2, y2;  // zone 2, y with the false easting
+  } cases[] = {
+      // echo "-179 21 0 0" | cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378137
+      //   +es=0.00669438 +k_0=0.9999 +lon_0=179   -> 207951.607794  2324145.603620
+      {kZoneBLToXY, "VN 2000", {1, 0.9999, 0, 0}, {"0 0 0", "179 0 0", "1 A 21 0 0 -179 0 0"},
+       2324145.603620, 707951.607794},
+      // echo "178 15 0 0" | cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378245
+      //   +es=0.0066934216 +k_0=1 +lon_0=-179   -> -322785.528912  1661207.833470
+      {kZoneBLToXY, "HN 1972", {1, 1, 0, 0}, {"0 0 0", "-179 0 0", "1 B 15 0 0 178 0 0"},
+       1661207.833470, 177214.471088},
+      // The same point, L = -179.5°, B = 21.175°, out of the zone of 179° into that of -177°:
+      // echo "-179.5 21.175 0 0" | cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378137
+      //   +es=0.00669438 +k_0=0.9999 +lon_0=179    -> 155770.759100  2342954.955226
+      //   ... +lon_0=-177                           -> -259657.173702  2344265.445350
+      {kZoneXYToXY, "VN 2000", {0.9999, 0.9999, 0, 0},
+       {"179 0 0", "-177 0 0", "1 C 2342954.9552 655770.7591"}, 2344265.445350, 240342.826298},
+  };
+  for (const Case& c : cases) {
+    EngineState state;
+    state.Options.nDecimal = "0.0000";
+    const ZoneTransformResult r =
+        ComputeZoneTransformLines(c.mode, c.system, c.lines, c.zones, state);
+    ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+    const std::string row = PointRow(ReportLines(r.Report), 1);
+    ASSERT_EQ(row.find('*'), std::string::npos) << row;
+    // The last two cells of the row: x and y in zone 2.
+    const size_t end = row.rfind('|');
+    const size_t mid = row.rfind('|', end - 1);
+    const size_t begin = row.rfind('|', mid - 1);
+    EXPECT_NEAR(std::stod(row.substr(begin + 1, mid - begin - 1)), c.x2, 0.001) << row;
+    EXPECT_NEAR(std::stod(row.substr(mid + 1, end - mid - 1)), c.y2, 0.001) << row;
+  }
+}
+
 TEST(ZoneTransformTest, ZoneWidthRowOfTableOne) {
   const std::vector<std::string> lines = {"105 0 0", "108 0 0"};
   for (int mode : {kZoneXYToXY, kZoneXYToBL, kZoneBLToXY}) {
@@ -165,8 +209,17 @@ TEST(ZoneTransformTest, RefusesWhatItCannotCompute) {
        {}, "Dòng 4: điểm B cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
       {kZoneXYToBL, "VN 2000", {"105 0 0", "107 0 0", "1 A 2300000 48550000"}, {},
        "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+      // x beyond the plane x of the poles (for VN 2000 and 0.9999 10000965.5327 m:
+      // echo "0 90 0 0" | cct -d 6 +proj=tmerc +algo=poder_engsager +a=6378137
+      //   +es=0.00669438 +k_0=0.9999 +lon_0=0   -> 0.000000  10000965.532715).
+      {kZoneXYToBL, "VN 2000", {"105 0 0", "107 0 0", "1 P1 20000000 500000"},
+       {0.9999, 1, 0, 0},
+       "Dòng 3: điểm P1 có tọa độ x ngoài khoảng từ -10000965 đến 10000965 m!"},
+      {kZoneXYToXY, "VN 2000", {"105 0 0", "107 0 0", "1 A 0 500000", "2 B -10000966 500000"},
+       {0.9999, 0.9999, 0, 0},
+       "Dòng 4: điểm B có tọa độ x ngoài khoảng từ -10000965 đến 10000965 m!"},
       {kZoneXYToBL, "VN 2000", {"105 0 0", "107 0 0", "1 A 1e300 550000"}, {},
-       "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
+       "Dòng 3: điểm A có tọa độ x ngoài khoảng từ -10001965 đến 10001965 m!"},
       {kZoneXYToXY, "VN 2000", {"105 0 0", "117 0 0", "1 A 2300000 500000"}, {},
        "Dòng 3: điểm A cách kinh tuyến trục quá 9 độ, ngoài phạm vi công thức chiếu còn đúng!"},
       {kZoneBLToXY, "VN 2000", {"105 0 0", "107 0 0", "1 A 21 0 0 125 0 0"}, {},

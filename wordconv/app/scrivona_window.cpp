@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -46,8 +45,7 @@ ScrivonaHooks DesktopScrivonaHooks() {
     return h;
   }
   h.message = [](const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-    box.exec();
+    NewMessageBox(nullptr, caption, text)->exec();
   };
   h.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   return h;

@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QStatusBar>
@@ -26,6 +25,7 @@
 #include "plot_print.h"
 #include "tcvn3.h"
 #include "toolbaricons.h"
+#include "uihooks.h"
 
 namespace qv {
 
@@ -277,7 +277,7 @@ frmVPORT::frmVPORT(QWidget* mainWindow) : QMainWindow(nullptr), mainWindow_(main
   setPalette(pal);
 
   message_ = [](QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox::information(parent, caption, text);
+    NewMessageBox(parent, caption, text)->exec();
   };
   saveFile_ = [](QWidget* parent, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "numtext.h"
 #include "textout.h"
 #include "textroutines.h"
+#include "uihooks.h"
 
 namespace qv::draw {
 
@@ -483,9 +483,10 @@ bool FrmObjectInfo::ApplyObjectChanges() {
   if (kind_ == kText && Changed(txtEdit)) {
     QString bad;
     if (!Typed(txtEdit->text(), typedText, &bad)) {
-      QMessageBox::warning(this, windowTitle(),
-                           QString::fromUtf8("Ký tự \"") + bad +
-                               QString::fromUtf8("\" không có trong bảng mã TCVN3."));
+      NewMessageBox(this, windowTitle(),
+                    QString::fromUtf8("Ký tự \"") + bad +
+                        QString::fromUtf8("\" không có trong bảng mã TCVN3."))
+          ->exec();
       txtEdit->setFocus();
       return false;
     }

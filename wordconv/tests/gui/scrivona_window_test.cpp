@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 #include "scrivona_window.h"
 
@@ -98,6 +103,35 @@ TEST(Scrivona, TheWindowCannotBeClosed) {
   w.resize(500, 90);
   EXPECT_EQ(w.ProgressBar1->geometry().bottom(), w.height() - 1);
   EXPECT_EQ(w.ProgressBar1->width(), 500);
+}
+
+// The converter's messages name the report's path: its box shows every line of
+// them whole, however long the path.
+TEST(Scrivona, MessagesShowLongPathsWhole) {
+  QString path = QStringLiteral("/home/ana/du-an");
+  while (path.size() < 200) path += QStringLiteral("/thu-muc-") + QString::number(path.size());
+  const QString text = QString::fromUtf8("Tệp \"") + path + QString::fromUtf8("/NET1.BS\" không tồn tại!");
+  QStringList lines;
+  bool fits = false;
+  std::function<void(int)> look = [&](int tries) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (tries > 0) QTimer::singleShot(10, [&look, tries] { look(tries - 1); });
+      return;
+    }
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    lines = label->text().split(QLatin1Char('\n'));
+    fits = label->contentsRect().height() >=
+           label->fontMetrics().height() + (lines.size() - 1) * label->fontMetrics().lineSpacing();
+    for (const QString& line : lines)
+      fits = fits && label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width();
+    box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, [&look] { look(100); });
+  DesktopScrivonaHooks().message(QStringLiteral("Quorvil 3.0 for Windows"), text);
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_TRUE(fits);
+  EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
 }
 
 }  // namespace
