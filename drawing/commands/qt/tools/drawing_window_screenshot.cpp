@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <clocale>
 #include <cmath>
@@ -100,7 +101,7 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
 // as a desktop draws one (the offscreen platform draws none): the caption in the bold
 // small-caption face and the close button, cut where the window ends.
 QImage Desktop(frmVPORT& w) {
-  const QRect area = w.frameGeometry();
+  const QRect area = w.screen()->geometry();
   QImage image(area.size(), QImage::Format_RGB32);
   image.fill(QColor(58, 110, 165));
   QPainter p(&image);
@@ -184,9 +185,13 @@ int main(int argc, char** argv) {
   w.grab().save(out + QStringLiteral("/drawing_window_move.png"));
   Press(pic, QPoint(740, 250));
 
-  // The floating windows: the snap dialog from panel 4, then the Line command's
-  // palette with its caption; then the Text command with its rows and its text box.
-  w.move(0, 0);
+  // The floating windows over the window maximised on the screen, as the program shows
+  // it: the snap dialog from panel 4, then the Line command's palette with its
+  // caption; then the Text command with its rows and its text box.
+  w.showMaximized();
+  Settle();
+  w.Picture()->SettleLayout();
+  ZoomCmd(w.Database(), "Extents");
   Settle();
   w.sbStatusBar_PanelClick(4);
   w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
