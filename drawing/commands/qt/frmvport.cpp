@@ -317,7 +317,8 @@ frmVPORT::frmVPORT(QWidget* mainWindow) : QMainWindow(nullptr), mainWindow_(main
   resize(1024, 720);
 
   drawing_->InitKestDrawing();
-  MarkSaved();
+  MarkShown();
+  picture_->installEventFilter(this);
 }
 
 frmVPORT::~frmVPORT() {
@@ -362,7 +363,7 @@ void frmVPORT::ShowZoomedToExtents() {
   SetPanelText(3, d.IsLayerIndex(d.CurrentLayer) ? d.Layers[static_cast<size_t>(d.CurrentLayer)].Name
                                                  : std::string("0"));
   savedPath_.clear();
-  MarkSaved();
+  MarkShown();
   picture_->update();
 }
 
@@ -372,9 +373,30 @@ size_t frmVPORT::ContentDigest() const {
       draw::BuildDxfR14(draw::DxfExtents{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}, *drawing_));
 }
 
-void frmVPORT::MarkSaved() { savedDigest_ = ContentDigest(); }
+void frmVPORT::MarkSaved() {
+  savedDigest_ = ContentDigest();
+  shownDigestPending_ = false;
+}
 
-bool frmVPORT::HasUnsavedChanges() const { return ContentDigest() != savedDigest_; }
+void frmVPORT::MarkShown() { shownDigestPending_ = true; }
+
+void frmVPORT::TakeShownDigest() {
+  if (shownDigestPending_) MarkSaved();
+}
+
+bool frmVPORT::HasUnsavedChanges() const {
+  return !shownDigestPending_ && ContentDigest() != savedDigest_;
+}
+
+// Every edit starts with a press, a double click or a key in the picture, or with a
+// menu item, a toolbar button or a panel click.
+bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && (event->type() == QEvent::MouseButtonPress ||
+                              event->type() == QEvent::MouseButtonDblClick ||
+                              event->type() == QEvent::KeyPress))
+    TakeShownDigest();
+  return QMainWindow::eventFilter(watched, event);
+}
 
 bool frmVPORT::MayClose() {
   if (!isVisible() || !HasUnsavedChanges()) return true;
@@ -495,6 +517,7 @@ QString frmVPORT::PanelText(int panel) const {
 }
 
 void frmVPORT::sbStatusBar_PanelClick(int panel) {
+  TakeShownDigest();
   core_->PanelClick(panel);
   picture_->update();
 }
@@ -502,6 +525,7 @@ void frmVPORT::sbStatusBar_PanelClick(int panel) {
 void frmVPORT::MenuItem(std::string_view item) {
   const draw::MenuStarter* s = draw::FindMenuStarter(item);
   if (!s) return;
+  if (item != "mnuFileExit") TakeShownDigest();
   core_->StartMenuItem(*s);
   if (s->Then == draw::StarterAction::kOther) {
     if (item == "mnuFileSaveDXF") {
@@ -519,6 +543,7 @@ void frmVPORT::MenuItem(std::string_view item) {
 }
 
 void frmVPORT::ToolbarButton(std::string_view key) {
+  TakeShownDigest();
   if (const draw::ToolButton* b = draw::FindToolButton(key)) core_->ToolbarClick(*b);
   picture_->update();
 }

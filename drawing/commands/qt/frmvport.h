@@ -78,6 +78,7 @@ class frmVPORT : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class WindowHost;
@@ -102,6 +103,10 @@ class frmVPORT : public QMainWindow {
   bool MayClose();
   size_t ContentDigest() const;
   void MarkSaved();
+  // The drawing as shown is taken down only before the first thing the user does
+  // with it (a command, a click, a key): showing a large drawing costs no extra DXF text.
+  void MarkShown();
+  void TakeShownDigest();
   void StartPrint();
   void RedrawPicture();
 
@@ -122,6 +127,7 @@ class frmVPORT : public QMainWindow {
   std::function<void()> showMainWindow_;
   // The drawing as shown or last saved (a digest of its DXF text) and its file.
   size_t savedDigest_ = 0;
+  bool shownDigestPending_ = true;
   QString savedPath_;
   std::function<std::optional<double>()> zoomFactor_;
   std::function<void()> endProgram_;
