@@ -28,13 +28,24 @@ frmVPORT& ShellDrawingWindow::Window() {
     window_->SetEndProgram([this] {
       if (main_.Hooks().endProgram) main_.Hooks().endProgram();
     });
+    // The save dialog and the question about unsaved changes are the shell's own.
+    window_->SetSaveFileHandler([this](QWidget* parent, const QString& filter) {
+      return main_.Hooks().saveFileName ? main_.Hooks().saveFileName(parent, QString(), filter) : QString();
+    });
+    window_->SetSaveQuestionHandler([this](QWidget* parent, const QString& caption, const QString& text) {
+      const SaveAnswer answer =
+          main_.Hooks().saveQuestion ? main_.Hooks().saveQuestion(parent, caption, text) : SaveAnswer::Cancel;
+      if (answer == SaveAnswer::Save) return frmVPORT::SaveAnswer::Save;
+      return answer == SaveAnswer::Discard ? frmVPORT::SaveAnswer::Discard : frmVPORT::SaveAnswer::Cancel;
+    });
+    window_->SetShowMainWindow([this] { main_.ShowMainWindow(); });
   }
   return *window_;
 }
 
 void ShellDrawingWindow::ShowDrawing() {
   frmVPORT& w = Window();
-  main_.hide();
+  main_.HideMainWindow();
   w.ShowZoomedToExtents();
 }
 

@@ -65,6 +65,9 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   void SaveCurSetting() override;
   EngineState& Engine() override { return engine_; }
   Library& Lib() override { return library_; }
+  // Hiding keeps the window's state and the window the user is in; showing brings
+  // both back: a maximised window comes back maximised, with a usable size to
+  // return to, and the window the user came from above it.
   void ShowMainWindow() override;
   void HideMainWindow() override;
   QWidget* MainWidget() override { return this; }
@@ -162,6 +165,12 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   std::function<int()> spatialCheck_;
   std::function<std::optional<double>(int32_t&, std::string&)> spatialRun_;
   QPointer<frmAbout> about_;
+  // What HideMainWindow found, so that ShowMainWindow brings it back as it was: the
+  // window state, the size it had un-maximised and the window the user was in.
+  bool hiddenByDrawing_ = false;
+  Qt::WindowStates hiddenState_;
+  QRect hiddenNormal_;
+  QPointer<QWidget> cameFrom_;
   UiFonts* uiFonts_ = nullptr;
   QString ShownFile_;
   QString cmd1Start_;  // where the shared file dialog starts next (the converter command)

@@ -3,9 +3,13 @@
 // the drawing window closes.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <string>
 
@@ -13,6 +17,7 @@
 #include "drawing.h"
 #include "drawingwindow.h"
 #include "frmchuyendich.h"
+#include "frmluoimatbang.h"
 #include "frmsubpallet.h"
 #include "frmvport.h"
 #include "networkdiagram.h"
@@ -57,6 +62,36 @@ class ShellDrawingWindowTest : public test::MenuWindowTest {
     draw::Redraw(d);
     return inView && shown == window.Picture()->Image();
   }
+  // The design network shown in the drawing window through the diagram action.
+  std::function<void(const std::string&)> Diagram() {
+    input_ = Write("mb.dat", T(kDesign));
+    Write("MB.XY", "1 1800 1200\r\n2 1800 1900\r\n");
+    rec_.inputAnswer = QStringLiteral("5000");
+    return NetworkDiagramAction(w_, PlanFileKind::Design, DrawingWindowOf(w_).Hook());
+  }
+  // A left click into the drawing window's picture.
+  static void Click(frmVPORT& window, QPoint p) {
+    QWidget* picture = window.Picture();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(p), QPointF(picture->mapToGlobal(p)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(picture, &e);
+    }
+    QApplication::processEvents();
+  }
+  static void Trigger(frmVPORT& window, const char* action) {
+    window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    QApplication::processEvents();
+  }
+  // The windows shown on the desktop with that object name.
+  static int ShownWindows(const char* name) {
+    int n = 0;
+    for (QWidget* top : QApplication::allWidgets())
+      n += top->isWindow() && top->isVisible() && top->objectName() == QString::fromLatin1(name);
+    return n;
+  }
+  std::string input_;
+
   static bool HasText(draw::Drawing& d, const std::string& text) {
     for (size_t i = 1; i < d.Texts.size(); ++i)
       if (d.Texts[i].Text == text) return true;
@@ -134,6 +169,111 @@ TEST_F(ShellDrawingWindowTest, DeformationChartIsDrawnIntoTheWindow) {
   CloseAndDelete(dialog);
   window.close();
   EXPECT_TRUE(w_.isVisible());
+}
+
+// The palette and its text box go with the drawing window: closed with a command
+// running, nothing of them stays on the desktop; shown again, the palette belongs to
+// the window shown and stays above it after a click into the picture.
+TEST_F(ShellDrawingWindowTest, PaletteGoesWithTheWindowAndBelongsToTheOneShown) {
+  const auto diagram = Diagram();
+  diagram(input_);
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  auto* palette = window.findChild<draw::frmSubPallet*>();
+  ASSERT_NE(palette, nullptr);
+  Trigger(window, "MnuDrawText");
+  EXPECT_TRUE(palette->isVisible());
+  EXPECT_EQ(ShownWindows("FrmText"), 1);
+  Trigger(window, "mnuFileExit");
+  ASSERT_FALSE(window.isVisible());
+  EXPECT_EQ(ShownWindows("frmSubPallet"), 0);
+  EXPECT_EQ(ShownWindows("FrmText"), 0);
+
+  diagram(input_);
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(ShownWindows("frmSubPallet"), 0);  // no command runs in a drawing shown anew
+  Trigger(window, "MnuDrawLine");
+  Click(window, QPoint(200, 150));
+  EXPECT_TRUE(palette->isVisible());
+  EXPECT_EQ(palette->parentWidget(), &window);
+  EXPECT_EQ(palette->windowType(), Qt::Tool);
+  ASSERT_NE(palette->windowHandle(), nullptr);
+  EXPECT_EQ(palette->windowHandle()->transientParent(), window.windowHandle());
+  EXPECT_TRUE(window.screen()->availableGeometry().contains(palette->frameGeometry()));
+  Trigger(window, "mnuFileExit");  // the first point of a line is no change
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(ShownWindows("frmSubPallet"), 0);
+  EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+}
+
+// A drawing shown anew names its own current layer in panel 3: a layer chosen in the
+// drawing before does not stay there while new lines go on layer "0". (Choosing the
+// current layer is no change a file keeps: closing asks nothing.) Closing after a
+// drawn line asks through the shell's question and saves through its save dialog.
+TEST_F(ShellDrawingWindowTest, LayerPanelNamesTheLayerOfTheDrawingShown) {
+  const auto diagram = Diagram();
+  diagram(input_);
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  draw::Drawing& d = window.Database();
+  // What the layer dialog's OK does.
+  d.CurrentLayer = d.GetOrAddLayer(T("CanhMoi"));
+  window.SetPanelText(3, d.Layers[static_cast<size_t>(d.CurrentLayer)].Name);
+  EXPECT_EQ(window.PanelText(3), QStringLiteral("CanhMoi"));
+  Trigger(window, "mnuFileExit");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+
+  diagram(input_);
+  EXPECT_EQ(window.PanelText(3), QStringLiteral("0"));
+  Trigger(window, "MnuDrawLine");
+  Click(window, QPoint(200, 150));
+  Click(window, QPoint(320, 260));
+  ASSERT_EQ(d.Entities.back().Kind, draw::kLine);
+  EXPECT_EQ(QString::fromStdString(Tcvn3ToUtf8(d.Layers[static_cast<size_t>(d.Entities.back().Layer)].Name)),
+            window.PanelText(3));
+
+  rec_.saveAnswers = {SaveAnswer::Cancel, SaveAnswer::Save};
+  rec_.fileAnswers = {QString::fromStdString(Path("so do"))};
+  window.close();
+  EXPECT_TRUE(window.isVisible());
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(rec_.saveQuestions.size(), 2);
+  EXPECT_EQ(Read(Path("so do.dxf")).substr(0, 3), "999");
+}
+
+// Closing the drawing window brings back the main window as it was, maximised, with a
+// usable size when un-maximised, and the network editor the diagram came from on top.
+TEST_F(ShellDrawingWindowTest, MainWindowAndEditorComeBackInTheirOrderAndSize) {
+  const auto diagram = Diagram();
+  InstallPlanEditor(w_, diagram);
+  w_.showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(w_.isMaximized());
+  w_.mnuLuoiMatBang->trigger();
+  auto* editor = w_.findChild<frmLuoiMatBang*>();
+  ASSERT_NE(editor, nullptr);
+  editor->activateWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), editor);
+
+  diagram(input_);  // what the editor's "Sơ đồ lưới" does once its file has passed the check
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_FALSE(w_.isVisible());
+  window.close();
+  QApplication::processEvents();
+  EXPECT_TRUE(w_.isVisible());
+  EXPECT_TRUE(w_.isMaximized());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(QApplication::activeWindow(), editor);
+
+  w_.showNormal();
+  QApplication::processEvents();
+  const QRect area = w_.screen()->availableGeometry();
+  EXPECT_GE(w_.width(), area.width() / 2);
+  EXPECT_GE(w_.height(), area.height() / 2);
+  EXPECT_TRUE(area.contains(w_.geometry()));
+  editor->close();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "frmsubpallet.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +87,11 @@ constexpr int kJustifyOrder[15] = {kJustifyLeft,        kJustifyCentre,      kJu
                                    kJustifyMiddleLeft,  kJustifyMiddleCentre, kJustifyMiddleRight,
                                    kJustifyBottomLeft,  kJustifyBottomCentre, kJustifyBottomRight};
 
+// Every row caption the palette shows.
+constexpr const char* kRowCaptions[] = {"Bán kính: ",   "Chiều cao: ", "Tỷ lệ độ rộng: ", "Góc quay: ",
+                                        "Kiểu chữ: ",   "Căn chỉnh: ", "Khoảng cách: ",   "Tỷ lệ X: ",
+                                        "Tỷ lệ Y: ",    "Hệ số: ",     "Số đoạn: ",       "Độ dài: "};
+
 }  // namespace
 
 frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
@@ -119,8 +128,15 @@ frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
                       cmbJustify_, txt_[5], txt_[6], txt_[7]};
   for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
 
+  // The boxes stand right of the widest caption, so that no caption runs under a box.
+  int widest = 0;
+  for (const char* caption : kRowCaptions)
+    widest = std::max(widest, lbl_[0]->fontMetrics().horizontalAdvance(QString::fromUtf8(caption)));
+  boxLeft_ = std::max(Px(kBoxLeft), Px(kLabelLeft) + widest + 4);
+
   setFixedSize(Px(kFormWidth), Px(kFormHeight));
   Layout();
+  FitWidth();
 }
 
 frmSubPallet::~frmSubPallet() = default;
@@ -133,7 +149,7 @@ void frmSubPallet::Layout() {
   boxTop_[0] = h / 2;
   for (size_t i = 1; i < 8; ++i) boxTop_[i] = boxTop_[i - 1] + h + gap;
   for (size_t i = 0; i < 8; ++i) {
-    txt_[i]->setGeometry(Px(kBoxLeft), Px(boxTop_[i]), Px(kBoxWidth), Px(h));
+    txt_[i]->setGeometry(boxLeft_, Px(boxTop_[i]), Px(kBoxWidth), Px(h));
     const QSize s = lbl_[i]->sizeHint();
     lbl_[i]->setGeometry(Px(kLabelLeft), Px(boxTop_[i] + h) - s.height(), s.width(), s.height());
   }
@@ -141,15 +157,56 @@ void frmSubPallet::Layout() {
   // that the names fit beside the arrow.
   for (const auto& [list, box] : {std::pair{cmbStyle_, txt_[3]}, std::pair{cmbJustify_, txt_[4]}}) {
     QRect r = box->geometry();
-    r.setRight(std::max(r.right(), Px(kFormWidth) - 4));
+    r.setRight(std::max(r.right(), width() - 4));
     list->setGeometry(r);
   }
 }
 
+int frmSubPallet::CaptionWidth(const QString& caption) {
+  // Window titles are set in the small-caption face, bold on most desktops; the
+  // close button and the title's margins take about three button widths.
+  QFont f = QApplication::font("QDockWidget");
+  f.setBold(true);
+  if (f.pointSizeF() > 0 && f.pointSizeF() < 10) f.setPointSizeF(10);
+  return QFontMetrics(f).horizontalAdvance(caption) + 72;
+}
+
 void frmSubPallet::Show(const std::string& caption) {
   setWindowTitle(Screen(caption));
+  FitWidth();
+  // The palette stays above the drawing window it belongs to: the window system
+  // keeps it there through its transient parent, set again each time in case the
+  // owner's window was made anew while the palette was hidden.
+  if (QWidget* owner = parentWidget()) {
+    if (!windowHandle()) create();
+    if (QWindow* ownerWindow = owner->window()->windowHandle(); ownerWindow && windowHandle())
+      windowHandle()->setTransientParent(ownerWindow);
+  }
   show();
+  KeepOnScreen();
   raise();
+}
+
+void frmSubPallet::FitWidth() {
+  const int rows = boxLeft_ + Px(kBoxWidth) + Px(kFormWidth - kBoxLeft - kBoxWidth);
+  const int wanted = std::max({Px(kFormWidth), rows, CaptionWidth(windowTitle())});
+  if (wanted == width()) return;
+  const int right = x() + width();
+  setFixedWidth(wanted);
+  Layout();
+  if (placed_) move(right - wanted, y());
+}
+
+void frmSubPallet::KeepOnScreen() {
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  // The frame the window system adds (none offscreen) counts as part of the form.
+  const QRect frame = isVisible() ? frameGeometry() : geometry();
+  const int left = x() - frame.x(), top = y() - frame.y();
+  int fx = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+  int fy = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  if (fx != frame.x() || fy != frame.y()) move(fx + left, fy + top);
 }
 
 void frmSubPallet::Row(int i, const char* captionUtf8, const std::string& value) {
@@ -207,6 +264,7 @@ void frmSubPallet::ShowSelect() {
   }
   Layout();
   FitHeight();
+  KeepOnScreen();
   if (text && openTextWindow_) openTextWindow_(this);
 }
 
@@ -217,7 +275,7 @@ void frmSubPallet::FitHeight() {
   heightTwips_ = static_cast<int>(std::lround(kBoxHeight + boxTop_[i] + kBoxHeight));
   // The twips height counts the title bar; the window system adds its own frame.
   const int frame = isVisible() ? frameGeometry().height() - height() : 0;
-  setFixedSize(Px(kFormWidth), std::max(Px(kBoxHeight), Px(heightTwips_) - frame));
+  setFixedSize(width(), std::max(Px(kBoxHeight), Px(heightTwips_) - frame));
 }
 
 std::string frmSubPallet::BoxText(int index) {
@@ -279,6 +337,13 @@ void frmSubPallet::showEvent(QShowEvent* e) {
   QPoint origin;
   if (QWidget* owner = parentWidget()) origin = owner->mapToGlobal(QPoint(0, 0));
   move(origin + QPoint(v.ScreenWidth - width(), v.ScreenHeight / 7));
+  KeepOnScreen();
+}
+
+// The text box the palette owns goes with it.
+void frmSubPallet::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (!e->spontaneous()) CloseOwnedWindows();
 }
 
 bool frmSubPallet::eventFilter(QObject* watched, QEvent* e) {

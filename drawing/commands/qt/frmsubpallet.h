@@ -93,6 +93,9 @@ class frmSubPallet : public QWidget, public OptionPalette {
   int HeightTwips() const { return heightTwips_; }
   // Tops of box i and label i in twips (the row layout).
   double BoxTopTwips(int i) const { return boxTop_[static_cast<size_t>(i)]; }
+  // The width (pixels) the window's title needs to show `caption` whole, with its
+  // close button.
+  static int CaptionWidth(const QString& caption);
 
   QLabel* Label(int i) const { return lbl_[static_cast<size_t>(i)]; }
   QLineEdit* Box(int i) const { return txt_[static_cast<size_t>(i)]; }
@@ -101,6 +104,7 @@ class frmSubPallet : public QWidget, public OptionPalette {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -108,6 +112,10 @@ class frmSubPallet : public QWidget, public OptionPalette {
   void Row(int i, const char* captionUtf8, const std::string& value);
   void FitHeight();
   void CloseOwnedWindows();
+  // The form as wide as its rows and its caption need; its right edge stays where it
+  // was and the whole form stays on the screen.
+  void FitWidth();
+  void KeepOnScreen();
 
   Drawing& d_;
   CommandCore& core_;
@@ -117,6 +125,8 @@ class frmSubPallet : public QWidget, public OptionPalette {
   QComboBox* cmbJustify_ = nullptr;
   std::array<double, 8> boxTop_{};
   int heightTwips_ = kFormHeight;
+  // Left edge of the boxes (pixels): right of the widest row caption.
+  int boxLeft_ = 0;
   bool placed_ = false;
   std::function<void(QWidget*)> openTextWindow_;
 };

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "apptitle.h"
 #include "display.h"
@@ -282,6 +285,21 @@ frmVPORT::frmVPORT(QWidget* mainWindow) : QMainWindow(nullptr), mainWindow_(main
   saveFile_ = [](QWidget* parent, const QString& filter) {
     return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
   };
+  saveQuestion_ = [](QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save) return SaveAnswer::Save;
+    return answer == QMessageBox::Discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
+  };
+  showMainWindow_ = [this] {
+    if (mainWindow_) mainWindow_->show();
+  };
   endProgram_ = [] { QCoreApplication::exit(1); };
 
   host_ = std::make_unique<WindowHost>(*this);
@@ -299,6 +317,8 @@ frmVPORT::frmVPORT(QWidget* mainWindow) : QMainWindow(nullptr), mainWindow_(main
   resize(1024, 720);
 
   drawing_->InitKestDrawing();
+  MarkShown();
+  picture_->installEventFilter(this);
 }
 
 frmVPORT::~frmVPORT() {
@@ -315,6 +335,8 @@ picVPORT* frmVPORT::Picture() { return picture_; }
 void frmVPORT::SetOptionPalette(draw::OptionPalette* palette) { palette_->target = palette; }
 void frmVPORT::SetMessageHandler(MessageHandler handler) { message_ = std::move(handler); }
 void frmVPORT::SetSaveFileHandler(SaveFileHandler handler) { saveFile_ = std::move(handler); }
+void frmVPORT::SetSaveQuestionHandler(SaveQuestionHandler handler) { saveQuestion_ = std::move(handler); }
+void frmVPORT::SetShowMainWindow(std::function<void()> show) { showMainWindow_ = std::move(show); }
 void frmVPORT::SetPaletteZoomFactor(std::function<std::optional<double>()> source) {
   zoomFactor_ = std::move(source);
 }
@@ -335,12 +357,81 @@ void frmVPORT::ShowZoomedToExtents() {
   core_->State.CurrentCommand.clear();
   core_->State.CommandOption.clear();
   core_->State.ClickCount = 0;
+  // A drawing shown anew: the layer panel names its current layer, as at loading,
+  // and the drawing is new to the user, with no file of its own yet.
+  const draw::Drawing& d = *drawing_;
+  SetPanelText(3, d.IsLayerIndex(d.CurrentLayer) ? d.Layers[static_cast<size_t>(d.CurrentLayer)].Name
+                                                 : std::string("0"));
+  savedPath_.clear();
+  MarkShown();
   picture_->update();
 }
 
+size_t frmVPORT::ContentDigest() const {
+  const draw::DisplayState& s = drawing_->Display;
+  return std::hash<std::string>{}(
+      draw::BuildDxfR14(draw::DxfExtents{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}, *drawing_));
+}
+
+void frmVPORT::MarkSaved() {
+  savedDigest_ = ContentDigest();
+  shownDigestPending_ = false;
+}
+
+void frmVPORT::MarkShown() { shownDigestPending_ = true; }
+
+void frmVPORT::TakeShownDigest() {
+  if (shownDigestPending_) MarkSaved();
+}
+
+bool frmVPORT::HasUnsavedChanges() const {
+  return !shownDigestPending_ && ContentDigest() != savedDigest_;
+}
+
+// Every edit starts with a press, a double click or a key in the picture, or with a
+// menu item, a toolbar button or a panel click.
+bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picture_ && (event->type() == QEvent::MouseButtonPress ||
+                              event->type() == QEvent::MouseButtonDblClick ||
+                              event->type() == QEvent::KeyPress))
+    TakeShownDigest();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmVPORT::MayClose() {
+  if (!isVisible() || !HasUnsavedChanges()) return true;
+  QString text = QString::fromUtf8("Bản vẽ có thay đổi chưa ghi vào tệp DXF");
+  if (!savedPath_.isEmpty()) text += QLatin1Char(' ') + savedPath_;
+  text += QString::fromUtf8(".\nGhi lại trước khi đóng cửa sổ bản vẽ?");
+  const SaveAnswer answer =
+      saveQuestion_ ? saveQuestion_(this, Utf8(AppTitle), text) : SaveAnswer::Cancel;
+  if (answer == SaveAnswer::Discard) return true;
+  if (answer == SaveAnswer::Cancel) return false;
+  const QString path = savedPath_.isEmpty() ? AskDxfName() : savedPath_;
+  return !path.isEmpty() && WriteDrawing(path);
+}
+
 void frmVPORT::closeEvent(QCloseEvent* event) {
-  if (mainWindow_) mainWindow_->show();
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   event->accept();
+  if (showMainWindow_) showMainWindow_();
+}
+
+// The palette, its text box and the snap dialog go with the window: none is left on
+// the desktop over another window.
+void frmVPORT::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  if (event->spontaneous()) return;  // minimised: the window system hides them itself
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow() || !w->isVisible()) continue;
+    if (w->testAttribute(Qt::WA_DeleteOnClose))
+      w->close();
+    else
+      w->hide();
+  }
 }
 
 void frmVPORT::BuildMenus() {
@@ -426,6 +517,7 @@ QString frmVPORT::PanelText(int panel) const {
 }
 
 void frmVPORT::sbStatusBar_PanelClick(int panel) {
+  TakeShownDigest();
   core_->PanelClick(panel);
   picture_->update();
 }
@@ -433,6 +525,7 @@ void frmVPORT::sbStatusBar_PanelClick(int panel) {
 void frmVPORT::MenuItem(std::string_view item) {
   const draw::MenuStarter* s = draw::FindMenuStarter(item);
   if (!s) return;
+  if (item != "mnuFileExit") TakeShownDigest();
   core_->StartMenuItem(*s);
   if (s->Then == draw::StarterAction::kOther) {
     if (item == "mnuFileSaveDXF") {
@@ -450,6 +543,7 @@ void frmVPORT::MenuItem(std::string_view item) {
 }
 
 void frmVPORT::ToolbarButton(std::string_view key) {
+  TakeShownDigest();
   if (const draw::ToolButton* b = draw::FindToolButton(key)) core_->ToolbarClick(*b);
   picture_->update();
 }
@@ -479,13 +573,29 @@ void frmVPORT::RedrawPicture() {
 }
 
 void frmVPORT::SaveDxf() {
+  drawing_->Status(T("Xuất ra DXF ..."));
+  const QString path = AskDxfName();
+  if (!path.isEmpty()) WriteDrawing(path);
+}
+
+QString frmVPORT::AskDxfName() {
+  QString path = saveFile_ ? saveFile_(this, QStringLiteral("*.dxf (*.dxf)")) : QString();
+  if (path.isEmpty()) return path;
+  if (QFileInfo(path).suffix().isEmpty()) {
+    if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
+    path += QStringLiteral("dxf");
+  }
+  return path;
+}
+
+bool frmVPORT::WriteDrawing(const QString& path) {
   draw::Drawing& d = *drawing_;
-  d.Status(T("Xuất ra DXF ..."));
-  const QString path = saveFile_ ? saveFile_(this, QStringLiteral("*.dxf (*.dxf)")) : QString();
-  if (path.isEmpty()) return;
   const draw::DisplayState& s = d.Display;
   const draw::DxfExtents ext{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY};
-  draw::WriteDxfR14(path.toStdString(), ext, d);
+  if (!draw::WriteDxfR14(path.toStdString(), ext, d)) return false;
+  savedPath_ = path;
+  MarkSaved();
+  return true;
 }
 
 // The plot starts with the view now shown as its window.

@@ -2,7 +2,8 @@
 // of four panels, both docked at the bottom edge. Its menus, toolbar and panels
 // start the commands of the command core; the picture forwards the mouse and the
 // keyboard to it. The window holds its drawing and command state for its whole
-// life; closing it shows the main window again.
+// life; closing it asks about changes not yet saved, hides the windows it owns and
+// shows the main window again.
 #pragma once
 
 #include <QMainWindow>
@@ -40,8 +41,13 @@ class frmVPORT : public QMainWindow {
   draw::CommandCore& Core();
   picVPORT* Picture();
   // Shows the window (maximised, modeless), zooms to the drawing's extents and
-  // leaves no command running.
+  // leaves no command running. The drawing counts as shown anew: status panel 3
+  // names its current layer, and it has no changes and no file yet.
   void ShowZoomedToExtents();
+  // Whether the drawing differs from what it was when shown or last saved: what a
+  // save would write now is compared with what it would have written then, so every
+  // edit a DXF file keeps counts, and an edit undone by hand does not.
+  bool HasUnsavedChanges() const;
   // The option palette the starters show (not owned; null: none).
   void SetOptionPalette(draw::OptionPalette* palette);
 
@@ -55,8 +61,15 @@ class frmVPORT : public QMainWindow {
   // Tests and the shell put their own in.
   using MessageHandler = std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
   using SaveFileHandler = std::function<QString(QWidget* parent, const QString& filter)>;
+  // The question about unsaved changes at closing: Ghi, Không ghi or Hủy.
+  enum class SaveAnswer { Save, Discard, Cancel };
+  using SaveQuestionHandler =
+      std::function<SaveAnswer(QWidget* parent, const QString& caption, const QString& text)>;
   void SetMessageHandler(MessageHandler handler);
   void SetSaveFileHandler(SaveFileHandler handler);
+  void SetSaveQuestionHandler(SaveQuestionHandler handler);
+  // What closing does to bring the main window back (the default shows it).
+  void SetShowMainWindow(std::function<void()> show);
   // The zoom factor typed in the option palette (none: no number there).
   void SetPaletteZoomFactor(std::function<std::optional<double>()> source);
   // What ending the program does (the default quits the application).
@@ -64,6 +77,8 @@ class frmVPORT : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class WindowHost;
@@ -79,6 +94,19 @@ class frmVPORT : public QMainWindow {
   void ToolbarButton(std::string_view key);
   void OpenDialog(std::string_view form);
   void SaveDxf();
+  // The save dialog's answer, ".dxf" added to a name without an extension; empty
+  // when the user gave no name.
+  QString AskDxfName();
+  // Writes the drawing to `path`; it then counts as saved there.
+  bool WriteDrawing(const QString& path);
+  // The question at closing; false keeps the window open.
+  bool MayClose();
+  size_t ContentDigest() const;
+  void MarkSaved();
+  // The drawing as shown is taken down only before the first thing the user does
+  // with it (a command, a click, a key): showing a large drawing costs no extra DXF text.
+  void MarkShown();
+  void TakeShownDigest();
   void StartPrint();
   void RedrawPicture();
 
@@ -95,6 +123,12 @@ class frmVPORT : public QMainWindow {
   std::array<QLabel*, 4> panelLabels_{};
   MessageHandler message_;
   SaveFileHandler saveFile_;
+  SaveQuestionHandler saveQuestion_;
+  std::function<void()> showMainWindow_;
+  // The drawing as shown or last saved (a digest of its DXF text) and its file.
+  size_t savedDigest_ = 0;
+  bool shownDigestPending_ = true;
+  QString savedPath_;
   std::function<std::optional<double>()> zoomFactor_;
   std::function<void()> endProgram_;
 };

@@ -1,8 +1,12 @@
 #include "frmosnapmode.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "commands.h"
 #include "dialog_text.h"
@@ -81,6 +85,30 @@ void FrmOSnapMode::Follow(QCheckBox* box, uint16_t bit) {
   }
 }
 
+namespace {
+
+// The dialog stands in the bottom right corner of the drawing: clear of the menus at
+// the top, of the option palette and the text box at the right edge above it, and
+// inside the screen. Placed once shown, when the window system's frame is known.
+void PlaceBesideDrawing(QWidget& dialog, QWidget* owner) {
+  if (!owner) return;
+  QWidget* area = owner;
+  if (auto* main = qobject_cast<QMainWindow*>(owner); main && main->centralWidget())
+    area = main->centralWidget();
+  const QRect drawing(area->mapToGlobal(QPoint(0, 0)), area->size());
+  const QSize frame = dialog.frameGeometry().size();
+  const int margin = 8;
+  QPoint at(drawing.right() + 1 - margin - frame.width(), drawing.bottom() + 1 - margin - frame.height());
+  if (const QScreen* s = owner->screen()) {
+    const QRect screen = s->availableGeometry();
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+  }
+  dialog.move(at);  // a window's position is that of its frame
+}
+
+}  // namespace
+
 FrmOSnapMode* ShowSnapDialog(CommandCore& core, QWidget* owner) {
   const QList<QWidget*> candidates =
       owner ? QList<QWidget*>(owner->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -95,6 +123,7 @@ FrmOSnapMode* ShowSnapDialog(CommandCore& core, QWidget* owner) {
   }
   auto* dialog = new FrmOSnapMode(core, owner);
   dialog->show();
+  PlaceBesideDrawing(*dialog, owner);
   return dialog;
 }
 

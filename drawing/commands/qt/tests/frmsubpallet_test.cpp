@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -231,6 +233,44 @@ TEST(WindowPalette, ZoomFactorAndRubberRadiusGoThroughTheWindowsPalette) {
   window.Core().MouseMove(0, 0, 130, 140);
   EXPECT_EQ(palette->Box(0)->text(), "50.000");
   palette->close();
+}
+
+// The palette can be read: the window is wide enough for its whole caption in a bold
+// title face beside the close button, no row caption runs under its box or list, and
+// the whole form stays on the screen, also when it was left beyond the edge.
+TEST(WindowPalette, CaptionWholeCaptionsClearOfBoxesAndOnTheScreen) {
+  frmVPORT window;
+  frmSubPallet* palette = AttachOptionPalette(window);
+  window.show();
+  window.resize(800, 600);
+  QApplication::processEvents();
+  QFont title = QApplication::font("QDockWidget");
+  title.setBold(true);
+  const QRect screen = window.screen()->availableGeometry();
+  int checked = 0;
+  for (const MenuStarter& s : MenuStarters()) {
+    if (!s.ShowPalette || s.Then == StarterAction::kDialog || s.Then == StarterAction::kOther) continue;
+    window.Core().StartMenuItem(s);
+    ++checked;
+    const QString caption = palette->windowTitle();
+    EXPECT_GE(palette->width(), QFontMetrics(title).horizontalAdvance(caption) + 2 * 18) << s.Item;
+    for (int i = 0; i < 8; ++i) {
+      if (palette->Label(i)->isHidden()) continue;
+      QWidget* box = palette->Box(i);
+      if (i == 3 && !palette->StyleList()->isHidden()) box = palette->StyleList();
+      if (i == 4 && !palette->JustifyList()->isHidden()) box = palette->JustifyList();
+      const int textRight = palette->Label(i)->x() +
+                            palette->Label(i)->fontMetrics().horizontalAdvance(palette->Label(i)->text());
+      EXPECT_LT(textRight, box->x()) << s.Item << " row " << i;
+      EXPECT_LE(box->geometry().right(), palette->width()) << s.Item << " row " << i;
+    }
+    EXPECT_TRUE(screen.contains(palette->frameGeometry())) << s.Item;
+  }
+  EXPECT_GT(checked, 20);
+  palette->move(screen.right() - 20, screen.bottom() - 20);
+  window.Core().StartMenuItem(*FindMenuStarter("mnuModifyMeasure"));
+  EXPECT_TRUE(screen.contains(palette->frameGeometry()));
+  window.close();
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolBar>
 
 #include <cmath>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "display.h"
+#include "frmosnapmode.h"
 #include "picvport.h"
 
 namespace qv {
@@ -280,6 +284,151 @@ TEST_F(DrawingWindow, FileMenuExportsDxfAndExitShowsTheMainWindow) {
   second.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
   EXPECT_FALSE(second.isVisible());
   EXPECT_TRUE(main.isVisible());
+}
+
+// Closing asks about changes made since the drawing was shown or last saved: Ghi
+// saves it as DXF (the name asked the first time only), Không ghi drops the changes,
+// Hủy keeps the window open. Without changes the window closes without a question.
+TEST_F(DrawingWindow, ClosingAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
+  QTemporaryDir dir;
+  QWidget main;
+  std::vector<QString> questions, names;
+  std::vector<frmVPORT::SaveAnswer> answers;
+  QString name;
+  w->SetShowMainWindow([&main] { main.show(); });
+  w->SetSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
+    questions.push_back(text);
+    const frmVPORT::SaveAnswer a = answers.empty() ? frmVPORT::SaveAnswer::Cancel : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return a;
+  });
+  w->SetSaveFileHandler([&](QWidget*, const QString&) {
+    names.push_back(name);
+    return name;
+  });
+  const auto drawLine = [this] {
+    Action("Line")->trigger();
+    Click(QPoint(120, 90));
+    Click(QPoint(310, 240));
+  };
+  const auto reopen = [this] {
+    w->ShowZoomedToExtents();
+    Settle();
+  };
+  EXPECT_EQ(Action("mnuFileExit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+
+  // Unchanged (a selection and a zoom change nothing a file keeps): no question.
+  Action("ZoomPlus")->trigger();
+  Click(QPoint(300, 200));
+  Action("Select")->trigger();
+  Click(QPoint(w->Picture()->width() / 2, w->Picture()->height() / 2));
+  Action("mnuFileExit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(questions.empty());
+
+  // Hủy keeps the window and the edit; the close button asks the same question.
+  reopen();
+  main.hide();
+  drawLine();
+  EXPECT_TRUE(w->HasUnsavedChanges());
+  answers = {frmVPORT::SaveAnswer::Cancel};
+  w->close();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(main.isVisible());
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_TRUE(questions[0].contains(QString::fromUtf8("Ghi lại")));
+
+  // Ghi asks for a name (".dxf" added), writes the file and closes; a save dialog
+  // cancelled keeps the window open.
+  answers = {frmVPORT::SaveAnswer::Save};
+  name.clear();
+  Action("mnuFileExit")->trigger();
+  EXPECT_TRUE(w->isVisible());
+  answers = {frmVPORT::SaveAnswer::Save};
+  name = dir.filePath(QStringLiteral("luoi"));
+  Action("mnuFileExit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(main.isVisible());
+  QFile saved(dir.filePath(QStringLiteral("luoi.dxf")));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().endsWith("EOF\r\n"));
+  EXPECT_EQ(names.size(), 2u);
+
+  // A drawing shown anew has no file: Ghi asks for the name again. Once saved, the
+  // next Ghi writes to that file without asking; the saved drawing closes unasked.
+  reopen();
+  drawLine();
+  answers = {frmVPORT::SaveAnswer::Save};
+  name = dir.filePath(QStringLiteral("lan2.dxf"));
+  w->close();
+  EXPECT_EQ(names.size(), 3u);
+  ASSERT_TRUE(QFile::exists(name));
+  QFile::remove(name);
+  w->show();
+  drawLine();
+  answers = {frmVPORT::SaveAnswer::Save};
+  w->close();
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_TRUE(QFile::exists(name));
+  EXPECT_FALSE(w->isVisible());
+
+  // An export counts as a save; Không ghi closes and writes nothing.
+  w->show();
+  drawLine();
+  name = dir.filePath(QStringLiteral("xuat"));
+  Action("mnuFileSaveDXF")->trigger();
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("xuat.dxf"))));
+  EXPECT_FALSE(w->HasUnsavedChanges());
+  drawLine();
+  const size_t asked = questions.size();
+  answers = {frmVPORT::SaveAnswer::Discard};
+  const QFileInfo before(dir.filePath(QStringLiteral("xuat.dxf")));
+  const qint64 size = before.size();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(questions.size(), asked + 1);
+  EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("xuat.dxf"))).size(), size);
+}
+
+// A name typed without an extension gets ".dxf"; a name with one keeps it.
+TEST_F(DrawingWindow, ExportedNameWithoutExtensionGetsDxf) {
+  QTemporaryDir dir;
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {{"ve", "ve.dxf"}, {"ba.", "ba.dxf"}, {"ban.ve", "ban.ve"}, {"hai.DXF", "hai.DXF"}};
+  for (const auto& c : cases) {
+    const QString typed = dir.filePath(QString::fromLatin1(c.typed));
+    w->SetSaveFileHandler([typed](QWidget*, const QString&) { return typed; });
+    Action("mnuFileSaveDXF")->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.written)))) << c.typed;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), std::size(cases));
+}
+
+// The snap dialog opens in the drawing's corner, clear of the menus it would otherwise
+// cover, inside the screen; it closes with the window.
+TEST_F(DrawingWindow, SnapDialogOpensBesideTheDrawingAndClosesWithTheWindow) {
+  w->move(40, 30);
+  Settle();
+  w->sbStatusBar_PanelClick(4);
+  Settle();
+  auto* snap = w->findChild<draw::FrmOSnapMode*>();
+  ASSERT_NE(snap, nullptr);
+  ASSERT_TRUE(snap->isVisible());
+  const QRect dialog = snap->frameGeometry();
+  const QRect menus(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+  const QRect picture(w->Picture()->mapToGlobal(QPoint(0, 0)), w->Picture()->size());
+  EXPECT_FALSE(dialog.intersects(menus));
+  EXPECT_TRUE(picture.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                       << dialog.height() << " in " << picture.x() << "," << picture.y() << " "
+                                       << picture.width() << "x" << picture.height();
+  EXPECT_TRUE(w->screen()->availableGeometry().contains(dialog));
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible() && top->objectName() == QStringLiteral("FrmOSnapMode"));
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // Opens the drawing window over a network-sized drawing (about 200 points with
 // their names, the sides between them and a frame) and grabs PNGs: the whole
 // window zoomed to extents, the Line command under way, a zoomed view, a selection
-// box and the Move preview, and the menus. Usage: quorvil_drawing_window_screenshot <out-dir>
+// box and the Move preview, the menus, and the window with its floating windows
+// (option palette, snap dialog, text box) as they stand over it on the desktop.
+// Usage: quorvil_drawing_window_screenshot <out-dir>
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 
 #include <clocale>
 #include <cmath>
 #include <string>
 
 #include "display.h"
+#include "frmsubpallet.h"
 #include "frmvport.h"
 #include "picvport.h"
 #include "tcvn3.h"
@@ -92,6 +97,38 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
   QApplication::sendEvent(w, &e);
 }
 
+// The drawing window and the floating windows over it, each of those with a title bar
+// as a desktop draws one (the offscreen platform draws none): the caption in the bold
+// small-caption face and the close button, cut where the window ends.
+QImage Desktop(frmVPORT& w) {
+  const QRect area = w.screen()->geometry();
+  QImage image(area.size(), QImage::Format_RGB32);
+  image.fill(QColor(58, 110, 165));
+  QPainter p(&image);
+  p.drawPixmap(w.geometry().topLeft() - area.topLeft(), w.grab());
+  QFont title = QApplication::font("QDockWidget");
+  title.setBold(true);
+  if (title.pointSizeF() > 0 && title.pointSizeF() < 10) title.setPointSizeF(10);
+  const int bar = 22;
+  for (QWidget* tool : w.findChildren<QWidget*>()) {
+    if (!tool->isWindow() || !tool->isVisible()) continue;
+    const QPoint at = tool->geometry().topLeft() - area.topLeft();
+    const QRect strip(at.x(), at.y() - bar, tool->width(), bar);
+    p.fillRect(strip, QColor(40, 70, 130));
+    const QRect close(strip.right() - bar + 3, strip.top() + 3, bar - 6, bar - 6);
+    p.setPen(Qt::white);
+    p.drawRect(close.adjusted(0, 0, -1, -1));
+    p.drawLine(close.topLeft() + QPoint(4, 4), close.bottomRight() - QPoint(4, 4));
+    p.drawLine(close.topRight() + QPoint(-4, 4), close.bottomLeft() + QPoint(4, -4));
+    p.setFont(title);
+    p.setClipRect(strip.adjusted(6, 0, -bar, 0));
+    p.drawText(strip.adjusted(6, 0, -bar, 0), Qt::AlignVCenter | Qt::AlignLeft, tool->windowTitle());
+    p.setClipping(false);
+    p.drawPixmap(at, tool->grab());
+  }
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +139,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(out);
 
   frmVPORT w;
+  AttachOptionPalette(w);
   w.SetMessageHandler([](QWidget*, const QString&, const QString& text) {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
   });
@@ -146,6 +184,26 @@ int main(int argc, char** argv) {
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_move.png"));
   Press(pic, QPoint(740, 250));
+
+  // The floating windows over the window maximised on the screen, as the program shows
+  // it: the snap dialog from panel 4, then the Line command's palette with its
+  // caption; then the Text command with its rows and its text box.
+  w.showMaximized();
+  Settle();
+  w.Picture()->SettleLayout();
+  ZoomCmd(w.Database(), "Extents");
+  Settle();
+  w.sbStatusBar_PanelClick(4);
+  w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_palette.png"));
+  w.findChild<QAction*>(QStringLiteral("MnuDrawText"))->trigger();
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_text.png"));
+  w.findChild<QAction*>(QStringLiteral("mnuModifyMeasure"))->trigger();
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_measure.png"));
+  w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
 
   // The menus, each on its own.
   for (QAction* a : w.menuBar()->actions()) {
