@@ -1,12 +1,15 @@
 // Adding entities to the drawing database through the add protocol, as the
 // network diagram and the deformation charts do (Mode 0): 70 % lines, 20 % texts,
-// 10 % polylines of four vertices. Reports the heap the store holds per entity.
+// 10 % polylines of four vertices. Reports the heap the store holds per entity, and
+// what it holds once the display has converted and indexed everything (zoom to
+// the extents without a picture).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <memory>
 #include <string>
 
+#include "display.h"
 #include "drawing.h"
 
 namespace {
@@ -52,7 +55,7 @@ void AddEntities(Drawing& d, int count, int layer) {
 
 void BM_AddEnt(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  double bytes = 0;
+  double bytes = 0, displayed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto d = std::make_unique<Drawing>();
@@ -63,11 +66,14 @@ void BM_AddEnt(benchmark::State& state) {
     AddEntities(*d, count, layer);
     state.PauseTiming();
     bytes = static_cast<double>(HeapInUse() - before);
+    qv::draw::ZoomCmd(*d, "Extents");
+    displayed = static_cast<double>(HeapInUse() - before);
     benchmark::DoNotOptimize(d->EntityCount());
     d.reset();
     state.ResumeTiming();
   }
   state.counters["bytes_per_entity"] = bytes / count;
+  state.counters["with_display_bytes_per_entity"] = displayed / count;
 }
 BENCHMARK(BM_AddEnt)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -67,6 +67,29 @@ void InsertToVrt(Drawing& d, int32_t i) {
     s.VrtAttribs[a] = TextToVrt(s, d.Attribs[a]);
 }
 
+// Gives every virtual array a record for each world record: exactly when the whole
+// drawing is converted (no room to spare in arrays of millions), by the growth rule
+// when a block is closed among entities still being added.
+template <typename V, typename W>
+void SizeLike(V& v, const W& world, bool exact) {
+  if (v.size() >= world.size()) return;
+  if (exact) v.reserve(world.size());
+  GrowTo(v, static_cast<int32_t>(world.size()) - 1);
+}
+
+void SizeVrtArrays(Drawing& d, bool exact) {
+  DisplayState& s = d.Display;
+  SizeLike(s.VrtLines, d.Lines, exact);
+  SizeLike(s.VrtPoints, d.Points, exact);
+  SizeLike(s.VrtCircles, d.Circles, exact);
+  SizeLike(s.VrtTexts, d.Texts, exact);
+  SizeLike(s.VrtArcs, d.Arcs, exact);
+  SizeLike(s.VrtInserts, d.Inserts, exact);
+  SizeLike(s.VrtAttdefs, d.Attdefs, exact);
+  SizeLike(s.VrtAttribs, d.Attribs, exact);
+  SizeLike(s.VrtVertices, d.Vertices, exact);
+}
+
 // Converts the entity's records with VrtWindow as it stands.
 void ConvertEntity(Drawing& d, uint8_t kind, int32_t i) {
   DisplayState& s = d.Display;
@@ -132,7 +155,11 @@ void UseBlockWindow(DisplayState& s, double height, double width, const Point3D&
 
 }  // namespace
 
-void EntToVrt(Drawing& d, const EntityHeader& header) { ConvertEntity(d, header.Kind, header.Index); }
+void EntToVrt(Drawing& d, const EntityHeader& header) {
+  // An entity stored in Mode 0 may not have its virtual record yet.
+  SizeVrtArrays(d, false);
+  ConvertEntity(d, header.Kind, header.Index);
+}
 
 void BlocksToVrt(Drawing& d) {
   DisplayState& s = d.Display;
@@ -181,6 +208,7 @@ void BlockEntsToVrt(Drawing& d, const BlockRecord& block) {
 
 void ConvertToVrtEnts(Drawing& d) {
   DisplayState& s = d.Display;
+  SizeVrtArrays(d, true);
   BlocksToVrt(d);
   // Extents at the empty sentinel (no live entity): the virtual window stays.
   if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY) {
@@ -227,6 +255,9 @@ void DisplayReset(Drawing& d) {
 }
 
 void DisplayRecordStored(Drawing& d, uint8_t kind, int32_t index, int mode) {
+  // Mode 0 stores the world record only: the bulk builders convert everything at
+  // the end, and the conversion sizes the virtual arrays once, exactly.
+  if (mode == 0) return;
   DisplayState& s = d.Display;
   switch (kind) {
     case kLine: GrowTo(s.VrtLines, index); break;
@@ -240,7 +271,6 @@ void DisplayRecordStored(Drawing& d, uint8_t kind, int32_t index, int mode) {
     case kVertex: GrowTo(s.VrtVertices, index); break;
     default: return;
   }
-  if (mode == 0) return;
   switch (kind) {
     case kAttrib:
       if (InRange(d.Attribs, index)) s.VrtAttribs[index] = TextToVrt(s, d.Attribs[index]);
@@ -279,6 +309,7 @@ void DisplayBlockClosed(Drawing& d, int32_t block) {
   if (!d.IsBlockIndex(block)) return;
   CalcBlockExt(d, d.Blocks[block]);
   d.CurrentBlock.Window = d.Blocks[block].Window;
+  SizeVrtArrays(d, false);
   BlockEntsToVrt(d, d.Blocks[block]);
 }
 

@@ -36,7 +36,9 @@ Drawing::Drawing(DrawingHost* host) : host_(host ? host : &SilentHost()) {}
 void Drawing::SetHost(DrawingHost* host) { host_ = host ? host : &SilentHost(); }
 
 void Drawing::DefObjToLayer(double kind, double layerId, double linetypeId, int16_t color) {
-  CurrentEntity.Kind = static_cast<uint8_t>(NearestWithin(kind, 0, 255));
+  // A number beyond every kind is stored as 0, no kind, rather than cut to another.
+  const int64_t k = NearestWithin(kind, 0, 255);
+  CurrentEntity.Kind = k <= kMaxEntityKind ? static_cast<uint8_t>(k) : 0;
   CurrentEntity.Layer = static_cast<int16_t>(NearestWithin(layerId, INT16_MIN, INT16_MAX));
   CurrentEntity.LineType = static_cast<int16_t>(NearestWithin(linetypeId, INT16_MIN, INT16_MAX));
   CurrentEntity.Color = color;

@@ -51,20 +51,24 @@ struct Point3D {
   double X = 0, Y = 0, Z = 0;
 };
 
+// Kinds fit in the header's five bits; a larger number names no kind.
+inline constexpr int kMaxEntityKind = 31;
+
 // The record every entity has, in Entities, BlockEntities and CurrentEntity. A
-// drawing holds a header for every entity, so it is kept to 20 bytes: the handle a
+// drawing holds a header for every entity, so it is kept to 16 bytes: the handle a
 // drawing file gave the entity lives in the drawing's handle table, and the header
-// holds its number there.
+// holds its number there; kind and status share a byte.
 struct EntityHeader {
   int32_t Index = 0;      // record number in the kind's world array
   uint32_t Handle = 0;    // number in Drawing::Handles; 0: none (entities added here)
   int16_t Layer = 0;      // 1..LayerCount
   int16_t LineType = 0;   // index into Linetypes
   int16_t Color = 0;      // 1..255, kColorByBlock, kColorByLayer
-  uint8_t Kind = 0;       // EntityKind
+  uint8_t Kind : 5 = 0;   // EntityKind, 0..kMaxEntityKind
+  uint8_t Status : 3 = 0; // EntityStatus
   uint8_t Flags = 0;      // POLYLINE: 1 = closed
-  uint8_t Status = 0;     // EntityStatus
 };
+static_assert(sizeof(EntityHeader) == 16);
 
 struct LineRecord {
   Point3D P1, P2;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "display.h"
 #include "drawing.h"
 #include "recording_drawing_host.h"
 #include "tcvn3.h"
@@ -130,6 +131,29 @@ TEST_F(EntityStoreTest, HeaderFieldsAreRoundedAndLayersChecked) {
   d.AddEnt(kLine, 0);
   EXPECT_EQ(d.Entities[1].Layer, 1);
   EXPECT_EQ(d.Entities[1].Status, kVisible);
+  // The header keeps kinds in five bits: a number past them names no kind rather
+  // than another one (200 would otherwise read as an ARC).
+  d.DefObjToLayer(200, 1, 2, 5);
+  EXPECT_EQ(d.CurrentEntity.Kind, 0);
+  d.DefObjToLayer(kVertex, 1, 2, 5);
+  EXPECT_EQ(d.CurrentEntity.Kind, kVertex);
+}
+
+// Mode 0 stores the world record only; whoever converts such an entity on its own
+// still gets its virtual record, and the full conversion gives every one of them.
+TEST_F(EntityStoreTest, EntitiesStoredInModeZeroAreConvertedWhenAsked) {
+  d.Display.SetScreenGeometry(800, 600);
+  AddLine(0, 0, 100, 50);
+  ZoomCmd(d, "Extents");
+  ASSERT_EQ(d.Display.VrtLines.size(), d.Lines.size());
+  const VrtLine first = d.Display.VrtLines[1];
+  AddLine(0, 0, 100, 50);
+  EXPECT_LT(d.Display.VrtLines.size(), d.Lines.size());
+  EntToVrt(d, d.Entities[2]);
+  ASSERT_EQ(d.Display.VrtLines.size(), d.Lines.size());
+  EXPECT_EQ(d.Display.VrtLines[2].X1, first.X1);
+  EXPECT_EQ(d.Display.VrtLines[2].Y2, first.Y2);
+  EXPECT_NE(first.X1, first.X2);
 }
 
 TEST_F(EntityStoreTest, InsertsTakeTheirAttributes) {
