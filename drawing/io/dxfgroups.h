@@ -18,6 +18,12 @@ inline constexpr std::size_t kBinaryDxfStart = 22;
 // included) is ASCII text.
 ReadingMode DetectReadingMode(std::string_view bytes);
 
+// A binary file of release R2000 or later writes every group code as a 16-bit number,
+// which the binary reading here does not take. Recognised by its first group (code 0
+// or a comment 999 as two bytes); `version` receives the $ACADVER value when the
+// start of the file holds it.
+bool IsBinaryDxfOfR2000(std::string_view bytes, std::string* version = nullptr);
+
 // How a binary value of a group code is stored, by the code's type range.
 enum class DxfValueType { None, Text, Real, Int16, Int32, Int64, Bool, Chunk };
 DxfValueType BinaryValueType(int code);
@@ -39,6 +45,9 @@ class DxfGroupReader {
   bool Next(int& code, std::string_view& value);
 
   bool Truncated() const { return truncated_; }
+  // The last group was a binary real holding NaN or an infinity (its value text,
+  // "NaN" or "Inf", reads as no number).
+  bool NonFinite() const { return nonFinite_; }
   // Empty, or what made reading stop before the end of the data.
   const std::string& Error() const { return error_; }
   // Line number (ASCII) or byte offset (binary) reached.
@@ -55,6 +64,7 @@ class DxfGroupReader {
   std::size_t pos_ = 0;
   std::size_t line_ = 0;
   bool truncated_ = false;
+  bool nonFinite_ = false;
   std::string error_;
   std::string scratch_;  // value text of a binary group
 };
