@@ -295,9 +295,11 @@ class DwgReader {
         seq_ = 0;
         break;
       case kBlock: {
+        // Definitions do not nest: one left open ends before this record overwrites
+        // the block record it is closed with.
+        if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);
         d_.CurrentBlock.BasePoint.X = e.p1[0], d_.CurrentBlock.BasePoint.Y = e.p1[1];
         d_.CurrentBlock.Name = e.text;
-        if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
         const int32_t before = d_.BlockCount();
         d_.AddEnt(kBlock, 0);
         openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;

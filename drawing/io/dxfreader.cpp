@@ -675,6 +675,9 @@ class DxfReader {
   }
 
   std::string Block() {
+    // Definitions do not nest: one left open ends here, before this one's groups
+    // overwrite the record it is closed with.
+    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);
     BlockRecord& b = d_.CurrentBlock;
     std::string next = Record([&](int c, std::string_view v) {
       if (c == 2 || c == 3) b.Name = Txt(v);
@@ -683,7 +686,6 @@ class DxfReader {
     });
     // A refused block opens no block: its entities, up to its ENDBLK, belong to none.
     if (Refused("BLOCK " + b.Name)) b.Name.clear();
-    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
     const int32_t before = d_.BlockCount();
     d_.AddEnt(kBlock, 0);
     openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;

@@ -184,6 +184,16 @@ TEST(DwgReader, RecordCases) {
          EXPECT_EQ(r.problems[0], T("Bản ghi LINE ở vị trí 591: số không hữu hạn, bỏ qua"));
          EXPECT_EQ(r.problems[4].substr(0, 14), T("Bản ghi VERTEX"));
        }},
+      {"a block left open is closed by the next under its own name",
+       DwgRecord(12, 0, 0, 0, {}, Bytes().F64(0).F64(0).Counted("A")) +
+           DwgRecord(2, 4, 0, 0, {}, Bytes().F64(1).F64(2)) +
+           DwgRecord(12, 0, 0, 0, {}, Bytes().F64(0).F64(0).Counted("C")) + DwgRecord(13, 0, 0, 0, {}, {}),
+       [](const Drawing& d, const DwgReadResult&) {
+         ASSERT_EQ(d.BlockCount(), 3);
+         EXPECT_EQ(d.Blocks[2].Name, "A");
+         EXPECT_EQ(d.Blocks[2].LastEntity, d.Blocks[2].FirstEntity);
+         EXPECT_EQ(d.Blocks[3].Name, "C");
+       }},
       {"a record whose fields run past its length is left out",
        DwgRecord(1, 0, 0, 0, {}, Bytes().F64(1).F64(2), 24) + DwgRecord(2, 4, 0, 0, {}, Bytes().F64(1).F64(2)),
        [](const Drawing& d, const DwgReadResult& r) {

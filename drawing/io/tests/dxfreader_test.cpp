@@ -204,6 +204,15 @@ TEST(DxfReader, EntityCases) {
          EXPECT_EQ(d.VertexCount(), 0);
          EXPECT_EQ(d.StatusMessage, "Not found block : B1");
        }},
+      {"a block left open is closed by the next under its own name",
+       "0\nBLOCK\n2\nA\n0\nLINE\n0\nBLOCK\n2\nB\n0\nCIRCLE\n40\n1\n0\nENDBLK\n",
+       [](const Drawing& d) {
+         ASSERT_EQ(d.BlockCount(), 2);
+         EXPECT_EQ(d.Blocks[1].Name, "A");
+         EXPECT_EQ(d.BlockEntities[d.Blocks[1].FirstEntity].Kind, kLine);
+         EXPECT_EQ(d.Blocks[2].Name, "B");
+         EXPECT_EQ(d.BlockEntities[d.Blocks[2].FirstEntity].Kind, kCircle);
+       }},
       {"handles are kept with their entities", "0\nLINE\n5\n1A3\n0\nCIRCLE\n5\nFFFFFFFFFFFFFFFF\n40\n1\n",
        [](const Drawing& d) {
          EXPECT_EQ(d.HandleText(d.Entities[1]), "1A3");

@@ -20,12 +20,13 @@ inline std::string AsWritten(std::string_view s) {
 
 // One entity as the file carries it: kind, layer, colour and what tells it apart
 // (a text's text, an insert's block, a polyline's vertex count and flags).
-// Attribute definitions do not reach the file and are left out.
+// Attribute definitions do not reach the file and are left out, and so are erased
+// entities of model space (a block's entities are written whatever their status).
 inline std::vector<std::string> EntitySignatures(const Drawing& d, const EntityHeader* first,
-                                                 const EntityHeader* last) {
+                                                 const EntityHeader* last, bool modelSpace) {
   std::vector<std::string> out;
   for (const EntityHeader* h = first; h <= last; ++h) {
-    if (h->Status == kErased || h->Kind == kAttdef) continue;
+    if ((modelSpace && h->Status == kErased) || h->Kind == kAttdef) continue;
     std::string s = std::to_string(h->Kind) + " layer=" +
                     (d.IsLayerIndex(h->Layer) ? AsWritten(d.Layers[h->Layer].Name) : "?") +
                     " colour=" + std::to_string(h->Color);
@@ -49,18 +50,24 @@ inline std::vector<std::string> EntitySignatures(const Drawing& d, const EntityH
   return out;
 }
 
+// The first entity that differs between two lists, or empty.
+inline std::string FirstDifference(const std::string& where, const std::vector<std::string>& x,
+                                   const std::vector<std::string>& y) {
+  for (size_t i = 0; i < x.size() || i < y.size(); ++i) {
+    const std::string s = i < x.size() ? x[i] : "(none)", t = i < y.size() ? y[i] : "(none)";
+    if (s != t) return where + " entity " + std::to_string(i + 1) + ": written " + s + ", read " + t;
+  }
+  return {};
+}
+
 // Empty when `b` (read from what the writer made of `a`) has the same model-space
 // entities and the same blocks with the same entities; otherwise the first difference.
 inline std::string RoundTripDifference(const Drawing& a, const Drawing& b) {
   auto model = [](const Drawing& d) {
     return d.EntityCount() == 0 ? std::vector<std::string>{}
-                                : EntitySignatures(d, &d.Entities[1], &d.Entities[d.EntityCount()]);
+                                : EntitySignatures(d, &d.Entities[1], &d.Entities[d.EntityCount()], true);
   };
-  const auto ma = model(a), mb = model(b);
-  for (size_t i = 0; i < ma.size() || i < mb.size(); ++i) {
-    const std::string x = i < ma.size() ? ma[i] : "(none)", y = i < mb.size() ? mb[i] : "(none)";
-    if (x != y) return "entity " + std::to_string(i + 1) + ": written " + x + ", read " + y;
-  }
+  if (std::string diff = FirstDifference("model space", model(a), model(b)); !diff.empty()) return diff;
   if (a.BlockCount() != b.BlockCount())
     return "blocks: written " + std::to_string(a.BlockCount()) + ", read " + std::to_string(b.BlockCount());
   for (int32_t k = 1; k <= a.BlockCount(); ++k) {
@@ -70,9 +77,10 @@ inline std::string RoundTripDifference(const Drawing& a, const Drawing& b) {
     auto inside = [](const Drawing& d, const BlockRecord& r) {
       return r.FirstEntity > r.LastEntity
                  ? std::vector<std::string>{}
-                 : EntitySignatures(d, &d.BlockEntities[r.FirstEntity], &d.BlockEntities[r.LastEntity]);
+                 : EntitySignatures(d, &d.BlockEntities[r.FirstEntity], &d.BlockEntities[r.LastEntity], false);
     };
-    if (inside(a, x) != inside(b, y)) return "block " + x.Name + ": other entities";
+    if (std::string diff = FirstDifference("block " + y.Name, inside(a, x), inside(b, y)); !diff.empty())
+      return diff;
   }
   return {};
 }
