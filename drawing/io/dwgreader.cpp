@@ -209,9 +209,11 @@ class DwgReader {
   void Apply(DwgEntity& e, std::size_t p) {
     int layer = 0, linetype = 0;
     // A record holding a number that is not finite is refused: the drawing never
-    // holds NaN or an infinity. So is a circle whose radius overflows its edge point,
-    // and a text whose width factor does not fit single precision.
-    const bool nonFinite = e.nonFinite || (e.kind == kCircle && !std::isfinite(e.p1[0] + e.radius)) ||
+    // holds NaN or an infinity. So is a circle whose radius overflows as the drawing
+    // stores it (the root of a square), and a text whose width factor does not fit
+    // single precision.
+    const double dx = (e.p1[0] + e.radius) - e.p1[0];
+    const bool nonFinite = e.nonFinite || (e.kind == kCircle && !std::isfinite(dx * dx)) ||
                            (e.kind == kText && std::fabs(e.widthFactor) > std::numeric_limits<float>::max());
     if (nonFinite) {
       Problem(T("Bản ghi ") + KindName(e.kind) + T(" ở vị trí ") + std::to_string(p) +

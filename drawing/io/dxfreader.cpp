@@ -223,6 +223,12 @@ class DxfReader {
   static bool Finite(const Point3D& p) {
     return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
   }
+  // The drawing stores a radius as the root of the sum of the squares of the
+  // differences from the centre: that sum must stay finite too.
+  static bool RadiusFinite(const Point3D& centre, const Point3D& edge) {
+    const double dx = edge.X - centre.X, dy = edge.Y - centre.Y;
+    return std::isfinite(dx * dx + dy * dy);
+  }
 
   void Header() {
     DxfViewValues& v = r_.view;
@@ -473,7 +479,7 @@ class DxfReader {
     });
     d_.DefPoint2.X = d_.DefPoint1.X + radius;
     d_.DefPoint2.Y = d_.DefPoint1.Y;
-    bad_ = bad_ || !std::isfinite(d_.DefPoint2.X);  // the sum of two huge values
+    bad_ = bad_ || !RadiusFinite(d_.DefPoint1, d_.DefPoint2);
     if (Refused("CIRCLE")) return next;
     Add(kCircle);
     return next;
@@ -493,7 +499,7 @@ class DxfReader {
     const Point3D east{centre.X + 1, centre.Y, centre.Z};
     PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, d_.DefPoint0);
     PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, d_.DefPoint2);
-    bad_ = bad_ || !Finite(d_.DefPoint0) || !Finite(d_.DefPoint2);
+    bad_ = bad_ || !Finite(d_.DefPoint0) || !Finite(d_.DefPoint2) || !RadiusFinite(centre, d_.DefPoint0);
     if (Refused("ARC")) return next;
     Add(kArc);
     return next;

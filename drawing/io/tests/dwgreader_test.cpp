@@ -165,7 +165,7 @@ TEST(DwgReader, RecordCases) {
        }},
       {"numbers that are not finite refuse their record",
        DwgRecord(1, 4, 0, 0, {}, Bytes().F64(1).F64(NAN).F64(3).F64(4)) +
-           DwgRecord(3, 0, 0, 0, {}, Bytes().F64(1.5e308).F64(0).F64(1e308)) +
+           DwgRecord(3, 0, 0, 0, {}, Bytes().F64(1).F64(0).F64(1e200)) +
            DwgRecord(7, 0, 0, 2, {}, Bytes().F64(5).F64(6).F64(2.5).Counted("Ab").F64(1e39)) +
            DwgRecord(14, 0, 0, 0, {}, Bytes().I16(0).F64(INFINITY).F64(20)) +
            DwgRecord(16, 0, 0, 0, {}, Bytes().F64(10).F64(20).F64(1).Counted("v").Counted("T").U8(0)) +

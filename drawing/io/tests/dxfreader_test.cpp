@@ -400,7 +400,7 @@ TEST(DxfReader, NonFiniteNumbersRefuseTheirRecord) {
   d.InitKestDrawing();
   const DxfReadResult r = ReadDxfBytes(
       d,
-      EntitiesFile("0\nLINE\n10\n1e400\n0\nCIRCLE\n10\n1.5e308\n40\n1e308\n0\nCIRCLE\n10\n0\n40\n1\n"
+      EntitiesFile("0\nLINE\n10\n1e400\n0\nCIRCLE\n10\n1\n40\n1e200\n0\nCIRCLE\n10\n0\n40\n1\n"
                    "0\nPOLYLINE\n0\nVERTEX\n10\n1\n0\nVERTEX\n20\n-1e999\n0\nVERTEX\n10\n2\n0\nSEQEND\n"
                    "0\nBLOCK\n2\nB\n0\nENDBLK\n0\nINSERT\n2\nB\n41\n1e400\n0\nATTRIB\n1\nlost\n0\nSEQEND\n"),
       "n.dxf");
