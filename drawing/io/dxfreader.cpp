@@ -477,10 +477,14 @@ class DxfReader {
       Coord(d_.DefPoint1, c, 10, v);
       if (c == 40) radius = Num(v);
     });
-    d_.DefPoint2.X = d_.DefPoint1.X + radius;
-    d_.DefPoint2.Y = d_.DefPoint1.Y;
-    bad_ = bad_ || !RadiusFinite(d_.DefPoint1, d_.DefPoint2);
+    // The edge point is put in place only when it is finite: a refused record
+    // leaves nothing that is not finite to the entities after it.
+    Point3D edge = d_.DefPoint2;
+    edge.X = d_.DefPoint1.X + radius;
+    edge.Y = d_.DefPoint1.Y;
+    bad_ = bad_ || !RadiusFinite(d_.DefPoint1, edge);
     if (Refused("CIRCLE")) return next;
+    d_.DefPoint2 = edge;
     Add(kCircle);
     return next;
   }
@@ -497,10 +501,13 @@ class DxfReader {
     });
     const Point3D centre = d_.DefPoint1;
     const Point3D east{centre.X + 1, centre.Y, centre.Z};
-    PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, d_.DefPoint0);
-    PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, d_.DefPoint2);
-    bad_ = bad_ || !Finite(d_.DefPoint0) || !Finite(d_.DefPoint2) || !RadiusFinite(centre, d_.DefPoint0);
+    Point3D from = d_.DefPoint0, to = d_.DefPoint2;
+    PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, from);
+    PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, to);
+    bad_ = bad_ || !Finite(from) || !Finite(to) || !RadiusFinite(centre, from);
     if (Refused("ARC")) return next;
+    d_.DefPoint0 = from;
+    d_.DefPoint2 = to;
     Add(kArc);
     return next;
   }

@@ -392,8 +392,9 @@ TEST(DxfReader, NamesCountOnlyInGroupsZero) {
                            T("Loại đối tượng không đọc được: ") + "MTEXT 3, HATCH 1");
 }
 
-// A number that is not finite (1e400 as text, NaN in a binary file, or a sum that
-// overflows) refuses the record holding it, with a message naming it and its place.
+// A number that is not finite (1e400 as text, NaN in a binary file, or a radius
+// whose square overflows) refuses the record holding it, with a message naming it
+// and its place.
 TEST(DxfReader, NonFiniteNumbersRefuseTheirRecord) {
   RecordingDrawingHost host;
   Drawing d(&host);
@@ -402,10 +403,13 @@ TEST(DxfReader, NonFiniteNumbersRefuseTheirRecord) {
       d,
       EntitiesFile("0\nLINE\n10\n1e400\n0\nCIRCLE\n10\n1\n40\n1e200\n0\nCIRCLE\n10\n0\n40\n1\n"
                    "0\nPOLYLINE\n0\nVERTEX\n10\n1\n0\nVERTEX\n20\n-1e999\n0\nVERTEX\n10\n2\n0\nSEQEND\n"
-                   "0\nBLOCK\n2\nB\n0\nENDBLK\n0\nINSERT\n2\nB\n41\n1e400\n0\nATTRIB\n1\nlost\n0\nSEQEND\n"),
+                   "0\nBLOCK\n2\nB\n0\nENDBLK\n0\nINSERT\n2\nB\n41\n1e400\n0\nATTRIB\n1\nlost\n0\nSEQEND\n"
+                   "0\nARC\n40\n1e200\n0\nLINE\n10\n1\n"),
       "n.dxf");
   EXPECT_TRUE(r.complete);
-  EXPECT_EQ(d.LineCount(), 0);
+  ASSERT_EQ(d.LineCount(), 1);  // the last: the refused arc left it no end point that is not finite
+  EXPECT_TRUE(std::isfinite(d.Lines[1].P2.X) && std::isfinite(d.Lines[1].P2.Y));
+  EXPECT_EQ(d.ArcCount(), 0);
   EXPECT_EQ(d.CircleCount(), 1);
   EXPECT_EQ(d.Circles[1].Radius, 1);
   ASSERT_EQ(d.PolylineCount(), 1);
@@ -416,7 +420,8 @@ TEST(DxfReader, NonFiniteNumbersRefuseTheirRecord) {
                          "LINE ở dòng 6: số không hữu hạn, bỏ qua\r\n"
                          "CIRCLE ở dòng 10: số không hữu hạn, bỏ qua\r\n"
                          "VERTEX ở dòng 28: số không hữu hạn, bỏ qua\r\n"
-                         "INSERT ở dòng 44: số không hữu hạn, bỏ qua"));
+                         "INSERT ở dòng 44: số không hữu hạn, bỏ qua\r\n"
+                         "ARC ở dòng 56: số không hữu hạn, bỏ qua"));
 
   // Binary: the value of a real is NaN; the record starts at byte 47.
   std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
