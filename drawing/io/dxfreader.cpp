@@ -394,9 +394,11 @@ class DxfReader {
       case 5: d_.CurrentEntity.Handle = d_.AddHandle(v); return true;
       case 6:
         if (!linetype) return false;
-        d_.CurrentEntity.LineType = static_cast<int16_t>(d_.FindLinetype(Txt(v)));
+        d_.CurrentEntity.LineType = static_cast<int16_t>(utf8_ ? d_.FindLinetype(Txt(v)) : d_.FindLinetype(v));
         return true;
-      case 8: d_.CurrentEntity.Layer = static_cast<int16_t>(d_.GetOrAddLayer(Txt(v))); return true;
+      case 8:
+        d_.CurrentEntity.Layer = static_cast<int16_t>(utf8_ ? d_.GetOrAddLayer(Txt(v)) : d_.GetOrAddLayer(v));
+        return true;
       case 62: d_.CurrentEntity.Color = EntityColor(v); return true;
       default: return false;
     }
