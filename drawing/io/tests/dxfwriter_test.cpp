@@ -180,6 +180,7 @@ TEST(DxfWriter, WhatItWritesReadsBack) {
       {"DWG", [&](Drawing& d) { ReadDwgBytes(d, testing::DwgFileBytes(dwg)); }, {{"TEXT", 1}, {"POINT", 1}}},
   };
   testing::TempDir dir;
+  bool auditSkipped = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingDrawingHost host;
@@ -207,6 +208,7 @@ TEST(DxfWriter, WhatItWritesReadsBack) {
 
     bool skipped;
     const std::string out = RunEzdxfCheck(path, skipped);
+    auditSkipped = auditSkipped || skipped;
     if (skipped) continue;
     std::ostringstream expected;
     expected << "ERRORS 0\n";
@@ -222,6 +224,7 @@ TEST(DxfWriter, WhatItWritesReadsBack) {
   EXPECT_NE(s.find("  1\r\ntwo lines and \r\n"), std::string::npos);
   EXPECT_NE(s.find("  8\r\nL  X\r\n"), std::string::npos);
   EXPECT_NE(s.find("  2\r\nB 1\r\n"), std::string::npos);
+  if (auditSkipped) GTEST_SKIP() << "python3 with ezdxf is not installed: the audit was not run";
 }
 
 }  // namespace
