@@ -161,8 +161,13 @@ class DxfReader {
       if (EqualsUpper(value_, "HEADER")) Header();
       else if (EqualsUpper(value_, "TABLES")) Tables();
       else if (EqualsUpper(value_, "BLOCKS") || EqualsUpper(value_, "ENTITIES")) Entities();
-      else SectionEnd(Skip());
+      else SkipSection();  // CLASSES, OBJECTS and others
     }
+  }
+
+  void SkipSection() {
+    std::string current = Skip();
+    while (!SectionEnd(current)) current = Skip();
   }
 
   // Whether `current` (the value of a group 0) ends the section; "EOF" ends the file
