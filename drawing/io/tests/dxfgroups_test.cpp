@@ -50,7 +50,7 @@ TEST(DxfNumber, SameTextAsGeneralNumberAndSignPlace) {
 // the 15 digits below, so that what is written reads back as a finite number.
 TEST(DxfNumber, LargestDoublesReadBackFinite) {
   for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                   std::nextafter(1.79769313486231e308, 2e308)}) {
+                   std::nextafter(1.79769313486231e308, HUGE_VAL)}) {
     std::string s;
     AppendDxfReal(s, v);
     EXPECT_EQ(s, v < 0 ? "-1.79769313486231E+308" : "1.79769313486231E+308");
