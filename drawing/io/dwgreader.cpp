@@ -302,6 +302,7 @@ class DwgReader {
         if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);
         d_.CurrentBlock.BasePoint.X = e.p1[0], d_.CurrentBlock.BasePoint.Y = e.p1[1];
         d_.CurrentBlock.Name = e.text;
+        BlankDxfControls(d_.CurrentBlock.Name);  // as a DXF file can hold it
         const int32_t before = d_.BlockCount();
         d_.AddEnt(kBlock, 0);
         openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;

@@ -10,6 +10,14 @@ namespace qv::draw {
 
 enum class ReadingMode { Ascii, Binary };
 
+// A DXF value line holds no control character (C0 and DEL): a line break would start
+// a group of its own. The writer puts a blank in place of each one.
+inline bool IsDxfControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+inline void BlankDxfControls(std::string& s) {
+  for (char& c : s)
+    if (IsDxfControl(c)) c = ' ';
+}
+
 // The 22-byte start of a binary DXF file: the sentinel with its line end and end marks.
 inline constexpr std::string_view kBinaryDxfSentinel = "AutoCAD Binary DXF";
 inline constexpr std::size_t kBinaryDxfStart = 22;

@@ -608,6 +608,7 @@ class DxfReader {
       switch (c) {
         case 2:
           d_.Params.CurrentBlockName = Txt(v);
+          BlankDxfControls(d_.Params.CurrentBlockName);
           block = d_.FindBlock(d_.Params.CurrentBlockName);
           break;
         case 8:
@@ -704,6 +705,9 @@ class DxfReader {
       else if (c == 70) b.Flags = Byte(v);
       else Coord(b.BasePoint, c, 10, v);
     });
+    // Block names are taken as a file can hold them, so that no two blocks differ
+    // only where the file would write a blank.
+    BlankDxfControls(b.Name);
     // A refused block opens no block: its entities, up to its ENDBLK, belong to none.
     if (Refused("BLOCK " + b.Name)) b.Name.clear();
     const int32_t before = d_.BlockCount();

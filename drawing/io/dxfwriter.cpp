@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dxfgroups.h"
 #include "dxfnumber.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -32,10 +33,8 @@ class DxfOut {
   DxfOut& S(std::string_view value) {
     const std::size_t at = o_.size();
     o_ += value;
-    for (std::size_t i = at; i < o_.size(); ++i) {
-      const auto c = static_cast<unsigned char>(o_[i]);
-      if (c < 0x20 || c == 0x7F) o_[i] = ' ';
-    }
+    for (std::size_t i = at; i < o_.size(); ++i)
+      if (IsDxfControl(o_[i])) o_[i] = ' ';
     o_ += "\r\n";
     return *this;
   }

@@ -213,6 +213,14 @@ TEST(DxfReader, EntityCases) {
          EXPECT_EQ(d.Blocks[2].Name, "B");
          EXPECT_EQ(d.BlockEntities[d.Blocks[2].FirstEntity].Kind, kCircle);
        }},
+      {"block names take control characters as blanks, as the writer writes them",
+       "0\nBLOCK\n2\nB\t1\n0\nENDBLK\n0\nBLOCK\n2\nB 1\n0\nLINE\n0\nENDBLK\n0\nINSERT\n2\nB\t1\n",
+       [](const Drawing& d) {
+         ASSERT_EQ(d.BlockCount(), 1);  // the second name is taken
+         EXPECT_EQ(d.Blocks[1].Name, "B 1");
+         ASSERT_EQ(d.InsertCount(), 1);
+         EXPECT_EQ(d.Inserts[1].BlockIndex, 1);
+       }},
       {"handles are kept with their entities", "0\nLINE\n5\n1A3\n0\nCIRCLE\n5\nFFFFFFFFFFFFFFFF\n40\n1\n",
        [](const Drawing& d) {
          EXPECT_EQ(d.HandleText(d.Entities[1]), "1A3");
