@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside drawing files (ASCII and binary DXF, DWG, XYH point
-# lines, line-type files) with libFuzzer under AddressSanitizer and
+# lines, line-type files), and the DXF writer by reading back what it writes from
+# any of them (dxf_roundtrip), with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each for FUZZ_SECONDS (default 180), seeded from the
 # test fixtures. Inputs that crash are left in build-fuzz/crashes/<reader>/; keep
-# each one, once fixed, as a test fixture. Not part of the test suite.
-# Usage: fuzz.sh [reader ...]   (readers: dxf_ascii dxf_binary dwg xyh linetype)
+# each one, once fixed, as a test fixture. Compiles FUZZ_JOBS (default 4) files at a
+# time. Not part of the test suite.
+# Usage: fuzz.sh [reader ...]   (readers: dxf_ascii dxf_binary dwg xyh linetype dxf_roundtrip)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-fuzz
 seconds=${FUZZ_SECONDS:-180}
 cxx=${CXX_FUZZ:-clang++}
 readers=("$@")
-[ ${#readers[@]} -eq 0 ] && readers=(dxf_ascii dxf_binary dwg xyh linetype)
+[ ${#readers[@]} -eq 0 ] && readers=(dxf_ascii dxf_binary dwg xyh linetype dxf_roundtrip)
 
 # Objects are rebuilt every run: a header changed since the last run must not leave
 # objects of two layouts side by side.
@@ -24,6 +26,7 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
 objs=()
 for src in "$root"/engine/common/*.cpp "$root"/drawing/db/*.cpp "$root"/drawing/io/*.cpp; do
   obj=$out/obj/$(echo "${src#$root/}" | tr / _).o
+  while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-4}" ]; do wait -n; done
   "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
   objs+=("$obj")
 done
@@ -43,6 +46,7 @@ seed dxf_ascii "$fixtures"/every_kind.dxf "$fixtures"/reset_drawing.dxf "$fixtur
      "$fixtures"/ezdxf_r2000.dxf "$fixtures"/fuzz/dxf_ascii/*
 seed dxf_binary "$fixtures"/ezdxf_r12_bin.dxf "$fixtures"/fuzz/dxf_binary/*
 seed dwg "$out"/dwg_seeds/* "$fixtures"/fuzz/dwg/*
+seed dxf_roundtrip "$fixtures"/*.dxf "$out"/dwg_seeds/* "$fixtures"/fuzz/dxf_roundtrip/*
 seed xyh "$fixtures"/xyh/* "$fixtures"/fuzz/xyh/*
 seed linetype "$root"/drawing/db/data/acad.lin "$root"/drawing/db/tests/fixtures/*.lin "$fixtures"/fuzz/linetype/*
 

@@ -1,5 +1,6 @@
 #include "dwgfile.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace qv::draw {
@@ -15,6 +16,8 @@ class Cursor {
     if (p_ > end_) bad_ = true;
   }
   bool Bad() const { return bad_; }
+  // A double read by F64 was NaN or an infinity.
+  bool NonFinite() const { return nonFinite_; }
   std::size_t Pos() const { return p_; }
   template <typename V>
   V Get() {
@@ -30,7 +33,13 @@ class Cursor {
   uint8_t U8() { return Get<uint8_t>(); }
   int16_t I16() { return Get<int16_t>(); }
   int32_t I32() { return Get<int32_t>(); }
-  double F64() { return Get<double>(); }
+  double F64() {
+    const double v = Get<double>();
+    if (!std::isfinite(v)) nonFinite_ = true;
+    return v;
+  }
+  // A double the reader does not use.
+  void SkipF64() { Skip(8); }
   void Skip(std::size_t n) {
     if (bad_ || end_ - p_ < n) {
       bad_ = true;
@@ -65,6 +74,7 @@ class Cursor {
   std::string_view d_;
   std::size_t p_, end_;
   bool bad_ = false;
+  bool nonFinite_ = false;
 };
 
 DwgTableDescriptor Descriptor(Cursor& c) {
@@ -105,6 +115,7 @@ bool DwgFile::ReadHeader(DwgHeader& h) const {
   for (double& v : h.extMax) v = c.F64();
   for (double& v : h.limMin) v = c.F64();
   for (double& v : h.limMax) v = c.F64();
+  h.nonFinite = c.NonFinite();
   return !c.Bad();
 }
 
@@ -134,7 +145,7 @@ DwgLinetypeEntry DwgFile::LinetypeEntry(const DwgTableDescriptor& t, int d) cons
   e.description = c.Fixed(48);
   c.Skip(1);
   e.elementCount = c.U8();
-  c.F64();  // pattern length: computed from the dashes instead
+  c.SkipF64();  // pattern length: computed from the dashes instead
   for (double& v : e.dash) v = c.F64();
   return e;
 }
@@ -171,8 +182,8 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
   if (e.flags & 64) extra = c.U8();
   if (extra & 2) c.Skip(8);
   if (e.flags & 2) e.linetype = c.I16();
-  if ((e.flags & 4) && e.kind > 2 && e.kind != 22) c.F64();
-  if (e.flags & 8) c.F64();
+  if ((e.flags & 4) && e.kind > 2 && e.kind != 22) c.SkipF64();
+  if (e.flags & 8) c.SkipF64();
   if (e.flags & 32) c.Skip(c.U8());
   if (extra & 4) c.Skip(2);
 
@@ -181,7 +192,7 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
     if (!attdef_order) {
       if (opt & 1) e.hasRotation = true, e.rotation = c.F64();
       if (opt & 2) e.hasWidth = true, e.widthFactor = c.F64();
-      if (opt & 4) c.F64();
+      if (opt & 4) c.SkipF64();
       if (opt & 8) c.U8();
       if (opt & 16) c.U8();
       if (opt & 32) e.hasH = true, e.hjust = c.U8();
@@ -191,14 +202,14 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
     }
     if (opt & 1) e.hasV = true, e.vjust = c.U8();
     if (opt & 2) e.hasRotation = true, e.rotation = c.F64();
-    if (opt & 4) c.F64();
-    if (opt & 8) c.F64();
+    if (opt & 4) c.SkipF64();
+    if (opt & 8) c.SkipF64();
     if (opt & 16) c.U8();
     if (opt & 32) c.U8();
     if (opt & 64) e.hasH = true, e.hjust = c.U8();
     if (opt & 128) e.hasSecond = true, e.p2[0] = c.F64(), e.p2[1] = c.F64();
     if (opt & 256) c.Skip(24);
-    if (opt & 512) c.F64();
+    if (opt & 512) c.SkipF64();
   };
 
   switch (e.kind) {
@@ -213,14 +224,14 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
         if (!flat) e.p2[2] = c.F64();
       }
       if (opt & 1) c.Skip(24);
-      if (opt & 2) c.F64();
+      if (opt & 2) c.SkipF64();
       break;
     }
     case 3:
       e.p1[0] = c.F64(), e.p1[1] = c.F64();
       e.radius = c.F64();
       if (opt & 1) c.Skip(24);
-      if (opt & 2) c.F64();
+      if (opt & 2) c.SkipF64();
       break;
     case 7:
       e.p1[0] = c.F64(), e.p1[1] = c.F64();
@@ -239,7 +250,7 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
       if (opt & 1) e.hasScaleX = true, e.scaleX = c.F64();
       if (opt & 2) e.hasScaleY = true, e.scaleY = c.F64();
       if (opt & 4) e.hasRotation = true, e.rotation = c.F64();
-      if (opt & 8) c.F64();
+      if (opt & 8) c.SkipF64();
       if (opt & 16) e.hasColumns = true, e.columns = c.U8();
       if (opt & 32) e.hasRows = true, e.rows = c.U8();
       if (opt & 64) e.hasColumnSpacing = true, e.columnSpacing = c.F64();
@@ -263,20 +274,21 @@ DwgRecordStatus DwgFile::ReadEntity(std::size_t p, DwgEntity& e) const {
       break;
     case 19:
       if (opt & 1) e.polylineFlags = c.U8();
-      if (opt & 2) c.F64();
+      if (opt & 2) c.SkipF64();
       for (int b : {4, 8, 16, 32, 64})
         if (opt & b) c.U8();
       break;
     case 20:
       e.p1[0] = c.F64(), e.p1[1] = c.F64();
-      if (opt & 1) c.F64();
-      if (opt & 2) c.F64();
+      if (opt & 1) c.SkipF64();
+      if (opt & 2) c.SkipF64();
       if (opt & 4) c.U8();
-      if (opt & 8) c.F64();
+      if (opt & 8) c.SkipF64();
       break;
     default:
       return DwgRecordStatus::Ok;  // ARC and other kinds: passed over by their Length
   }
+  e.nonFinite = c.NonFinite();
   return c.Bad() ? DwgRecordStatus::Overrun : DwgRecordStatus::Ok;
 }
 

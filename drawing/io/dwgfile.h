@@ -21,6 +21,7 @@ struct DwgHeader {
   DwgTableDescriptor blocks, layers, styles, linetypes, views;
   double extMin[3] = {0, 0, 0}, extMax[3] = {0, 0, 0};
   double limMin[2] = {0, 0}, limMax[2] = {0, 0};
+  bool nonFinite = false;  // an extent or limit is NaN or an infinity
 };
 inline constexpr std::size_t kDwgHeaderSize = 0xC8;
 
@@ -67,6 +68,7 @@ struct DwgEntity {
   double scaleX = 1, scaleY = 1, columnSpacing = 0, rowSpacing = 0;
   uint8_t columns = 0, rows = 0;
   uint8_t polylineFlags = 0;
+  bool nonFinite = false;  // a number the reader uses is NaN or an infinity
 };
 
 enum class DwgRecordStatus {

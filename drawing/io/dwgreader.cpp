@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "display.h"
 #include "dwgfile.h"
@@ -34,10 +35,15 @@ class DwgReader {
       return r_;
     }
     r_.read = true;
-    r_.ExtMinX = h.extMin[0], r_.ExtMinY = h.extMin[1];
-    r_.ExtMaxX = h.extMax[0], r_.ExtMaxY = h.extMax[1];
-    r_.LimMinX = h.limMin[0], r_.LimMinY = h.limMin[1];
-    r_.LimMaxX = h.limMax[0], r_.LimMaxY = h.limMax[1];
+    if (h.nonFinite) {
+      Problem(T("Phần đầu tệp: giới hạn bản vẽ có số không hữu hạn, bỏ qua"));
+    } else {
+      r_.hasExtents = true;
+      r_.ExtMinX = h.extMin[0], r_.ExtMinY = h.extMin[1];
+      r_.ExtMaxX = h.extMax[0], r_.ExtMaxY = h.extMax[1];
+      r_.LimMinX = h.limMin[0], r_.LimMinY = h.limMin[1];
+      r_.LimMaxX = h.limMax[0], r_.LimMaxY = h.limMax[1];
+    }
 
     if (Fits(h.blocks, kDwgBlockEntryBytes, "BLOCK")) {
       for (int k = 1; k <= h.blocks.entryCount; ++k) {
@@ -86,9 +92,20 @@ class DwgReader {
       n = kMaxLinetypeElements;
     }
     b.ElementCount = static_cast<int16_t>(n);
-    for (int i = 1; i <= kMaxLinetypeElements; ++i) b.Dash[i] = e.dash[static_cast<size_t>(i - 1)];
+    // Slots beyond the element count are not used: a number there that is not
+    // finite is put to 0; one among the elements refuses the line type.
+    for (int i = 1; i <= kMaxLinetypeElements; ++i) {
+      const double v = e.dash[static_cast<size_t>(i - 1)];
+      b.Dash[i] = std::isfinite(v) || i <= n ? v : 0;
+    }
     b.PatternLength = 0;
     for (int i = 1; i <= n; ++i) b.PatternLength += std::fabs(b.Dash[i]);
+    if (!std::isfinite(b.PatternLength)) {
+      Problem(T("Kiểu đường ") + e.name + T(": số không hữu hạn, bỏ qua"));
+      b = LinetypeRecord{};
+      b.Name = "CONTINUOUS";  // as the buffer stands after a line type is added
+      return;
+    }
     d_.AddLinetype(b);
   }
 
@@ -138,26 +155,42 @@ class DwgReader {
            kind == kAttdef || kind == kPolyline;
   }
 
-  // Header values checked against the tables; false (with the reason noted) when
-  // the record names an entry that does not exist.
-  bool HeaderValues(const DwgEntity& e, std::size_t p, int& layer, int& linetype) {
+  // Header values checked against the tables. A number that names no entry falls
+  // back as a DXF entity's unknown name does: layer "0", line type CONTINUOUS,
+  // colour by layer; the record is kept and the fallback noted.
+  void HeaderValues(DwgEntity& e, std::size_t p, int& layer, int& linetype) {
     layer = e.layer + 1;
     linetype = e.linetype;
     if (linetype == 256) linetype = kLinetypeByLayer;          // the file's by layer
     else if (linetype == 32767) linetype = kLinetypeByBlock;   // and by block
     if (!d_.IsLayerIndex(layer)) {
-      Problem(At(p) + T(": lớp ") + std::to_string(e.layer) + T(" ngoài bảng, bỏ qua"));
-      return false;
+      Problem(At(p) + T(": lớp ") + std::to_string(e.layer) + T(" ngoài bảng, dùng lớp 0"));
+      layer = 1;
     }
     if (!d_.IsLinetypeIndex(linetype)) {
-      Problem(At(p) + T(": kiểu đường ") + std::to_string(e.linetype) + T(" ngoài bảng, bỏ qua"));
-      return false;
+      Problem(At(p) + T(": kiểu đường ") + std::to_string(e.linetype) + T(" ngoài bảng, dùng CONTINUOUS"));
+      linetype = kLinetypeContinuous;
     }
     if (!Drawing::IsColorNumber(e.color)) {
-      Problem(At(p) + T(": màu ") + std::to_string(e.color) + T(" ngoài bảng, bỏ qua"));
-      return false;
+      Problem(At(p) + T(": màu ") + std::to_string(e.color) + T(" ngoài bảng, dùng màu theo lớp"));
+      e.color = kColorByLayer;
     }
-    return true;
+  }
+
+  static const char* KindName(uint8_t kind) {
+    switch (kind) {
+      case kLine: return "LINE";
+      case kPoint: return "POINT";
+      case kCircle: return "CIRCLE";
+      case kText: return "TEXT";
+      case kBlock: return "BLOCK";
+      case kInsert: return "INSERT";
+      case kAttdef: return "ATTDEF";
+      case kAttrib: return "ATTRIB";
+      case kPolyline: return "POLYLINE";
+      case kVertex: return "VERTEX";
+      default: return "";
+    }
   }
 
   template <typename Rec>
@@ -173,14 +206,24 @@ class DwgReader {
     t.Justify = static_cast<int16_t>(v | h);
   }
 
-  void Apply(const DwgEntity& e, std::size_t p) {
+  void Apply(DwgEntity& e, std::size_t p) {
     int layer = 0, linetype = 0;
-    if (HasHeader(e.kind)) {
-      if (!HeaderValues(e, p, layer, linetype)) {
-        if (e.kind == kInsert) seq_ = -1;  // its attributes must not join another insert
-        return;
-      }
+    // A record holding a number that is not finite is refused: the drawing never
+    // holds NaN or an infinity. So is a circle whose radius overflows as the drawing
+    // stores it (the root of a square), and a text whose width factor does not fit
+    // single precision.
+    const double dx = (e.p1[0] + e.radius) - e.p1[0];
+    const bool nonFinite = e.nonFinite || (e.kind == kCircle && !std::isfinite(dx * dx)) ||
+                           (e.kind == kText && std::fabs(e.widthFactor) > std::numeric_limits<float>::max());
+    if (nonFinite) {
+      Problem(T("Bản ghi ") + KindName(e.kind) + T(" ở vị trí ") + std::to_string(p) +
+              T(": số không hữu hạn, bỏ qua"));
+      if (e.kind == kInsert) seq_ = -1;  // its attributes must not join another insert
+      if (e.kind != kBlock) return;
+      e.text.clear();  // a refused block opens no block: its entities belong to none
+      e.p1[0] = e.p1[1] = 0;
     }
+    if (HasHeader(e.kind)) HeaderValues(e, p, layer, linetype);
     switch (e.kind) {
       case kLine:
       case kPoint:
@@ -254,9 +297,12 @@ class DwgReader {
         seq_ = 0;
         break;
       case kBlock: {
+        // Definitions do not nest: one left open ends before this record overwrites
+        // the block record it is closed with.
+        if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);
         d_.CurrentBlock.BasePoint.X = e.p1[0], d_.CurrentBlock.BasePoint.Y = e.p1[1];
         d_.CurrentBlock.Name = e.text;
-        if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
+        BlankDxfControls(d_.CurrentBlock.Name);  // as a DXF file can hold it
         const int32_t before = d_.BlockCount();
         d_.AddEnt(kBlock, 0);
         openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;
@@ -308,7 +354,7 @@ DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
   }
   DwgReadResult r = ReadDwgBytes(d, bytes);
   DisplayState& s = d.Display;
-  if (r.read) {
+  if (r.hasExtents) {
     s.ExtMinX = r.ExtMinX, s.ExtMinY = r.ExtMinY, s.ExtMaxX = r.ExtMaxX, s.ExtMaxY = r.ExtMaxY;
     s.LimMinX = r.LimMinX, s.LimMinY = r.LimMinY, s.LimMaxX = r.LimMaxX, s.LimMaxY = r.LimMaxY;
   }

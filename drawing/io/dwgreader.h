@@ -13,7 +13,9 @@ namespace qv::draw {
 struct DwgReadResult {
   bool opened = false;   // the file existed
   bool read = false;     // its release is AC1009 and its header could be read
-  // Extents and limits from the file's header, for the drawing window's view.
+  // Extents and limits from the file's header, for the drawing window's view;
+  // hasExtents is false when they are not read or not finite.
+  bool hasExtents = false;
   double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
   double LimMinX = 0, LimMinY = 0, LimMaxX = 0, LimMaxY = 0;
   // What was damaged and left out (TCVN3 lines); empty for a sound file.
@@ -24,9 +26,11 @@ struct DwgReadResult {
 
 // Reads the bytes of a DWG file into the drawing as it stands. A file of another
 // release reads nothing. Damaged parts (record lengths of 0 or less, offsets and
-// counts beyond the end of the file, layer, line-type, colour and block numbers
-// outside their tables, line types of more than 13 elements) end the record, the
-// table or the section concerned and are listed in `problems`.
+// counts beyond the end of the file, block numbers outside their table, numbers
+// that are NaN or infinite) end the record, the table or the section concerned;
+// a layer, line-type or colour number outside its table falls back to layer "0",
+// CONTINUOUS or by layer, and a line type of more than 13 elements keeps 13. Each
+// is listed in `problems`.
 DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
 
 // The drawing window's OpenDWG after its open dialog: empties the drawing

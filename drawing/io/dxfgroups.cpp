@@ -1,6 +1,8 @@
 #include "dxfgroups.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "dxfnumber.h"
@@ -10,6 +12,27 @@ namespace qv::draw {
 ReadingMode DetectReadingMode(std::string_view bytes) {
   return bytes.substr(0, kBinaryDxfSentinel.size()) == kBinaryDxfSentinel ? ReadingMode::Binary
                                                                            : ReadingMode::Ascii;
+}
+
+bool IsBinaryDxfOfR2000(std::string_view bytes, std::string* version) {
+  if (DetectReadingMode(bytes) != ReadingMode::Binary || bytes.size() < kBinaryDxfStart + 2) return false;
+  const auto b0 = static_cast<uint8_t>(bytes[kBinaryDxfStart]);
+  const auto b1 = static_cast<uint8_t>(bytes[kBinaryDxfStart + 1]);
+  // The older layout starts "0" SECTION as one code byte and the text, or a
+  // comment as 255 and the 16-bit code.
+  if (!((b0 == 0 && b1 == 0) || (b0 == 0xE7 && b1 == 0x03))) return false;
+  if (version) {
+    version->clear();
+    constexpr std::string_view kVar("$ACADVER\0\x01\0", 11);
+    const std::size_t at = bytes.substr(0, 4096).find(kVar);
+    if (at != std::string_view::npos) {
+      const std::string_view rest = bytes.substr(at + kVar.size());
+      const std::string_view v = rest.substr(0, std::min<std::size_t>(rest.find('\0'), 16));
+      for (char c : v)
+        if (c >= '0' && c <= 'z') *version += c;
+    }
+  }
+  return true;
 }
 
 DxfValueType BinaryValueType(int code) {
@@ -104,6 +127,7 @@ bool Take(std::string_view data, std::size_t& pos, V& v) {
 }  // namespace
 
 bool DxfGroupReader::NextBinary(int& code, std::string_view& value) {
+  nonFinite_ = false;
   if (pos_ >= data_.size()) return false;
   uint8_t c8 = static_cast<uint8_t>(data_[pos_++]);
   int c = c8;
@@ -133,6 +157,7 @@ bool DxfGroupReader::NextBinary(int& code, std::string_view& value) {
     case DxfValueType::Real: {
       double d;
       if (!Take(data_, pos_, d)) return cut();
+      nonFinite_ = !std::isfinite(d);
       scratch_.clear();
       AppendDxfReal(scratch_, d);
       break;

@@ -10,6 +10,14 @@ namespace qv::draw {
 
 enum class ReadingMode { Ascii, Binary };
 
+// A DXF value line holds no control character (C0 and DEL): a line break would start
+// a group of its own. The writer puts a blank in place of each one.
+inline bool IsDxfControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+inline void BlankDxfControls(std::string& s) {
+  for (char& c : s)
+    if (IsDxfControl(c)) c = ' ';
+}
+
 // The 22-byte start of a binary DXF file: the sentinel with its line end and end marks.
 inline constexpr std::string_view kBinaryDxfSentinel = "AutoCAD Binary DXF";
 inline constexpr std::size_t kBinaryDxfStart = 22;
@@ -17,6 +25,12 @@ inline constexpr std::size_t kBinaryDxfStart = 22;
 // Binary when the first 18 bytes are the sentinel; any other start (a shorter file
 // included) is ASCII text.
 ReadingMode DetectReadingMode(std::string_view bytes);
+
+// A binary file of release R2000 or later writes every group code as a 16-bit number,
+// which the binary reading here does not take. Recognised by its first group (code 0
+// or a comment 999 as two bytes); `version` receives the $ACADVER value when the
+// start of the file holds it.
+bool IsBinaryDxfOfR2000(std::string_view bytes, std::string* version = nullptr);
 
 // How a binary value of a group code is stored, by the code's type range.
 enum class DxfValueType { None, Text, Real, Int16, Int32, Int64, Bool, Chunk };
@@ -39,6 +53,9 @@ class DxfGroupReader {
   bool Next(int& code, std::string_view& value);
 
   bool Truncated() const { return truncated_; }
+  // The last group was a binary real holding NaN or an infinity (its value text,
+  // "NaN" or "Inf", reads as no number).
+  bool NonFinite() const { return nonFinite_; }
   // Empty, or what made reading stop before the end of the data.
   const std::string& Error() const { return error_; }
   // Line number (ASCII) or byte offset (binary) reached.
@@ -55,6 +72,7 @@ class DxfGroupReader {
   std::size_t pos_ = 0;
   std::size_t line_ = 0;
   bool truncated_ = false;
+  bool nonFinite_ = false;
   std::string error_;
   std::string scratch_;  // value text of a binary group
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 namespace qv::draw {
 
@@ -37,6 +39,10 @@ void AppendDxfReal(std::string& out, double v) {
   }
   int e = 0;
   std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, e);
+  // The largest doubles round up past the largest double: cut them to the 15 digits
+  // below, so that the text reads back as a finite number.
+  if (e == 308 && n == 15 && std::string_view(digits, 15) > "179769313486231")
+    std::memcpy(digits, "179769313486231", 15);
   while (n > 1 && digits[n - 1] == '0') --n;
 
   if (v < 0) out += '-';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "display_state.h"
@@ -50,7 +51,6 @@ bool EqualsUpper(std::string_view value, std::string_view upper) {
   return true;
 }
 
-double Real(std::string_view v) { return LeadingValue(v); }
 // Whole numbers: nearest, halves to even, saturated to the field.
 int64_t Whole(std::string_view v, int64_t lo, int64_t hi) {
   const double x = LeadingValue(v);
@@ -76,22 +76,40 @@ int16_t EntityColor(std::string_view v) {
 class DxfReader {
  public:
   DxfReader(Drawing& d, std::string_view bytes, const DxfViewValues& view)
-      : d_(d), g_(bytes, DetectReadingMode(bytes)) {
+      : d_(d), bytes_(bytes), g_(bytes, DetectReadingMode(bytes)) {
     r_.view = view;
   }
 
   DxfReadResult Run(const std::string& name) {
     r_.opened = true;
+    std::string version;
+    if (IsBinaryDxfOfR2000(bytes_, &version)) {
+      r_.message = T("Không đọc tệp DXF nhị phân của AutoCAD 2000 trở về sau") +
+                   (version.empty() ? std::string() : " (" + version + ")") + ": " + name;
+      return r_;
+    }
     Sections();
     if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // a block left open by a cut file
     r_.complete = sawEof_;
+    std::vector<std::string> lines;
     if (!g_.Error().empty()) {
-      r_.message = T("Tệp DXF hỏng, đọc dừng ở ") +
-                   (g_.Mode() == ReadingMode::Ascii ? T("dòng ") : std::string("byte ")) +
-                   std::to_string(g_.Position()) + ": " + name;
+      lines.push_back(T("Tệp DXF hỏng, đọc dừng ở ") + Where(g_.Position()) + ": " + name);
     } else if (!sawEof_) {
-      r_.message = T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + name;
+      lines.push_back(T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + name);
+    } else if (!unknown_.empty() || !problems_.empty()) {
+      lines.push_back(T("Tệp DXF có phần không đọc được, đã bỏ qua: ") + name);
     }
+    if (!unknown_.empty()) {
+      std::string kinds;
+      for (const auto& [kind, n] : unknown_) {
+        if (!kinds.empty()) kinds += ", ";
+        kinds += kind + " " + std::to_string(n);
+      }
+      if (unknownMore_) kinds += ", ...";
+      lines.push_back(T("Loại đối tượng không đọc được: ") + kinds);
+    }
+    lines.insert(lines.end(), problems_.begin(), problems_.end());
+    for (const auto& l : lines) r_.message += (r_.message.empty() ? "" : "\r\n") + l;
     return r_;
   }
 
@@ -109,40 +127,132 @@ class DxfReader {
   }
 
   // Reads the groups of one record up to the next group 0, handing each other group
-  // to `f`; returns that group's value (empty at the end of the data).
+  // to `f`; returns that group's value (empty at the end of the data). Only a group
+  // with code 0 starts a record: a value elsewhere that spells a name (a text
+  // "ENDSEC", a layer "LINE") is a value like any other.
   template <typename F>
   std::string Record(F&& f) {
+    recordAt_ = g_.Position();
+    bad_ = false;
     while (Read()) {
       if (code_ == 0) return std::string(value_);
       f(code_, value_);
     }
     return {};
   }
+  std::string Skip() {
+    return Record([](int, std::string_view) {});
+  }
 
+  // A section is "0" SECTION, then "2" and its name; "0" EOF ends the file.
   void Sections() {
-    while (Read()) {
-      if (EqualsUpper(value_, "EOF")) {
-        sawEof_ = true;
-        return;
+    bool named = false;
+    while (!sawEof_ && Read()) {
+      if (code_ == 0) {
+        if (EqualsUpper(value_, "EOF")) sawEof_ = true;
+        named = EqualsUpper(value_, "SECTION");
+        continue;
       }
+      if (!named || code_ != 2) {
+        named = false;
+        continue;
+      }
+      named = false;
       if (EqualsUpper(value_, "HEADER")) Header();
       else if (EqualsUpper(value_, "TABLES")) Tables();
       else if (EqualsUpper(value_, "BLOCKS") || EqualsUpper(value_, "ENTITIES")) Entities();
+      else SkipSection();  // CLASSES, OBJECTS and others
     }
+  }
+
+  void SkipSection() {
+    std::string current = Skip();
+    while (!SectionEnd(current)) current = Skip();
+  }
+
+  // Whether `current` (the value of a group 0) ends the section; "EOF" ends the file
+  // as well when a section lacks its ENDSEC.
+  bool SectionEnd(const std::string& current) {
+    if (current == "ENDSEC") return true;
+    if (EqualsUpper(current, "EOF")) return sawEof_ = true;
+    if (end_) return true;
+    return false;
+  }
+
+  // Where a record starts: the line (ASCII) or byte offset (binary).
+  std::string Where(std::size_t pos) const {
+    return (g_.Mode() == ReadingMode::Ascii ? T("dòng ") : std::string("byte ")) + std::to_string(pos);
+  }
+  void Problem(std::string text) {
+    // One message must stay readable: the first problems, then "...".
+    if (problems_.size() < kMaxProblems) problems_.push_back(std::move(text));
+    else if (problems_.size() == kMaxProblems) problems_.push_back("...");
+  }
+  // A record that held a number without a finite value is refused: the drawing
+  // never holds NaN or an infinity, so no file written from it does.
+  bool Refused(std::string_view kind) {
+    if (!bad_) return false;
+    bad_ = false;
+    Problem(std::string(kind) + T(" ở ") + Where(recordAt_) + T(": số không hữu hạn, bỏ qua"));
+    return true;
+  }
+  // Numbers of the record being read; a value that is not finite marks the record.
+  double Num(std::string_view v) {
+    const double x = LeadingValue(v);
+    if (g_.NonFinite() || !std::isfinite(x)) {
+      bad_ = true;
+      return 0;
+    }
+    return x;
+  }
+  // A number kept in single precision must fit it.
+  float Num32(std::string_view v) {
+    const double x = Num(v);
+    if (std::fabs(x) > std::numeric_limits<float>::max()) {
+      bad_ = true;
+      return 0;
+    }
+    return static_cast<float>(x);
+  }
+  // Texts of files of release R2007 and later are UTF-8: into TCVN3, a character
+  // TCVN3 cannot hold becoming "?".
+  std::string Txt(std::string_view v) const {
+    if (!utf8_) return std::string(v);
+    std::string out;
+    if (Utf8ToTcvn3(v, out)) return out;
+    out.clear();
+    std::string one;
+    for (char32_t c : Utf8ToU32(v)) out += U32ToTcvn3(std::u32string_view(&c, 1), one) ? one : "?";
+    return out;
+  }
+  static bool Finite(const Point3D& p) {
+    return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
+  }
+  // The drawing stores a radius as the root of the sum of the squares of the
+  // differences from the centre: that sum must stay finite too.
+  static bool RadiusFinite(const Point3D& centre, const Point3D& edge) {
+    const double dx = edge.X - centre.X, dy = edge.Y - centre.Y;
+    return std::isfinite(dx * dx + dy * dy);
   }
 
   void Header() {
     DxfViewValues& v = r_.view;
     std::string var;
     while (Read()) {
-      if (value_ == "ENDSEC") {
-        v.headerRead = true;
+      if (code_ == 0 && SectionEnd(std::string(value_))) {
+        v.headerRead = value_ == "ENDSEC";
         return;
       }
       if (code_ == 9) {
         var.assign(value_);
+      } else if (code_ == 1 && var == "$ACADVER") {
+        // AC1021 (R2007) and later keep their texts in UTF-8.
+        utf8_ = value_.size() >= 6 && value_.substr(0, 2) == "AC" && LeadingValue(value_.substr(2)) >= 1021;
       } else if (code_ == 10 || code_ == 20) {
-        const double x = Real(value_);
+        recordAt_ = g_.Position();
+        bad_ = false;
+        const double x = Num(value_);
+        if (Refused(var)) continue;
         const bool isX = code_ == 10;
         if (var == "$EXTMIN") {
           (isX ? v.ExtMinX : v.ExtMinY) = x;
@@ -161,15 +271,17 @@ class DxfReader {
     }
   }
 
+  // Entries of the tables by the names of their groups 0; the heads of the tables
+  // ("0" TABLE, "2" and the table's name) and the entries of the other tables are
+  // passed over whole.
   void Tables() {
-    std::string current;
-    while (!end_ && current != "ENDSEC") {
+    std::string current = Skip();
+    while (!SectionEnd(current)) {
       if (EqualsUpper(current, "LAYER")) current = Layer();
       else if (EqualsUpper(current, "LTYPE")) current = Linetype();
       else if (EqualsUpper(current, "STYLE")) current = Style();
-      else if (EqualsUpper(current, "VIEW")) current = Record([](int, std::string_view) {});
       else if (EqualsUpper(current, "VPORT")) current = Vport();
-      else current = Read() ? std::string(value_) : std::string();
+      else current = Skip();
     }
   }
 
@@ -179,8 +291,8 @@ class DxfReader {
     uint8_t flags = 0;
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
-        case 2: name.assign(v); break;
-        case 6: linetype = static_cast<int16_t>(d_.FindLinetype(v)); break;
+        case 2: name = Txt(v); break;
+        case 6: linetype = static_cast<int16_t>(d_.FindLinetype(Txt(v))); break;
         case 62: color = Int16(v); break;
         case 70: flags |= static_cast<uint8_t>(Whole(v, INT32_MIN, INT32_MAX) & 0xFF); break;
         default: break;
@@ -200,14 +312,14 @@ class DxfReader {
     auto slot = [&] { return i >= 1 && i <= kMaxLinetypeElements; };
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
-        case 2: b.Name.assign(v); break;
-        case 3: b.Description.assign(v); break;
+        case 2: b.Name = Txt(v); break;
+        case 3: b.Description = Txt(v); break;
         case 70: b.Flags |= static_cast<uint8_t>(Whole(v, INT32_MIN, INT32_MAX) & 0xFF); break;
         case 73: b.ElementCount = static_cast<int16_t>(Whole(v, 0, kMaxLinetypeElements)); break;
-        case 40: b.PatternLength = Real(v); break;
+        case 40: b.PatternLength = Num(v); break;
         case 49:
           ++i;
-          if (slot()) b.Dash[i] = Real(v);
+          if (slot()) b.Dash[i] = Num(v);
           break;
         case 74:
           if (slot()) b.Kind[i] = Byte(v);
@@ -216,23 +328,28 @@ class DxfReader {
           if (slot() && b.Kind[i] != 0) b.ShapeNumber = Byte(v);
           break;
         case 46:
-          if (slot()) b.Scale[i] = static_cast<float>(Real(v));
+          if (slot()) b.Scale[i] = Num32(v);
           break;
         case 50:
-          if (slot()) b.Rotation[i] = static_cast<float>(Real(v));
+          if (slot()) b.Rotation[i] = Num32(v);
           break;
         case 44:
-          if (slot()) b.XOffset[i] = Real(v);
+          if (slot()) b.XOffset[i] = Num(v);
           break;
         case 45:
-          if (slot()) b.YOffset[i] = Real(v);
+          if (slot()) b.YOffset[i] = Num(v);
           break;
         case 9:
-          if (slot()) b.Text[i].assign(v);
+          if (slot()) b.Text[i] = Txt(v);
           break;
         default: break;
       }
     });
+    if (Refused("LTYPE " + b.Name)) {
+      b = LinetypeRecord{};
+      b.Name = "CONTINUOUS";  // as the buffer stands after a line type is added
+      return next;
+    }
     d_.AddLinetype(b);
     return next;
   }
@@ -241,14 +358,15 @@ class DxfReader {
     TextStyleRecord s;
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
-        case 2: s.Name.assign(v); break;
-        case 3: s.FontName.assign(v); break;
-        case 40: s.Height = static_cast<float>(Real(v)); break;
-        case 41: s.WidthFactor = static_cast<float>(Real(v)); break;
+        case 2: s.Name = Txt(v); break;
+        case 3: s.FontName = Txt(v); break;
+        case 40: s.Height = Num32(v); break;
+        case 41: s.WidthFactor = Num32(v); break;
         case 70: s.Flags = Byte(v); break;
         default: break;
       }
     });
+    if (Refused("STYLE " + s.Name)) return next;
     d_.AddTextStyle(s);
     return next;
   }
@@ -256,13 +374,16 @@ class DxfReader {
   std::string Vport() {
     DxfViewValues& v = r_.view;
     while (Read()) {
-      if (value_ == "ENDTAB") return std::string(value_);
       if (code_ == 0 && value_ != "VPORT") return std::string(value_);
+      if (code_ != 12 && code_ != 22 && code_ != 40) continue;
+      recordAt_ = g_.Position();
+      bad_ = false;
+      const double x = Num(value_);
+      if (Refused("VPORT")) continue;
       switch (code_) {
-        case 12: v.ViewCentreX = Real(value_), v.hasViewCentreX = true; break;
-        case 22: v.ViewCentreY = Real(value_), v.hasViewCentreY = true; break;
-        case 40: v.ViewHeight = Real(value_), v.hasViewHeight = true; break;
-        default: break;
+        case 12: v.ViewCentreX = x, v.hasViewCentreX = true; break;
+        case 22: v.ViewCentreY = x, v.hasViewCentreY = true; break;
+        default: v.ViewHeight = x, v.hasViewHeight = true; break;
       }
     }
     return {};
@@ -278,23 +399,27 @@ class DxfReader {
       case 5: d_.CurrentEntity.Handle = d_.AddHandle(v); return true;
       case 6:
         if (!linetype) return false;
-        d_.CurrentEntity.LineType = static_cast<int16_t>(d_.FindLinetype(v));
+        d_.CurrentEntity.LineType = static_cast<int16_t>(utf8_ ? d_.FindLinetype(Txt(v)) : d_.FindLinetype(v));
         return true;
-      case 8: d_.CurrentEntity.Layer = static_cast<int16_t>(d_.GetOrAddLayer(v)); return true;
+      case 8:
+        d_.CurrentEntity.Layer = static_cast<int16_t>(utf8_ ? d_.GetOrAddLayer(Txt(v)) : d_.GetOrAddLayer(v));
+        return true;
       case 62: d_.CurrentEntity.Color = EntityColor(v); return true;
       default: return false;
     }
   }
 
-  static void Coord(Point3D& p, int c, int base, std::string_view v) {
-    if (c == base) p.X = Real(v);
-    else if (c == base + 10) p.Y = Real(v);
-    else if (c == base + 20) p.Z = Real(v);
+  void Coord(Point3D& p, int c, int base, std::string_view v) {
+    if (c == base) p.X = Num(v);
+    else if (c == base + 10) p.Y = Num(v);
+    else if (c == base + 20) p.Z = Num(v);
   }
 
+  // Entities by the names of their groups 0; an entity of another kind is passed
+  // over whole, up to the next group 0, and counted for the message.
   void Entities() {
-    std::string current;
-    while (!end_ && current != "ENDSEC") {
+    std::string current = Skip();
+    while (!SectionEnd(current)) {
       const std::string_view v = current;
       if (EqualsUpper(v, "LINE")) current = Line();
       else if (EqualsUpper(v, "POINT")) current = PointEnt();
@@ -310,8 +435,22 @@ class DxfReader {
       else if (EqualsUpper(v, "INSERT")) current = Insert();
       else if (EqualsUpper(v, "BLOCK")) current = Block();
       else if (EqualsUpper(v, "ENDBLK")) current = Endblk();
-      else current = Read() ? std::string(value_) : std::string();
+      else {
+        Unknown(current);
+        current = Skip();
+      }
     }
+  }
+
+  void Unknown(const std::string& kind) {
+    for (auto& [k, n] : unknown_) {
+      if (k == kind) {
+        ++n;
+        return;
+      }
+    }
+    if (unknown_.size() < kMaxProblems) unknown_.emplace_back(kind, 1);
+    else unknownMore_ = true;
   }
 
   std::string Line() {
@@ -321,6 +460,7 @@ class DxfReader {
       Coord(d_.DefPoint1, c, 10, v);
       Coord(d_.DefPoint2, c, 11, v);
     });
+    if (Refused("LINE")) return next;
     Add(kLine);
     return next;
   }
@@ -331,6 +471,7 @@ class DxfReader {
       if (Common(c, v, false)) return;
       Coord(d_.DefPoint1, c, 10, v);
     });
+    if (Refused("POINT")) return next;
     Add(kPoint);
     return next;
   }
@@ -341,10 +482,16 @@ class DxfReader {
     std::string next = Record([&](int c, std::string_view v) {
       if (Common(c, v, false)) return;
       Coord(d_.DefPoint1, c, 10, v);
-      if (c == 40) radius = Real(v);
+      if (c == 40) radius = Num(v);
     });
-    d_.DefPoint2.X = d_.DefPoint1.X + radius;
-    d_.DefPoint2.Y = d_.DefPoint1.Y;
+    // The edge point is put in place only when it is finite: a refused record
+    // leaves nothing that is not finite to the entities after it.
+    Point3D edge = d_.DefPoint2;
+    edge.X = d_.DefPoint1.X + radius;
+    edge.Y = d_.DefPoint1.Y;
+    bad_ = bad_ || !RadiusFinite(d_.DefPoint1, edge);
+    if (Refused("CIRCLE")) return next;
+    d_.DefPoint2 = edge;
     Add(kCircle);
     return next;
   }
@@ -355,14 +502,19 @@ class DxfReader {
     std::string next = Record([&](int c, std::string_view v) {
       if (Common(c, v, false)) return;
       Coord(d_.DefPoint1, c, 10, v);
-      if (c == 40) radius = Real(v);
-      else if (c == 50) start = Real(v);
-      else if (c == 51) end = Real(v);
+      if (c == 40) radius = Num(v);
+      else if (c == 50) start = Num(v);
+      else if (c == 51) end = Num(v);
     });
     const Point3D centre = d_.DefPoint1;
     const Point3D east{centre.X + 1, centre.Y, centre.Z};
-    PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, d_.DefPoint0);
-    PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, d_.DefPoint2);
+    Point3D from = d_.DefPoint0, to = d_.DefPoint2;
+    PolarFromPoint(east, centre, radius, start * kPiAsRead / 180, from);
+    PolarFromPoint(east, centre, radius, end * kPiAsRead / 180, to);
+    bad_ = bad_ || !Finite(from) || !Finite(to) || !RadiusFinite(centre, from);
+    if (Refused("ARC")) return next;
+    d_.DefPoint0 = from;
+    d_.DefPoint2 = to;
     Add(kArc);
     return next;
   }
@@ -380,14 +532,14 @@ class DxfReader {
       if (layerGroups && Common(c, v, false)) return;
       if (extra(c, v)) return;
       switch (c) {
-        case 1: t.Text.assign(v); break;
+        case 1: t.Text = Txt(v); break;
         case 7: {
-          const int32_t s = d_.FindTextStyle(v);
+          const int32_t s = d_.FindTextStyle(Txt(v));
           t.StyleIndex = static_cast<int16_t>(s >= 0 && s <= INT16_MAX ? s : 0);
           break;
         }
-        case 40: t.Height = Real(v); break;
-        case 50: t.Rotation = Round32(Real(v) * 10); break;
+        case 40: t.Height = Num(v); break;
+        case 50: t.Rotation = Round32(Num(v) * 10); break;
         case 72: h = JustificationFromDxf(static_cast<int>(Whole(v, INT32_MIN, INT32_MAX)), 72); break;
         case 73: vert = JustificationFromDxf(static_cast<int>(Whole(v, INT32_MIN, INT32_MAX)), 73); break;
         default:
@@ -405,9 +557,10 @@ class DxfReader {
     Prepare(kText);
     std::string next = TextLike(d_.CurrentText, true, [&](int c, std::string_view v) {
       if (c != 41) return false;
-      d_.CurrentText.WidthFactor = static_cast<float>(Real(v));
+      d_.CurrentText.WidthFactor = Num32(v);
       return true;
     });
+    if (Refused("TEXT")) return next;
     Add(kText);
     return next;
   }
@@ -417,12 +570,13 @@ class DxfReader {
     AttdefRecord& a = d_.CurrentAttdef;
     std::string next = TextLike(a, false, [&](int c, std::string_view v) {
       switch (c) {
-        case 2: a.Tag.assign(v); return true;
-        case 3: a.Prompt.assign(v); return true;
+        case 2: a.Tag = Txt(v); return true;
+        case 3: a.Prompt = Txt(v); return true;
         case 70: a.Flags = Byte(v); return true;
         default: return false;
       }
     });
+    if (Refused("ATTDEF")) return next;
     Add(kAttdef);
     return next;
   }
@@ -431,11 +585,12 @@ class DxfReader {
     AttribRecord& a = d_.CurrentAttrib;
     std::string next = TextLike(a, false, [&](int c, std::string_view v) {
       switch (c) {
-        case 2: a.Tag.assign(v); return true;
+        case 2: a.Tag = Txt(v); return true;
         case 70: a.Flags = Byte(v); return true;
         default: return false;
       }
     });
+    if (Refused("ATTRIB")) return next;
     // Attributes belong to the insert just added; after an insert left out they are
     // dropped, so that they never join another insert.
     if (seq_ == kInsert) d_.AddEnt(kAttrib, 0);
@@ -452,22 +607,27 @@ class DxfReader {
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
         case 2:
-          d_.Params.CurrentBlockName.assign(v);
-          block = d_.FindBlock(v);
+          d_.Params.CurrentBlockName = Txt(v);
+          BlankDxfControls(d_.Params.CurrentBlockName);
+          block = d_.FindBlock(d_.Params.CurrentBlockName);
           break;
         case 8:
         case 62: Common(c, v, false); break;
-        case 41: p.InsertScaleX = p.InsertScaleY = Real(v); break;
-        case 42: p.InsertScaleY = Real(v); break;
-        case 44: p.InsertColumnSpacing = Real(v); break;
-        case 45: p.InsertRowSpacing = Real(v); break;
-        case 50: p.InsertRotation = Real(v) * kPiAsRead / 180; break;
+        case 41: p.InsertScaleX = p.InsertScaleY = Num(v); break;
+        case 42: p.InsertScaleY = Num(v); break;
+        case 44: p.InsertColumnSpacing = Num(v); break;
+        case 45: p.InsertRowSpacing = Num(v); break;
+        case 50: p.InsertRotation = Num(v) * kPiAsRead / 180; break;
         case 66: d_.CurrentEntity.Flags = Byte(v); break;
         case 70: p.InsertColumns = Byte(v); break;
         case 71: p.InsertRows = Byte(v); break;
         default: Coord(d_.DefPoint1, c, 10, v); break;
       }
     });
+    if (Refused("INSERT")) {
+      seq_ = -1;
+      return next;
+    }
     // A block whose definition is still open (its record not yet filled) cannot be
     // inserted either: the insert would draw itself.
     if (block < 1 || block > INT16_MAX || (d_.InBlockDef != kFalse && block == openBlock_)) {
@@ -502,12 +662,14 @@ class DxfReader {
       if (c == 70) {
         d_.CurrentEntity.Flags = Byte(v);
       } else if (c == 10) {
-        xs_.push_back(Real(v));
+        xs_.push_back(Num(v));
         ys_.push_back(0);
       } else if (c == 20 && !ys_.empty()) {
-        ys_.back() = Real(v);
+        ys_.back() = Num(v);
       }
     });
+    seq_ = 0;
+    if (Refused("LWPOLYLINE")) return next;
     d_.AddEnt(kPolyline, 0);
     for (size_t k = 0; k < xs_.size(); ++k) {
       d_.DefPoint1 = {xs_[k], ys_[k], 0};
@@ -520,6 +682,7 @@ class DxfReader {
 
   std::string Vertex() {
     std::string next = Record([&](int c, std::string_view v) { Coord(d_.DefPoint1, c, 10, v); });
+    if (Refused("VERTEX")) return next;
     // A vertex outside a polyline belongs to none and is dropped.
     if (seq_ == kPolyline) d_.AddEnt(kVertex, 0);
     return next;
@@ -533,13 +696,20 @@ class DxfReader {
   }
 
   std::string Block() {
+    // Definitions do not nest: one left open ends here, before this one's groups
+    // overwrite the record it is closed with.
+    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);
     BlockRecord& b = d_.CurrentBlock;
     std::string next = Record([&](int c, std::string_view v) {
-      if (c == 2 || c == 3) b.Name.assign(v);
+      if (c == 2 || c == 3) b.Name = Txt(v);
       else if (c == 70) b.Flags = Byte(v);
       else Coord(b.BasePoint, c, 10, v);
     });
-    if (d_.InBlockDef != kFalse) d_.AddEnt(kEndBlk, 0);  // definitions do not nest
+    // Block names are taken as a file can hold them, so that no two blocks differ
+    // only where the file would write a blank.
+    BlankDxfControls(b.Name);
+    // A refused block opens no block: its entities, up to its ENDBLK, belong to none.
+    if (Refused("BLOCK " + b.Name)) b.Name.clear();
     const int32_t before = d_.BlockCount();
     d_.AddEnt(kBlock, 0);
     openBlock_ = d_.BlockCount() > before ? d_.BlockCount() : 0;
@@ -560,9 +730,17 @@ class DxfReader {
     seq_ = 0;
   }
 
+  static constexpr std::size_t kMaxProblems = 20;
   Drawing& d_;
+  std::string_view bytes_;
   DxfGroupReader g_;
   DxfReadResult r_;
+  std::vector<std::string> problems_;                   // refused records, in order
+  std::vector<std::pair<std::string, int>> unknown_;    // kinds passed over, with their counts
+  bool unknownMore_ = false;                            // more kinds than named
+  bool bad_ = false;                                    // the record holds a number that is not finite
+  std::size_t recordAt_ = 0;                            // where the record being read starts
+  bool utf8_ = false;                                   // texts in UTF-8 (R2007 and later)
   int code_ = -1;
   std::string_view value_;
   bool end_ = false;

@@ -37,9 +37,15 @@ struct DxfReadResult {
 
 // Reads DXF bytes into the drawing (entities are added to those there; table
 // entries added or updated). `view` starts from the caller's values (the
-// drawing's extents as they stand) and receives what the file gives. A file that
-// ends before "EOF", or whose groups cannot be read, keeps what was read and says
-// so in `message`. `name` only names the file in messages.
+// drawing's extents as they stand) and receives what the file gives. Sections,
+// table entries and entities start only at groups with code 0; entities of other
+// kinds are passed over whole. Texts of files of R2007 and later (UTF-8) are
+// turned into TCVN3. A record holding a number that is not finite is refused. A
+// binary file of R2000 or later is not read. `message` says all of this: a file
+// that ends before "EOF" or whose groups cannot be read (what was read is kept),
+// the kinds passed over with their counts, each refused record with its line
+// (ASCII) or byte (binary); empty when the file was read whole. `name` only names
+// the file in messages.
 DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
                            const DxfViewValues& view = {});
 

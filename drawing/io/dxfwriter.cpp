@@ -1,9 +1,12 @@
 #include "dxfwriter.h"
 
 #include <charconv>
+#include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "dxfgroups.h"
 #include "dxfnumber.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -24,14 +27,24 @@ class DxfOut {
     o_ += "\r\n";
     return *this;
   }
-  // A text or literal value line.
-  DxfOut& S(std::string_view value) { return C(value); }
+  // A text or literal value line. A value holds no control character (a line break
+  // from a binary DXF or a DWG would start a group of its own): each one is written
+  // as a blank.
+  DxfOut& S(std::string_view value) {
+    const std::size_t at = o_.size();
+    o_ += value;
+    for (std::size_t i = at; i < o_.size(); ++i)
+      if (IsDxfControl(o_[i])) o_[i] = ' ';
+    o_ += "\r\n";
+    return *this;
+  }
   // A code line and a literal or text value.
   DxfOut& G(std::string_view code, std::string_view value) { return C(code).S(value); }
-  // A code line and a number value.
+  // A code line and a number value; NaN and the infinities, which no reader takes,
+  // are written as 0 (entities holding them are left out before).
   DxfOut& N(std::string_view code, double v) {
     C(code);
-    AppendDxfNumberLine(o_, v);
+    AppendDxfNumberLine(o_, std::isfinite(v) ? v : 0.0);
     o_ += "\r\n";
     return *this;
   }
@@ -61,6 +74,13 @@ template <typename V>
 bool InRange(const V& v, int64_t i) {
   return i >= 1 && i < static_cast<int64_t>(v.size());
 }
+
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+bool Finite(const Point3D& p) { return Finite({p.X, p.Y, p.Z}); }
 
 class Writer {
  public:
@@ -255,6 +275,7 @@ class Writer {
       case kLine: {
         if (!InRange(d_.Lines, i)) return;
         const LineRecord& r = d_.Lines[i];
+        if (!Finite(r.P1) || !Finite(r.P2)) return;
         Common("LINE", h, true);
         w_.G("100", "AcDbLine").N(" 10", r.P1.X).N(" 20", r.P1.Y).N(" 30", r.P1.Z);
         w_.N(" 11", r.P2.X).N(" 21", r.P2.Y).N(" 31", r.P2.Z).N("62", h.Color);
@@ -263,6 +284,7 @@ class Writer {
       case kPoint: {
         if (!InRange(d_.Points, i)) return;
         const Point3D& p = d_.Points[i];
+        if (!Finite(p)) return;
         Common("POINT", h, true);
         w_.G("100", "AcDbPoint").N(" 10", p.X).N(" 20", p.Y).N(" 30", p.Z).N("62", h.Color);
         return;
@@ -270,6 +292,7 @@ class Writer {
       case kCircle: {
         if (!InRange(d_.Circles, i)) return;
         const CircleRecord& c = d_.Circles[i];
+        if (!Finite(c.Centre) || !Finite({c.Radius})) return;
         Common("CIRCLE", h, false);
         w_.G("100", "AcDbCircle").N(" 10", c.Centre.X).N(" 20", c.Centre.Y).N(" 30", c.Centre.Z);
         w_.N(" 40", c.Radius).N(" 62", h.Color);
@@ -278,6 +301,7 @@ class Writer {
       case kArc: {
         if (!InRange(d_.Arcs, i)) return;
         const ArcRecord& a = d_.Arcs[i];
+        if (!Finite(a.Centre) || !Finite({a.Radius, a.StartAngle, a.EndAngle})) return;
         Common("ARC", h, true);
         w_.G("100", "AcDbCircle").N(" 10", a.Centre.X).N(" 20", a.Centre.Y).N(" 30", a.Centre.Z);
         w_.N(" 40", a.Radius).G("100", "AcDbArc");
@@ -288,6 +312,7 @@ class Writer {
       case kText: {
         if (!InRange(d_.Texts, i)) return;
         const TextRecord& t = d_.Texts[i];
+        if (!Finite(t.AlignPoint) || !Finite({t.Height})) return;
         int h72, v73;
         TextCodes(t.Justify, h72, v73);
         Common("TEXT", h, false);
@@ -302,6 +327,7 @@ class Writer {
         if (!InRange(d_.Inserts, i)) return;
         const InsertRecord& r = d_.Inserts[i];
         if (!InRange(d_.Blocks, r.BlockIndex)) return;
+        if (!Finite(r.InsPoint) || !Finite({r.ScaleX, r.ScaleY, r.Rotation})) return;
         Common("INSERT", h, false);
         w_.G("100", "AcDbInsert").G("  2", d_.Blocks[r.BlockIndex].Name);
         w_.N(" 10", r.InsPoint.X).N(" 20", r.InsPoint.Y).N(" 30", r.InsPoint.Z);
@@ -317,7 +343,7 @@ class Writer {
         w_.G("100", "AcDbPolyline").G(" 66", "  1").G(" 10", "0.0").G(" 20", "0.0").G(" 30", "0.0");
         w_.N(" 62", h.Color).N(" 70", h.Flags).N(" 40", 0).N(" 41", 0);
         for (int32_t v = p.FirstVertex; v <= p.LastVertex; ++v) {
-          if (!InRange(d_.Vertices, v)) continue;
+          if (!InRange(d_.Vertices, v) || !Finite(d_.Vertices[v])) continue;
           const Point3D& q = d_.Vertices[v];
           w_.G("  0", "VERTEX").H("  5").G("  8", layer).G("  6", lt);
           w_.N(" 10", q.X).N(" 20", q.Y).N(" 30", q.Z);

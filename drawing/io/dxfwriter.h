@@ -11,11 +11,14 @@ struct DxfExtents {
   double ExtMinX = 0, ExtMinY = 0, ExtMaxX = 0, ExtMaxY = 0;
 };
 
-// The file's bytes: lines ended by CR LF, texts as stored (TCVN3), handles from
+// The file's bytes: lines ended by CR LF, texts as stored (TCVN3) except that each
+// control character (a line break among them) is written as a blank, handles from
 // "47". Reads the drawing only. Indices that name no table entry or record are
 // guarded: a header whose record or block is missing is left out (it takes no
 // handle), a missing layer, line type or text style is written as the first entry
 // of its table, a text element's missing style refers to the first STYLE record.
+// No number is written as NaN or an infinity: an entity holding one is left out,
+// any other such number written as 0.
 std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d);
 // The same into `out` (emptied first; its capacity is reused).
 void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include "../../db/tests/recording_drawing_host.h"
 #include "dwg_builder.h"
@@ -140,15 +142,57 @@ TEST(DwgReader, RecordCases) {
          EXPECT_EQ(d.Polylines.back().LastVertex - d.Polylines.back().FirstVertex, 1);
          EXPECT_EQ(d.Vertices.back().Y, 4);
        }},
-      {"layer, line type and colour outside their tables leave the record out",
-       DwgRecord(2, 0, 7, 0, {}, Bytes().F64(0).F64(0).F64(0)) +
-           DwgRecord(2, 2, 0, 0, Bytes().I16(40), Bytes().F64(0).F64(0).F64(0)) +
-           DwgRecord(2, 1, 0, 0, Bytes().I16(300), Bytes().F64(0).F64(0).F64(0)) +
-           DwgRecord(2, 2, 0, 0, Bytes().I16(256), Bytes().F64(0).F64(0).F64(0)),
+      {"layer, line type and colour outside their tables fall back to layer 0, CONTINUOUS, by layer",
+       DwgRecord(2, 1, 7, 0, Bytes().I16(5), Bytes().F64(0).F64(0).F64(0)) +
+           DwgRecord(2, 2, 1, 0, Bytes().I16(40), Bytes().F64(0).F64(0).F64(0)) +
+           DwgRecord(2, 1, 1, 0, Bytes().I16(300), Bytes().F64(0).F64(0).F64(0)) +
+           DwgRecord(2, 2, 0, 0, Bytes().I16(256), Bytes().F64(0).F64(0).F64(0)) +
+           DwgRecord(19, 0, 9, 1, {}, Bytes().U8(1)) + DwgRecord(20, 0, 0, 0, {}, Bytes().F64(1).F64(2)) +
+           DwgRecord(20, 0, 0, 0, {}, Bytes().F64(3).F64(4)) + DwgRecord(17, 0, 0, 0, {}, {}),
        [](const Drawing& d, const DwgReadResult& r) {
-         EXPECT_EQ(d.PointCount(), 1);
-         EXPECT_EQ(d.Entities.back().LineType, kLinetypeByLayer);
-         EXPECT_EQ(r.problems.size(), 3u);
+         ASSERT_EQ(d.EntityCount(), 5);
+         const EntityHeader* e = &d.Entities[1];
+         EXPECT_EQ(e[0].Layer, 1);  // layer 7 of two
+         EXPECT_EQ(e[0].Color, 5);
+         EXPECT_EQ(e[1].LineType, kLinetypeContinuous);  // line type 40
+         EXPECT_EQ(e[1].Layer, 2);
+         EXPECT_EQ(e[2].Color, kColorByLayer);  // colour 300
+         EXPECT_EQ(e[3].LineType, kLinetypeByLayer);
+         EXPECT_EQ(e[4].Layer, 1);  // the polyline keeps its vertices
+         EXPECT_EQ(d.Polylines[1].LastVertex - d.Polylines[1].FirstVertex, 1);
+         ASSERT_EQ(r.problems.size(), 4u);
+         EXPECT_EQ(r.problems[0], T("Bản ghi ở vị trí 591: lớp 7 ngoài bảng, dùng lớp 0"));
+       }},
+      {"numbers that are not finite refuse their record",
+       DwgRecord(1, 4, 0, 0, {}, Bytes().F64(1).F64(NAN).F64(3).F64(4)) +
+           DwgRecord(3, 0, 0, 0, {}, Bytes().F64(1).F64(0).F64(1e200)) +
+           DwgRecord(7, 0, 0, 2, {}, Bytes().F64(5).F64(6).F64(2.5).Counted("Ab").F64(1e39)) +
+           DwgRecord(14, 0, 0, 0, {}, Bytes().I16(0).F64(INFINITY).F64(20)) +
+           DwgRecord(16, 0, 0, 0, {}, Bytes().F64(10).F64(20).F64(1).Counted("v").Counted("T").U8(0)) +
+           DwgRecord(17, 0, 0, 0, {}, {}) + DwgRecord(19, 0, 0, 0, {}, {}) +
+           DwgRecord(20, 0, 0, 0, {}, Bytes().F64(1).F64(2)) + DwgRecord(20, 0, 0, 0, {}, Bytes().F64(-NAN).F64(4)) +
+           DwgRecord(17, 0, 0, 0, {}, {}) + DwgRecord(2, 4, 0, 2, {}, Bytes().F64(1).F64(2).F64(NAN)),
+       [](const Drawing& d, const DwgReadResult& r) {
+         EXPECT_EQ(d.LineCount(), 0);
+         EXPECT_EQ(d.CircleCount(), 1);  // the one of block "B"
+         EXPECT_EQ(d.TextCount(), 0);
+         EXPECT_EQ(d.InsertCount(), 0);
+         EXPECT_EQ(d.AttribCount(), 0);
+         EXPECT_EQ(d.VertexCount(), 1);
+         EXPECT_EQ(d.PointCount(), 1);  // its NaN is a field the reader does not use
+         ASSERT_EQ(r.problems.size(), 5u);
+         EXPECT_EQ(r.problems[0], T("Bản ghi LINE ở vị trí 591: số không hữu hạn, bỏ qua"));
+         EXPECT_EQ(r.problems[4].substr(0, 14), T("Bản ghi VERTEX"));
+       }},
+      {"a block left open is closed by the next under its own name",
+       DwgRecord(12, 0, 0, 0, {}, Bytes().F64(0).F64(0).Counted("A")) +
+           DwgRecord(2, 4, 0, 0, {}, Bytes().F64(1).F64(2)) +
+           DwgRecord(12, 0, 0, 0, {}, Bytes().F64(0).F64(0).Counted("C")) + DwgRecord(13, 0, 0, 0, {}, {}),
+       [](const Drawing& d, const DwgReadResult&) {
+         ASSERT_EQ(d.BlockCount(), 3);
+         EXPECT_EQ(d.Blocks[2].Name, "A");
+         EXPECT_EQ(d.Blocks[2].LastEntity, d.Blocks[2].FirstEntity);
+         EXPECT_EQ(d.Blocks[3].Name, "C");
        }},
       {"a record whose fields run past its length is left out",
        DwgRecord(1, 0, 0, 0, {}, Bytes().F64(1).F64(2), 24) + DwgRecord(2, 4, 0, 0, {}, Bytes().F64(1).F64(2)),
@@ -238,6 +282,20 @@ TEST(DwgReader, DamagedFilesEndCleanly) {
     ReadDwgBytes(d, bytes);
     EXPECT_EQ(d.BlockCount(), dmg.blocks) << dmg.name;
     EXPECT_EQ(d.InBlockDef, kFalse) << dmg.name;
+  }
+  // Extents that are not finite are not taken; the rest of the file is.
+  {
+    std::string bytes = base;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(&bytes[0x78], &nan, 8);
+    RecordingDrawingHost host;
+    Drawing d(&host);
+    d.InitKestDrawing();
+    const DwgReadResult r = ReadDwgBytes(d, bytes);
+    EXPECT_TRUE(r.read);
+    EXPECT_FALSE(r.hasExtents);
+    EXPECT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(d.BlockCount(), 1);
   }
   // Cut anywhere: no crash, no endless loop.
   for (size_t cut = 0; cut < base.size(); cut += 7) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dxfnumber.h"
@@ -43,6 +44,21 @@ TEST(DxfNumber, SameTextAsGeneralNumberAndSignPlace) {
   AppendDxfNumberLine(line, -0.0);
   AppendDxfNumberLine(line, 90 * (3.141592653589793 / 2) * 2 / 3.14159265358979);
   EXPECT_EQ(line, " 7 -7  0  90.0000000000001 ");
+}
+
+// The largest doubles round to 15 digits past the largest double: they are cut to
+// the 15 digits below, so that what is written reads back as a finite number.
+TEST(DxfNumber, LargestDoublesReadBackFinite) {
+  for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                   std::nextafter(1.79769313486231e308, HUGE_VAL)}) {
+    std::string s;
+    AppendDxfReal(s, v);
+    EXPECT_EQ(s, v < 0 ? "-1.79769313486231E+308" : "1.79769313486231E+308");
+    EXPECT_TRUE(std::isfinite(LeadingValue(s))) << s;
+  }
+  std::string s;
+  AppendDxfReal(s, 1.79769313486231e308);  // below them: as GeneralNumber
+  EXPECT_EQ(s, GeneralNumber(1.79769313486231e308));
 }
 
 TEST(DxfGroups, AsciiLinesEndWithCrLfOrLf) {

@@ -204,6 +204,23 @@ TEST(DxfReader, EntityCases) {
          EXPECT_EQ(d.VertexCount(), 0);
          EXPECT_EQ(d.StatusMessage, "Not found block : B1");
        }},
+      {"a block left open is closed by the next under its own name",
+       "0\nBLOCK\n2\nA\n0\nLINE\n0\nBLOCK\n2\nB\n0\nCIRCLE\n40\n1\n0\nENDBLK\n",
+       [](const Drawing& d) {
+         ASSERT_EQ(d.BlockCount(), 2);
+         EXPECT_EQ(d.Blocks[1].Name, "A");
+         EXPECT_EQ(d.BlockEntities[d.Blocks[1].FirstEntity].Kind, kLine);
+         EXPECT_EQ(d.Blocks[2].Name, "B");
+         EXPECT_EQ(d.BlockEntities[d.Blocks[2].FirstEntity].Kind, kCircle);
+       }},
+      {"block names take control characters as blanks, as the writer writes them",
+       "0\nBLOCK\n2\nB\t1\n0\nENDBLK\n0\nBLOCK\n2\nB 1\n0\nLINE\n0\nENDBLK\n0\nINSERT\n2\nB\t1\n",
+       [](const Drawing& d) {
+         ASSERT_EQ(d.BlockCount(), 1);  // the second name is taken
+         EXPECT_EQ(d.Blocks[1].Name, "B 1");
+         ASSERT_EQ(d.InsertCount(), 1);
+         EXPECT_EQ(d.Inserts[1].BlockIndex, 1);
+       }},
       {"handles are kept with their entities", "0\nLINE\n5\n1A3\n0\nCIRCLE\n5\nFFFFFFFFFFFFFFFF\n40\n1\n",
        [](const Drawing& d) {
          EXPECT_EQ(d.HandleText(d.Entities[1]), "1A3");
@@ -358,6 +375,97 @@ TEST(DxfReader, OpenDxfShowsItsMessages) {
   EXPECT_EQ(d.EntityCount(), 0);
   ImportDxfFile(d, cut);
   EXPECT_EQ(d.LineCount(), 2);
+}
+
+// Only a group with code 0 starts an entity or a table entry, or ends a section:
+// a value elsewhere that spells a name is a value. Kinds not read are passed over
+// whole and named, with their counts, in one message.
+TEST(DxfReader, NamesCountOnlyInGroupsZero) {
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  const DxfReadResult r = ReadDxfBytes(d, FixtureBytes("unknown_kinds.dxf"), "u.dxf");
+  EXPECT_TRUE(r.complete);
+  // Not a TEXT from the MTEXT on layer "TEXT", no LINE from the HATCH's pattern, and
+  // the MTEXT whose text is "ENDSEC" does not end the section before the LINE.
+  EXPECT_EQ(testing::KindCounts(d), (std::map<std::string, int>{{"LINE", 1}, {"INSERT", 1}}));
+  EXPECT_EQ(d.Lines[1].P2.X, 10);
+  EXPECT_EQ(d.LayerCount(), 1);
+  EXPECT_EQ(d.Layers[1].Color, 5);  // the block record named "LAYER" leaves layer "0" alone
+  ASSERT_EQ(d.BlockCount(), 1);
+  EXPECT_EQ(d.Blocks[1].Name, "LAYER");
+  EXPECT_EQ(d.Blocks[1].LastEntity, d.Blocks[1].FirstEntity);  // its circle only
+  EXPECT_EQ(r.view.ExtMinY, 2);  // a header value "ENDSEC" does not end the header
+  EXPECT_EQ(r.message, T("Tệp DXF có phần không đọc được, đã bỏ qua: u.dxf\r\n") +
+                           T("Loại đối tượng không đọc được: ") + "MTEXT 3, HATCH 1");
+}
+
+// A number that is not finite (1e400 as text, NaN in a binary file, or a radius
+// whose square overflows) refuses the record holding it, with a message naming it
+// and its place.
+TEST(DxfReader, NonFiniteNumbersRefuseTheirRecord) {
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  const DxfReadResult r = ReadDxfBytes(
+      d,
+      EntitiesFile("0\nLINE\n10\n1e400\n0\nCIRCLE\n10\n1\n40\n1e200\n0\nCIRCLE\n10\n0\n40\n1\n"
+                   "0\nPOLYLINE\n0\nVERTEX\n10\n1\n0\nVERTEX\n20\n-1e999\n0\nVERTEX\n10\n2\n0\nSEQEND\n"
+                   "0\nBLOCK\n2\nB\n0\nENDBLK\n0\nINSERT\n2\nB\n41\n1e400\n0\nATTRIB\n1\nlost\n0\nSEQEND\n"
+                   "0\nARC\n40\n1e200\n0\nLINE\n10\n1\n"),
+      "n.dxf");
+  EXPECT_TRUE(r.complete);
+  ASSERT_EQ(d.LineCount(), 1);  // the last: the refused arc left it no end point that is not finite
+  EXPECT_TRUE(std::isfinite(d.Lines[1].P2.X) && std::isfinite(d.Lines[1].P2.Y));
+  EXPECT_EQ(d.ArcCount(), 0);
+  EXPECT_EQ(d.CircleCount(), 1);
+  EXPECT_EQ(d.Circles[1].Radius, 1);
+  ASSERT_EQ(d.PolylineCount(), 1);
+  EXPECT_EQ(d.Polylines[1].LastVertex - d.Polylines[1].FirstVertex, 1);  // two vertices of three
+  EXPECT_EQ(d.InsertCount(), 0);
+  EXPECT_EQ(d.AttribCount(), 0);
+  EXPECT_EQ(r.message, T("Tệp DXF có phần không đọc được, đã bỏ qua: n.dxf\r\n"
+                         "LINE ở dòng 6: số không hữu hạn, bỏ qua\r\n"
+                         "CIRCLE ở dòng 10: số không hữu hạn, bỏ qua\r\n"
+                         "VERTEX ở dòng 28: số không hữu hạn, bỏ qua\r\n"
+                         "INSERT ở dòng 44: số không hữu hạn, bỏ qua\r\n"
+                         "ARC ở dòng 56: số không hữu hạn, bỏ qua"));
+
+  // Binary: the value of a real is NaN; the record starts at byte 47.
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto group = [&](int code, const std::string& text) { bin += static_cast<char>(code), bin += text, bin += '\0'; };
+  auto real = [&](int code, double v) {
+    bin += static_cast<char>(code);
+    bin.append(reinterpret_cast<const char*>(&v), 8);
+  };
+  group(0, "SECTION"), group(2, "ENTITIES"), group(0, "LINE"), real(10, std::nan("")), real(20, 1);
+  group(0, "POINT"), real(10, 1), group(0, "ENDSEC"), group(0, "EOF");
+  Drawing b(&host);
+  b.InitKestDrawing();
+  const DxfReadResult rb = ReadDxfBytes(b, bin, "n.dxf");
+  EXPECT_EQ(b.LineCount(), 0);
+  EXPECT_EQ(b.PointCount(), 1);
+  EXPECT_NE(rb.message.find(T("LINE ở byte 47: số không hữu hạn")), std::string::npos) << rb.message;
+}
+
+// What the readers cannot read they say: a binary file of R2000 or later; texts of
+// R2007 and later are UTF-8 and arrive as TCVN3, "?" for a letter TCVN3 lacks.
+TEST(DxfReader, SaysWhatItCannotRead) {
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  const DxfReadResult r = ReadDxfBytes(d, FixtureBytes("ezdxf_r2000_bin.dxf"), "b.dxf");
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.message, T("Không đọc tệp DXF nhị phân của AutoCAD 2000 trở về sau (AC1015): b.dxf"));
+  EXPECT_EQ(d.EntityCount(), 0);
+  EXPECT_EQ(d.LayerCount(), 1);
+
+  const DxfReadResult u = ReadDxfBytes(d, FixtureBytes("ezdxf_r2010_utf8.dxf"), "u.dxf");
+  EXPECT_TRUE(u.complete);
+  EXPECT_EQ(u.message, "");
+  ASSERT_EQ(d.TextCount(), 1);
+  EXPECT_EQ(d.Texts[1].Text, T("Mốc GPS ?"));
+  EXPECT_EQ(d.Layers[d.Entities[1].Layer].Name, T("Đường"));
 }
 
 TEST(DxfReader, JustificationFromDxf) {

@@ -4,11 +4,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "../../db/tests/recording_drawing_host.h"
+#include "dwg_builder.h"
+#include "dwgreader.h"
+#include "dxfreader.h"
+#include "roundtrip_check.h"
 #include "sample_drawing.h"
 #include "test_support.h"
 
@@ -49,7 +56,8 @@ TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
 }
 
 // Indices that name nothing never read outside a table: what cannot be written is
-// left out, a missing name becomes the table's first entry.
+// left out, a missing name becomes the table's first entry. An entity holding a
+// number that is not finite is left out too, and any other such number written as 0.
 TEST(DxfWriter, GuardsIndicesOutsideTheirTables) {
   NullDrawingHost host;
   Drawing d(&host);
@@ -71,7 +79,8 @@ TEST(DxfWriter, GuardsIndicesOutsideTheirTables) {
   d.AddEnt(kSeqEnd, 0);
   d.Polylines.back() = {5, 9};  // vertices that do not exist
   d.Layers[1].Flags = 0;         // off, colour 7
-  const std::string s = BuildDxfR14({}, d);
+  testing::AddLineEnt(d, 1, {0, 0, 0}, {std::nan(""), 1, 0});  // not finite: left out
+  const std::string s = BuildDxfR14({std::nan(""), -HUGE_VAL, 0, 0}, d);
   auto count = [&](const std::string& part) {
     int n = 0;
     for (size_t p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
@@ -84,6 +93,9 @@ TEST(DxfWriter, GuardsIndicesOutsideTheirTables) {
   EXPECT_NE(s.find("  8\r\n0\r\n  6\r\nBYLAYER\r\n100\r\nAcDbLine"), std::string::npos);
   EXPECT_NE(s.find("  7\r\nSTANDARD\r\n"), std::string::npos);
   EXPECT_NE(s.find("  62\r\n-7 \r\n"), std::string::npos);
+  EXPECT_EQ(s.find("NaN"), std::string::npos);
+  EXPECT_EQ(s.find("Inf"), std::string::npos);
+  EXPECT_NE(s.find("$EXTMIN\r\n 10\r\n 0 \r\n 20\r\n 0 \r\n"), std::string::npos);
 }
 
 // ezdxf (the system's python3-ezdxf) audits every file the writer makes.
@@ -126,6 +138,93 @@ TEST(DxfWriter, EzdxfAuditsWithoutErrorsAndCountsTheSameEntities) {
     for (const auto& [kind, n] : counts) expected << kind << " " << n << "\n";
     EXPECT_EQ(out, expected.str()) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace qv::draw
+
+namespace qv::draw {
+namespace {
+
+// A binary DXF and a DWG whose texts and names hold line breaks and control
+// characters: what the writer makes of them reads back whole with the same
+// entities (each control character a blank), and ezdxf audits it without errors.
+TEST(DxfWriter, WhatItWritesReadsBack) {
+  std::string bin("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  auto group = [&](int code, const std::string& text) { bin += static_cast<char>(code), bin += text, bin += '\0'; };
+  auto real = [&](int code, double v) {
+    bin += static_cast<char>(code);
+    bin.append(reinterpret_cast<const char*>(&v), 8);
+  };
+  group(0, "SECTION"), group(2, "BLOCKS"), group(0, "BLOCK"), group(2, "B\n1"), group(0, "LINE"), real(11, 1);
+  group(0, "ENDBLK"), group(0, "ENDSEC");
+  group(0, "SECTION"), group(2, "ENTITIES");
+  group(0, "TEXT"), group(8, "L\r\nX"), group(1, "two\nlines\tand\x7f"), real(40, 2);
+  group(0, "INSERT"), group(2, "B\n1"), real(10, 5);
+  group(0, "LINE"), group(8, "ENDSEC\n0"), real(11, 3);
+  group(0, "ENDSEC"), group(0, "EOF");
+
+  using testing::Bytes;
+  testing::DwgSpec dwg;
+  dwg.layers = {{0, "0", 7, 0}, {0, "A\r\nB", 3, 0}};
+  dwg.entitiesSection =
+      testing::DwgRecord(7, 0, 1, 0, {}, Bytes().F64(5).F64(6).F64(2.5).Counted("a\r\n  0\r\nEOF")) +
+      testing::DwgRecord(2, 4, 0, 0, {}, Bytes().F64(1).F64(2));
+
+  struct Case {
+    const char* name;
+    std::function<void(Drawing&)> read;
+    std::map<std::string, int> counts;
+  } cases[] = {
+      {"binary DXF", [&](Drawing& d) { ReadDxfBytes(d, bin, "b.dxf"); }, {{"TEXT", 1}, {"INSERT", 1}, {"LINE", 1}}},
+      {"DWG", [&](Drawing& d) { ReadDwgBytes(d, testing::DwgFileBytes(dwg)); }, {{"TEXT", 1}, {"POINT", 1}}},
+  };
+  testing::TempDir dir;
+  bool auditSkipped = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDrawingHost host;
+    Drawing a(&host), b(&host);
+    a.InitKestDrawing();
+    c.read(a);
+    const std::string path = dir.File("w.dxf");
+    ASSERT_TRUE(WriteDxfR14(path, {0, 0, std::nan(""), 10}, a));
+    std::string written;
+    ASSERT_TRUE(ReadFileBytes(path, written));
+    EXPECT_NE(written.find("$EXTMAX\r\n 10\r\n 0 \r\n"), std::string::npos);  // NaN is no number
+    size_t lineEnds = 0, crlf = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+      lineEnds += written[i] == '\n' || written[i] == '\r';
+      crlf += written.compare(i, 2, "\r\n") == 0;
+    }
+    EXPECT_EQ(lineEnds, 2 * crlf);  // no line break but the ends of the lines
+
+    b.InitKestDrawing();
+    const DxfReadResult r = ReadDxfBytes(b, written, path);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(testing::KindCounts(b), c.counts);
+    EXPECT_EQ(testing::RoundTripDifference(a, b), "");
+
+    bool skipped;
+    const std::string out = RunEzdxfCheck(path, skipped);
+    auditSkipped = auditSkipped || skipped;
+    if (skipped) continue;
+    std::ostringstream expected;
+    expected << "ERRORS 0\n";
+    for (const auto& [kind, n] : c.counts) expected << kind << " " << n << "\n";
+    EXPECT_EQ(out, expected.str());
+  }
+  // The texts as written: each control character a blank.
+  RecordingDrawingHost host;
+  Drawing a(&host);
+  a.InitKestDrawing();
+  ReadDxfBytes(a, bin, "b.dxf");
+  const std::string s = BuildDxfR14({}, a);
+  EXPECT_NE(s.find("  1\r\ntwo lines and \r\n"), std::string::npos);
+  EXPECT_NE(s.find("  8\r\nL  X\r\n"), std::string::npos);
+  EXPECT_NE(s.find("  2\r\nB 1\r\n"), std::string::npos);
+  if (auditSkipped) GTEST_SKIP() << "python3 with ezdxf is not installed: the audit was not run";
 }
 
 }  // namespace

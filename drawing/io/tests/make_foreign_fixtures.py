@@ -1,7 +1,9 @@
 """Writes the DXF fixtures made by another writer (ezdxf): ASCII R12, ASCII R2000 and
 binary R12, each with layers, a line type, a style, a block with an attribute
 definition, and LINE, POINT, CIRCLE, ARC, TEXT, INSERT (with attributes), POLYLINE and,
-in R2000, LWPOLYLINE and XDATA. Run: python3 make_foreign_fixtures.py <folder>"""
+in R2000, LWPOLYLINE and XDATA; binary R2000 (a layout the reader does not take); and
+ASCII R2010, whose texts are UTF-8 (Vietnamese, and a letter TCVN3 cannot hold).
+Run: python3 make_foreign_fixtures.py <folder>"""
 import os
 import sys
 
@@ -35,9 +37,18 @@ def fill(doc, modern):
         doc.appids.new("QUORVIL")
 
 
+def vietnamese(doc):
+    doc.layers.new("Đường")
+    msp = doc.modelspace()
+    msp.add_text("Mốc GPS Ω", dxfattribs={"layer": "Đường", "insert": (1, 2)})
+
+
 out = sys.argv[1]
 for name, version, fmt in [("ezdxf_r12.dxf", "R12", "asc"), ("ezdxf_r2000.dxf", "R2000", "asc"),
-                           ("ezdxf_r12_bin.dxf", "R12", "bin")]:
+                           ("ezdxf_r12_bin.dxf", "R12", "bin"), ("ezdxf_r2000_bin.dxf", "R2000", "bin")]:
     doc = ezdxf.new(version)
     fill(doc, version != "R12")
     doc.saveas(os.path.join(out, name), fmt=fmt)
+doc = ezdxf.new("R2010")
+vietnamese(doc)
+doc.saveas(os.path.join(out, "ezdxf_r2010_utf8.dxf"))
