@@ -7,6 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out=${2:-$build/screenshots}
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" quorvil_drawing_shown_screenshot qv_drawdb_data >/dev/null
+ninja -C "$build" quorvil_drawing_shown_screenshot qv_drawing_db_data >/dev/null
 QT_QPA_PLATFORM=offscreen "$build/bin/quorvil_drawing_shown_screenshot" "$out"
 ls "$out"/drawing_window_*.png

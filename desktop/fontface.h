@@ -1,5 +1,5 @@
 // Faces the program names and the installed faces that stand for them. Shared by
-// the shell's windows and the drawing's canvas.
+// the shell's windows, the drawing's canvas and the converter's window.
 #pragma once
 
 #include <QFont>

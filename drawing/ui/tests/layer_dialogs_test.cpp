@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../commands/tests/command_fakes.h"
-#include "../../../db/tests/recording_drawing_host.h"
+#include "../../commands/tests/command_fakes.h"
+#include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
 #include "layer_dialogs.h"
 #include "tcvn3.h"

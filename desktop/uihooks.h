@@ -1,4 +1,4 @@
-// The points where the shell meets the desktop: file, print, message and input
+// The points where the programs meet the desktop: file, print, message and input
 // dialogs, starting another program, opening a document with the desktop's
 // default program, and the blocking waits of start-up. The program uses the
 // real ones; tests put their own in, so that no dialog ever waits for a user.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../commands/tests/command_fakes.h"
-#include "../../../db/tests/recording_drawing_host.h"
+#include "../../commands/tests/command_fakes.h"
+#include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
 #include "frmobjectinfo.h"
 #include "tcvn3.h"
