@@ -22,6 +22,7 @@
 #include "networkdiagram.h"
 #include "tcvn3.h"
 #include "tool_window.h"
+#include "tool_window_picture.h"
 #include "uiparts.h"
 
 namespace {
@@ -48,29 +49,18 @@ std::string Cycle(int number, const char* date, double k) {
   return text;
 }
 
-// A tool window drawn onto `picture` of `window` where it stands, with a plain title
-// bar (the offscreen platform draws none).
-void DrawToolWindow(QPixmap& picture, QWidget& window, QWidget& tool) {
-  const QPixmap inner = tool.grab();
-  const int bar = 20;
-  const QPoint at = tool.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, bar);
-  QPainter p(&picture);
-  p.fillRect(QRect(at.x() - 1, at.y() - bar - 1, inner.width() + 2, inner.height() + bar + 2),
-             QColor(60, 60, 60));
-  p.fillRect(QRect(at.x(), at.y() - bar, inner.width(), bar), QColor(45, 85, 140));
-  p.setPen(Qt::white);
-  p.setFont(tool.font());
-  p.drawText(QRect(at.x() + 6, at.y() - bar, inner.width() - 12, bar), Qt::AlignVCenter,
-             tool.windowTitle());
-  p.drawPixmap(at, inner);
-}
-
 // The window with the palette and the windows the palette owns.
 QPixmap WithPalette(QWidget& window, QWidget& palette) {
   QPixmap picture = window.grab();
-  DrawToolWindow(picture, window, palette);
+  QPainter p(&picture);
+  const auto draw = [&](QWidget& tool) {
+    qv::tool::DrawToolWindow(p, tool.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) +
+                                QPoint(0, qv::tool::kTitleBarHeight), tool);
+  };
+  draw(palette);
   for (QWidget* owned : palette.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (owned->isWindow() && owned->isVisible()) DrawToolWindow(picture, window, *owned);
+    if (owned->isWindow() && owned->isVisible()) draw(*owned);
+  p.end();
   return picture;
 }
 

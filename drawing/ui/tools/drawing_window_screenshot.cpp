@@ -21,6 +21,7 @@
 #include "frmvport.h"
 #include "picvport.h"
 #include "tcvn3.h"
+#include "tool_window_picture.h"
 
 using namespace qv;
 using namespace qv::draw;
@@ -97,35 +98,16 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
   QApplication::sendEvent(w, &e);
 }
 
-// The drawing window and the floating windows over it, each of those with a title bar
-// as a desktop draws one (the offscreen platform draws none): the caption in the bold
-// small-caption face and the close button, cut where the window ends.
+// The drawing window and the floating windows over it, each with its title bar.
 QImage Desktop(frmVPORT& w) {
   const QRect area = w.screen()->geometry();
   QImage image(area.size(), QImage::Format_RGB32);
   image.fill(QColor(58, 110, 165));
   QPainter p(&image);
   p.drawPixmap(w.geometry().topLeft() - area.topLeft(), w.grab());
-  QFont title = QApplication::font("QDockWidget");
-  title.setBold(true);
-  if (title.pointSizeF() > 0 && title.pointSizeF() < 10) title.setPointSizeF(10);
-  const int bar = 22;
-  for (QWidget* tool : w.findChildren<QWidget*>()) {
-    if (!tool->isWindow() || !tool->isVisible()) continue;
-    const QPoint at = tool->geometry().topLeft() - area.topLeft();
-    const QRect strip(at.x(), at.y() - bar, tool->width(), bar);
-    p.fillRect(strip, QColor(40, 70, 130));
-    const QRect close(strip.right() - bar + 3, strip.top() + 3, bar - 6, bar - 6);
-    p.setPen(Qt::white);
-    p.drawRect(close.adjusted(0, 0, -1, -1));
-    p.drawLine(close.topLeft() + QPoint(4, 4), close.bottomRight() - QPoint(4, 4));
-    p.drawLine(close.topRight() + QPoint(-4, 4), close.bottomLeft() + QPoint(4, -4));
-    p.setFont(title);
-    p.setClipRect(strip.adjusted(6, 0, -bar, 0));
-    p.drawText(strip.adjusted(6, 0, -bar, 0), Qt::AlignVCenter | Qt::AlignLeft, tool->windowTitle());
-    p.setClipping(false);
-    p.drawPixmap(at, tool->grab());
-  }
+  for (QWidget* tool : w.findChildren<QWidget*>())
+    if (tool->isWindow() && tool->isVisible())
+      qv::tool::DrawToolWindow(p, tool->geometry().topLeft() - area.topLeft(), *tool);
   return image;
 }
 
