@@ -38,6 +38,11 @@ struct DeformationDrawingWindow {
   // Hides the main window, shows the drawing window modeless, zooms to the
   // drawing's extents and clears the running command.
   std::function<void()> showZoomedToExtents;
+  // Asked before a new drawing is built into the database: when the window's
+  // drawing changed since it was shown or last saved, the question of closing
+  // (Ghi / Không ghi / Hủy). False (Hủy, or a save that did not happen) keeps
+  // the drawing as it is and nothing new is built or shown. Unset: true.
+  std::function<bool()> mayReplace;
 };
 
 class frmChuyenDich : public QDialog {
