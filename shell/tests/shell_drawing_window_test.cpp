@@ -46,14 +46,16 @@ class ShellDrawingWindowTest : public test::MenuWindowTest {
         if ((image.pixel(x, y) & 0xFFFFFF) != 0) return true;
     return false;
   }
-  // Once the window has settled at its shown size, the whole drawing lies in its view
-  // and the picture shows that view (a fresh redraw leaves it as it is).
+  // Once the window has settled at its shown size, the whole drawing, its texts
+  // measured as drawn, lies in its view (to half a pixel) and the picture shows that
+  // view (a fresh redraw leaves it as it is).
   static bool ShowsWholeDrawing(frmVPORT& window) {
     QApplication::processEvents();
     draw::Drawing& d = window.Database();
     const draw::ViewRecord& v = d.Display.CurrentView;
     const draw::DisplayState& s = d.Display;
-    const double eps = 1e-9 * (v.Width + v.Height);
+    draw::CalcDrawingExt(d);
+    const double eps = v.Height / s.ScreenHeight / 2;
     const bool inView = s.ExtMinX >= v.CentreX - v.Width / 2 - eps &&
                         s.ExtMaxX <= v.CentreX + v.Width / 2 + eps &&
                         s.ExtMinY >= v.CentreY - v.Height / 2 - eps &&

@@ -22,6 +22,7 @@
 #include "display.h"
 #include "frmosnapmode.h"
 #include "picvport.h"
+#include "textout.h"
 
 namespace qv {
 namespace {
@@ -56,12 +57,26 @@ class DrawingWindow : public ::testing::Test {
     draw::ZoomCmd(d, "Extents");
   }
 
-  void AddLine(double x1, double y1, double x2, double y2) {
-    Drawing& d = w->Database();
+  void AddLine(double x1, double y1, double x2, double y2) { AddLineTo(w->Database(), x1, y1, x2, y2); }
+  static void AddLineTo(Drawing& d, double x1, double y1, double x2, double y2) {
     d.DefObjToLayer(draw::kLine, 1, 2, 2);
     d.DefPoint1 = {x1, y1, 0};
     d.DefPoint2 = {x2, y2, 0};
     d.AddEnt(draw::kLine, 0);
+  }
+  // A text aligned by its middle, as a chart labels the end of an axis; never drawn yet.
+  static void AddMiddleText(Drawing& d, const char* text, double x, double y, double height) {
+    d.DefObjToLayer(draw::kText, 1, 2, 2);
+    draw::TextRecord& t = d.CurrentText;
+    t.AlignPoint = t.InsPoint = {x, y, 0};
+    t.Text = text;
+    t.Height = height;
+    t.Width = 0;
+    t.WidthFactor = 1;
+    t.Rotation = 0;
+    t.Justify = draw::kJustifyMiddle;
+    t.StyleIndex = 0;
+    d.AddEnt(draw::kText, 0);
   }
 
   QAction* Action(const char* name) {
@@ -389,6 +404,37 @@ TEST_F(DrawingWindow, ClosingAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(questions.size(), asked + 1);
   EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("xuat.dxf"))).size(), size);
+}
+
+// A drawing built into the window shown and shown anew (as a chart or a diagram is)
+// is fitted to its texts as drawn: a label below everything else, aligned by its
+// middle and never drawn before the fit, shows whole; so it does after "Vừa vặn màn
+// hình".
+TEST_F(DrawingWindow, ZoomToExtentsTakesInTheTextsWhole) {
+  Drawing& d = D();
+  d.InitKestDrawing();
+  AddLineTo(d, 2000, 2000, 2000, 2100);
+  AddLineTo(d, 2000, 2100, 2060, 2100);
+  AddMiddleText(d, "S", 2000, 1994, 4);
+  const int32_t text = d.EntityCount();
+  for (const char* how : {"shown", "menu"}) {
+    SCOPED_TRACE(how);
+    if (std::string(how) == "shown")
+      w->ShowZoomedToExtents();
+    else
+      Action("mnuViewZoomExtents")->trigger();
+    Settle();
+    draw::WindowRecord box;
+    ASSERT_TRUE(draw::GetEntBox(d, d.Entities[text], box));
+    EXPECT_LT(box.Min.Y, 1992.5);  // measured: the frame reaches below its middle
+    EXPECT_GT(box.Max.X, 2000.5);
+    const draw::ViewRecord& v = d.Display.CurrentView;
+    const double pixel = v.Height / d.Display.ScreenHeight;
+    EXPECT_GE(box.Min.Y, v.CentreY - v.Height / 2 - pixel / 2);
+    EXPECT_LE(box.Max.Y, v.CentreY + v.Height / 2 + pixel / 2);
+    EXPECT_GE(box.Min.X, v.CentreX - v.Width / 2 - pixel / 2);
+    EXPECT_LE(box.Max.X, v.CentreX + v.Width / 2 + pixel / 2);
+  }
 }
 
 // A name typed without an extension gets ".dxf"; a name with one keeps it.
