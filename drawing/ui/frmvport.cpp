@@ -367,10 +367,11 @@ void frmVPORT::ShowZoomedToExtents() {
   picture_->update();
 }
 
+// The DXF text without the view's extents in its header: texts are measured as they
+// are drawn, at the scale shown, so the extents move with zooms, redraws and prints
+// while nothing of the drawing changes.
 size_t frmVPORT::ContentDigest() const {
-  const draw::DisplayState& s = drawing_->Display;
-  return std::hash<std::string>{}(
-      draw::BuildDxfR14(draw::DxfExtents{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}, *drawing_));
+  return std::hash<std::string>{}(draw::BuildDxfR14(draw::DxfExtents{}, *drawing_));
 }
 
 void frmVPORT::MarkSaved() {

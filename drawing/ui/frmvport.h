@@ -46,7 +46,9 @@ class frmVPORT : public QMainWindow {
   void ShowZoomedToExtents();
   // Whether the drawing differs from what it was when shown or last saved: what a
   // save would write now is compared with what it would have written then, so every
-  // edit a DXF file keeps counts, and an edit undone by hand does not.
+  // edit a DXF file keeps counts, and an edit undone by hand does not. The header's
+  // extents do not count: they are the view's measure of the drawing, and zooms,
+  // redraws and prints move them.
   bool HasUnsavedChanges() const;
   // The option palette the starters show (not owned; null: none).
   void SetOptionPalette(draw::OptionPalette* palette);

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +406,59 @@ TEST_F(DrawingWindow, ClosingAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(questions.size(), asked + 1);
   EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("xuat.dxf"))).size(), size);
+}
+
+// Zooms, pans, redraws and a print cancelled change nothing a file keeps, though the
+// texts, measured as they are drawn, move the extents the view writes into the
+// header: closing asks nothing. A drawn line is a change; undone by hand (erased)
+// it is none again.
+TEST_F(DrawingWindow, ViewCommandsAndACancelledPrintAreNoChange) {
+  AddMiddleText(D(), "S", 50, -6, 3);
+  w->ShowZoomedToExtents();
+  Settle();
+  const auto cancelPrint = [this] {
+    QTimer::singleShot(0, [] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))) cancel->click();
+    });
+    Action("mnuFilePrint")->trigger();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } views[] = {
+      {"zoom plus", [this] { Action("ZoomPlus")->trigger(); Click(QPoint(300, 200)); }},
+      {"pan", [this] { Action("mnuViewPan")->trigger(); QTest::mouseClick(w->Picture(), Qt::LeftButton, {}, QPoint(200, 150)); Click(QPoint(260, 190)); }},
+      {"print cancelled", cancelPrint},
+      {"zoom extents", [this] { Action("mnuViewZoomExtents")->trigger(); }},
+      {"redraw", [this] { Action("mnuViewRedraw")->trigger(); }},
+      {"zoom minus, then print cancelled", [&] { Action("ZoomMinus")->trigger(); Click(QPoint(300, 200)); cancelPrint(); }},
+      {"previous view", [this] { Action("mnuViewZoomPrevious")->trigger(); }},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.what);
+    v.act();
+    Settle();
+    EXPECT_FALSE(w->HasUnsavedChanges());
+  }
+  std::vector<QString> questions;
+  w->SetSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
+    questions.push_back(text);
+    return frmVPORT::SaveAnswer::Cancel;
+  });
+  Action("Line")->trigger();
+  Click(QPoint(120, 90));
+  Click(QPoint(310, 240));
+  EXPECT_TRUE(w->HasUnsavedChanges());
+  Action("Erase")->trigger();
+  Click(QPoint(215, 165));
+  Click(QPoint(215, 165), Qt::RightButton);
+  ASSERT_EQ(D().Entities.back().Status, draw::kErased);
+  EXPECT_FALSE(w->HasUnsavedChanges());
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 // A drawing built into the window shown and shown anew (as a chart or a diagram is)
