@@ -346,8 +346,13 @@ void frmVPORT::ShowZoomedToExtents() {
   // A window not yet shown takes its maximised size before the zoom: a view fitted to
   // the picture's first size would be cut at the sides once the picture grows, as a
   // resize keeps the view's height.
+  // The very first time it also takes a smaller size of its own to un-maximise to.
   const bool firstShow = !isVisible();
-  showMaximized();
+  if (firstShow && !shownBefore_)
+    ShowMaximizedOverNormal(*this, QRect());
+  else
+    showMaximized();
+  shownBefore_ = true;
   if (firstShow) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   raise();
   activateWindow();

@@ -131,6 +131,7 @@ class frmVPORT : public QMainWindow {
   size_t savedDigest_ = 0;
   bool shownDigestPending_ = true;
   QString savedPath_;
+  bool shownBefore_ = false;
   std::function<std::optional<double>()> zoomFactor_;
   std::function<void()> endProgram_;
 };

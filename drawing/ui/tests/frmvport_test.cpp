@@ -492,6 +492,23 @@ TEST_F(DrawingWindow, ZoomToExtentsTakesInTheTextsWhole) {
   }
 }
 
+// The window shown maximised the first time has a smaller size of its own to
+// un-maximise to, inside the screen.
+TEST_F(DrawingWindow, UnMaximisedTheWindowIsSmallerThanTheScreen) {
+  frmVPORT fresh;
+  fresh.ShowZoomedToExtents();
+  Settle();
+  ASSERT_TRUE(fresh.isMaximized());
+  fresh.showNormal();
+  Settle();
+  const QRect area = fresh.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(fresh.frameGeometry()));
+  EXPECT_LT(fresh.width(), area.width());
+  EXPECT_LT(fresh.height(), area.height());
+  EXPECT_GE(fresh.width(), area.width() / 2);
+  EXPECT_GE(fresh.height(), area.height() / 2);
+}
+
 // A name typed without an extension gets ".dxf"; a name with one keeps it.
 TEST_F(DrawingWindow, ExportedNameWithoutExtensionGetsDxf) {
   QTemporaryDir dir;
