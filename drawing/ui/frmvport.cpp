@@ -359,9 +359,13 @@ void frmVPORT::ShowZoomedToExtents() {
   picture_->SettleLayout();
   picture_->setFocus(Qt::OtherFocusReason);
   draw::ZoomCmd(*drawing_, "Extents");
+  // No command runs in a drawing shown anew, and nothing on the screen says one does.
   core_->State.CurrentCommand.clear();
   core_->State.CommandOption.clear();
   core_->State.ClickCount = 0;
+  drawing_->StatusMessage.clear();
+  SetPanelText(2, std::string());
+  PutAwayOwnedWindows();
   // A drawing shown anew: the layer panel names its current layer, as at loading,
   // and the drawing is new to the user, with no file of its own yet.
   const draw::Drawing& d = *drawing_;
@@ -404,7 +408,7 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmVPORT::MayClose() {
+bool frmVPORT::MayDiscardDrawing() {
   if (!isVisible() || !HasUnsavedChanges()) return true;
   QString text = QString::fromUtf8("Bản vẽ có thay đổi chưa ghi vào tệp DXF");
   if (!savedPath_.isEmpty()) text += QLatin1Char(' ') + savedPath_;
@@ -418,7 +422,7 @@ bool frmVPORT::MayClose() {
 }
 
 void frmVPORT::closeEvent(QCloseEvent* event) {
-  if (!MayClose()) {
+  if (!MayDiscardDrawing()) {
     event->ignore();
     return;
   }
@@ -431,6 +435,10 @@ void frmVPORT::closeEvent(QCloseEvent* event) {
 void frmVPORT::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
   if (event->spontaneous()) return;  // minimised: the window system hides them itself
+  PutAwayOwnedWindows();
+}
+
+void frmVPORT::PutAwayOwnedWindows() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!w->isWindow() || !w->isVisible()) continue;
     if (w->testAttribute(Qt::WA_DeleteOnClose))
