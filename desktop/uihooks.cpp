@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -275,6 +276,24 @@ void WaitWholeSeconds(int seconds) {
   const double start = wholeSeconds();
   while (wholeSeconds() - start < seconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void ShowMaximizedOverNormal(QWidget& window, QRect normal) {
+  const QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (s) {
+    const QRect area = s->availableGeometry();
+    if (!normal.isValid() || normal.width() < area.width() / 2 || normal.height() < area.height() / 2) {
+      normal.setSize(QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+      normal.moveCenter(area.center());
+    }
+    window.setWindowState(Qt::WindowNoState);
+    window.setGeometry(normal);
+    if (QWindow* handle = window.windowHandle()) {
+      handle->setWindowStates(Qt::WindowNoState);
+      handle->setGeometry(normal);
+    }
+  }
+  window.showMaximized();
 }
 
 }  // namespace qv

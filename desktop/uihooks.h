@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -85,5 +86,12 @@ QString FileDialogFilter(const QString& pairs);
 // Waits whole seconds the way start-up does: the monotonic clock rounded to the
 // nearest second, until the difference reaches `seconds`.
 void WaitWholeSeconds(int seconds);
+
+// Shows `window` maximised with a size of its own to un-maximise to: `normal` when it
+// covers at least half of its screen's free area each way, otherwise three quarters
+// of that area, centred. (A window opened maximised has never had a size of its own;
+// the window system keeps one too, which is replaced, or un-maximising would return
+// to the size the window had before it was first maximised.)
+void ShowMaximizedOverNormal(QWidget& window, QRect normal);
 
 }  // namespace qv

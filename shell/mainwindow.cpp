@@ -18,7 +18,6 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QUrl>
-#include <QWindow>
 
 #include <cmath>
 
@@ -632,27 +631,7 @@ void frmRA2005::ShowMainWindow() {
   }
   hiddenByDrawing_ = false;
   if (hiddenState_ & Qt::WindowMaximized) {
-    // A window opened maximised has never had a size of its own; un-maximised it
-    // takes three quarters of the screen, centred.
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) {
-      const QRect area = s->availableGeometry();
-      QRect normal = hiddenNormal_;
-      if (!normal.isValid() || normal.width() < area.width() / 2 || normal.height() < area.height() / 2) {
-        normal.setSize(QSize(area.width() * 3 / 4, area.height() * 3 / 4));
-        normal.moveCenter(area.center());
-      }
-      // The window system keeps a size of its own to un-maximise to; it is replaced
-      // too, or un-maximising would return to the size the window had before it was
-      // first maximised.
-      setWindowState(Qt::WindowNoState);
-      setGeometry(normal);
-      if (QWindow* handle = windowHandle()) {
-        handle->setWindowStates(Qt::WindowNoState);
-        handle->setGeometry(normal);
-      }
-    }
-    showMaximized();
+    ShowMaximizedOverNormal(*this, hiddenNormal_);
   } else {
     show();
   }

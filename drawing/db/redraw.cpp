@@ -42,6 +42,33 @@ void GrowVrtSpace(Drawing& d) {
   d.Display.GetVrtArea();
 }
 
+// The view of "Extents": the virtual space built on the drawing's extents, the view
+// its size, centred on the extents.
+void FitViewToExtents(Drawing& d) {
+  DisplayState& s = d.Display;
+  ViewRecord& v = s.CurrentView;
+  GetExtArea(d);
+  v.Height = s.VrtWindow.Height;
+  v.Width = s.VrtWindow.Width;
+  s.VrtFactor = 5;
+  // Extents left at the empty sentinel (nothing live to measure): the centre stays.
+  if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY) {
+    v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
+    v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
+  }
+}
+
+// Whether the drawing's extents, measured again, reach beyond the view by half a
+// pixel or more.
+bool ExtentsLeaveView(Drawing& d) {
+  DisplayState& s = d.Display;
+  if (CalcDrawingExt(d) == 0 || s.ScreenHeight <= 0) return false;
+  const ViewRecord& v = s.CurrentView;
+  const double slack = v.Height / s.ScreenHeight / 2;
+  return s.ExtMinX < v.CentreX - v.Width / 2 - slack || s.ExtMaxX > v.CentreX + v.Width / 2 + slack ||
+         s.ExtMinY < v.CentreY - v.Height / 2 - slack || s.ExtMaxY > v.CentreY + v.Height / 2 + slack;
+}
+
 }  // namespace
 
 void ResetQuads(Drawing& d) {
@@ -347,17 +374,17 @@ void ZoomCmd(Drawing& d, std::string_view option, double x, double y) {
     // The box itself is a figure over the picture, drawn by the window's commands.
     s.DynamicZoomState = "DynamicWindowResize";
   } else if (option == "Extents") {
-    GetExtArea(d);
-    v.Height = s.VrtWindow.Height;
-    v.Width = s.VrtWindow.Width;
-    s.VrtFactor = 5;
-    // Extents left at the empty sentinel (nothing live to measure): the centre stays.
-    if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY) {
-      v.CentreX = (s.ExtMinX + s.ExtMaxX) / 2;
-      v.CentreY = (s.ExtMinY + s.ExtMaxY) / 2;
-    }
+    FitViewToExtents(d);
     PushView(d, before);
     RebuildView(d, s.Picture);
+    // A text's frame is measured as the text is drawn, at the scale shown: one never
+    // drawn yet (a drawing just built) counts by its alignment point only, and one
+    // drawn at another scale by its size there. Fitted again to what the redraw
+    // measured, the view takes in every text whole.
+    for (int pass = 0; pass < 2 && s.Picture && ExtentsLeaveView(d); ++pass) {
+      FitViewToExtents(d);
+      RebuildView(d, s.Picture);
+    }
   } else if (option == "Vmax") {
     const ViewRecord target{(s.VrtWindow.Min.X + s.VrtWindow.Max.X) / 2,
                             (s.VrtWindow.Min.Y + s.VrtWindow.Max.Y) / 2, s.VrtFactor * s.VrtWindow.Width,

@@ -346,17 +346,26 @@ void frmVPORT::ShowZoomedToExtents() {
   // A window not yet shown takes its maximised size before the zoom: a view fitted to
   // the picture's first size would be cut at the sides once the picture grows, as a
   // resize keeps the view's height.
+  // The very first time it also takes a smaller size of its own to un-maximise to.
   const bool firstShow = !isVisible();
-  showMaximized();
+  if (firstShow && !shownBefore_)
+    ShowMaximizedOverNormal(*this, QRect());
+  else
+    showMaximized();
+  shownBefore_ = true;
   if (firstShow) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   raise();
   activateWindow();
   picture_->SettleLayout();
   picture_->setFocus(Qt::OtherFocusReason);
   draw::ZoomCmd(*drawing_, "Extents");
+  // No command runs in a drawing shown anew, and nothing on the screen says one does.
   core_->State.CurrentCommand.clear();
   core_->State.CommandOption.clear();
   core_->State.ClickCount = 0;
+  drawing_->StatusMessage.clear();
+  SetPanelText(2, std::string());
+  PutAwayOwnedWindows();
   // A drawing shown anew: the layer panel names its current layer, as at loading,
   // and the drawing is new to the user, with no file of its own yet.
   const draw::Drawing& d = *drawing_;
@@ -367,10 +376,11 @@ void frmVPORT::ShowZoomedToExtents() {
   picture_->update();
 }
 
+// The DXF text without the view's extents in its header: texts are measured as they
+// are drawn, at the scale shown, so the extents move with zooms, redraws and prints
+// while nothing of the drawing changes.
 size_t frmVPORT::ContentDigest() const {
-  const draw::DisplayState& s = drawing_->Display;
-  return std::hash<std::string>{}(
-      draw::BuildDxfR14(draw::DxfExtents{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}, *drawing_));
+  return std::hash<std::string>{}(draw::BuildDxfR14(draw::DxfExtents{}, *drawing_));
 }
 
 void frmVPORT::MarkSaved() {
@@ -398,7 +408,7 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmVPORT::MayClose() {
+bool frmVPORT::MayDiscardDrawing() {
   if (!isVisible() || !HasUnsavedChanges()) return true;
   QString text = QString::fromUtf8("Bản vẽ có thay đổi chưa ghi vào tệp DXF");
   if (!savedPath_.isEmpty()) text += QLatin1Char(' ') + savedPath_;
@@ -412,7 +422,7 @@ bool frmVPORT::MayClose() {
 }
 
 void frmVPORT::closeEvent(QCloseEvent* event) {
-  if (!MayClose()) {
+  if (!MayDiscardDrawing()) {
     event->ignore();
     return;
   }
@@ -425,6 +435,10 @@ void frmVPORT::closeEvent(QCloseEvent* event) {
 void frmVPORT::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
   if (event->spontaneous()) return;  // minimised: the window system hides them itself
+  PutAwayOwnedWindows();
+}
+
+void frmVPORT::PutAwayOwnedWindows() {
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!w->isWindow() || !w->isVisible()) continue;
     if (w->testAttribute(Qt::WA_DeleteOnClose))

@@ -41,13 +41,21 @@ class frmVPORT : public QMainWindow {
   draw::CommandCore& Core();
   picVPORT* Picture();
   // Shows the window (maximised, modeless), zooms to the drawing's extents and
-  // leaves no command running. The drawing counts as shown anew: status panel 3
-  // names its current layer, and it has no changes and no file yet.
+  // ends the running command: the palette and the windows it owns are put away and
+  // status panel 2 is empty. The drawing counts as shown anew: status panel 3 names
+  // its current layer, and it has no changes and no file yet.
   void ShowZoomedToExtents();
   // Whether the drawing differs from what it was when shown or last saved: what a
   // save would write now is compared with what it would have written then, so every
-  // edit a DXF file keeps counts, and an edit undone by hand does not.
+  // edit a DXF file keeps counts, and an edit undone by hand does not. The header's
+  // extents do not count: they are the view's measure of the drawing, and zooms,
+  // redraws and prints move them.
   bool HasUnsavedChanges() const;
+  // Asked before the drawing shown goes, closed or replaced by a new one: when it has
+  // unsaved changes, the question Ghi / Không ghi / Hủy. True when it may go (no
+  // changes, the window not shown, saved, or Không ghi); false keeps it (Hủy, or a
+  // save that did not happen).
+  bool MayDiscardDrawing();
   // The option palette the starters show (not owned; null: none).
   void SetOptionPalette(draw::OptionPalette* palette);
 
@@ -99,8 +107,6 @@ class frmVPORT : public QMainWindow {
   QString AskDxfName();
   // Writes the drawing to `path`; it then counts as saved there.
   bool WriteDrawing(const QString& path);
-  // The question at closing; false keeps the window open.
-  bool MayClose();
   size_t ContentDigest() const;
   void MarkSaved();
   // The drawing as shown is taken down only before the first thing the user does
@@ -109,6 +115,8 @@ class frmVPORT : public QMainWindow {
   void TakeShownDigest();
   void StartPrint();
   void RedrawPicture();
+  // Closes or hides the windows this window owns (palette, text box, snap dialog).
+  void PutAwayOwnedWindows();
 
   QPointer<QWidget> mainWindow_;
   std::unique_ptr<WindowHost> host_;
@@ -129,6 +137,7 @@ class frmVPORT : public QMainWindow {
   size_t savedDigest_ = 0;
   bool shownDigestPending_ = true;
   QString savedPath_;
+  bool shownBefore_ = false;
   std::function<std::optional<double>()> zoomFactor_;
   std::function<void()> endProgram_;
 };

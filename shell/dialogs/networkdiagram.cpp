@@ -31,6 +31,8 @@ std::function<void(const std::string& path)> NetworkDiagramAction(
     frmRA2005& window, PlanFileKind kind, DeformationDrawingWindow drawingWindow) {
   auto own = std::make_shared<OwnDrawing>();
   return [&window, kind, drawingWindow, own](const std::string& path) {
+    // Asked before anything is read or built: the drawing shown may hold edits.
+    if (drawingWindow.mayReplace && !drawingWindow.mayReplace()) return;
     ShellServices& shell = window;
     UiHooks& hooks = window.Hooks();
     draw::Drawing* drawing = nullptr;

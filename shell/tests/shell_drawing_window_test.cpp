@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -46,14 +47,16 @@ class ShellDrawingWindowTest : public test::MenuWindowTest {
         if ((image.pixel(x, y) & 0xFFFFFF) != 0) return true;
     return false;
   }
-  // Once the window has settled at its shown size, the whole drawing lies in its view
-  // and the picture shows that view (a fresh redraw leaves it as it is).
+  // Once the window has settled at its shown size, the whole drawing, its texts
+  // measured as drawn, lies in its view (to half a pixel) and the picture shows that
+  // view (a fresh redraw leaves it as it is).
   static bool ShowsWholeDrawing(frmVPORT& window) {
     QApplication::processEvents();
     draw::Drawing& d = window.Database();
     const draw::ViewRecord& v = d.Display.CurrentView;
     const draw::DisplayState& s = d.Display;
-    const double eps = 1e-9 * (v.Width + v.Height);
+    draw::CalcDrawingExt(d);
+    const double eps = v.Height / s.ScreenHeight / 2;
     const bool inView = s.ExtMinX >= v.CentreX - v.Width / 2 - eps &&
                         s.ExtMaxX <= v.CentreX + v.Width / 2 + eps &&
                         s.ExtMinY >= v.CentreY - v.Height / 2 - eps &&
@@ -203,6 +206,89 @@ TEST_F(ShellDrawingWindowTest, PaletteGoesWithTheWindowAndBelongsToTheOneShown) 
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(ShownWindows("frmSubPallet"), 0);
   EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+}
+
+// A new drawing never replaces edits unasked: with a line drawn, the next diagram
+// asks the question of closing. Hủy, and Ghi with the save dialog cancelled, keep the
+// drawing and its running command and build nothing. Ghi saves, Không ghi drops the
+// line; the diagram then shown has no command running, and nothing says one does.
+// An unchanged drawing, or one whose window was closed, is replaced unasked.
+TEST_F(ShellDrawingWindowTest, ANewDrawingAsksBeforeReplacingEdits) {
+  const auto diagram = Diagram();
+  diagram(input_);
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  draw::Drawing& d = window.Database();
+  auto* palette = window.findChild<draw::frmSubPallet*>();
+  ASSERT_NE(palette, nullptr);
+  const auto drawLine = [&] {
+    Trigger(window, "MnuDrawLine");
+    Click(window, QPoint(200, 150));
+    Click(window, QPoint(320, 260));
+    ASSERT_EQ(d.Entities.back().Kind, draw::kLine);
+  };
+  const auto showsNoCommand = [&] {
+    EXPECT_EQ(window.Core().State.CurrentCommand, "");
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(window.PanelText(2), QString());
+  };
+  const std::string at2000 = T("Tỷ lệ: 1/2000"), at5000 = T("Tỷ lệ: 1/5000");
+
+  rec_.inputAnswer = QStringLiteral("2000");
+  diagram(input_);
+  EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+  EXPECT_TRUE(HasText(d, at2000));
+
+  drawLine();
+  const int32_t entities = d.EntityCount();
+  rec_.inputAnswer = QStringLiteral("5000");
+  for (const SaveAnswer kept : {SaveAnswer::Cancel, SaveAnswer::Save}) {
+    SCOPED_TRACE(kept == SaveAnswer::Save ? "Ghi, no name" : "Hủy");
+    rec_.saveAnswers = {kept};
+    diagram(input_);
+    EXPECT_EQ(d.EntityCount(), entities);
+    EXPECT_EQ(d.Entities.back().Kind, draw::kLine);
+    EXPECT_TRUE(HasText(d, at2000));
+    EXPECT_FALSE(HasText(d, at5000));
+    EXPECT_EQ(window.Core().State.CurrentCommand, "Line");
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(window.HasUnsavedChanges());
+  }
+  EXPECT_EQ(rec_.saveQuestions.size(), 2);
+
+  rec_.saveAnswers = {SaveAnswer::Save};
+  rec_.fileAnswers = {QString::fromStdString(Path("voi duong"))};
+  diagram(input_);
+  EXPECT_EQ(rec_.saveQuestions.size(), 3);
+  EXPECT_NE(Read(Path("voi duong.dxf")).find("LINE\r\n"), std::string::npos);
+  EXPECT_TRUE(HasText(d, at5000));
+  EXPECT_FALSE(HasText(d, at2000));
+  EXPECT_FALSE(window.HasUnsavedChanges());
+  showsNoCommand();
+
+  drawLine();
+  rec_.saveAnswers = {SaveAnswer::Discard};
+  rec_.inputAnswer = QStringLiteral("2000");
+  diagram(input_);
+  EXPECT_EQ(rec_.saveQuestions.size(), 4);
+  EXPECT_TRUE(HasText(d, at2000));
+  EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.dxf")}), QStringList{QStringLiteral("voi duong.dxf")});
+  showsNoCommand();
+  const int32_t shown = d.EntityCount();
+  Click(window, QPoint(200, 150));
+  Click(window, QPoint(320, 260));
+  EXPECT_EQ(d.EntityCount(), shown);
+  EXPECT_EQ(window.PanelText(2), QString());
+
+  // The question is the one closing asks; a window closed has nothing to ask about.
+  drawLine();
+  rec_.saveAnswers = {SaveAnswer::Discard};
+  window.close();
+  ASSERT_FALSE(window.isVisible());
+  diagram(input_);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_EQ(rec_.saveQuestions.size(), 5);
+  EXPECT_EQ(rec_.saveQuestions[3], rec_.saveQuestions[4]);
+  window.close();
 }
 
 // A drawing shown anew names its own current layer in panel 3: a layer chosen in the

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "display.h"
 #include "frmosnapmode.h"
 #include "picvport.h"
+#include "textout.h"
 
 namespace qv {
 namespace {
@@ -56,12 +59,26 @@ class DrawingWindow : public ::testing::Test {
     draw::ZoomCmd(d, "Extents");
   }
 
-  void AddLine(double x1, double y1, double x2, double y2) {
-    Drawing& d = w->Database();
+  void AddLine(double x1, double y1, double x2, double y2) { AddLineTo(w->Database(), x1, y1, x2, y2); }
+  static void AddLineTo(Drawing& d, double x1, double y1, double x2, double y2) {
     d.DefObjToLayer(draw::kLine, 1, 2, 2);
     d.DefPoint1 = {x1, y1, 0};
     d.DefPoint2 = {x2, y2, 0};
     d.AddEnt(draw::kLine, 0);
+  }
+  // A text aligned by its middle, as a chart labels the end of an axis; never drawn yet.
+  static void AddMiddleText(Drawing& d, const char* text, double x, double y, double height) {
+    d.DefObjToLayer(draw::kText, 1, 2, 2);
+    draw::TextRecord& t = d.CurrentText;
+    t.AlignPoint = t.InsPoint = {x, y, 0};
+    t.Text = text;
+    t.Height = height;
+    t.Width = 0;
+    t.WidthFactor = 1;
+    t.Rotation = 0;
+    t.Justify = draw::kJustifyMiddle;
+    t.StyleIndex = 0;
+    d.AddEnt(draw::kText, 0);
   }
 
   QAction* Action(const char* name) {
@@ -389,6 +406,107 @@ TEST_F(DrawingWindow, ClosingAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(questions.size(), asked + 1);
   EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("xuat.dxf"))).size(), size);
+}
+
+// Zooms, pans, redraws and a print cancelled change nothing a file keeps, though the
+// texts, measured as they are drawn, move the extents the view writes into the
+// header: closing asks nothing. A drawn line is a change; undone by hand (erased)
+// it is none again.
+TEST_F(DrawingWindow, ViewCommandsAndACancelledPrintAreNoChange) {
+  AddMiddleText(D(), "S", 50, -6, 3);
+  w->ShowZoomedToExtents();
+  Settle();
+  const auto cancelPrint = [this] {
+    QTimer::singleShot(0, [] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))) cancel->click();
+    });
+    Action("mnuFilePrint")->trigger();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } views[] = {
+      {"zoom plus", [this] { Action("ZoomPlus")->trigger(); Click(QPoint(300, 200)); }},
+      {"pan", [this] { Action("mnuViewPan")->trigger(); QTest::mouseClick(w->Picture(), Qt::LeftButton, {}, QPoint(200, 150)); Click(QPoint(260, 190)); }},
+      {"print cancelled", cancelPrint},
+      {"zoom extents", [this] { Action("mnuViewZoomExtents")->trigger(); }},
+      {"redraw", [this] { Action("mnuViewRedraw")->trigger(); }},
+      {"zoom minus, then print cancelled", [&] { Action("ZoomMinus")->trigger(); Click(QPoint(300, 200)); cancelPrint(); }},
+      {"previous view", [this] { Action("mnuViewZoomPrevious")->trigger(); }},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.what);
+    v.act();
+    Settle();
+    EXPECT_FALSE(w->HasUnsavedChanges());
+  }
+  std::vector<QString> questions;
+  w->SetSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
+    questions.push_back(text);
+    return frmVPORT::SaveAnswer::Cancel;
+  });
+  Action("Line")->trigger();
+  Click(QPoint(120, 90));
+  Click(QPoint(310, 240));
+  EXPECT_TRUE(w->HasUnsavedChanges());
+  Action("Erase")->trigger();
+  Click(QPoint(215, 165));
+  Click(QPoint(215, 165), Qt::RightButton);
+  ASSERT_EQ(D().Entities.back().Status, draw::kErased);
+  EXPECT_FALSE(w->HasUnsavedChanges());
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(messages.empty());
+}
+
+// A drawing built into the window shown and shown anew (as a chart or a diagram is)
+// is fitted to its texts as drawn: a label below everything else, aligned by its
+// middle and never drawn before the fit, shows whole; so it does after "Vừa vặn màn
+// hình".
+TEST_F(DrawingWindow, ZoomToExtentsTakesInTheTextsWhole) {
+  Drawing& d = D();
+  d.InitKestDrawing();
+  AddLineTo(d, 2000, 2000, 2000, 2100);
+  AddLineTo(d, 2000, 2100, 2060, 2100);
+  AddMiddleText(d, "S", 2000, 1994, 4);
+  const int32_t text = d.EntityCount();
+  for (const char* how : {"shown", "menu"}) {
+    SCOPED_TRACE(how);
+    if (std::string(how) == "shown")
+      w->ShowZoomedToExtents();
+    else
+      Action("mnuViewZoomExtents")->trigger();
+    Settle();
+    draw::WindowRecord box;
+    ASSERT_TRUE(draw::GetEntBox(d, d.Entities[text], box));
+    EXPECT_LT(box.Min.Y, 1992.5);  // measured: the frame reaches below its middle
+    EXPECT_GT(box.Max.X, 2000.5);
+    const draw::ViewRecord& v = d.Display.CurrentView;
+    const double pixel = v.Height / d.Display.ScreenHeight;
+    EXPECT_GE(box.Min.Y, v.CentreY - v.Height / 2 - pixel / 2);
+    EXPECT_LE(box.Max.Y, v.CentreY + v.Height / 2 + pixel / 2);
+    EXPECT_GE(box.Min.X, v.CentreX - v.Width / 2 - pixel / 2);
+    EXPECT_LE(box.Max.X, v.CentreX + v.Width / 2 + pixel / 2);
+  }
+}
+
+// The window shown maximised the first time has a smaller size of its own to
+// un-maximise to, inside the screen.
+TEST_F(DrawingWindow, UnMaximisedTheWindowIsSmallerThanTheScreen) {
+  frmVPORT fresh;
+  fresh.ShowZoomedToExtents();
+  Settle();
+  ASSERT_TRUE(fresh.isMaximized());
+  fresh.showNormal();
+  Settle();
+  const QRect area = fresh.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(fresh.frameGeometry()));
+  EXPECT_LT(fresh.width(), area.width());
+  EXPECT_LT(fresh.height(), area.height());
+  EXPECT_GE(fresh.width(), area.width() / 2);
+  EXPECT_GE(fresh.height(), area.height() / 2);
 }
 
 // A name typed without an extension gets ".dxf"; a name with one keeps it.
