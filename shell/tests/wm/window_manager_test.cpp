@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -17,9 +18,11 @@
 #include <string>
 
 #include "drawingwindow.h"
+#include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "frmvport.h"
 #include "networkdiagram.h"
+#include "tcvn3.h"
 #include "../shell_test_util.h"
 #include "../x_display.h"
 
@@ -46,7 +49,25 @@ double ShownShare(QWidget& window) {
   return all ? static_cast<double>(same) / all : 0;
 }
 
-class WindowManager : public test::MainWindowTest {};
+class WindowManager : public test::MainWindowTest {
+ protected:
+  // Closes the drawing window, shown from `from` over the hidden main window:
+  // the main window comes back as it was and `from` in front of it, active.
+  void CloseDrawingWindowBackTo(QWidget* from) {
+    frmVPORT& window = DrawingWindowOf(w_).Window();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_FALSE(w_.isVisible());
+    ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &window; }, 5000));
+    window.close();
+    EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == from; }, 5000))
+        << "active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    EXPECT_TRUE(w_.isVisible());
+    EXPECT_TRUE(w_.isMaximized());
+    // Nothing covers it.
+    EXPECT_TRUE(test::Pump([&] { return ShownShare(*from) > 0.95; }, 3000)) << ShownShare(*from);
+  }
+};
 
 // The network editor asks for the diagram's scale in a modal box; the box has
 // closed by the time the main window hides, and the editor is not active again yet.
@@ -84,19 +105,34 @@ TEST_F(WindowManager, EditorComesBackInFrontAndActiveAfterTheDrawingWindow) {
   ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
 
   editor->cmbSoDoLuoi->click();
-  frmVPORT& window = drawing.Window();
-  ASSERT_TRUE(window.isVisible());
-  ASSERT_FALSE(w_.isVisible());
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &window; }, 5000));
-  window.close();
-
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000))
-      << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
-  EXPECT_TRUE(w_.isVisible());
-  EXPECT_TRUE(w_.isMaximized());
-  // Nothing covers it.
-  EXPECT_TRUE(test::Pump([&] { return ShownShare(*editor) > 0.95; }, 3000)) << ShownShare(*editor);
+  CloseDrawingWindowBackTo(editor);
   editor->close();
+}
+
+TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const auto write = [this](const char* name, const char* utf8) {
+    QFile f(dir_.path() + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(T(utf8)));
+  };
+  write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n");
+  write("ck1.OXY", "Chu kỳ: 1\r\nSố điểm: 1\r\nNgày đo: 01/05/2009\r\n1 A 100.000 200.000\r\n");
+  write("ck2.OXY", "Chu kỳ: 2\r\nSố điểm: 1\r\nNgày đo: 01/06/2009\r\n1 A 100.004 200.000\r\n");
+  write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  w_.Load();
+  InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
+  w_.showMaximized();
+  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  auto* dialog = w_.findChild<frmChuyenDich*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
+  dialog->SelectTab(2);
+  dialog->txtFile[4]->setText(dir_.path() + QStringLiteral("/bieu do.txt"));
+  dialog->cmbOK->click();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  CloseDrawingWindowBackTo(dialog);
+  dialog->close();
 }
 
 }  // namespace
