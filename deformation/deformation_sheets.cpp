@@ -82,6 +82,31 @@ double DeformationSheets::TimeSpan(bool displacement, int32_t n) {
   return SheetRight - SheetLeft;
 }
 
+double DeformationSheets::ProfileDepth(bool displacement, int32_t n,
+                                       const std::vector<int32_t>& points) {
+  return RangeOfPoints(displacement, n, points) * 1000 / VerticalScale + (displacement ? 5 : 4);
+}
+
+double DeformationSheets::ChartDepth(bool displacement, int32_t n, int32_t j) {
+  return RangeOfPoints(displacement, n, {j}) * 1000 / VerticalScale + 5;
+}
+
+std::vector<int32_t> DeformationSheets::PointsOf(const std::vector<std::string>& names) const {
+  std::vector<int32_t> points(names.size());
+  for (size_t j = 0; j < names.size(); ++j) points[j] = a_.FindPoint(names[j]);
+  return points;
+}
+
+bool DeformationSheets::CanDrawSheet(bool charts, bool displacement, int32_t n,
+                                     const std::vector<std::string>& names, std::string& message) {
+  const std::vector<int32_t> points = PointsOf(names);
+  if (!charts) return CheckDepth(ProfileDepth(displacement, n, points), message);
+  for (int32_t j : points) {
+    if (!CheckDepth(ChartDepth(displacement, n, j), message)) return false;
+  }
+  return true;
+}
+
 bool DeformationSheets::CheckDepth(double depth, std::string& message) const {
   if (std::isfinite(depth) && depth / 5 <= kMaxTicks) return true;
   message = T("Tỷ lệ đứng 1/") + GeneralNumber(VerticalScale) +
@@ -158,13 +183,11 @@ bool DeformationSheets::DrawProfile(bool displacement, int32_t n,
                                     const std::vector<std::string>& names, std::string& message) {
   const auto& cycles = Cycles(displacement);
   const size_t count = names.size();
-  std::vector<int32_t> points(count);
-  for (size_t j = 0; j < count; ++j) points[j] = a_.FindPoint(names[j]);
+  const std::vector<int32_t> points = PointsOf(names);
 
   SheetLeft = 5;
   SheetRight = (static_cast<double>(count) + 0.5) * 10;
-  const double depth = RangeOfPoints(displacement, n, points) * 1000 / VerticalScale +
-                       (displacement ? 5 : 4);
+  const double depth = ProfileDepth(displacement, n, points);
   if (!CheckDepth(depth, message)) return false;
   DrawSheetHeader(T(displacement ? "Mặt cắt chuyển dịch" : "Mặt cắt lún"), cycles[1].Name);
   const double y0 = SheetY(0);
@@ -246,7 +269,7 @@ bool DeformationSheets::DrawChart(bool displacement, int32_t n,
   const double xl = SheetX(SheetLeft), xr = SheetX(SheetRight);
   for (const std::string& name : names) {
     const int32_t j = a_.FindPoint(name);
-    const double depth = RangeOfPoints(displacement, n, {j}) * 1000 / VerticalScale + 5;
+    const double depth = ChartDepth(displacement, n, j);
     if (!CheckDepth(depth, message)) return false;
     const double y0 = SheetY(0);
     std::vector<double> ys{0}, xs{0};
@@ -314,6 +337,88 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
                            draw::Drawing& drawing, Host& host) {
   if (in.Mode != 1 && in.Mode != 2) return false;
   const bool displacement = in.Mode == 2;
+  if (in.ConfigPath.empty()) return false;
+
+  // Everything is read and checked before anything changes: a configuration that
+  // cannot be drawn leaves the drawing on the screen, the file and the cycles as
+  // they were. An edited text is checked as it will be written.
+  const std::string& path = in.ConfigPath;
+  const std::string source =
+      in.ConfigTextEdited ? T("Khung văn bản") : T("Tệp ") + PathForMessage(path);
+  const auto fail = [&](const std::string& message) {
+    host.ShowMessage(message);
+    return false;
+  };
+  const auto lineFault = [&](size_t line, const char* why) {
+    return fail(source + T(", dòng ") + std::to_string(line) + ": " + T(why));
+  };
+  const std::string edited(in.ConfigTextEdited ? TrimBlanks(in.ConfigText) : std::string_view());
+  std::vector<std::string> lines;
+  if (in.ConfigTextEdited) {
+    lines = SplitLines(edited);
+  } else if (!ReadLines(path, lines)) {
+    return fail(T("Không đọc được tệp: ") + PathForMessage(path));
+  }
+  if (lines.size() < 3) {
+    return fail(source + T(" thiếu tỷ lệ đứng, tỷ lệ ngang hoặc số chu kỳ (3 dòng đầu)."));
+  }
+  const std::string vs = LastField(lines[0]), hs = LastField(lines[1]), cn = LastField(lines[2]);
+  if (!IsNumeric(vs) || !(LeadingValue(vs) > 0)) return lineFault(1, "tỷ lệ đứng phải là số dương.");
+  if (!IsNumeric(hs) || !(LeadingValue(hs) > 0)) return lineFault(2, "tỷ lệ ngang phải là số dương.");
+  const double cycleCount = IsNumeric(cn) ? LeadingValue(cn) : 0;
+  if (!(cycleCount >= 1) || cycleCount != std::floor(cycleCount) ||
+      cycleCount > static_cast<double>(lines.size() - 3)) {
+    return lineFault(3, "số chu kỳ phải là số nguyên dương, mỗi chu kỳ một dòng tên tệp ở sau.");
+  }
+  const auto n = static_cast<int32_t>(cycleCount);
+
+  // Fresh cycles and point table; the directions of the last displacement table
+  // run stay, attached to their points by name.
+  DeformationAnalysis fresh = analysis;
+  fresh.ClearPointTable();
+  if (displacement) {
+    fresh.SizeCoordinateCycles(n);
+  } else {
+    fresh.SizeHeightCycles(n);
+  }
+  const std::string folder = FolderOf(path);
+  for (int32_t i = 1; i <= n; ++i) {
+    std::string name(TrimBlanks(lines[static_cast<size_t>(i) + 2]));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::string cyclePath = folder + Tcvn3ToUtf8(name);
+    std::string message;
+    const bool ok = displacement ? fresh.ReadCoordinateCycleFile(i, cyclePath, message)
+                                 : fresh.ReadHeightCycleFile(i, cyclePath, message);
+    if (!ok) return fail(message);
+  }
+
+  DeformationSheets sheets(fresh, drawing);
+  sheets.VerticalScale = LeadingValue(vs);
+  sheets.HorizontalScale = LeadingValue(hs);
+  struct Sheet {
+    std::string title;
+    std::vector<std::string> names;
+  };
+  std::vector<Sheet> sheetLines;
+  for (size_t k = static_cast<size_t>(n) + 3; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (line.find_first_not_of(" \t") == std::string::npos) break;
+    std::vector<std::string> parts(1);
+    const int p = SplitFields(line, ":", parts);
+    if (p < 2) return lineFault(k + 1, "thiếu dấu \":\" giữa tên mặt cắt và các điểm.");
+    std::vector<std::string> f(1);
+    const int c = SplitFields(parts[2], " ", f);
+    Sheet sheet{std::string(TrimBlanks(parts[1])), {f.begin() + 1, f.begin() + 1 + c}};
+    std::string message;
+    if (!sheets.CanDrawSheet(in.Charts, displacement, n, sheet.names, message)) return fail(message);
+    sheetLines.push_back(std::move(sheet));
+  }
+
+  if (in.MayReplace && !in.MayReplace()) return false;
+  if (in.ConfigTextEdited && !WriteFileAtomic(path, edited)) {
+    return fail(T("Không ghi được tệp: ") + PathForMessage(path));
+  }
+
   if (!drawing.InitKestDrawing()) return false;
   if (!drawing.LoadLinetypeFile(in.ProgramFolder + "/acad.lin")) return false;
   drawing.SetLayer(kFrame, drawing.FindLinetype(kContinuous), 1, draw::kLayerOn);
@@ -326,81 +431,22 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
   // The font the style "vnarial" takes when its first text is added.
   drawing.CurrentStyleDef.FontName = ".vnarial";
 
-  DeformationSheets sheets(analysis, drawing);
   sheets.SheetBaseline = 1000;
-  if (in.ConfigPath.empty()) return false;
-
-  const std::string& path = in.ConfigPath;
-  const auto fail = [&](const std::string& message) {
-    host.ShowMessage(message);
-    return false;
-  };
-  const auto lineFault = [&](size_t line, const char* why) {
-    return fail(T("Tệp ") + PathForMessage(path) + T(", dòng ") + std::to_string(line) + ": " +
-                T(why));
-  };
-  if (in.ConfigTextEdited && !WriteFileAtomic(path, TrimBlanks(in.ConfigText))) {
-    return fail(T("Không ghi được tệp: ") + PathForMessage(path));
-  }
-  std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) return fail(T("Không đọc được tệp: ") + PathForMessage(path));
-  if (lines.size() < 3) {
-    return fail(T("Tệp ") + PathForMessage(path) +
-                T(" thiếu tỷ lệ đứng, tỷ lệ ngang hoặc số chu kỳ (3 dòng đầu)."));
-  }
-  const std::string vs = LastField(lines[0]), hs = LastField(lines[1]), cn = LastField(lines[2]);
-  if (!IsNumeric(vs) || !(LeadingValue(vs) > 0)) return lineFault(1, "tỷ lệ đứng phải là số dương.");
-  if (!IsNumeric(hs) || !(LeadingValue(hs) > 0)) return lineFault(2, "tỷ lệ ngang phải là số dương.");
-  const double cycleCount = IsNumeric(cn) ? LeadingValue(cn) : 0;
-  if (!(cycleCount >= 1) || cycleCount != std::floor(cycleCount) ||
-      cycleCount > static_cast<double>(lines.size() - 3)) {
-    return lineFault(3, "số chu kỳ phải là số nguyên dương, mỗi chu kỳ một dòng tên tệp ở sau.");
-  }
-  sheets.VerticalScale = LeadingValue(vs);
-  sheets.HorizontalScale = LeadingValue(hs);
-  const auto n = static_cast<int32_t>(cycleCount);
-
-  // Fresh cycles and point table; the directions of the last displacement table
-  // run stay, attached to their points by name.
-  analysis.ClearPointTable();
-  if (displacement) {
-    analysis.SizeCoordinateCycles(n);
-  } else {
-    analysis.SizeHeightCycles(n);
-  }
-  const std::string folder = FolderOf(path);
-  for (int32_t i = 1; i <= n; ++i) {
-    std::string name(TrimBlanks(lines[static_cast<size_t>(i) + 2]));
-    std::replace(name.begin(), name.end(), '\\', '/');
-    const std::string cyclePath = folder + Tcvn3ToUtf8(name);
-    std::string message;
-    const bool ok = displacement ? analysis.ReadCoordinateCycleFile(i, cyclePath, message)
-                                 : analysis.ReadHeightCycleFile(i, cyclePath, message);
-    if (!ok) return fail(message);
-  }
-
-  for (size_t k = static_cast<size_t>(n) + 3; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
-    if (line.find_first_not_of(" \t") == std::string::npos) break;
-    std::vector<std::string> parts(1);
-    const int p = SplitFields(line, ":", parts);
-    if (p < 2) return lineFault(k + 1, "thiếu dấu \":\" giữa tên mặt cắt và các điểm.");
-    sheets.SheetTitle = std::string(TrimBlanks(parts[1]));
-    std::vector<std::string> f(1);
-    const int c = SplitFields(parts[2], " ", f);
-    const std::vector<std::string> names(f.begin() + 1, f.begin() + 1 + c);
+  for (const Sheet& sheet : sheetLines) {
+    sheets.SheetTitle = sheet.title;
     std::string message;
     bool ok = false;
     if (in.Charts) {
-      ok = displacement ? sheets.DrawDisplacementChart(n, names, message)
-                        : sheets.DrawSettlementChart(n, names, message);
+      ok = displacement ? sheets.DrawDisplacementChart(n, sheet.names, message)
+                        : sheets.DrawSettlementChart(n, sheet.names, message);
     } else {
-      ok = displacement ? sheets.DrawDisplacementProfile(n, names, message)
-                        : sheets.DrawSettlementProfile(n, names, message);
+      ok = displacement ? sheets.DrawDisplacementProfile(n, sheet.names, message)
+                        : sheets.DrawSettlementProfile(n, sheet.names, message);
     }
     if (!ok) return fail(message);
     sheets.SheetBaseline -= 10;
   }
+  analysis = std::move(fresh);
   return true;
 }
 

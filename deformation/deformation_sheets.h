@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ class DeformationSheets {
   bool DrawDisplacementChart(int32_t n, const std::vector<std::string>& names,
                              std::string& message);
 
+  // Whether the sheet (charts: every chart) of a sheet line can be drawn: the
+  // check each of the four drawing operations makes, without drawing anything.
+  bool CanDrawSheet(bool charts, bool displacement, int32_t n, const std::vector<std::string>& names,
+                    std::string& message);
+
   // The most scale ticks one vertical axis may carry.
   static constexpr double kMaxTicks = 2000;
 
@@ -55,6 +61,10 @@ class DeformationSheets {
                      double eTo);
   void DrawScaleTicks(double y0, double depth);
   bool CheckDepth(double depth, std::string& message) const;
+  // The length of the vertical axis of a profile of the points, of a chart of point j.
+  double ProfileDepth(bool displacement, int32_t n, const std::vector<int32_t>& points);
+  double ChartDepth(bool displacement, int32_t n, int32_t j);
+  std::vector<int32_t> PointsOf(const std::vector<std::string>& names) const;
   bool DrawProfile(bool displacement, int32_t n, const std::vector<std::string>& names,
                    std::string& message);
   bool DrawChart(bool displacement, int32_t n, const std::vector<std::string>& names,
@@ -75,12 +85,17 @@ struct DrawingRunInput {
   std::string ConfigText;   // TCVN3, lines joined by CR LF
   bool ConfigTextEdited = false;  // only an edited text is written to the file
   std::string ProgramFolder;      // where acad.lin is
+  // Asked once the configuration has proved drawable, before the file is written
+  // and the drawing reset; false leaves both as they are. Unset: true.
+  std::function<bool()> MayReplace;
 };
 
-// Resets the drawing, loads the line types, creates the layers and styles and
-// draws every sheet of the configuration file. True when the drawing is complete
-// and should be shown (zoomed to its extents); false when there was nothing to
-// draw or a message (through the host) said why not.
+// Reads the configuration (the edited text, else the file) and its cycle files
+// and checks every sheet; then resets the drawing, loads the line types, creates
+// the layers and styles and draws every sheet. True when the drawing is complete
+// and should be shown (zoomed to its extents). False when there was nothing to
+// draw, MayReplace refused, or a message (through the host) said why not: the
+// drawing, the configuration file and the analysis are then as they were.
 bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analysis,
                            draw::Drawing& drawing, Host& host);
 

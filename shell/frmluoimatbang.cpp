@@ -22,10 +22,12 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 
 #include "apptitle.h"
@@ -82,6 +84,15 @@ const char* const kComponents[kNumComponents] = {
     "Cạnh đo",            "Phương vị đo",         "Điều kiện kiểm tra"};
 const char* const kSystems[3] = {"VN 2000", "HN 1972", "Cục bộ"};
 const char* const kZones[2] = {"Múi 3 độ", "Múi 6 độ"};
+
+// The network's components, each with its whole name as tool tip.
+void FillComponentList(QListWidget* list) {
+  list->clear();
+  for (const char* c : kComponents) {
+    list->addItem(U(c));
+    list->item(list->count() - 1)->setToolTip(U(c));
+  }
+}
 
 QString AppTitleText() {
   return QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
@@ -191,9 +202,15 @@ void frmLuoiMatBang::BuildControls() {
 
   lstThanhPhan = new QListWidget(page);
   lstThanhPhan->setObjectName(QStringLiteral("lstThanhPhan"));
-  lstThanhPhan->setFixedWidth(Px(2370));
   lstThanhPhan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lstThanhPhan->setTextElideMode(Qt::ElideRight);
+  // As designed, or as wide as its longest name where the font is wider.
+  FillComponentList(lstThanhPhan);
+  const int listFrame = 2 * lstThanhPhan->frameWidth();
+  int listWidth = lstThanhPhan->sizeHintForColumn(0) + listFrame;
+  if (lstThanhPhan->count() * lstThanhPhan->sizeHintForRow(0) > Px(3165) - listFrame)
+    listWidth += lstThanhPhan->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstThanhPhan);
+  lstThanhPhan->setFixedWidth(std::max(Px(2370), listWidth));
   auto* gridHolder = new QWidget(page);
   MSFGrid = new QTableView(gridHolder);
   MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
@@ -440,11 +457,7 @@ void frmLuoiMatBang::Load() {
   gridView_->HideEditor();
   {
     const QSignalBlocker block(lstThanhPhan);
-    lstThanhPhan->clear();
-    for (const char* c : kComponents) {
-      lstThanhPhan->addItem(U(c));
-      lstThanhPhan->item(lstThanhPhan->count() - 1)->setToolTip(U(c));
-    }
+    FillComponentList(lstThanhPhan);
     lstThanhPhan->setCurrentRow(-1);
     lstThanhPhan->clearSelection();
   }

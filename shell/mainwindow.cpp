@@ -92,6 +92,16 @@ frmRA2005::frmRA2005(UiHooks hooks, QWidget* parent)
   prb1->setFixedHeight(300 / kTwipsPerPixel);
   prb1->hide();
 
+  // The last window the user worked in, for HideMainWindow: a box that asked
+  // something on the way to the drawing (the diagram's scale) has closed by then,
+  // and under a window manager the window under it is not active again yet.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->windowHandle() != focus) continue;
+      if (!top->isModal() && top->windowType() != Qt::Popup) workedIn_ = top;
+      return;
+    }
+  });
   connect(rtbView, &QPlainTextEdit::cursorPositionChanged, this, &frmRA2005::UpdateCaretPanels);
   connect(rtbView, &QPlainTextEdit::selectionChanged, this, &frmRA2005::UpdateCaretPanels);
   UpdateCaretPanels();
@@ -619,8 +629,9 @@ void frmRA2005::HideMainWindow() {
   hiddenByDrawing_ = true;
   hiddenState_ = windowState();
   hiddenNormal_ = normalGeometry();
-  QWidget* active = QApplication::activeWindow();
-  cameFrom_ = active && active != this ? active : nullptr;
+  QWidget* from = QApplication::activeWindow();
+  if (!from || from->isModal() || !from->isVisible()) from = workedIn_;
+  cameFrom_ = from && from != this ? from : nullptr;
   hide();
 }
 

@@ -171,6 +171,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   Qt::WindowStates hiddenState_;
   QRect hiddenNormal_;
   QPointer<QWidget> cameFrom_;
+  QPointer<QWidget> workedIn_;  // the last active window that is no modal box or popup
   UiFonts* uiFonts_ = nullptr;
   QString ShownFile_;
   QString cmd1Start_;  // where the shared file dialog starts next (the converter command)

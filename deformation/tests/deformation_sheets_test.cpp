@@ -253,14 +253,27 @@ TEST_F(SheetsTest, RunReadsTheConfigurationAndDrawsEverySheet) {
   EXPECT_NE(Text("2. Chu kỳ  2 : 01/06/2009"), nullptr);
 }
 
-TEST_F(SheetsTest, BadConfigurationsGiveAMessageAndNoDrawing) {
+TEST_F(SheetsTest, BadConfigurationsGiveAMessageAndLeaveTheDrawingAndTheFile) {
   Put("c1.HHH", "Chu kỳ: 1\nSố điểm: 1\nNgày đo: 01/05/2009\n1 A 10\n");
   Put("c2.HHH", "Chu kỳ: 2\nSố điểm: 1\nNgày đo: 01/06/2009\n1 A 9.999\n");
+  const char* const good = "200\n1000\n2\nc1.HHH\nc2.HHH\nS:A\n";
+  const auto run = [&](DrawingRunInput in, RecordingHost& host) {
+    in.ProgramFolder = QUORVIL_BIN_DIR;
+    return RunDeformationDrawing(in, a_, d_, host);
+  };
+  DrawingRunInput drawn;
+  drawn.ConfigPath = Put("drawn.txt", good);
+  RecordingHost quiet;
+  ASSERT_TRUE(run(drawn, quiet)) << (quiet.messages.empty() ? "" : Tcvn3ToUtf8(quiet.messages[0].text));
+  const int32_t entities = d_.EntityCount();
+  ASSERT_GT(entities, 0);
+
   struct Case {
     const char* config;
     const char* message;
   };
   const Case cases[] = {
+      {"", "thiếu tỷ lệ đứng"},
       {"200\n1000\n", "thiếu tỷ lệ đứng"},
       {"0\n1000\n1\nc1.HHH\nS:A\n", "dòng 1: tỷ lệ đứng phải là số dương"},
       {"200\n-5\n1\nc1.HHH\nS:A\n", "dòng 2: tỷ lệ ngang phải là số dương"},
@@ -268,26 +281,49 @@ TEST_F(SheetsTest, BadConfigurationsGiveAMessageAndNoDrawing) {
       {"200\n1000\nx\nc1.HHH\n", "dòng 3: số chu kỳ"},
       {"200\n1000\n1\nnone.HHH\nS:A\n", "Không đọc được tệp"},
       {"200\n1000\n1\nc1.HHH\nS A\n", "dòng 5: thiếu dấu"},
-      {"1e-300\n1000\n2\nc1.HHH\nc2.HHH\nS:A\n", "trục đứng dài quá"},
+      // The second sheet cannot be drawn: the first is not drawn either.
+      {"1e-300\n1000\n2\nc1.HHH\nc2.HHH\nS:\nS:A\n", "trục đứng dài quá"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.config);
-    DrawingRunInput in;
-    in.ConfigPath = Put("cfg.txt", c.config);
-    in.ProgramFolder = QUORVIL_BIN_DIR;
-    RecordingHost host;
-    EXPECT_FALSE(RunDeformationDrawing(in, a_, d_, host));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(Tcvn3ToUtf8(host.messages[0].text).find(c.message), std::string::npos)
-        << Tcvn3ToUtf8(host.messages[0].text);
+  // Each fault read from the file, then typed into the text box over a good file.
+  for (const bool edited : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(edited ? "edited: " : "file: ") + c.config);
+      DrawingRunInput in;
+      in.ConfigPath = Put("cfg.txt", edited ? good : c.config);
+      const std::string before = Tcvn(edited ? good : c.config);
+      in.ConfigTextEdited = edited;
+      in.ConfigText = Tcvn(c.config);
+      int asked = 0;
+      in.MayReplace = [&asked] { return ++asked > 0; };
+      RecordingHost host;
+      EXPECT_FALSE(run(in, host));
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_NE(Tcvn3ToUtf8(host.messages[0].text).find(c.message), std::string::npos)
+          << Tcvn3ToUtf8(host.messages[0].text);
+      EXPECT_EQ(asked, 0);
+      EXPECT_EQ(d_.EntityCount(), entities);
+      std::string after;
+      ASSERT_TRUE(ReadFileBytes(in.ConfigPath, after));
+      EXPECT_EQ(after, before);
+    }
   }
-  // An empty configuration box: the drawing is reset and nothing more happens.
-  DrawingRunInput in;
-  in.ProgramFolder = QUORVIL_BIN_DIR;
-  RecordingHost host;
-  EXPECT_FALSE(RunDeformationDrawing(in, a_, d_, host));
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(d_.EntityCount(), 0);
+
+  // A good edited text that may not replace the drawing: nothing is written or drawn.
+  DrawingRunInput refused;
+  refused.ConfigPath = Put("cfg.txt", "200\n1000\n1\nc1.HHH\n");
+  refused.ConfigTextEdited = true;
+  refused.ConfigText = Tcvn(good);
+  refused.MayReplace = [] { return false; };
+  EXPECT_FALSE(run(refused, quiet));
+  EXPECT_EQ(d_.EntityCount(), entities);
+  std::string kept;
+  ASSERT_TRUE(ReadFileBytes(refused.ConfigPath, kept));
+  EXPECT_EQ(kept, Tcvn("200\n1000\n1\nc1.HHH\n"));
+
+  // An empty configuration box: nothing happens.
+  EXPECT_FALSE(run(DrawingRunInput{}, quiet));
+  EXPECT_TRUE(quiet.messages.empty());
+  EXPECT_EQ(d_.EntityCount(), entities);
 }
 
 }  // namespace

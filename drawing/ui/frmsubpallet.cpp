@@ -100,6 +100,13 @@ frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
       d_(d),
       core_(core) {
   setObjectName(QStringLiteral("frmSubPallet"));
+  // No minimise or maximise button: some window managers (openbox) give every
+  // utility window both whatever it asks, which leaves the narrow title bar too
+  // little room for the caption. As a tool bar first (a utility window where that
+  // type is unknown) it gets only the close button. The type is taken from the
+  // native window, so that is made first.
+  create();
+  setAttribute(Qt::WA_X11NetWmWindowTypeToolBar);
   setWindowTitle(QStringLiteral("SubPallet"));
   setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 8.25));
   for (size_t i = 0; i < 8; ++i) {

@@ -1,5 +1,6 @@
 #include "frmchuyendich.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -47,6 +48,11 @@ const ModeCaptions kCaptions[2] = {
      {"Tệp tọa độ chu kỳ cơ sở:", "Tệp tọa độ chu kỳ (i-1):", "Tệp tọa độ chu kỳ tính (i):",
       "Tệp hướng chuyển dịch và tên điểm hạng mục:"}},
 };
+
+// A path as the text boxes remember it: absolute, without "." and "..".
+QString CleanPath(const std::string& path) {
+  return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+}
 
 QString FromTcvn3(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
@@ -201,20 +207,31 @@ void frmChuyenDich::Browse(int index) {
   // The next browse starts where this one ended.
   startFolder_ = lastFolder_;
   txtFile[static_cast<size_t>(index)]->setText(path);
-  if (index < 3) return;
-  QPlainTextEdit* box = txtReport[index == 3 ? 0 : 1];
+  if (index >= 3) LoadText(index - 3, path.toStdString());
+}
+
+bool frmChuyenDich::LoadText(int box, const std::string& path) {
   std::vector<std::string> lines;
-  if (!ReadLines(path.toStdString(), lines)) {
-    shell_.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(path.toStdString()));
-    return;
+  if (!ReadLines(path, lines)) {
+    shell_.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(path));
+    return false;
   }
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += lines[i];
   }
-  box->setPlainText(FromTcvn3(text));
-  box->document()->setModified(false);
+  QPlainTextEdit* edit = txtReport[static_cast<size_t>(box)];
+  edit->setPlainText(FromTcvn3(text));
+  edit->document()->setModified(false);
+  textFrom_[static_cast<size_t>(box)] = CleanPath(path);
+  return true;
+}
+
+bool frmChuyenDich::TextOfFile(int box, const std::string& path) {
+  if (path.empty() || textFrom_[static_cast<size_t>(box)] == CleanPath(path)) return true;
+  if (!QFileInfo::exists(QString::fromStdString(path))) return true;
+  return LoadText(box, path);
 }
 
 std::string frmChuyenDich::FileBox(int index) const {
@@ -259,13 +276,17 @@ void frmChuyenDich::RunTables(int mode) {
   files.Previous = FileBox(1);
   files.Current = FileBox(2);
   files.Group = FileBox(3);
+  if (!TextOfFile(0, files.Group)) return;
   files.GroupTextEdited = txtReport[0]->document()->isModified();
   if (!files.Group.empty() && files.GroupTextEdited && !BoxText(0, files.GroupText)) return;
   ViewSink view(shell_);
   const bool done = mode == 1 ? analysis_.ComputeSettlementParameters(files, view, shell_)
                               : analysis_.ComputeDisplacementParameters(files, view, shell_);
   // The group file now holds the box's text.
-  if (done && !files.Group.empty()) txtReport[0]->document()->setModified(false);
+  if (done && !files.Group.empty()) {
+    txtReport[0]->document()->setModified(false);
+    textFrom_[0] = CleanPath(files.Group);
+  }
 }
 
 draw::Drawing& frmChuyenDich::DrawingDatabase() {
@@ -283,16 +304,18 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
   in.Mode = mode;
   in.Charts = charts;
   in.ConfigPath = FileBox(4);
+  if (!TextOfFile(1, in.ConfigPath)) return;
   in.ConfigTextEdited = txtReport[1]->document()->isModified();
   in.ProgramFolder = hooks_.ProgramFolder().toStdString();
+  in.MayReplace = drawingWindow_.mayReplace;
   if (!in.ConfigPath.empty() && in.ConfigTextEdited && !BoxText(1, in.ConfigText)) return;
   const bool done = RunDeformationDrawing(in, analysis_, DrawingDatabase(), shell_);
-  if (!in.ConfigPath.empty() && in.ConfigTextEdited) {
-    // Written before it was read, whether or not the sheets could be drawn.
-    std::string written;
-    if (ReadFileBytes(in.ConfigPath, written) && written == TrimBlanks(in.ConfigText)) {
-      txtReport[1]->document()->setModified(false);
-    }
+  std::string written;
+  if (in.ConfigTextEdited && ReadFileBytes(in.ConfigPath, written) &&
+      written == TrimBlanks(in.ConfigText)) {
+    // The file holds the box's text.
+    txtReport[1]->document()->setModified(false);
+    textFrom_[1] = CleanPath(in.ConfigPath);
   }
   if (done) ShowDrawingInDrawingWindow();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -81,6 +82,15 @@ class frmChuyenDich : public QDialog {
 
  private:
   std::string FileBox(int index) const;  // trimmed path
+  // Text box 0 holds the group file (box 3), text box 1 the configuration (box 4).
+  // Loads the file's text into the text box, unchanged since; false (with a
+  // message) when it cannot be read.
+  bool LoadText(int box, const std::string& path);
+  // Before a run: unless the text box holds the text of the file named in its
+  // file box, an existing file is loaded first, so that only the file's own text,
+  // changed here, is ever written over it. False (with a message) when it cannot
+  // be read. A path of no file keeps the text, to be written as that new file.
+  bool TextOfFile(int box, const std::string& path);
   // The text box's text as TCVN3 lines joined by CR LF; false (with a message)
   // when it holds a character TCVN3 cannot hold.
   bool BoxText(int index, std::string& tcvn3);
@@ -99,6 +109,7 @@ class frmChuyenDich : public QDialog {
   std::unique_ptr<draw::Drawing> ownDrawing_;
   std::string startFolder_;
   std::string lastFolder_;  // folder of the file last chosen in this dialog
+  std::array<QString, 2> textFrom_;  // the file each text box's text was loaded from
 };
 
 // Wires the main window's two deformation menu items to the dialog: one dialog,

@@ -403,6 +403,25 @@ TEST_F(PlanEditor, FilePanelShowsTheFileNameWhole) {
   EXPECT_EQ(e->Panels[0]->toolTip().toStdString(), path);
 }
 
+// Every component's name is shown whole in the list, the longest too.
+TEST_F(PlanEditor, ComponentListShowsEveryNameWhole) {
+  w_.show();
+  frmLuoiMatBang* e = Open(Write("net.dat", FixtureBytes("plan_network.dat")));
+  ASSERT_TRUE(e);
+  QApplication::processEvents();
+  QListWidget* list = e->lstThanhPhan;
+  ASSERT_EQ(list->count(), kNumComponents);
+  EXPECT_EQ(list->item(kComponentAccuracy)->text(), QString::fromUtf8("Các tham số độ chính xác của lưới"));
+  for (int i = 0; i < list->count(); ++i) {
+    const QModelIndex index = list->model()->index(i, 0);
+    EXPECT_LE(list->sizeHintForIndex(index).width(), list->viewport()->width()) << i;
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()),
+              list->visualItemRect(list->item(i)).width())
+        << i;
+  }
+  e->close();
+}
+
 TEST_F(PlanEditor, StatusPanels) {
   EXPECT_EQ(frmLuoiMatBang::FilePanelText(QString(50, QLatin1Char('a'))), QString(50, QLatin1Char('a')));
   const QString p60 = QStringLiteral("/ab") + QString(57, QLatin1Char('x'));

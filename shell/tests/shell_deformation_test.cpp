@@ -26,7 +26,11 @@ class DeformationDialog : public test::MenuWindowTest {
  protected:
   DeformationDialog() {
     InstallDeformationDialog(w_, {[this]() -> draw::Drawing& { return drawing_; },
-                                  [this] { ++shown_; }});
+                                  [this] { ++shown_; },
+                                  [this] {
+                                    ++asked_;
+                                    return replace_;
+                                  }});
   }
   frmChuyenDich* OpenMode(int mode) {
     return Open<frmChuyenDich>(mode == 1 ? w_.mnuTinhToanBienDangDoLun
@@ -42,9 +46,24 @@ class DeformationDialog : public test::MenuWindowTest {
     c.insertText(QString::fromUtf8(utf8));
   }
 
+  // A displacement chart configuration over two cycles of points A and B.
+  void ChartFiles() {
+    Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
+    Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
+    Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  }
+  int Polylines() const {
+    int n = 0;
+    for (size_t i = 1; i < drawing_.Entities.size(); ++i) n += drawing_.Entities[i].Kind == draw::kPolyline;
+    return n;
+  }
+
   draw::NullDrawingHost host_;
   draw::Drawing drawing_{&host_};
   int shown_ = 0;
+  // The drawing window's question before its drawing is replaced.
+  int asked_ = 0;
+  bool replace_ = true;
 };
 
 TEST_F(DeformationDialog, MenusOpenOneDialogAndSwitchItsCaptions) {
@@ -122,9 +141,7 @@ TEST_F(DeformationDialog, GroupFileIsRewrittenOnlyWhenEditedAndTablesFillTheView
 }
 
 TEST_F(DeformationDialog, DrawingRunHandsTheChartToTheDrawingWindow) {
-  Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
-  Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
-  Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  ChartFiles();
   frmChuyenDich* d = OpenMode(2);
   d->SelectTab(2);
   d->Accept();  // no configuration file: nothing is shown
@@ -135,11 +152,93 @@ TEST_F(DeformationDialog, DrawingRunHandsTheChartToTheDrawingWindow) {
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(rec_.ends, 0);
   EXPECT_EQ(shown_, 1);
-  int polylines = 0;
-  for (size_t i = 1; i < drawing_.Entities.size(); ++i) polylines += drawing_.Entities[i].Kind == draw::kPolyline;
-  EXPECT_EQ(polylines, 2);  // one diagram per point
+  EXPECT_EQ(Polylines(), 2);  // one diagram per point
   EXPECT_EQ(Read(Path("bieu do.txt")), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\n" +
                                            T("Hạng mục: A B") + "\r\n");
+  CloseAndDelete(d);
+}
+
+TEST_F(DeformationDialog, ADrawingReplacesTheWindowsOnlyWhenTheWindowAllowsIt) {
+  ChartFiles();
+  const std::string config = Write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  frmChuyenDich* d = OpenMode(2);
+  d->SelectTab(2);
+  rec_.fileAnswers = {QString::fromStdString(config)};
+  d->Browse(4);
+  Type(d->txtReport[1], " B");  // A: A B
+  // Hủy: the drawing as it was, nothing shown, the file not written. Ghi and
+  // Không ghi (the window saved or dropped its changes): built, shown, written.
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed);
+    asked_ = 0;
+    replace_ = allowed;
+    const int before = shown_;
+    d->Accept();
+    EXPECT_EQ(asked_, 1);
+    EXPECT_EQ(shown_, before + (allowed ? 1 : 0));
+    EXPECT_EQ(Polylines(), allowed ? 2 : 0);
+    EXPECT_EQ(Read(config).find("A: A B") != std::string::npos, allowed);
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+
+  // A configuration that cannot be drawn is refused before the window is asked.
+  asked_ = 0;
+  d->txtReport[1]->selectAll();
+  d->txtReport[1]->textCursor().removeSelectedText();
+  d->Accept();
+  EXPECT_EQ(asked_, 0);
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_TRUE(rec_.messages[0].contains(QString::fromUtf8("thiếu tỷ lệ đứng")));
+  EXPECT_EQ(Polylines(), 2);
+  EXPECT_NE(Read(config).find("A: A B"), std::string::npos);
+  CloseAndDelete(d);
+}
+
+TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) {
+  ChartFiles();
+  const std::string chosen = Write("chosen.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  const std::string typedBytes = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nB: A B\r\n";
+  const std::string typed = Write("typed.txt", typedBytes);
+  const std::string groupBytes = "A B\r\n";
+  const std::string group = Write("nhom.txt", "B\r\n");
+  const std::string otherGroup = Write("nhom khac.txt", groupBytes);
+
+  // Browse to one configuration, type the path of another, clear the text.
+  frmChuyenDich* d = OpenMode(2);
+  d->SelectTab(2);
+  rec_.fileAnswers = {QString::fromStdString(chosen)};
+  d->Browse(4);
+  d->txtFile[4]->setText(QString::fromStdString(typed));
+  d->txtReport[1]->selectAll();
+  d->txtReport[1]->textCursor().removeSelectedText();
+  ASSERT_TRUE(d->txtReport[1]->document()->isModified());
+  d->Accept();
+  // The typed file is loaded and drawn as it is; neither file is written.
+  EXPECT_EQ(Read(typed), typedBytes);
+  EXPECT_EQ(Read(chosen), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  EXPECT_EQ(d->txtReport[1]->toPlainText(), QString::fromUtf8("200\n1000\n2\nck1.OXY\nck2.OXY\nB: A B"));
+  EXPECT_EQ(shown_, 1);
+  EXPECT_EQ(Polylines(), 2);
+  // Edited now, the text is the typed file's own: it is written there.
+  Type(d->txtReport[1], "\nC: B");
+  d->Accept();
+  EXPECT_EQ(Read(typed), typedBytes + "C: B");
+  EXPECT_EQ(shown_, 2);
+
+  // The group file of the first tab likewise.
+  d->SelectTab(0);
+  d->txtFile[0]->setText(QString::fromStdString(Path("ck1.OXY")));
+  d->txtFile[2]->setText(QString::fromStdString(Path("ck2.OXY")));
+  rec_.fileAnswers = {QString::fromStdString(group)};
+  d->Browse(3);
+  d->txtFile[3]->setText(QString::fromStdString(otherGroup));
+  d->txtReport[0]->selectAll();
+  d->txtReport[0]->textCursor().removeSelectedText();
+  d->Accept();
+  EXPECT_EQ(Read(otherGroup), groupBytes);
+  EXPECT_EQ(Read(group), "B\r\n");
+  EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A B"));
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   CloseAndDelete(d);
 }
 

@@ -1,0 +1,158 @@
+// Window order and focus under a real window manager (openbox on Xvfb), which the
+// offscreen platform does not have: the window the user came from comes back in
+// front and active when the drawing window closes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <clocale>
+#include <string>
+
+#include "drawingwindow.h"
+#include "frmchuyendich.h"
+#include "frmluoimatbang.h"
+#include "frmvport.h"
+#include "networkdiagram.h"
+#include "tcvn3.h"
+#include "../shell_test_util.h"
+#include "../x_display.h"
+
+namespace qv {
+namespace {
+
+std::string g_skip;  // why the tests cannot run here
+
+// The share of sampled pixels of `window` that the screen shows as the window
+// draws them: near 1 when nothing covers it.
+double ShownShare(QWidget& window) {
+  const QImage own = window.grab().toImage();
+  const QPoint at = window.mapToGlobal(QPoint(0, 0));
+  const QImage screen =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), own.width(), own.height()).toImage();
+  if (screen.size() != own.size()) return 0;
+  int same = 0, all = 0;
+  for (int y = 0; y < own.height(); y += 7) {
+    for (int x = 0; x < own.width(); x += 7) {
+      ++all;
+      same += (own.pixel(x, y) & 0xFFFFFF) == (screen.pixel(x, y) & 0xFFFFFF);
+    }
+  }
+  return all ? static_cast<double>(same) / all : 0;
+}
+
+class WindowManager : public test::MainWindowTest {
+ protected:
+  // Closes the drawing window, shown from `from` over the hidden main window:
+  // the main window comes back as it was and `from` in front of it, active.
+  void CloseDrawingWindowBackTo(QWidget* from) {
+    frmVPORT& window = DrawingWindowOf(w_).Window();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_FALSE(w_.isVisible());
+    ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &window; }, 5000));
+    window.close();
+    EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == from; }, 5000))
+        << "active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    EXPECT_TRUE(w_.isVisible());
+    EXPECT_TRUE(w_.isMaximized());
+    // Nothing covers it.
+    EXPECT_TRUE(test::Pump([&] { return ShownShare(*from) > 0.95; }, 3000)) << ShownShare(*from);
+  }
+};
+
+// The network editor asks for the diagram's scale in a modal box; the box has
+// closed by the time the main window hides, and the editor is not active again yet.
+TEST_F(WindowManager, EditorComesBackInFrontAndActiveAfterTheDrawingWindow) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const QString network = dir_.path() + QStringLiteral("/net.txt");
+  {
+    QFile in(QStringLiteral(QUORVIL_SAMPLE_NETWORK)), copy(network);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly));
+    // Without a scale of its own the diagram asks for one.
+    const QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.contains("\r\n2 0.3 0.2 1 5000\r\n"));
+    copy.write(QByteArray(bytes).replace("\r\n2 0.3 0.2 1 5000\r\n", "\r\n2 0.3 0.2 1 0\r\n"));
+  }
+  const QString sample = QStringLiteral(QUORVIL_SAMPLE_NETWORK);
+  ASSERT_TRUE(QFile::copy(sample.left(sample.size() - 3) + QStringLiteral("xy"),
+                          dir_.path() + QStringLiteral("/NET.XY")));
+  w_.Hooks().inputText = [](QWidget* parent, const QString&, const QString&, const QString&) {
+    // A real modal box, answered once it is up, as the user does.
+    QInputDialog box(parent);
+    QTimer::singleShot(300, &box, [&box] {
+      box.setTextValue(QStringLiteral("10000"));
+      box.accept();
+    });
+    return box.exec() == QDialog::Accepted ? std::optional<QString>(box.textValue()) : std::nullopt;
+  };
+  w_.Load();
+  ShellDrawingWindow& drawing = DrawingWindowOf(w_);
+  InstallPlanEditor(w_, NetworkDiagramAction(w_, PlanFileKind::Network, drawing.Hook()));
+  w_.showMaximized();
+  w_.CurrentDataFile() = network.toStdString();
+  w_.mnuLuoiMatBang->trigger();
+  auto* editor = w_.findChild<frmLuoiMatBang*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
+
+  editor->cmbSoDoLuoi->click();
+  CloseDrawingWindowBackTo(editor);
+  editor->close();
+}
+
+TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const auto write = [this](const char* name, const char* utf8) {
+    QFile f(dir_.path() + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(T(utf8)));
+  };
+  write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n");
+  write("ck1.OXY", "Chu kỳ: 1\r\nSố điểm: 1\r\nNgày đo: 01/05/2009\r\n1 A 100.000 200.000\r\n");
+  write("ck2.OXY", "Chu kỳ: 2\r\nSố điểm: 1\r\nNgày đo: 01/06/2009\r\n1 A 100.004 200.000\r\n");
+  write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  w_.Load();
+  InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
+  w_.showMaximized();
+  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  auto* dialog = w_.findChild<frmChuyenDich*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
+  dialog->SelectTab(2);
+  dialog->txtFile[4]->setText(dir_.path() + QStringLiteral("/bieu do.txt"));
+  dialog->cmbOK->click();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  CloseDrawingWindowBackTo(dialog);
+  dialog->close();
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qv::test::XDisplay x;
+  // Listing the tests needs no display.
+  if (!GTEST_FLAG_GET(list_tests)) {
+    const char* const openboxArgs[] = {"--sm-disable", nullptr};
+    if (x.Start() && x.StartWindowManager("/usr/bin/openbox", openboxArgs)) {
+      // The window manager is up once it has taken the display's root window;
+      // a moment is enough on an idle display.
+      QThread::msleep(500);
+    }
+  }
+  qv::g_skip = GTEST_FLAG_GET(list_tests) ? std::string() : x.Skip();
+  if (!qv::g_skip.empty() || GTEST_FLAG_GET(list_tests)) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  return RUN_ALL_TESTS();
+}
