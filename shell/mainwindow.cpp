@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include <cmath>
 

@@ -503,7 +503,7 @@ TEST_F(JobDialogs, DiagramButtonDrawsTheCheckedDesignIntoTheDrawingWindow) {
   draw::Drawing drawing(&drawingHost);
   int shown = 0;
   DeformationDrawingWindow window{[&]() -> draw::Drawing& { return drawing; },
-                                  [&] { ++shown; }};
+                                  [&] { ++shown; }, {}};
   frmTKLuoiMatBang withWindow(w_, NetworkDiagramAction(w_, PlanFileKind::Design, window));
   frmTKLuoiMatBang withoutWindow(w_, NetworkDiagramAction(w_, PlanFileKind::Design));
 
