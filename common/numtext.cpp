@@ -1,13 +1,13 @@
 #include "numtext.h"
 
-#include "textroutines.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "textroutines.h"
 
 namespace qv {
 
