@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "textroutines.h"
+
 namespace qv {
 
 namespace {
@@ -151,23 +153,41 @@ std::optional<int32_t> ToInt32(double v) {
 
 std::optional<int32_t> LeadingWhole(std::string_view text) { return ToInt32(LeadingValue(text)); }
 
+namespace {
+
+// A number pattern: optional literal prefix, '0's (minimum integer digits),
+// optional "." and '0's (decimals), literal suffix.
+struct Pattern {
+  std::string_view prefix, suffix;
+  int minInt = 0, decimals = 0;
+  bool point = false;
+};
+
+Pattern ParsePattern(std::string_view pattern) {
+  Pattern p;
+  size_t i = 0;
+  while (i < pattern.size() && pattern[i] != '0' && pattern[i] != '.') ++i;
+  p.prefix = pattern.substr(0, i);
+  while (i < pattern.size() && pattern[i] == '0') ++i, ++p.minInt;
+  p.point = i < pattern.size() && pattern[i] == '.';
+  if (p.point) {
+    ++i;
+    while (i < pattern.size() && pattern[i] == '0') ++i, ++p.decimals;
+  }
+  p.suffix = pattern.substr(i);
+  return p;
+}
+
+}  // namespace
+
 std::string FormatNumber(double v, std::string_view pattern) {
   if (pattern.empty()) return GeneralNumber(v);
   if (!std::isfinite(v)) return NonFiniteText(v);
 
-  // Pattern: optional literal prefix, '0's (minimum integer digits), optional "." and
-  // '0's (decimals), literal suffix.
-  size_t i = 0;
-  while (i < pattern.size() && pattern[i] != '0' && pattern[i] != '.') ++i;
-  const std::string_view prefix = pattern.substr(0, i);
-  int minInt = 0, decimals = 0;
-  while (i < pattern.size() && pattern[i] == '0') ++i, ++minInt;
-  const bool point = i < pattern.size() && pattern[i] == '.';
-  if (point) {
-    ++i;
-    while (i < pattern.size() && pattern[i] == '0') ++i, ++decimals;
-  }
-  const std::string_view suffix = pattern.substr(i);
+  const Pattern parsed = ParsePattern(pattern);
+  const std::string_view prefix = parsed.prefix, suffix = parsed.suffix;
+  const int minInt = parsed.minInt, decimals = parsed.decimals;
+  const bool point = parsed.point;
 
   // Round the 15-digit decimal form half away from zero at the wanted decimals.
   const Decimal15 dec = ToDecimal15(std::fabs(v));
@@ -205,6 +225,31 @@ std::string FormatNumber(double v, std::string_view pattern) {
   for (int p = -1; p >= -decimals; --p) out += digitAt(p);
   out.append(suffix);
   return out;
+}
+
+std::string NumberCell(int mode, int width, double v, std::string_view pattern, CellFit* fit) {
+  if (fit) *fit = CellFit::Whole;
+  const size_t room = width > 0 ? static_cast<size_t>(width) : 0;
+  std::string text = FormatNumber(v, pattern);
+  if (text.size() > room && std::isfinite(v) && !pattern.empty()) {
+    // Fewer decimals, each time rounding the value itself (never the text
+    // already rounded); the literal characters stay, as they belong to the
+    // column's layout.
+    const Pattern p = ParsePattern(pattern);
+    for (int d = p.decimals - 1; d >= 0 && text.size() > room; --d) {
+      std::string shorter(p.prefix);
+      shorter.append(static_cast<size_t>(d == 0 ? std::max(p.minInt, 1) : p.minInt), '0');
+      if (d > 0) {
+        shorter += '.';
+        shorter.append(static_cast<size_t>(d), '0');
+      }
+      shorter.append(p.suffix);
+      text = FormatNumber(v, shorter);
+      if (fit && text.size() <= room) *fit = CellFit::FewerDecimals;
+    }
+  }
+  if (text.size() > room && fit) *fit = CellFit::Stars;
+  return AlignText(mode, width, text);
 }
 
 std::string ValidNDecimal(std::string_view nDecimal) {

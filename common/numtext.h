@@ -29,6 +29,20 @@ std::optional<int32_t> LeadingWhole(std::string_view text);
 // a result that rounds to zero carries no minus sign. NaN gives "NaN", infinities
 // "Inf" and "-Inf"; an empty pattern gives GeneralNumber(v).
 std::string FormatNumber(double v, std::string_view pattern);
+// How a number went into its cell.
+enum class CellFit {
+  Whole,          // as the pattern formats it
+  FewerDecimals,  // rounded to fewer decimals than the pattern's, so that it fits
+  Stars,          // too wide even without decimals: a row of "*"
+};
+// v formatted with `pattern` and aligned in `width` by `mode` as AlignText does.
+// A text too wide for the cell keeps as many decimals as fit (at least none),
+// the value rounded to them half away from zero; only when even the whole
+// number does not fit is the cell a row of "*". The pattern's literal
+// characters ("0.0 ", "00 ") count in the width and are always kept. The cell
+// is always `width` characters wide.
+std::string NumberCell(int mode, int width, double v, std::string_view pattern,
+                       CellFit* fit = nullptr);
 // The number format of coordinates, heights and lengths: one of "0.0" .. "0.00000",
 // anything else becomes "0.000".
 std::string ValidNDecimal(std::string_view nDecimal);

@@ -103,7 +103,7 @@ void Driver::SetSystemSize() {
 }
 
 double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText,
-                                   std::string* planeText, FieldCheck* fields) {
+                                   std::string* planeText, FieldRecorder* fields) {
   const EngineOptions& o = s_.Options;
   const double k0 = o.ScaleFactorK0;
   double result = S;
@@ -127,15 +127,15 @@ double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* 
     result += dSP;
   }
 
-  FieldCheck unchecked;
-  FieldCheck& fit = fields ? *fields : unchecked;
+  FieldRecorder unrecorded;
+  FieldRecorder& fit = fields ? *fields : unrecorded;
   if (ellipsoidText) {
-    *ellipsoidText = o.HC_Elip != 0 ? fit(1, 6, FormatNumber(dSE * 1000, "0.0"),
+    *ellipsoidText = o.HC_Elip != 0 ? fit(1, 6, dSE * 1000, "0.0",
                                           [&] { return s_.OfSide("số hiệu chỉnh elip", a, b); })
                                     : AlignText(2, 6, "----");
   }
   if (planeText) {
-    *planeText = plane ? fit(1, 7, FormatNumber(dSP * 1000, "0.0"),
+    *planeText = plane ? fit(1, 7, dSP * 1000, "0.0",
                              [&] { return s_.OfSide("số hiệu chỉnh mặt phẳng", a, b); })
                        : AlignText(2, 7, "-----");
   }

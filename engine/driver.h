@@ -69,9 +69,9 @@ class Driver {
   // Measured distance a-b reduced to the ellipsoid (HC_Elip) and the projection
   // plane (HC_MP with k0 exactly 1, 0.9999 or 0.9996). The texts, when asked for,
   // give the two corrections in millimetres as the reports print them.
-  // `fields`, when given, is told of a correction too wide for its text.
+  // `fields`, when given, records a correction shortened to fit its text.
   double DistanceCorrections(int32_t a, int32_t b, double S, std::string* ellipsoidText = nullptr,
-                             std::string* planeText = nullptr, FieldCheck* fields = nullptr);
+                             std::string* planeText = nullptr, FieldRecorder* fields = nullptr);
 
   // NormalMatrix dimensioned 0..size afresh and filled with every observation row
   // and the datum (free network) or the known points' large weights.

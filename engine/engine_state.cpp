@@ -175,7 +175,10 @@ std::string EngineState::OfPoint(std::string_view what, int32_t p) const {
 }
 
 std::string EngineState::OfSide(std::string_view what, int32_t a, int32_t b) const {
-  return T(what) + T(" của cạnh ") + TrimmedPointName(a) + " - " + TrimmedPointName(b);
+  // A value that is itself a side ("cạnh đo") is named by its points alone.
+  const bool side = what.rfind("cạnh", 0) == 0;
+  return T(what) + (side ? std::string(" ") : T(" của cạnh ")) + TrimmedPointName(a) + " - " +
+         TrimmedPointName(b);
 }
 
 std::string EngineState::TrimmedPointName(int32_t p) const {

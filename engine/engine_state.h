@@ -148,7 +148,7 @@ struct EngineState {
   // PointNames(p) without its blanks; "p" when the table has no name for it.
   std::string TrimmedPointName(int32_t p) const;
   // A value named for a message (TCVN3; `what` is UTF-8): "<what> của điểm
-  // <name>" and "<what> của cạnh <a> - <b>".
+  // <name>" and "<what> của cạnh <a> - <b>" ("cạnh đo <a> - <b>" for a side).
   std::string OfPoint(std::string_view what, int32_t p) const;
   std::string OfSide(std::string_view what, int32_t a, int32_t b) const;
   // Empty when the point tables, observation records and datum flags fit the

@@ -21,6 +21,9 @@ struct JobResult {
   double seconds = 0;      // elapsed seconds of a successful run
   std::string reportPath;  // the report to load (UTF-8 file-system path), on success
   std::string message;     // TCVN3: the message shown, on failure
+  // TCVN3: on success, what the user was told after the results were saved
+  // (values written with fewer decimals or as stars); empty when all fitted.
+  std::string notice;
   explicit operator bool() const { return ok; }
 };
 
@@ -38,6 +41,18 @@ inline bool CommitJobResults(Host& host, PendingFiles& files, JobResult& failure
   if (files.Commit()) return true;
   failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()));
   return false;
+}
+
+// A job whose results are saved: tells the user, once, of the values its
+// fields could not hold at full decimals (nothing when every value fitted).
+inline JobResult JobSaved(Host& host, double seconds, std::string reportPath, std::string notice) {
+  if (!notice.empty()) host.ShowMessage(notice);
+  JobResult r;
+  r.ok = true;
+  r.seconds = seconds;
+  r.reportPath = std::move(reportPath);
+  r.notice = std::move(notice);
+  return r;
 }
 
 }  // namespace qv

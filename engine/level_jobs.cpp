@@ -250,7 +250,7 @@ void KnownHeightsTable(ReportWriter& w, int& table, const EngineState& s,
   for (int32_t j = 1; j <= s.NumKnownPoints; ++j) {
     const int32_t i = s.NumNewPoints + j;
     w.Centred(Cat({"|", AlignText(2, 4, Num0(j)), "|", s.PointNames[static_cast<size_t>(i)], "|",
-                   w.Fields()(1, 12, FormatNumber(s.KnownH[static_cast<size_t>(j)], nDec),
+                   w.Fields()(1, 12, s.KnownH[static_cast<size_t>(j)], nDec,
                               [&] { return s.OfPoint("độ cao gốc", i); }),
                    "   |"}));
   }
@@ -266,7 +266,7 @@ double HeightSigmaMm(const EngineState& s, int32_t i) {
 void UnitWeightLine(ReportWriter& w, const EngineState& s) {
   w.Empty();
   w.Centred(T("Sai số trọng số đơn vị Mh = ") +
-            w.Fields()(1, 6, FormatNumber(s.UnitWeightSigma * 1000, "0.00"),
+            w.Fields()(1, 6, s.UnitWeightSigma * 1000, "0.00",
                        [] { return T("sai số trọng số đơn vị Mh"); }) +
             (s.Options.dcKieuLuoi == 1 ? T(" mm/Trạm") : T(" mm/Km")));
   w.Rule('-', 42);
@@ -277,8 +277,8 @@ void UnitWeightLine(ReportWriter& w, const EngineState& s) {
 // The length column of the observation tables: station counts or kilometres.
 std::string LengthCell(ReportWriter& w, const EngineState& s, const HeightDiffObs& o) {
   auto what = [&] { return s.OfSide("chiều dài", o.From, o.To); };
-  return s.Options.dcKieuLuoi == 1 ? w.Fields()(2, 8, Num0(o.Length), what)
-                                   : w.Fields()(1, 8, FormatNumber(o.Length, "0.00"), what);
+  return s.Options.dcKieuLuoi == 1 ? w.Fields()(2, 8, o.Length, "0", what)
+                                   : w.Fields()(1, 8, o.Length, "0.00", what);
 }
 
 // ---------------------------------------------------------------------------
@@ -326,7 +326,7 @@ void ClosureSection(ReportWriter& w, const EngineState& s,
   }
 
   const bool stations = s.Options.dcKieuLuoi == 1;
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   std::vector<double> legDh;
   std::vector<std::pair<int32_t, int32_t>> missing;
   for (size_t r = 0; r < routes.size(); ++r) {
@@ -370,20 +370,20 @@ void ClosureSection(ReportWriter& w, const EngineState& s,
     w.Centred(T("Tổng số đoạn đo      N      =") + AlignText(2, 10, Num0(static_cast<double>(legs))));
     if (stations) {
       w.Centred(T("Tổng số trạm đo      [n]    =") +
-                fit(1, 4, Num0(sumLength), of("tổng số trạm đo")) + T("(Trạm)"));
+                fit(1, 4, sumLength, "0", of("tổng số trạm đo")) + T("(Trạm)"));
     } else {
       w.Centred(T("Chiều dài tuyến đo   [S]    =") +
-                fit(1, 6, FormatNumber(sumLength, "0.000"), of("chiều dài")) + "(Km)");
+                fit(1, 6, sumLength, "0.000", of("chiều dài")) + "(Km)");
     }
     w.Centred(T("Sai số khép          Wh     =") +
-              fit(1, 6, FormatNumber(W, "0.0"), of("sai số khép")) + "(mm)");
+              fit(1, 6, W, "0.0", of("sai số khép")) + "(mm)");
     w.Centred(T("Sai số khép giới hạn Wh(gh) =") +
-              fit(1, 6, FormatNumber(Wgh, "0.0"), of("sai số khép giới hạn")) + "(mm)");
+              fit(1, 6, Wgh, "0.0", of("sai số khép giới hạn")) + "(mm)");
     w.Rule('-', 42);
     if (std::fabs(W) > Wgh) {
       for (size_t k = 0; k < legs; ++k) {
         w.Centred(LegText(s, route[k], route[k + 1]) + " :" +
-                  fit(1, 13, FormatNumber(legDh[k], nDec),
+                  fit(1, 13, legDh[k], nDec,
                       [&] { return s.OfSide("chênh cao", route[k], route[k + 1]); }) +
                   " (m)");
       }
@@ -407,18 +407,18 @@ void AdjustedHeightsTable(ReportWriter& w, int& table, const EngineState& s,
     w.Centred("|====|========================|==========|");
   }
   const int32_t rows = free ? s.NumPoints() : s.NumNewPoints;
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t i = 1; i <= rows; ++i) {
     auto of = [&](const char* what) { return [&s, i, what] { return s.OfPoint(what, i); }; };
     const double H = s.Heights[static_cast<size_t>(i)];
     std::string row =
         Cat({"|", AlignText(2, 4, Num0(i)), "|", s.PointNames[static_cast<size_t>(i)], "|",
-             fit(1, 12, FormatNumber(H, nDec), of("độ cao")), "   |",
-             fit(1, 8, FormatNumber(HeightSigmaMm(s, i), "0.0"), of("sai số mH")), "  |"});
+             fit(1, 12, H, nDec, of("độ cao")), "   |",
+             fit(1, 8, HeightSigmaMm(s, i), "0.0", of("sai số mH")), "  |"});
     if (free) {
       if (i > s.NumNewPoints) {
         const double given = s.KnownH[static_cast<size_t>(i - s.NumNewPoints)];
-        row += fit(1, 8, FormatNumber((given - H) * 1000, "0.0"), of("độ lệch S")) + " |";
+        row += fit(1, 8, (given - H) * 1000, "0.0", of("độ lệch S")) + " |";
       } else {
         row += "         |";
       }
@@ -428,7 +428,7 @@ void AdjustedHeightsTable(ReportWriter& w, int& table, const EngineState& s,
   w.Rule('=', width);
   if (free && s.Options.DeviationLimit > 0) {
     w.Centred(T("Tiêu chuẩn đánh giá độ lệch: Smax =") +
-              fit(1, 6, FormatNumber(s.Options.DeviationLimit * 1000, "0.0"),
+              fit(1, 6, s.Options.DeviationLimit * 1000, "0.0",
                   [] { return T("độ lệch giới hạn Smax"); }) +
               " (mm)");
   }
@@ -446,7 +446,7 @@ void ObservationsTable(ReportWriter& w, int& table, const EngineState& s,
     w.Centred(T("| TT |  Đầu   |  Cuối  |  đo (m) |  L (Km) | V(mm) |b/sai (m)|"));
   }
   w.Centred("|----|--------|--------|---------|---------|-------|---------|");
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t j = 1; j <= s.NumHeightDiffs; ++j) {
     const HeightDiffObs& o = s.HeightDiffObservations[static_cast<size_t>(j)];
     // The free term of the observation row at the adjusted heights.
@@ -457,21 +457,21 @@ void ObservationsTable(ReportWriter& w, int& table, const EngineState& s,
     w.Centred(
         Cat({"|", AlignText(2, 4, Num0(j)), "|", s.PointNames[static_cast<size_t>(o.From)], "|",
              s.PointNames[static_cast<size_t>(o.To)], "|",
-             fit(1, 9, FormatNumber(o.Dh, nDec), of("chênh cao đo")), "|", LengthCell(w, s, o),
-             " |", fit(1, 7, FormatNumber(v * 1000, "0.0 "), of("số hiệu chỉnh")), "|",
-             fit(1, 9, FormatNumber(o.Dh + v, nDec), of("chênh cao bình sai")), "|"}));
+             fit(1, 9, o.Dh, nDec, of("chênh cao đo")), "|", LengthCell(w, s, o),
+             " |", fit(1, 7, v * 1000, "0.0 ", of("số hiệu chỉnh")), "|",
+             fit(1, 9, o.Dh + v, nDec, of("chênh cao bình sai")), "|"}));
   }
   w.Rule('=', 62);
 }
 
 std::string HeightList(const EngineState& s, const std::string& nDec, const std::string& date,
-                       FieldCheck& fit) {
+                       FieldRecorder& fit) {
   std::string out = T("Chu kỳ:    ") + "\r\n";
   out += T("Số điểm:  ") + std::to_string(s.NumPoints()) + "\r\n";
   out += T("Ngày đo:   ") + date + "\r\n";
   for (int32_t i = 1; i <= s.NumPoints(); ++i) {
     out += AlignText(2, 7, Num0(i)) + " " + s.PointNames[static_cast<size_t>(i)] + " " +
-           fit(1, 14, FormatNumber(s.Heights[static_cast<size_t>(i)], nDec),
+           fit(1, 14, s.Heights[static_cast<size_t>(i)], nDec,
                [&] { return s.OfPoint("độ cao", i); }) +
            "\r\n";
   }
@@ -516,18 +516,12 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
   const std::string list = HeightList(s, nDec, clock.DateText(), w.Fields());
-  // A value that its field cannot show fails the job before any result is replaced.
-  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dc.Path, w.Text());
   results.Add(hhh.Path, list);
-  JobResult r;
-  if (!CommitJobResults(host, results, r)) return r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = dc.Path;
-  return r;
+  if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
+  return JobSaved(host, seconds, dc.Path, w.Fields().Message());
 }
 
 JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std::string& inputPath,
@@ -560,7 +554,7 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   for (int32_t i = 1; i <= s.NumNewPoints; ++i) {
     w.Centred(Cat({"|", AlignText(2, 4, Num0(i)), "|", s.PointNames[static_cast<size_t>(i)], "|",
                    Blanks(14), " |",
-                   w.Fields()(1, 8, FormatNumber(HeightSigmaMm(s, i), nDec),
+                   w.Fields()(1, 8, HeightSigmaMm(s, i), nDec,
                               [&] { return s.OfPoint("sai số mH", i); }),
                    "  |"}));
   }
@@ -585,16 +579,11 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   w.Rule('=', 48);
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
-  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dc.Path, w.Text());
-  JobResult r;
-  if (!CommitJobResults(host, results, r)) return r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = dc.Path;
-  return r;
+  if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
+  return JobSaved(host, seconds, dc.Path, w.Fields().Message());
 }
 
 // Runs a job body, turning every failure it throws into a message and a failed result.

@@ -8,10 +8,11 @@
 // complete, each file through a temporary file renamed over the old one, so a
 // failed run leaves the results of an earlier run untouched. A missing library
 // or function, a new point no height difference reaches, a singular system, a
-// damaged file, a result path that cannot be used or a value too wide for its
-// field of the report or the list (the message names the value and its point)
-// all end the job with a message through the host, no result file and a failed
-// JobResult.
+// damaged file or a result path that cannot be used all end the job with a
+// message through the host, no result file and a failed JobResult. A value too
+// wide for its field of the report or the list is written with the decimals
+// that fit (stars only when even its whole number does not); after saving, the
+// job says so once, naming the first such value.
 #pragma once
 
 #include <string>

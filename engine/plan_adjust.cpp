@@ -29,8 +29,8 @@ bool UsableWeight(double w) { return std::isfinite(w) && w > 0; }
 
 // What the user is told when the iterations stop before the tolerance: the
 // new point whose correction of the last iteration is the largest, and that
-// correction. `written`: the results were written all the same.
-std::string NotConvergedMessage(const EngineState& s, int iterations, bool written) {
+// correction. The results are written all the same.
+std::string NotConvergedMessage(const EngineState& s, int iterations) {
   double largest = 0;
   int32_t worst = 0;
   for (int32_t p = 1; p <= s.NumNewPoints; ++p) {
@@ -45,8 +45,7 @@ std::string NotConvergedMessage(const EngineState& s, int iterations, bool writt
     text += T("điểm ") + s.TrimmedPointName(worst) + T(" vẫn dịch chuyển ") +
             FormatNumber(largest * 1000, "0.0") + T(" mm ở lần lặp cuối (giới hạn 0.1 mm). ");
   }
-  text += written ? T("Kết quả đã được ghi; hãy kiểm tra lại số liệu đo và tọa độ gần đúng.")
-                  : T("Hãy kiểm tra lại số liệu đo và tọa độ gần đúng.");
+  text += T("Kết quả đã được ghi; hãy kiểm tra lại số liệu đo và tọa độ gần đúng.");
   return text;
 }
 
@@ -91,7 +90,7 @@ void DeviationTable(ReportWriter& w, const EngineState& s) {
   w.Centred("|    |        |   Qx  |   Qy  |   Q   |               |");
   w.Centred("|====|========|=======|=======|=======|===============|");
   const double limit = s.Options.DeviationLimit;
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t i = s.NumNewPoints + 1; i <= s.NumPoints(); ++i) {
     auto of = [&](const char* what) { return [&s, i, what] { return s.OfPoint(what, i); }; };
     const size_t k = static_cast<size_t>(i - s.NumNewPoints);
@@ -106,15 +105,15 @@ void DeviationTable(ReportWriter& w, const EngineState& s) {
     }
     // The assessment text ends with its own bar.
     w.Centred(Cat(Cells({AlignText(2, 4, Num0(i)), PlanName(s, i),
-                         fit(1, 7, FormatNumber(Qx, "0.0 "), of("độ lệch Qx")),
-                         fit(1, 7, FormatNumber(Qy, "0.0 "), of("độ lệch Qy")),
-                         fit(1, 7, FormatNumber(Q, "0.0 "), of("độ lệch Q"))}),
+                         fit(1, 7, Qx, "0.0 ", of("độ lệch Qx")),
+                         fit(1, 7, Qy, "0.0 ", of("độ lệch Qy")),
+                         fit(1, 7, Q, "0.0 ", of("độ lệch Q"))}),
                   assessment));
   }
   w.Rule('=', 55);
   if (limit > 0) {
     w.Centred(T("Độ lệch giới hạn:") +
-              fit(1, 7, FormatNumber(limit, "0.0"), [] { return T("độ lệch giới hạn"); }) + "(mm)");
+              fit(1, 7, limit, "0.0", [] { return T("độ lệch giới hạn"); }) + "(mm)");
   }
 }
 
@@ -125,7 +124,7 @@ void AngleTable(ReportWriter& w, EngineState& s, Library& lib) {
   w.Centred("| TT |--------------------------|------------|-------|------------|");
   w.Centred(T("|    |  Trái  |  Giữa  |  Phải  | o   '   \"  |   \"   | o   '   \"  |"));
   w.Centred("|====|========|========|========|============|=======|============|");
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t a = 1; a <= s.NumAngles; ++a) {
     const AngleObs& o = s.AngleObservations[static_cast<size_t>(a)];
     const double v =
@@ -133,7 +132,7 @@ void AngleTable(ReportWriter& w, EngineState& s, Library& lib) {
                   s.EquationCoefficients.data(), s.CoordX.data(), s.CoordY.data());
     w.Centred(Cells({AlignText(2, 4, Num0(a)), PlanName(s, o.Left), PlanName(s, o.Station),
                      PlanName(s, o.Right), AngleToDMS2(" ", o.Value),
-                     fit(1, 7, FormatNumber(v, "0.00"),
+                     fit(1, 7, v, "0.00",
                          [&] {
                            return T("số hiệu chỉnh của góc ") + s.TrimmedPointName(o.Left) + " - " +
                                   s.TrimmedPointName(o.Station) + " - " +
@@ -160,20 +159,23 @@ void DistanceTable(ReportWriter& w, EngineState& s, Library& lib, Driver& driver
   }
   w.Centred("|====|========|========|=========|======|=======|=======|=========|");
   std::string ellipsoid, plane;
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t d = 1; d <= s.NumDistances; ++d) {
     const DistanceObs& o = s.DistanceObservations[static_cast<size_t>(d)];
     auto of = [&](const char* what) {
       return [&s, &o, what] { return s.OfSide(what, o.From, o.To); };
     };
+    // The cells in the order of the row, so that the first value named is the
+    // first one read.
+    const std::string measured = fit(1, 9, o.Value, nDec, of("cạnh đo"));
     const double reduced =
         driver.DistanceCorrections(o.From, o.To, o.Value, &ellipsoid, &plane, &fit);
     const double v = lib.A_canh(o.From, o.To, s.NumUnknowns, reduced, s.EquationIndex.data(),
                                 s.EquationCoefficients.data(), s.CoordX.data(), s.CoordY.data());
-    w.Centred(Cells({AlignText(2, 4, Num0(d)), PlanName(s, o.From), PlanName(s, o.To),
-                     fit(1, 9, FormatNumber(o.Value, nDec), of("cạnh đo")), ellipsoid, plane,
-                     fit(1, 7, FormatNumber(v * 1000, "0.0"), of("số hiệu chỉnh")),
-                     fit(1, 9, FormatNumber(reduced + v, nDec), of("cạnh bình sai"))}));
+    w.Centred(Cells({AlignText(2, 4, Num0(d)), PlanName(s, o.From), PlanName(s, o.To), measured,
+                     ellipsoid, plane,
+                     fit(1, 7, v * 1000, "0.0", of("số hiệu chỉnh")),
+                     fit(1, 9, reduced + v, nDec, of("cạnh bình sai"))}));
   }
   w.Rule('=', 67);
 }
@@ -185,7 +187,7 @@ void AzimuthTable(ReportWriter& w, EngineState& s, Library& lib) {
   w.Centred("| TT  |---------------------|--------------|-------|--------------|");
   w.Centred(T("|     |   Đầu    |   Cuối   |  o   '   \"   |   \"   |  o   '   \"   |"));
   w.Centred("|=====|==========|==========|==============|=======|==============|");
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   for (int32_t z = 1; z <= s.NumAzimuths; ++z) {
     const AzimuthObs& o = s.AzimuthObservations[static_cast<size_t>(z)];
     const double v = lib.A_pvi(kRho, o.From, o.To, s.NumUnknowns, o.Value, s.EquationIndex.data(),
@@ -193,7 +195,7 @@ void AzimuthTable(ReportWriter& w, EngineState& s, Library& lib) {
     w.Centred(
         Cells({AlignText(2, 5, Num0(z)), AlignText(2, 10, PlanName(s, o.From)),
                AlignText(2, 10, PlanName(s, o.To)), AlignText(2, 14, AngleToDMS2(" ", o.Value)),
-               fit(1, 7, FormatNumber(v, "0.00"),
+               fit(1, 7, v, "0.00",
                    [&] { return s.OfSide("số hiệu chỉnh phương vị", o.From, o.To); }),
                AlignText(2, 14, AngleToDMS2(" ", o.Value + v / kRho))}));
   }
@@ -221,17 +223,17 @@ double BuildAdjustmentReport(ReportWriter& w, EngineState& s, Library& lib, Driv
   return w.Footer(68, 1, start);
 }
 
-std::string CoordinateList(const EngineState& s, const std::string& date, FieldCheck& fit) {
+std::string CoordinateList(const EngineState& s, const std::string& date, FieldRecorder& fit) {
   const std::string nDec = ValidNDecimal(s.Options.nDecimal);
   std::string out = T("Chu kỳ:    ") + "\r\n";
   out += T("Số điểm:  ") + std::to_string(s.NumPoints()) + "\r\n";
   out += T("Ngày đo:   ") + date + "\r\n";
   for (int32_t i = 1; i <= s.NumPoints(); ++i) {
     out += Cat(AlignText(2, 6, Num0(i)), " ", PlanName(s, i), " ",
-               fit(1, 13, FormatNumber(s.CoordX[static_cast<size_t>(i)], nDec),
+               fit(1, 13, s.CoordX[static_cast<size_t>(i)], nDec,
                    [&] { return s.OfPoint("tọa độ X", i); }),
                " ",
-               fit(1, 13, FormatNumber(s.CoordY[static_cast<size_t>(i)], nDec),
+               fit(1, 13, s.CoordY[static_cast<size_t>(i)], nDec,
                    [&] { return s.OfPoint("tọa độ Y", i); }),
                "\r\n");
   }
@@ -271,24 +273,19 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   ReportWriter w;
   const std::string list = CoordinateList(s, clock.DateText(), w.Fields());
   const double seconds = BuildAdjustmentReport(w, s, lib, driver, start);
-  // A value that its field cannot show fails the job before any result is replaced.
-  if (!w.Fields().Fits()) {
-    std::string message = w.Fields().Message();
-    if (!solved.converged) message += " " + NotConvergedMessage(s, solved.iterations, false);
-    return JobFailed(host, message);
-  }
 
   PendingFiles results;
   results.Add(oxy.Path, list);
   results.Add(bs.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
-  // The results stand; the user is told they come from an unfinished iteration.
-  if (!solved.converged) host.ShowMessage(NotConvergedMessage(s, solved.iterations, true));
-  JobResult r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = bs.Path;
-  return r;
+  // The results stand; the user is told, in one message, that they come from an
+  // unfinished iteration and which values did not fit their fields.
+  std::string notice = w.Fields().Message();
+  if (!solved.converged) {
+    std::string unfinished = NotConvergedMessage(s, solved.iterations);
+    notice = notice.empty() ? std::move(unfinished) : unfinished + " " + notice;
+  }
+  return JobSaved(host, seconds, bs.Path, std::move(notice));
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 // not a finite positive number. It iterates until no new point moves more than
 // 0.1 mm (at most 10 solutions); when that is not reached the results are
 // still written and the host is told so afterwards, naming the point that kept
-// moving. A value too wide for its field of the report or the list fails the
-// job, with a message naming the value and its point. Results are built in
+// moving. A value too wide for its field of the report or the list is written
+// with the decimals that fit (stars only when even its whole number does not),
+// and the same message names the first such value. Results are built in
 // memory and written only when complete, each through a temporary file, so a
 // failed job leaves the results of an earlier run as they were.
 #pragma once

@@ -139,7 +139,7 @@ void PlannedDistanceTable(ReportWriter& w, const EngineState& s, const DesignExt
     w.Centred(Cells({AlignText(2, 6, label), Cat("  ", PlanName(s, o.From), "  "),
                      Cat("  ", PlanName(s, o.To), "  "),
                      Cat("    ",
-                         w.Fields()(1, 9, FormatNumber(o.Value, nDec),
+                         w.Fields()(1, 9, o.Value, nDec,
                                     [&] { return s.OfSide("cạnh thiết kế", o.From, o.To); }),
                          "   ")}));
   };
@@ -150,7 +150,7 @@ void PlannedDistanceTable(ReportWriter& w, const EngineState& s, const DesignExt
   w.Centred("|--------------------------------|----------------|");
   w.Centred(Cells({AlignText(2, 32, T("Chiều dài cạnh trung bình")),
                    Cat("    ",
-                       w.Fields()(1, 9, FormatNumber(ext.meanLength, nDec),
+                       w.Fields()(1, 9, ext.meanLength, nDec,
                                   [] { return T("chiều dài cạnh trung bình"); }),
                        "   ")}));
   w.Rule('=', 51);
@@ -240,16 +240,11 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   WriteAccuracySummary(w, s, weakest, PlanReport::Design);
   w.Empty();
   const double seconds = w.Footer(68, 1, start);
-  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(dcx.Path, w.Text());
-  JobResult r;
-  if (!CommitJobResults(host, results, r)) return r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = dcx.Path;
-  return r;
+  if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
+  return JobSaved(host, seconds, dcx.Path, w.Fields().Message());
 }
 
 }  // namespace

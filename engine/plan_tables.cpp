@@ -72,7 +72,7 @@ namespace {
 void ParameterBlock(ReportWriter& w, const PlanParameters& p, bool observed,
                     const EngineOptions* settings, bool otherMethodNamed) {
   auto line = [&](const std::string& text) { w.Block(kParameterWidth, text); };
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   auto count = [&](const char* label, int64_t value) {
     // Counts are not checked: a network too large for the column is no fault of its data.
     line(T(label) + AlignText(1, 5, Num0(static_cast<double>(value))));
@@ -87,9 +87,9 @@ void ParameterBlock(ReportWriter& w, const PlanParameters& p, bool observed,
   count(observed ? "  5. Số lượng cạnh đo:" : "  5. Số cạnh thiết kế:", p.distances);
   count(observed ? "  6. Số phương vị đo :" : "  6. Số p/vị thiết kế:", p.azimuths);
   line(T("  7. Sai số đo góc   :") +
-       fit(1, 5, FormatNumber(p.sigmaAngle, "0.0") + "\"", [] { return T("sai số đo góc"); }));
+       fit(1, 5, p.sigmaAngle, "0.0\"", [] { return T("sai số đo góc"); }));
   line(T("  8. Sai số đo cạnh  :") +
-       fit(2, 8, AccuracyValue(p.distanceA, p.distanceB), [] { return T("sai số đo cạnh"); }));
+       fit.Text(2, 8, AccuracyValue(p.distanceA, p.distanceB), [] { return T("sai số đo cạnh"); }));
 
   if (settings) {
     const EngineOptions& o = *settings;
@@ -147,7 +147,7 @@ void WritePlanParameterBlock(ReportWriter& w, const PlanParameters& p, const Eng
 
 void WriteKnownPointsTable(ReportWriter& w, const EngineState& s, PlanReport kind) {
   const std::string nDec = NDec(s);
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   w.TableHeading(T(": Số liệu khởi tính"), 25);
   w.Rule('=', 45);
   w.Centred(T("|    |        |         T ọ a  đ ộ          |"));
@@ -163,8 +163,8 @@ void WriteKnownPointsTable(ReportWriter& w, const EngineState& s, PlanReport kin
     const double Y = kind == PlanReport::Adjustment ? s.KnownY[static_cast<size_t>(k)]
                                                     : s.CoordY[static_cast<size_t>(i)];
     w.Centred(Cells({AlignText(2, 4, Num0(k)), PlanName(s, i),
-                     fit(1, 14, FormatNumber(X, nDec), [&] { return s.OfPoint("tọa độ X", i); }),
-                     fit(1, 14, FormatNumber(Y, nDec), [&] { return s.OfPoint("tọa độ Y", i); })}));
+                     fit(1, 14, X, nDec, [&] { return s.OfPoint("tọa độ X", i); }),
+                     fit(1, 14, Y, nDec, [&] { return s.OfPoint("tọa độ Y", i); })}));
   }
   w.Rule('=', 45);
 }
@@ -182,7 +182,7 @@ void WriteCoordinateTable(ReportWriter& w, const EngineState& s, PlanReport kind
   w.Centred(T("| TT |Tên điểm|--------------------------|-----------------------|"));
   w.Centred("|    |        |     X(m)    |    Y(m)    |  Mx   |  My   |  Mp   |");
   w.Centred("|====|========|=============|============|=======|=======|=======|");
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   const bool all = kind == PlanReport::Adjustment && s.Options.AdjustMethod == 1;
   const int32_t rows = all ? s.NumPoints() : s.NumNewPoints;
   const double m0 = s.UnitWeightSigma;
@@ -200,11 +200,11 @@ void WriteCoordinateTable(ReportWriter& w, const EngineState& s, PlanReport kind
     auto of = [&](const char* what) { return [&s, i, what] { return s.OfPoint(what, i); }; };
     w.Centred(
         Cells({AlignText(2, 4, Num0(i)), PlanName(s, i),
-               fit(1, 13, FormatNumber(s.CoordX[static_cast<size_t>(i)], nDec), of("tọa độ X")),
-               fit(1, 12, FormatNumber(s.CoordY[static_cast<size_t>(i)], nDec), of("tọa độ Y")),
-               fit(1, 7, FormatNumber(Mx, nDec), of("sai số Mx")),
-               fit(1, 7, FormatNumber(My, nDec), of("sai số My")),
-               fit(1, 7, FormatNumber(Mp, nDec), of("sai số Mp"))}));
+               fit(1, 13, s.CoordX[static_cast<size_t>(i)], nDec, of("tọa độ X")),
+               fit(1, 12, s.CoordY[static_cast<size_t>(i)], nDec, of("tọa độ Y")),
+               fit(1, 7, Mx, nDec, of("sai số Mx")),
+               fit(1, 7, My, nDec, of("sai số My")),
+               fit(1, 7, Mp, nDec, of("sai số Mp"))}));
   }
   w.Rule('=', 66);
 }
@@ -224,7 +224,7 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
   const int32_t n = s.NumUnknowns;
   const double m0 = s.UnitWeightSigma;
   const bool constrained = s.Options.AdjustMethod != 1;
-  FieldCheck& fit = w.Fields();
+  FieldRecorder& fit = w.Fields();
   s.EnsureWorkRow(7);
   int32_t* idx = s.EquationIndex.data();
   double* coef = s.EquationCoefficients.data();
@@ -267,16 +267,16 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
 
       auto of = [&](const char* what) { return [&s, i, j, what] { return s.OfSide(what, i, j); }; };
       const std::string first = e == middle ? station : Blanks(8);
-      const std::string length = fit(1, 10, FormatNumber(S, nDec), of("chiều dài"));
+      const std::string length = fit(1, 10, S, nDec, of("chiều dài"));
       if (constrained && i > s.NumNewPoints && j > s.NumNewPoints) {
         w.Centred(Cells({first, PlanName(s, j), length, " ---- ", " ------- ", Dms(A), " ---- "}));
       } else {
-        // Ms/S is not checked: a side known better than 1:9 999 900 (observations
-        // without noise) is no fault of the data, and its ratio keeps its stars.
+        // Ms/S is no number with decimals to give up: a side known better than
+        // 1:9 999 900 (observations without noise) keeps the stars of its ratio.
         w.Centred(Cells({first, PlanName(s, j), length,
-                         fit(1, 6, FormatNumber(Ms * 1000, "0.0"), of("sai số Ms")),
+                         fit(1, 6, Ms * 1000, "0.0", of("sai số Ms")),
                          RelativeAccuracyCell(ratio), Dms(A),
-                         fit(1, 6, FormatNumber(ma, "0.00"), of("sai số phương vị M(a)"))}));
+                         fit(1, 6, ma, "0.00", of("sai số phương vị M(a)"))}));
       }
     }
     if (i < N) w.Centred(kSeparator);

@@ -85,9 +85,9 @@ void InitialDataTable(ReportWriter& w, const PlanFile& f, const std::vector<std:
                std::string(TrimBlanks(HeaderName(f, raw, known.Number)));
       };
     };
-    row += w.Fields()(1, 14, FormatNumber(known.X, nDec), of("tọa độ X"));
+    row += w.Fields()(1, 14, known.X, nDec, of("tọa độ X"));
     row += '|';
-    row += w.Fields()(1, 14, FormatNumber(known.Y, nDec), of("tọa độ Y"));
+    row += w.Fields()(1, 14, known.Y, nDec, of("tọa độ Y"));
     row += '|';
     w.Centred(row);
   }
@@ -123,17 +123,12 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   const std::string approx = CheckNetwork(model, state.Options, file, w);
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
-  if (!w.Fields().Fits()) return JobFailed(host, w.Fields().Message());
 
   PendingFiles results;
   results.Add(xy.Path, approx);
   results.Add(kl.Path, w.Text());
-  JobResult r;
-  if (!CommitJobResults(host, results, r)) return r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = kl.Path;
-  return r;
+  if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
+  return JobSaved(host, seconds, kl.Path, w.Fields().Message());
 }
 
 }  // namespace

@@ -48,12 +48,31 @@ JobClock& DefaultJobClock() {
 JobStart::JobStart(JobClock& clock)
     : clock_(&clock), timeText_(clock.WallTimeText()), start_(clock.MonotonicSeconds()) {}
 
-void FieldCheck::Misfit(int width, std::string_view text, const std::string& what) {
-  if (!message_.empty()) return;
-  message_ = T("Không ghi kết quả: ") + what + " = " + std::string(text) + T(" không vừa ô ") +
-             std::to_string(width) +
-             T(" ký tự của báo cáo. Hãy kiểm tra lại số liệu (hoặc chọn ít chữ số thập "
-               "phân hơn).");
+void FieldRecorder::Note(CellFit fit, const std::string& value, const std::string& cell,
+                         std::string what) {
+  First& first = fit == CellFit::Stars ? firstStarred_ : firstShortened_;
+  first.what = std::move(what);
+  first.value = std::string(TrimBlanks(value));
+  first.written = std::string(TrimBlanks(cell));
+}
+
+std::string FieldRecorder::Message() const {
+  std::string text;
+  if (shortened_ > 0) {
+    text = std::to_string(shortened_) +
+           T(" giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: ") +
+           firstShortened_.what + " = " + firstShortened_.value + T(", ghi ") +
+           firstShortened_.written + ".";
+  }
+  if (starred_ > 0) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(starred_) +
+            T(" giá trị không vừa ô kể cả khi bỏ hết chữ số thập phân, ghi thành dấu *; "
+              "đầu tiên: ") +
+            firstStarred_.what + " = " + firstStarred_.value + ". " +
+            T("Hãy kiểm tra lại số liệu.");
+  }
+  return text;
 }
 
 void ReportWriter::Line(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "numtext.h"
 #include "resultpath.h"
 #include "textroutines.h"
 
@@ -65,35 +66,51 @@ class JobStart {
 // ---------------------------------------------------------------------------
 // Fields of fixed width
 
-// Puts the values of a job's results into their fixed fields and remembers the
-// first value that does not fit. AlignText turns such a value into stars; a
-// job that meets one refuses its results instead of saving a report that
-// hides the value (a coordinate typed with a digit too many, say).
-class FieldCheck {
+// Puts the values of a job's results into their fixed fields. A number too wide
+// for its field keeps the decimals that fit, and only one too wide even
+// without decimals becomes stars (NumberCell); the job still saves its results.
+// The recorder counts such cells and names the first of each kind, so that the
+// job can tell the user once, after its results are saved.
+class FieldRecorder {
  public:
-  // `text` (a formatted value) aligned in `width` by `mode` as AlignText does.
-  // `what()` names the value in TCVN3 ("tọa độ X của điểm D7"); it is asked
-  // only for the first value that does not fit.
+  // v formatted with `pattern` into `width` aligned by `mode`. `what()` names
+  // the value in TCVN3 ("tọa độ X của điểm D7"); it is asked only for the
+  // first cell shortened and the first starred.
   template <class What>
-  std::string operator()(int mode, int width, std::string_view text, What&& what) {
-    Check(width, text, what);
-    return AlignText(mode, width, text);
+  std::string operator()(int mode, int width, double v, std::string_view pattern, What&& what) {
+    CellFit fit = CellFit::Whole;
+    std::string cell = NumberCell(mode, width, v, pattern, &fit);
+    if (fit != CellFit::Whole && Wanted(fit)) Note(fit, FormatNumber(v, pattern), cell, what());
+    return cell;
   }
-  // The same test for a text that its field is given elsewhere.
+  // A text made elsewhere (two numbers in one field, say): aligned as
+  // AlignText does, and counted when it becomes stars.
   template <class What>
-  void Check(int width, std::string_view text, What&& what) {
-    if (width >= 0 && text.size() > static_cast<size_t>(width) && message_.empty()) {
-      Misfit(width, text, what());
+  std::string Text(int mode, int width, std::string_view text, What&& what) {
+    std::string cell = AlignText(mode, width, text);
+    if (width >= 0 && text.size() > static_cast<size_t>(width) && Wanted(CellFit::Stars)) {
+      Note(CellFit::Stars, std::string(text), cell, what());
     }
+    return cell;
   }
-  // Empty while every value fitted; otherwise the message (TCVN3) that names
-  // the first value that did not, its text and its field's width.
-  const std::string& Message() const { return message_; }
-  bool Fits() const { return message_.empty(); }
+  int Shortened() const { return shortened_; }
+  int Starred() const { return starred_; }
+  // Empty when every value fitted; otherwise what the user is told (TCVN3):
+  // how many cells were shortened or starred, and the first of each with its
+  // value at full decimals and what was written.
+  std::string Message() const;
 
  private:
-  void Misfit(int width, std::string_view text, const std::string& what);
-  std::string message_;
+  struct First {
+    std::string what, value, written;
+  };
+  // Counts the cell; true when it is the first of its kind and must be named.
+  bool Wanted(CellFit fit) {
+    return fit == CellFit::Stars ? starred_++ == 0 : shortened_++ == 0;
+  }
+  void Note(CellFit fit, const std::string& value, const std::string& cell, std::string what);
+  int shortened_ = 0, starred_ = 0;
+  First firstShortened_, firstStarred_;
 };
 
 // ---------------------------------------------------------------------------
@@ -130,7 +147,7 @@ class ReportWriter {
   double Footer(int closingRule, int emptyLines, const JobStart& start);
 
   // The fields of this report's values (and of the result lists written with it).
-  FieldCheck& Fields() { return fields_; }
+  FieldRecorder& Fields() { return fields_; }
 
   const std::string& Text() const { return text_; }
   std::string Take() { return std::move(text_); }
@@ -140,7 +157,7 @@ class ReportWriter {
  private:
   std::string text_;
   int tables_ = 0;
-  FieldCheck fields_;
+  FieldRecorder fields_;
 };
 
 }  // namespace qv

@@ -567,7 +567,9 @@ void frmRA2005::SetDeformationHandler(
 
 void frmRA2005::SetSpatialTransform(
     std::function<int()> check,
-    std::function<std::optional<double>(int32_t& iterations, std::string& report)> run) {
+    std::function<std::optional<double>(int32_t& iterations, std::string& report,
+                                        std::string& notice)>
+        run) {
   mnuTinhChuyenToaDoGiuaCacHeQuyChieu->setEnabled(check && run);
   spatialCheck_ = std::move(check);
   spatialRun_ = std::move(run);
@@ -600,8 +602,8 @@ void frmRA2005::SpatialTransform() {
   if (!spatialCheck_ || !spatialRun_) return;
   if (spatialCheck_() == 0) {
     int32_t iterations = 0;
-    std::string report;
-    const std::optional<double> elapsed = spatialRun_(iterations, report);
+    std::string report, notice;
+    const std::optional<double> elapsed = spatialRun_(iterations, report, notice);
     if (!elapsed) return;
     SetViewText(report);
     InHoaCacBang();
@@ -614,6 +616,7 @@ void frmRA2005::SpatialTransform() {
     }
     SaveQuorvilFile(result.Path);
     SetCurrentFilePanel(result.Path);
+    if (!notice.empty()) ShowMessage(notice);
     return;
   }
   // The check has told the user; the file comes up for correction when it exists.

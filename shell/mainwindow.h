@@ -103,11 +103,14 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // Prepares the deformation dialog for the mode with its start folder and shows it.
   void SetDeformationHandler(std::function<void(int mode, const std::string& startFolder)> handler);
   // The spatial transformation's check (1 when it found an error) and run (elapsed
-  // seconds; the iteration count and the report as out values).
+  // seconds; the iteration count, the report and the notice of values that did
+  // not fit their cells, shown after the report is saved, as out values).
   // An empty result is a failed run that has told the user why.
   void SetSpatialTransform(
       std::function<int()> check,
-      std::function<std::optional<double>(int32_t& iterations, std::string& report)> run);
+      std::function<std::optional<double>(int32_t& iterations, std::string& report,
+                                          std::string& notice)>
+          run);
 
   // The About box (modeless, owned by this window); loaded again when closed.
   frmAbout* ShowAboutModeless();
@@ -163,7 +166,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   std::array<std::function<void()>, 6> jobHandlers_;
   std::function<void(int, const std::string&)> deformationHandler_;
   std::function<int()> spatialCheck_;
-  std::function<std::optional<double>(int32_t&, std::string&)> spatialRun_;
+  std::function<std::optional<double>(int32_t&, std::string&, std::string&)> spatialRun_;
   QPointer<frmAbout> about_;
   // What HideMainWindow found, so that ShowMainWindow brings it back as it was: the
   // window state, the size it had un-maximised and the window the user was in.

@@ -111,17 +111,16 @@ int CheckSpatialTool(EngineState&, const std::string& path, std::string& report)
   return errors;
 }
 
+// The notice of values written with fewer decimals or as stars comes after
+// the report is saved, as in the dialogs.
 qv::JobResult SaveTransformReport(qv::Host& host, const std::string& path,
-                                  const std::string& report, double seconds) {
+                                  const std::string& report, double seconds,
+                                  const std::string& notice) {
   const qv::ResultPathResult target = qv::ResultPath(path, "TC");
   if (!target.Ok()) return qv::JobFailed(host, target.Message);
   if (!qv::WriteFileAtomic(target.Path, report))
     return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path));
-  qv::JobResult r;
-  r.ok = true;
-  r.seconds = seconds;
-  r.reportPath = target.Path;
-  return r;
+  return qv::JobSaved(host, seconds, target.Path, notice);
 }
 // A failed transformation has shown its message already.
 qv::JobResult TransformFailed(const qv::TransformJobResult& r) {
@@ -136,7 +135,7 @@ qv::JobResult RunZoneTool(EngineState& s, qv::Library&, qv::Host& host, const st
   const qv::ZoneTransformResult r =
       qv::ComputeZoneTransform(gTransform.mode, gTransform.system, path, gTransform.zones, s);
   if (!r.Ok) return qv::JobFailed(host, r.Message);
-  return SaveTransformReport(host, path, r.Report, clock.MonotonicSeconds() - start);
+  return SaveTransformReport(host, path, r.Report, clock.MonotonicSeconds() - start, r.Notice);
 }
 qv::JobResult RunPlaneTool(EngineState& s, qv::Library& lib, qv::Host& host,
                            const std::string& path, qv::JobClock& clock) {
@@ -150,14 +149,14 @@ qv::JobResult RunPlaneTool(EngineState& s, qv::Library& lib, qv::Host& host,
                 : qv::TransformPlaneAffine(kind, path, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
-  return SaveTransformReport(host, path, r.Report, r.Seconds);
+  return SaveTransformReport(host, path, r.Report, r.Seconds, r.Notice);
 }
 qv::JobResult RunSpatialTool(EngineState& s, qv::Library& lib, qv::Host& host,
                              const std::string& path, qv::JobClock& clock) {
   const qv::TransformJobResult r = qv::TransformSpatial7Param(path, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
-  return SaveTransformReport(host, path, r.Report, r.Seconds);
+  return SaveTransformReport(host, path, r.Report, r.Seconds, r.Notice);
 }
 
 // A whole-number setting limited to the values listed.

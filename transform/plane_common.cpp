@@ -78,6 +78,15 @@ void ReportClosing(CentredReport& rep) {
   rep.Centred(Repeat('-', 54));
 }
 
+std::string CoordinateWhat(std::string_view axis, bool newSystem, std::string_view point,
+                           int table) {
+  std::string what = T("tọa độ ") + std::string(axis) +
+                     (newSystem ? T(" trong hệ mới của ") : T(" trong hệ cũ của "));
+  const std::string_view name = TrimBlanks(point);
+  what += name.empty() ? T("trọng tâm") : T("điểm ") + std::string(name);
+  return what + T(", bảng ") + std::to_string(table);
+}
+
 TransformJobResult FailTransform(Host& host, std::string message) {
   host.ShowMessage(message);
   TransformJobResult r;

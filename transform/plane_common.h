@@ -23,6 +23,9 @@ struct TransformJobResult {
   bool Ok = false;
   std::string Report;   // TCVN3, CR LF line ends; empty when not Ok
   std::string Message;  // TCVN3: why there is no report; already shown through the host
+  // TCVN3: the values written with fewer decimals or as stars, for the caller
+  // to show once the report is saved; empty when every value fitted.
+  std::string Notice;
   int32_t Iterations = 0;
   double Seconds = 0;              // elapsed, on the job clock
   std::vector<double> Parameters;  // the solved parameters from element 1 (0 unused)
@@ -50,6 +53,12 @@ std::string Join(std::initializer_list<std::string_view> parts);
 inline std::string CellC(int width, std::string_view text) { return AlignText(2, width, text); }
 inline std::string CellR(int width, std::string_view text) { return AlignText(1, width, text); }
 inline std::string CellL(int width, std::string_view text) { return AlignText(3, width, text); }
+
+// How a coordinate cell of a transformation table is named in the notice of
+// values that did not fit: "tọa độ X trong hệ mới của điểm P7, bảng 3"; an
+// empty point name is the centroid.
+std::string CoordinateWhat(std::string_view axis, bool newSystem, std::string_view point,
+                           int table);
 
 // A transformation report: every text line centred in the report's width.
 class CentredReport {

@@ -25,7 +25,9 @@ struct PlaneRow {
 };
 
 struct ParameterRow {
-  std::string Name, Value;
+  std::string Name;
+  double Value = 0;
+  std::string Pattern;
 };
 
 // What a plane report shows; the frame is the same for every method.
@@ -50,18 +52,24 @@ void CoordinateTableHead(CentredReport& rep) {
   rep.Centred(Repeat('=', kTableWidth));
 }
 
-std::string CoordinateCells(const PlaneRow& row, const std::string& fmt) {
-  return Join({CellR(13, FormatNumber(row.x, fmt)), "|", CellR(12, FormatNumber(row.y, fmt)), "|",
-               CellR(13, FormatNumber(row.X, fmt)), "|", CellR(12, FormatNumber(row.Y, fmt)), "|"});
+std::string CoordinateCells(FieldRecorder& fit, const PlaneRow& row, const std::string& fmt,
+                            int table) {
+  auto cell = [&](int width, double v, const char* axis, bool newSystem) {
+    return fit(1, width, v, fmt, [&] { return CoordinateWhat(axis, newSystem, row.Name, table); });
+  };
+  return Join({cell(13, row.x, "X", false), "|", cell(12, row.y, "Y", false), "|",
+               cell(13, row.X, "X", true), "|", cell(12, row.Y, "Y", true), "|"});
 }
 
-void CoordinateRows(CentredReport& rep, const std::vector<PlaneRow>& rows, const std::string& fmt) {
+void CoordinateRows(CentredReport& rep, FieldRecorder& fit, const std::vector<PlaneRow>& rows,
+                    const std::string& fmt, int table) {
   for (const PlaneRow& row : rows)
-    rep.Centred(
-        Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|", CoordinateCells(row, fmt)}));
+    rep.Centred(Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|",
+                      CoordinateCells(fit, row, fmt, table)}));
 }
 
-std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt) {
+std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt,
+                             FieldRecorder& fit) {
   CentredReport rep(kReportWidth76);
   rep.Marker();
   rep.Centred(d.Title);
@@ -70,24 +78,27 @@ std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt) {
   rep.Centred(T("Bảng 1 - Tọa độ các điểm trùng"));
   rep.Centred(Repeat('-', 30));
   CoordinateTableHead(rep);
-  CoordinateRows(rep, d.Common, fmt);
+  CoordinateRows(rep, fit, d.Common, fmt, 1);
   if (d.HasCentroid) {
     rep.Centred(Repeat('-', kTableWidth));
-    rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(d.Centroid, fmt)}));
+    rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(fit, d.Centroid, fmt, 1)}));
   }
   rep.Centred(Repeat('=', kTableWidth));
 
   ParameterTableHead(rep);
   for (size_t r = 0; r < d.Parameters.size(); ++r)
     rep.Centred(Join({"|", CellC(7, std::to_string(r + 1)), "|", CellC(12, d.Parameters[r].Name),
-                      "|", CellR(20, d.Parameters[r].Value), "|"}));
+                      "|",
+                      fit(1, 20, d.Parameters[r].Value, d.Parameters[r].Pattern,
+                          [&] { return T("tham số ") + std::string(TrimBlanks(d.Parameters[r].Name)); }),
+                      "|"}));
   ParameterTableFoot(rep, d.Sigma);
 
   rep.Marker();
   rep.Centred(T("Bảng 3 - Thành quả tọa độ tính chuyển"));
   rep.Centred(Repeat('-', 37));
   CoordinateTableHead(rep);
-  CoordinateRows(rep, d.Transformed, fmt);
+  CoordinateRows(rep, fit, d.Transformed, fmt, 3);
   rep.Centred(Repeat('=', kTableWidth));
   rep.Empty();
   rep.Empty();
@@ -307,7 +318,7 @@ TransformJobResult AffineJob(int32_t kind, const std::vector<std::string>& lines
   d.Centroid = {"", "", state.KnownX[0], state.KnownY[0], state.CoordX[0], state.CoordY[0]};
   for (size_t r = 1; r < result.Parameters.size(); ++r)
     d.Parameters.push_back(
-        {"U(" + std::to_string(r) + ")", FormatNumber(result.Parameters[r], "0.0000000  ")});
+        {"U(" + std::to_string(r) + ")", result.Parameters[r], "0.0000000  "});
   d.Sigma = state.UnitWeightSigma;
   const double x0 = state.KnownX[0], y0 = state.KnownY[0];
   const double X0 = state.CoordX[0], Y0 = state.CoordY[0];
@@ -322,7 +333,9 @@ TransformJobResult AffineJob(int32_t kind, const std::vector<std::string>& lines
   });
 
   result.Ok = true;
-  result.Report = BuildPlaneReport(d, ValidNDecimal(state.Options.nDecimal));
+  FieldRecorder fit;
+  result.Report = BuildPlaneReport(d, ValidNDecimal(state.Options.nDecimal), fit);
+  result.Notice = fit.Message();
   result.Iterations = iterations;
   result.Seconds = clock.MonotonicSeconds() - start;
   return result;
@@ -351,17 +364,19 @@ TransformJobResult HelmertJob(double scaleWeight, const std::vector<std::string>
   PlaneReportData d;
   d.Title = T("Kết quả tính chuyển tọa độ phẳng theo phương pháp Helmert");
   d.Common = CommonRows(state, n);
-  d.Parameters = {{"Xo", FormatNumber(Xo, "0.0000000  ")},
-                  {"Yo", FormatNumber(Yo, "0.0000000  ")},
-                  {"Goc phi", FormatNumber(phi * kRho, "0.0000000") + "\" "},
-                  {"m ", FormatNumber(m, "0.0000000  ")}};
+  d.Parameters = {{"Xo", Xo, "0.0000000  "},
+                  {"Yo", Yo, "0.0000000  "},
+                  {"Goc phi", phi * kRho, "0.0000000\" "},
+                  {"m ", m, "0.0000000  "}};
   d.Sigma = state.UnitWeightSigma;
   d.Transformed = TransformedRows(lines, n, [&](double& x, double& y, double& X, double& Y) {
     HelmertPoint(Xo, Yo, m, phi, x, y, X, Y);
   });
 
   result.Ok = true;
-  result.Report = BuildPlaneReport(d, ValidNDecimal(state.Options.nDecimal));
+  FieldRecorder fit;
+  result.Report = BuildPlaneReport(d, ValidNDecimal(state.Options.nDecimal), fit);
+  result.Notice = fit.Message();
   result.Iterations = iterations;
   result.Seconds = clock.MonotonicSeconds() - start;
   return result;

@@ -65,12 +65,15 @@ struct SpatialRow {
   double Old[3] = {0, 0, 0}, New[3] = {0, 0, 0};
 };
 
-std::string CoordinateCells(const SpatialRow& row, const std::string& fmt) {
+std::string CoordinateCells(FieldRecorder& fit, const SpatialRow& row, const std::string& fmt,
+                            int table) {
   static constexpr int kWidths[3] = {13, 12, 12};
+  static constexpr const char* kAxes[3] = {"X", "Y", "Z"};
   std::string cells;
-  for (const double* v : {row.Old, row.New})
+  for (const bool newSystem : {false, true})
     for (int a = 0; a < 3; ++a) {
-      cells += CellR(kWidths[a], FormatNumber(v[a], fmt));
+      cells += fit(1, kWidths[a], (newSystem ? row.New : row.Old)[a], fmt,
+                   [&] { return CoordinateWhat(kAxes[a], newSystem, row.Name, table); });
       cells += '|';
     }
   return cells;
@@ -89,16 +92,17 @@ void CoordinateTableHead(CentredReport& rep) {
   rep.Centred(Repeat('=', kTableWidth));
 }
 
-void CoordinateRows(CentredReport& rep, const std::vector<SpatialRow>& rows,
-                    const std::string& fmt) {
+void CoordinateRows(CentredReport& rep, FieldRecorder& fit, const std::vector<SpatialRow>& rows,
+                    const std::string& fmt, int table) {
   for (const SpatialRow& row : rows)
-    rep.Centred(
-        Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|", CoordinateCells(row, fmt)}));
+    rep.Centred(Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|",
+                      CoordinateCells(fit, row, fmt, table)}));
 }
 
 std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow& centroid,
                         const std::vector<double>& p, double sigma,
-                        const std::vector<SpatialRow>& transformed, const std::string& fmt) {
+                        const std::vector<SpatialRow>& transformed, const std::string& fmt,
+                        FieldRecorder& fit) {
   CentredReport rep(kReportWidth100);
   const std::string title = T("Kết quả tính chuyển tọa độ không gian theo mô hình 7 tham số");
   rep.Marker();
@@ -108,9 +112,9 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   rep.Centred(T("Bảng 1 - Tọa độ các điểm trùng"));
   rep.Centred(Repeat('-', 30));
   CoordinateTableHead(rep);
-  CoordinateRows(rep, common, fmt);
+  CoordinateRows(rep, fit, common, fmt, 1);
   rep.Centred(Repeat('-', kTableWidth));
-  rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(centroid, fmt)}));
+  rep.Centred(Join({"|", CellC(12, T("Trọng tâm ")), "|", CoordinateCells(fit, centroid, fmt, 1)}));
   rep.Centred(Repeat('=', kTableWidth));
 
   ParameterTableHead(rep);
@@ -120,7 +124,9 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
     if (r >= 4 && r <= 6) printed *= kRho;  // seconds of arc
     if (r == 7) printed += 1;               // the scale factor
     rep.Centred(Join({"|", CellC(7, std::to_string(r)), "|", CellC(12, kNames[r]), "|",
-                      CellR(20, FormatNumber(printed, "0.0000000000 ")), "|"}));
+                      fit(1, 20, printed, "0.0000000000 ",
+                          [&] { return T("tham số ") + std::string(TrimBlanks(kNames[r])); }),
+                      "|"}));
   }
   ParameterTableFoot(rep, sigma);
 
@@ -128,7 +134,7 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   rep.Centred(T("Bảng 3 - Thành quả tọa độ tính chuyển"));
   rep.Centred(Repeat('-', 37));
   CoordinateTableHead(rep);
-  CoordinateRows(rep, transformed, fmt);
+  CoordinateRows(rep, fit, transformed, fmt, 3);
   rep.Centred(Repeat('=', kTableWidth));
   rep.Empty();
   ReportClosing(rep);
@@ -218,8 +224,10 @@ TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState
   }
 
   result.Ok = true;
+  FieldRecorder fit;
   result.Report = BuildReport(common, centroid, result.Parameters, state.UnitWeightSigma,
-                              transformed, ValidNDecimal(state.Options.nDecimal));
+                              transformed, ValidNDecimal(state.Options.nDecimal), fit);
+  result.Notice = fit.Message();
   result.Iterations = iterations;
   result.Seconds = clock.MonotonicSeconds() - start;
   return result;

@@ -8,6 +8,7 @@
 #include "checkline.h"
 #include "numtext.h"
 #include "projection.h"
+#include "report.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -96,7 +97,6 @@ class Report {
 };
 
 std::string C(int width, std::string_view text) { return AlignText(2, width, text); }
-std::string R(int width, std::string_view text) { return AlignText(1, width, text); }
 std::string L(int width, std::string_view text) { return AlignText(3, width, text); }
 std::string Rule(int width, char ch) { return std::string(static_cast<size_t>(width), ch); }
 
@@ -207,7 +207,14 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
   const char* names1[2] = {mode == kZoneBLToXY ? "B" : "X", mode == kZoneBLToXY ? "L" : "Y"};
   const char* names2[2] = {mode == kZoneXYToBL ? "B" : "X", mode == kZoneXYToBL ? "L" : "Y"};
   const std::string fmt = ValidNDecimal(state.Options.nDecimal);
-  auto F = [&fmt](double v) { return FormatNumber(v, fmt); };
+  FieldRecorder fit;
+  // A coordinate of table 2 in a cell of 14.
+  auto F = [&](double v, const char* axis, bool second, const std::string& name) {
+    return fit(1, 14, v, fmt, [&] {
+      return T("tọa độ ") + axis + (second ? T(" múi thứ hai của điểm ") : T(" múi thứ nhất của điểm ")) +
+             std::string(TrimBlanks(name));
+    });
+  };
   auto DMS = [](double v) { return AngleToDMS5(" ", v); };
 
   Report rep(W);
@@ -223,8 +230,11 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
   rep.Centred("|-----|----------------|--------------|--------------|");
   rep.Centred(T("|  1  |Kinh tuyến trục | ") + AngleToDMS2(" ", L01) + " | " +
               AngleToDMS2(" ", L02) + " |");
-  rep.Centred(T("|  2  |Độ cao mặt chiếu| ") + C(12, FormatNumber(zones.HoTC1, "0.0")) + " | " +
-              C(12, FormatNumber(zones.HoTC2, "0.0")) + " |");
+  rep.Centred(T("|  2  |Độ cao mặt chiếu| ") +
+              fit(2, 12, zones.HoTC1, "0.0", [] { return T("độ cao mặt chiếu múi thứ nhất"); }) +
+              " | " +
+              fit(2, 12, zones.HoTC2, "0.0", [] { return T("độ cao mặt chiếu múi thứ hai"); }) +
+              " |");
   if (zones.KoTC1 != 1) {
     // Modes with geodetic columns centre in a width two wider: the extra blank
     // keeps this row's rules under those of the rows above.
@@ -257,7 +267,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
     bool ok = true;
     if (mode == kZoneXYToXY || mode == kZoneXYToBL) {
       const double x1 = FieldValue(fields, n, 3), y1 = FieldValue(fields, n, 4);
-      row += R(14, F(x1)) + "|" + R(14, F(y1)) + "|";
+      row += F(x1, "X", false, name) + "|" + F(y1, "Y", false, name) + "|";
       state.Options.ScaleFactorK0 = zones.KoTC1;
       state.Options.ProjectionHeight = zones.HoTC1;
       if (std::string bad = NorthingFault(name, x1, systemName, zones.KoTC1, zones.HoTC1);
@@ -280,7 +290,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
         ok = GeodeticToGauss(B, l2, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
              std::isfinite(x2) && std::isfinite(y2);
         y2 = y2 + kZoneFalseEasting;
-        row += R(14, F(x2)) + "|" + R(14, F(y2)) + "|";
+        row += F(x2, "X", true, name) + "|" + F(y2, "Y", true, name) + "|";
       } else if (ok) {
         row += DMS(B) + "|" + DMS(l + L01) + "|";
       }
@@ -297,7 +307,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
       ok = GeodeticToGauss(B, l, x2, y2, systemName, zones.KoTC2, zones.HoTC2) &&
            std::isfinite(x2) && std::isfinite(y2);
       y2 = y2 + kZoneFalseEasting;
-      row += R(14, F(x2)) + "|" + R(14, F(y2)) + "|";
+      row += F(x2, "X", true, name) + "|" + F(y2, "Y", true, name) + "|";
     }
     if (!ok)
       return Failure(T("Dòng ") + std::to_string(i + 1) + T(": không tính chuyển được điểm ") +
@@ -315,6 +325,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
   ZoneTransformResult result;
   result.Ok = true;
   result.Report = rep.Take();
+  result.Notice = fit.Message();
   return result;
 }
 

@@ -33,6 +33,9 @@ struct ZoneTransformResult {
   bool Ok = false;
   std::string Report;   // TCVN3, CR LF line ends; empty when not Ok
   std::string Message;  // TCVN3, why nothing was computed; empty when Ok
+  // TCVN3: the values written with fewer decimals or as stars, for the caller
+  // to show once the report is saved; empty when every value fitted.
+  std::string Notice;
 };
 
 // Checks the file at `dataFile` for the mode and shows its first fault, if any,

@@ -103,6 +103,59 @@ TEST(FormatNumber, PatternShapes) {
   EXPECT_EQ(FormatNumber(-kInf, "0.00"), "-Inf");
 }
 
+// A number too wide for its cell keeps the decimals that fit, rounded from the
+// value (not from the text already rounded); the cell keeps its width.
+TEST(NumberCell, KeepsTheDecimalsThatFit) {
+  struct Case {
+    int mode, width;
+    double v;
+    const char* pattern;
+    const char* expected;
+    CellFit fit;
+  } cases[] = {
+      {1, 12, 1056.89, "0.00000", "  1056.89000", CellFit::Whole},
+      {1, 10, 1056.89, "0.00000", "1056.89000", CellFit::Whole},
+      {1, 9, 1056.89, "0.00000", "1056.8900", CellFit::FewerDecimals},
+      {2, 8, 1056.89, "0.00000", "1056.890", CellFit::FewerDecimals},
+      {1, 8, -125.2174, "0.00000", "-125.217", CellFit::FewerDecimals},
+      {1, 5, -125.2174, "0.00000", " -125", CellFit::FewerDecimals},
+      // Rounded from the value: 0.44999 is 0.4, although its 4-decimal text 0.4500 is not.
+      {1, 3, 0.44999, "0.0000", "0.4", CellFit::FewerDecimals},
+      {1, 5, 2.00049, "0.00000", "2.000", CellFit::FewerDecimals},
+      // A carry into a new digit takes one more decimal off.
+      {1, 6, 9.99996, "0.00000", "10.000", CellFit::FewerDecimals},
+      {1, 4, 9.99996, "0.00000", "10.0", CellFit::FewerDecimals},
+      // Halves away from zero, no "-0".
+      {1, 5, -2.345, "0.000", "-2.35", CellFit::FewerDecimals},
+      {1, 4, -0.04, "0.000", " 0.0", CellFit::FewerDecimals},
+      {1, 2, -0.4, "0.0", " 0", CellFit::FewerDecimals},
+      // No decimals left but the whole number fits; then stars.
+      {1, 6, -1433.8, "0.0", " -1434", CellFit::FewerDecimals},
+      {1, 5, 12345.678, "0.000", "12346", CellFit::FewerDecimals},
+      {1, 4, 12345.678, "0.000", "****", CellFit::Stars},
+      {1, 13, -1578294.818, "0.00000", "-1578294.8180", CellFit::FewerDecimals},
+      {1, 7, 23450000.0, "0.00000", "*******", CellFit::Stars},
+      // Literal characters stay in the cell: they keep the column's layout.
+      {1, 7, 12.34, "0.0 ", "  12.3 ", CellFit::Whole},
+      {1, 7, -12345.67, "0.0 ", "-12346 ", CellFit::FewerDecimals},
+      {1, 6, 123456.7, "0.0 ", "******", CellFit::Stars},
+      {1, 5, 12.5, "0.0\"", "12.5\"", CellFit::Whole},
+      {1, 4, 123.45, "0.0\"", "123\"", CellFit::FewerDecimals},
+      {2, 3, 5, "00 ", "05 ", CellFit::Whole},
+      {2, 3, 123, "00 ", "***", CellFit::Stars},
+      // Leading zeros stay; the decimals are those after the point.
+      {1, 4, 5.678, "00.00", "05.7", CellFit::FewerDecimals},
+      {1, 2, 5.678, "00.00", "06", CellFit::FewerDecimals},
+      {1, 2, kNaN, "0.00", "**", CellFit::Stars},
+  };
+  for (const Case& c : cases) {
+    CellFit fit = CellFit::Whole;
+    EXPECT_EQ(NumberCell(c.mode, c.width, c.v, c.pattern, &fit), c.expected)
+        << c.v << " '" << c.pattern << "' in " << c.width;
+    EXPECT_EQ(fit, c.fit) << c.v << " '" << c.pattern << "' in " << c.width;
+  }
+}
+
 TEST(FormatNumber, IgnoresTheProcessLocale) {
   const char* chosen = nullptr;
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "vi_VN.UTF-8", "ru_RU.UTF-8"}) {

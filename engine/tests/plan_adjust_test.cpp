@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "level_jobs.h"
+#include "plan_design.h"
 #include "plan_tables.h"
 #include "plan_test_util.h"
 #include "recording_host.h"
@@ -529,11 +530,7 @@ TEST_F(PlanAdjustTest, AgreesWithAnIndependentAdjustment) {
 TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.stem);
-    // As many decimals as the fixture's longest measured side leaves room for
-    // in its 9 columns (more would fail the job).
-    const bool longSides = !f.options.free;
-    SetOptions(state_, f, longSides ? "0.0000" : "0.00000");
-    const double lastDigit = longSides ? 1e-4 : 1e-5;
+    SetOptions(state_, f, "0.00000");
     const std::string data = dir_.CopyFixture(f.stem);
     const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_);
     ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
@@ -559,7 +556,7 @@ TEST_F(PlanAdjustTest, ReportsAreInternallyConsistent) {
     for (const auto& c : coordinates) {
       ASSERT_EQ(c.size(), 7u);
       const double Mx = std::stod(c[4]), My = std::stod(c[5]), Mp = std::stod(c[6]);
-      EXPECT_NEAR(Mp, std::hypot(Mx, My), lastDigit) << c[1];
+      EXPECT_NEAR(Mp, std::hypot(Mx, My), 1e-5) << c[1];
     }
 
     const std::vector<RelativeRow> rows = RelativeRows(report);
@@ -767,94 +764,217 @@ TEST_F(PlanAdjustTest, UnfinishedIterationIsWrittenAndReported) {
       << Tcvn3ToUtf8(host_.messages[0].text);
 }
 
-// A value too wide for its report field (a given coordinate or a measurement
-// typed with a digit too many) fails the job instead of printing stars: the
-// message names the value, its point and the width, the iteration that did not
-// converge names the point that kept moving, and no earlier result is replaced.
-// The headless runner answers such a job with status 2.
-TEST_F(PlanAdjustTest, ValuesTooWideForTheirFieldsFailTheJob) {
+// ---------------------------------------------------------------------------
+// Values too wide for their cells: the jobs of the levelling and horizontal
+// networks run on a fixture (plan/<stem> with its .xy, level/<file>) whose lines
+// may be replaced, with qjob's options.
+
+struct WideRun {
+  const char* job;      // qjob's name: adjust-plan, design-plan, adjust-level, design-level
+  const char* fixture;  // plan/<stem> or level/<file>
+  std::vector<std::pair<std::string, std::string>> replaced;  // line of the fixture -> typed
+  const char* options;
+};
+
+void SetOption(EngineOptions& o, const std::string& option) {
+  const std::string key = option.substr(0, option.find('='));
+  const std::string text = option.substr(option.find('=') + 1);
+  if (key == "nDecimal") o.nDecimal = text;
+  const double value = std::atof(text.c_str());
+  if (key == "AdjustMethod") o.AdjustMethod = static_cast<int32_t>(value);
+  if (key == "DeviationLimit") o.DeviationLimit = value;
+  if (key == "ScaleFactorK0") o.ScaleFactorK0 = value;
+  if (key == "ProjectionHeight") o.ProjectionHeight = value;
+  if (key == "HC_Elip") o.HC_Elip = static_cast<int32_t>(value);
+  if (key == "HC_MP") o.HC_MP = static_cast<int32_t>(value);
+  if (key == "dcKieuLuoi") o.dcKieuLuoi = static_cast<int32_t>(value);
+  if (key == "dcDonVi_H") o.dcDonVi_H = value;
+  if (key == "dcDonVi_hh") o.dcDonVi_hh = value;
+}
+
+bool IsLevelJob(const WideRun& c) { return std::string(c.job).find("level") != std::string::npos; }
+
+// The results of the job: report first, then the list when it writes one.
+std::vector<std::string> ResultNames(const WideRun& c) {
+  const std::string job = c.job;
+  if (job == "adjust-plan") return {"NET.BS", "NET.OXY"};
+  if (job == "design-plan") return {"NET.DCX"};
+  if (job == "adjust-level") return {"NET.DC", "NET.HHH"};
+  return {"NET.DC"};
+}
+
+// Writes the fixture as net.txt (and NET.XY) in `dir`.
+std::string WriteWideInput(const ScratchDir& dir, const WideRun& c) {
+  const std::string source = std::string(QUORVIL_FIXTURES) + "/" + c.fixture;
+  std::string data = ReadAll(IsLevelJob(c) ? source : source + ".txt");
+  for (const auto& [line, typed] : c.replaced) {
+    const size_t at = data.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    if (at != std::string::npos) data.replace(at, line.size(), typed);
+  }
+  WriteAll(dir.Path("net.txt"), data);
+  if (!IsLevelJob(c)) WriteAll(dir.Path("NET.XY"), ReadAll(source + ".xy"));
+  return dir.Path("net.txt");
+}
+
+JobResult RunWide(const ScratchDir& dir, const WideRun& c, const std::string& nDecimal,
+                  Library& lib, RecordingHost& host, JobClock& clock) {
+  const std::string data = WriteWideInput(dir, c);
+  EngineState state;
+  std::istringstream options(c.options);
+  for (std::string option; options >> option;) SetOption(state.Options, option);
+  state.Options.nDecimal = nDecimal;
+  state.Options.NetworkType = IsLevelJob(c) ? 1 : 2;
+  const std::string job = c.job;
+  if (job == "adjust-plan") return AdjustHorizontalNetwork(state, lib, host, data, clock);
+  if (job == "design-plan") return DesignHorizontalNetwork(state, lib, host, data, clock);
+  if (job == "adjust-level") return AdjustLevellingNetwork(state, lib, host, data, clock);
+  return DesignLevellingNetwork(state, lib, host, data, clock);
+}
+
+// Where the "|" of each line stand.
+std::vector<std::vector<size_t>> BarPositions(const std::string& text) {
+  std::vector<std::vector<size_t>> bars;
+  for (const std::string& line : Lines(text)) {
+    bars.emplace_back();
+    for (size_t k = line.find('|'); k != std::string::npos; k = line.find('|', k + 1))
+      bars.back().push_back(k);
+  }
+  return bars;
+}
+
+// A value too wide for its cell at "0.00000" is written with the decimals that
+// fit, rounded from the value, in a cell of the same width: every line keeps
+// its columns, the job saves its results and then says once how many cells
+// were shortened, naming the first with its full value and what was written.
+TEST_F(PlanAdjustTest, ValuesTooWideForTheirCellsKeepTheDecimalsThatFit) {
+  const std::string highlands = std::to_string(1.4338 * kEarthRadius / 1056.89);
   struct Case {
     const char* what;
-    const char* fixture;  // plan/<stem> or level/<file>
-    const char* line;     // the line of the fixture that is typed wrong ...
-    const char* typed;    // ... and how
-    const char* options;  // qjob's options, also set for the job run here
-    const char* named;    // UTF-8: the message up to the value
-    const char* moving;   // UTF-8: the point the non-convergence names, or nullptr
+    WideRun run;
+    const char* row;    // UTF-8: part of the row, with the shortened cell between its bars
+    int shortened;      // cells written with fewer decimals
+    const char* first;  // UTF-8: the first of them, as the message names it
   };
   const Case cases[] = {
-      {"known X 2 345 000 typed 23 450 000, constrained", "plan/constrained",
-       "2 2345000.000 563000.000", "2 23450000.000 563000.000",
-       "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1",
-       "Không ghi kết quả: sai số Mx của điểm DC3 = ", "DC1"},
-      {"known Y typed with a digit too many, constrained", "plan/constrained",
-       "5 2346200.000 564500.000", "5 2346200.000 5645000.000", "AdjustMethod=2",
-       "Không ghi kết quả: sai số Mx của điểm DC3 = ", "DC2"},
-      {"known X typed 10 times too large, free", "plan/free", "4 1020.019 1849.986",
-       "4 10200.019 1849.986", "AdjustMethod=1 DeviationLimit=10",
-       "Không ghi kết quả: sai số My của điểm Đ1 = ", "Đ2"},
-      {"height difference typed 1000 times too large", "level/free.txt", "1 1 2 511 10",
-       "1 1 2 511000 10",
-       "AdjustMethod=1 DeviationLimit=0.010 dcKieuLuoi=1 dcDonVi_H=1000 dcDonVi_hh=1000",
-       "Không ghi kết quả: sai số khép của tuyến 3 = ", nullptr},
+      {"horizontal adjustment: a measured side of 1 056.89 m",
+       {"adjust-plan", "plan/constrained", {},
+        "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1"},
+       "|DC1     |DC3     |1056.8900|", 6,
+       "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900"},
+      {"horizontal adjustment: an ellipsoid correction of -1 433.8 mm",
+       {"adjust-plan",
+        "plan/constrained",
+        {{"DC1        25.3", "DC1        " + highlands}, {"DC3     ", "DC3      " + highlands}},
+        "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=0"},
+       "|1056.8900| -1434|", 7, "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900"},
+      {"horizontal design: a planned side of 1 029.56 m",
+       {"design-plan", "plan/design", {}, ""},
+       "|  P2        |  B         |    1029.5630   |", 5,
+       "cạnh thiết kế P2 - B = 1029.56301, ghi 1029.5630"},
+      {"levelling adjustment: a leg of -125.2174 m",
+       {"adjust-level", "level/constrained.txt",
+        {{"1 10.000", "1 1000.000"}, {"3 12.000", "3 875.795"}, {"1 1 2 1.000 1", "1 1 2 -125.2174 1"}},
+        "AdjustMethod=2 dcKieuLuoi=2"},
+       "|A       |P       |-125.2174|", 2, "chênh cao đo của cạnh A - P = -125.21740, ghi -125.2174"},
+      {"levelling design: an mH of 100.8138 mm",
+       {"design-level", "level/design.txt", {{"4 2 2 2", "4 2 2 81.2861"}},
+        "AdjustMethod=2 dcKieuLuoi=3"},
+       "|N1      |               |100.8138  |", 1,
+       "sai số mH của điểm N1 = 100.81383, ghi 100.8138"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingHost fitting;
+    ASSERT_TRUE(RunWide(dir_, c.run, "0.000", lib_, fitting, clock_).ok);
+    const std::vector<std::string> names = ResultNames(c.run);
+    std::vector<std::string> fitted;
+    for (const std::string& name : names) fitted.push_back(ReadAll(dir_.Path(name)));
+
+    RecordingHost host;
+    const JobResult r = RunWide(dir_, c.run, "0.00000", lib_, host, clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    const std::string report = ReadAll(dir_.Path(names[0]));
+    EXPECT_NE(report.find(T(c.row)), std::string::npos) << Tcvn3ToUtf8(report);
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(BarPositions(ReadAll(dir_.Path(names[k]))), BarPositions(fitted[k])) << names[k];
+
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, r.notice);
+    EXPECT_EQ(Tcvn3ToUtf8(r.notice),
+              std::to_string(c.shortened) +
+                  " giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: " +
+                  c.first + ".");
+  }
+}
+
+// A coordinate or a measurement typed with digits too many is no reason to
+// refuse the job: it saves its results (replacing the earlier ones), the
+// iteration that did not converge names the point that kept moving, and the
+// cells that even without decimals cannot hold a value print stars and are
+// named. The headless runner prints the same and ends with status 0.
+TEST_F(PlanAdjustTest, AMistypedValueIsSavedAndPointedOut) {
+  struct Case {
+    const char* what;
+    WideRun run;
+    const char* moving;   // UTF-8: the point the non-convergence names, or nullptr
+    const char* starred;  // UTF-8: the first starred cell as the message names it, or nullptr
+  };
+  const Case cases[] = {
+      {"known X 2 345 000 typed 23 450 000, constrained",
+       {"adjust-plan", "plan/constrained", {{"2 2345000.000 563000.000", "2 23450000.000 563000.000"}},
+        "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1"},
+       "DC1", "sai số Ms của cạnh DC3 - DC2 = "},
+      {"known Y typed with a digit too many, constrained",
+       {"adjust-plan", "plan/constrained", {{"5 2346200.000 564500.000", "5 2346200.000 5645000.000"}},
+        "AdjustMethod=2"},
+       "DC2", "sai số Ms của cạnh DC3 - DC2 = "},
+      {"known X typed 10 times too large, free",
+       {"adjust-plan", "plan/free", {{"4 1020.019 1849.986", "4 10200.019 1849.986"}},
+        "AdjustMethod=1 DeviationLimit=10"},
+       "Đ2", "độ lệch Qx của điểm K1 = "},
+      {"height difference typed 1000 times too large",
+       {"adjust-level", "level/free.txt", {{"1 1 2 511 10", "1 1 2 511000 10"}},
+        "AdjustMethod=1 DeviationLimit=0.010 dcKieuLuoi=1 dcDonVi_H=1000 dcDonVi_hh=1000"},
+       nullptr, "sai số khép của tuyến 3 = "},
   };
   const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string fixture = c.fixture;
-    const bool level = fixture.rfind("level/", 0) == 0;
-    const std::string source = std::string(QUORVIL_FIXTURES) + "/" + fixture;
-    std::string data = ReadAll(level ? source : source + ".txt");
-    const size_t at = data.find(c.line);
-    ASSERT_NE(at, std::string::npos);
-    data.replace(at, std::string(c.line).size(), c.typed);
-    WriteAll(dir_.Path("net.txt"), data);
-    if (!level) WriteAll(dir_.Path("NET.XY"), ReadAll(source + ".xy"));
-    const std::vector<std::string> results = level ? std::vector<std::string>{"NET.DC", "NET.HHH"}
-                                                   : std::vector<std::string>{"NET.BS", "NET.OXY"};
+    const std::vector<std::string> results = ResultNames(c.run);
     for (const std::string& name : results) WriteAll(dir_.Path(name), "earlier " + name);
 
-    state_ = EngineState();
-    std::istringstream options(c.options);
-    for (std::string option; options >> option;) {
-      const std::string key = option.substr(0, option.find('='));
-      const double value = std::stod(option.substr(option.find('=') + 1));
-      if (key == "AdjustMethod") state_.Options.AdjustMethod = static_cast<int32_t>(value);
-      if (key == "DeviationLimit") state_.Options.DeviationLimit = value;
-      if (key == "ScaleFactorK0") state_.Options.ScaleFactorK0 = value;
-      if (key == "HC_Elip") state_.Options.HC_Elip = static_cast<int32_t>(value);
-      if (key == "HC_MP") state_.Options.HC_MP = static_cast<int32_t>(value);
-      if (key == "dcKieuLuoi") state_.Options.dcKieuLuoi = static_cast<int32_t>(value);
-      if (key == "dcDonVi_H") state_.Options.dcDonVi_H = value;
-      if (key == "dcDonVi_hh") state_.Options.dcDonVi_hh = value;
-    }
-    state_.Options.NetworkType = level ? 1 : 2;
     RecordingHost host;
-    const JobResult r =
-        level ? AdjustLevellingNetwork(state_, lib_, host, dir_.Path("net.txt"), clock_)
-              : AdjustHorizontalNetwork(state_, lib_, host, dir_.Path("net.txt"), clock_);
-    EXPECT_FALSE(r.ok);
+    const JobResult r = RunWide(dir_, c.run, "0.000", lib_, host, clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    for (const std::string& name : results)
+      EXPECT_EQ(ReadAll(dir_.Path(name)).rfind("earlier", 0), std::string::npos) << name;
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, r.message);
-    const std::string message = Tcvn3ToUtf8(r.message);
-    EXPECT_EQ(message.rfind(c.named, 0), 0u) << message;
-    EXPECT_NE(message.find(" không vừa ô "), std::string::npos) << message;
+    EXPECT_EQ(host.messages[0].text, r.notice);
+    const std::string message = Tcvn3ToUtf8(r.notice);
     if (c.moving) {
-      EXPECT_NE(message.find(std::string("Bình sai chưa hội tụ sau 10 lần lặp: điểm ") + c.moving +
-                             " vẫn dịch chuyển "),
-                std::string::npos)
+      EXPECT_EQ(message.rfind(std::string("Bình sai chưa hội tụ sau 10 lần lặp: điểm ") + c.moving +
+                                  " vẫn dịch chuyển ",
+                              0),
+                0u)
           << message;
     } else {
       EXPECT_EQ(message.find("chưa hội tụ"), std::string::npos) << message;
     }
-    for (const std::string& name : results) EXPECT_EQ(ReadAll(dir_.Path(name)), "earlier " + name);
+    const size_t stars = message.find(" giá trị không vừa ô kể cả khi bỏ hết chữ số thập phân, "
+                                      "ghi thành dấu *; đầu tiên: ");
+    ASSERT_NE(stars, std::string::npos) << message;
+    EXPECT_NE(message.find(c.starred, stars), std::string::npos) << message;
 
-    const std::string command = qjob + (level ? " adjust-level '" : " adjust-plan '") +
-                                dir_.Path("net.txt") + "' " + c.options + " >/dev/null 2>&1";
+    for (const std::string& name : results) WriteAll(dir_.Path(name), "earlier " + name);
+    const std::string command = qjob + " " + c.run.job + " '" + dir_.Path("net.txt") + "' " +
+                                c.run.options + " >/dev/null 2>'" + dir_.Path("stderr.txt") + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    for (const std::string& name : results) EXPECT_EQ(ReadAll(dir_.Path(name)), "earlier " + name);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(dir_.Path("stderr.txt")), message + "\n");
+    for (const std::string& name : results)
+      EXPECT_EQ(ReadAll(dir_.Path(name)).rfind("earlier", 0), std::string::npos) << name;
   }
 }
 

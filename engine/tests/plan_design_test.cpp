@@ -78,9 +78,7 @@ TEST_F(PlanDesignTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
 }
 
 TEST_F(PlanDesignTest, ReportIsInternallyConsistent) {
-  // As many decimals as the planned sides of over 1 km leave room for in their
-  // 9 columns (more would fail the job).
-  state_.Options.nDecimal = "0.0000";
+  state_.Options.nDecimal = "0.00000";
   const JobResult r =
       DesignHorizontalNetwork(state_, lib_, host_, dir_.CopyFixture("design"), clock_);
   ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
@@ -89,7 +87,7 @@ TEST_F(PlanDesignTest, ReportIsInternallyConsistent) {
   ASSERT_EQ(coordinates.size(), static_cast<size_t>(state_.NumNewPoints));
   for (const auto& c : coordinates) {
     ASSERT_EQ(c.size(), 7u);
-    EXPECT_NEAR(std::stod(c[6]), std::hypot(std::stod(c[4]), std::stod(c[5])), 1e-4) << c[1];
+    EXPECT_NEAR(std::stod(c[6]), std::hypot(std::stod(c[4]), std::stod(c[5])), 1e-5) << c[1];
   }
   const std::vector<RelativeRow> rows = RelativeRows(report);
   ExpectPairsAgree(rows);

@@ -181,7 +181,7 @@ JobOutcome frmTCTDCungHe::Transform() {
   // This job measures no time and counts no iterations.
   shell_.SetPanelText(2, {});
   shell_.SetPanelText(5, {});
-  ShowAndSaveTransformReport(shell_, r.Report, *result);
+  ShowAndSaveTransformReport(shell_, r.Report, *result, r.Notice);
   return JobOutcome::Done;
 }
 

@@ -118,7 +118,7 @@ JobOutcome frmTCTDPhang::Transform() {
 
   shell_.SetElapsedPanel(r.Seconds, false);
   shell_.SetIterationPanel(std::to_string(r.Iterations));
-  ShowAndSaveTransformReport(shell_, r.Report, *result);
+  ShowAndSaveTransformReport(shell_, r.Report, *result, r.Notice);
   return JobOutcome::Done;
 }
 

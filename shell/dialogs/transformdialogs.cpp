@@ -72,13 +72,14 @@ std::optional<std::string> TransformResultPath(ShellServices& shell) {
 }
 
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
-                                const std::string& resultPath) {
+                                const std::string& resultPath, const std::string& notice) {
   shell.SetViewText(report);
   shell.InHoaCacBang();
   // A report that could not be written has said so; panel 1 still names the
   // .TC, so that File > Save writes there and never over the data file.
   shell.SaveQuorvilFile(resultPath);
   shell.SetCurrentFilePanel(resultPath);
+  if (!notice.empty()) shell.ShowMessage(notice);
 }
 
 void InstallTransformDialogs(frmRA2005& w) {
@@ -93,7 +94,8 @@ void InstallTransformDialogs(frmRA2005& w) {
                   });
   w.SetSpatialTransform(
       [&shell] { return CheckSpatialTransformFile(shell.CurrentDataFile(), shell); },
-      [&shell](int32_t& iterations, std::string& report) -> std::optional<double> {
+      [&shell](int32_t& iterations, std::string& report,
+               std::string& notice) -> std::optional<double> {
         // A data file whose report would replace it is refused before anything runs.
         if (!TransformResultPath(shell)) return std::nullopt;
         CopySettingsToEngine(shell.Settings(), shell.Engine().Options);
@@ -102,6 +104,7 @@ void InstallTransformDialogs(frmRA2005& w) {
         if (!r.Ok) return std::nullopt;
         iterations = r.Iterations;
         report = std::move(r.Report);
+        notice = std::move(r.Notice);
         return r.Seconds;
       });
 }

@@ -45,9 +45,10 @@ class TwipsPlacement {
 std::optional<std::string> TransformResultPath(ShellServices& shell);
 
 // The report (TCVN3) becomes the main window's text with its headings
-// formatted, is saved as `resultPath` and named in panel 1.
+// formatted, is saved as `resultPath` and named in panel 1; then the notice of
+// values that did not fit their cells, when there is one, is shown.
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
-                                const std::string& resultPath);
+                                const std::string& resultPath, const std::string& notice);
 
 // Wires "Tính chuyển tọa độ": the zone and plane dialogs (modeless, owned by
 // the main window; a second click brings the open one forward) and the spatial

@@ -391,6 +391,27 @@ TEST_F(TransformDialogs, PlaneRunsShowSecondsWithoutBlankAndTheIterations) {
   }
 }
 
+// At five decimals the geocentric coordinates keep four in their cells: the
+// report is saved as the job wrote it, and then the notice comes, once.
+TEST_F(TransformDialogs, SpatialReportWithShortenedCellsIsSavedThenNoticed) {
+  const std::string data = Write("khong gian.txt", kSpatialPoints);
+  w_.CurrentDataFile() = data;
+  w_.Settings().nDecimal = "0.00000";
+  SetBefore();
+  w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+  EngineState fresh;
+  fresh.Options.nDecimal = "0.00000";
+  Library lib;
+  NullHost host;
+  const TransformJobResult expected = TransformSpatial7Param(data, fresh, lib, host);
+  ASSERT_TRUE(expected.Ok);
+  ASSERT_FALSE(expected.Notice.empty());
+  ExpectReport(Path("KHONG GIAN.TC"), expected.Report);
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromStdString(Tcvn3ToUtf8(expected.Notice))))
+      << rec_.messages[0].toStdString();
+}
+
 TEST_F(TransformDialogs, SpatialMenuRunsOnTheCurrentDataFile) {
   ASSERT_TRUE(w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->isEnabled());
   const std::string data = Write("khong gian.txt", kSpatialPoints);

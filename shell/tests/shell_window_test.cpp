@@ -217,13 +217,18 @@ TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
   w_.CurrentDataFile() = Path(QStringLiteral("khong gian.txt")).toStdString();
   int checks = 0;
   w_.SetSpatialTransform([&] { return checks++ == 0 ? 0 : 1; },
-                         [](int32_t& iterations, std::string& report) -> std::optional<double> {
+                         [](int32_t& iterations, std::string& report,
+                            std::string& notice) -> std::optional<double> {
                            iterations = 3;
                            report = qv::T("\t\r\nkết quả\r\n");
+                           notice = qv::T("2 giá trị được ghi với ít chữ số thập phân hơn");
                            return 1.234;
                          });
   w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
   EXPECT_EQ(Read(QStringLiteral("KHONG GIAN.TC")), qv::T("\t\r\nkết quả\r\n"));
+  // The notice of shortened values comes once, after the report is saved.
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_EQ(rec_.messages[0], kTitle + QString::fromUtf8("|2 giá trị được ghi với ít chữ số thập phân hơn"));
   EXPECT_EQ(w_.ShownFile(), Path(QStringLiteral("KHONG GIAN.TC")).toStdString());
   EXPECT_EQ(w_.Panels[1]->text(), QStringLiteral("1.23\""));
   EXPECT_EQ(w_.Panels[4]->text(), QStringLiteral("3"));

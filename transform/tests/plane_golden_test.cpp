@@ -52,11 +52,13 @@ std::string Zone(int mode, const char* system, const char* file, ZoneSettings zo
   const ZoneTransformResult r =
       ComputeZoneTransform(mode, system, kFixtures + "/" + file, zones, state);
   EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  EXPECT_EQ(r.Notice, "");  // every value fits: nothing more to say
   return r.Report;
 }
 
 std::string Job(const TransformJobResult& r) {
   EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  EXPECT_EQ(r.Notice, "");  // every value fits: nothing more to say
   return r.Report;
 }
 

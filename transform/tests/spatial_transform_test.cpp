@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "numtext.h"
 #include "report_lines.h"
 #include "tcvn3.h"
+#include "textfile.h"
 #include "textroutines.h"
 
 namespace qv {
@@ -141,6 +145,73 @@ TEST_F(SpatialTransformTest, UndeterminedParametersEndTheJobWithAMessage) {
   EXPECT_TRUE(r.Report.empty());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, UndeterminedParametersMessage());
+}
+
+// Where the "|" of each line of a report (TCVN3, CR LF) stand.
+std::vector<std::vector<size_t>> BarPositions(const std::string& report) {
+  std::vector<std::vector<size_t>> bars(1);
+  size_t column = 0;
+  for (char c : report) {
+    if (c == '\n') {
+      bars.emplace_back();
+      column = 0;
+      continue;
+    }
+    if (c == '|') bars.back().push_back(column);
+    ++column;
+  }
+  return bars;
+}
+
+// At "0.00000" a geocentric X of -1 578 294.818 m needs 14 characters where its
+// cell has 13: it keeps the four decimals that fit, as does every coordinate of
+// the report (Y and Z in 12), each column in its place. The report is complete and the notice
+// that comes with it names the first value shortened; qjob saves the report,
+// prints the notice and ends with status 0.
+TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatFit) {
+  const std::string source = std::string(QUORVIL_TRANSFORM_FIXTURES) + "/spatial_points.txt";
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLines(source, lines));
+  const std::string P1 = "1 P1 -1615432.100 5728765.432 2301234.567";
+  ASSERT_EQ(lines[7], P1);
+  lines[7] = "1 P1 -1578294.818 5728765.432 2301234.567";
+
+  state.Options.nDecimal = "0.000";
+  const TransformJobResult fitting = TransformSpatial7ParamLines(lines, state, lib, host);
+  ASSERT_TRUE(fitting.Ok);
+  EXPECT_TRUE(fitting.Notice.empty());
+  state.Options.nDecimal = "0.00000";
+  const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, host);
+  ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  EXPECT_TRUE(host.messages.empty());  // the caller shows the notice once it has saved
+
+  bool found = false;
+  for (const std::string& line : ReportLines(r.Report))
+    found |= line.find("| 1 |P1      |-1578294.8180|5728765.4320|2301234.5670|-1578570.5849|") !=
+             std::string::npos;
+  EXPECT_TRUE(found) << Tcvn3ToUtf8(r.Report);
+  EXPECT_EQ(BarPositions(r.Report), BarPositions(fitting.Report));
+  // Every coordinate: five common points, the centroid and two further points,
+  // six each.
+  EXPECT_EQ(Tcvn3ToUtf8(r.Notice),
+            "48 giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: tọa độ X "
+            "trong hệ cũ của điểm HN01, bảng 1 = -1621904.81800, ghi -1621904.8180.");
+
+  const std::string folder = ::testing::TempDir();
+  const std::string data = folder + "/spatial_wide.txt";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  ASSERT_TRUE(WriteFileAtomic(data, text));
+  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + data +
+                              "' nDecimal=0.00000 >/dev/null 2>'" + folder + "/spatial_wide.err'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string saved, printed;
+  ASSERT_TRUE(ReadFileBytes(folder + "/SPATIAL_WIDE.TC", saved));
+  EXPECT_EQ(BarPositions(saved), BarPositions(fitting.Report));
+  ASSERT_TRUE(ReadFileBytes(folder + "/spatial_wide.err", printed));
+  EXPECT_EQ(printed, Tcvn3ToUtf8(r.Notice) + "\n");
 }
 
 TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {

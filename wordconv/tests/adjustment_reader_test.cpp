@@ -112,5 +112,44 @@ TEST(AdjustmentReader, ConstrainedNetworkHasNoDeviationTableAndItsZoneLines) {
             (std::set<Span>{{1, 1, 2, 1}, {1, 2, 1, 3}, {1, 4, 2, 4}, {1, 5, 2, 5}, {1, 6, 2, 6}}));
 }
 
+// A report whose cells were written with fewer decimals than the format asks
+// ("0.00000": the sides of over 1 km keep four in their 9 columns) keeps its
+// columns, so the document holds every value of every table row as printed.
+TEST(AdjustmentReader, ShortenedCellsAreReadBackEveryOne) {
+  ScratchDir dir;
+  const std::string report =
+      RunJob(dir, "adjust-plan", EngineFixture("plan/constrained.txt"), "net.txt",
+             "NetworkType=2 AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1 "
+             "nDecimal=0.00000 time=08:30:15",
+             "NET.BS", {{EngineFixture("plan/constrained.xy"), "NET.XY"}});
+  ASSERT_FALSE(report.empty());
+  const std::string text = Tcvn3ToUtf8(ReadAll(report));
+  ASSERT_NE(text.find("|DC1     |DC3     |1056.8900|"), std::string::npos);
+  const Document doc = ConvertAndDump(dir, report);
+  QV_SKIP_WITHOUT_PYTHON_DOCX(doc);
+
+  std::multiset<std::string> inDocument;
+  for (const DocTable& table : doc.tables)
+    for (const auto& [at, cell] : table.cells) inDocument.insert(Trimmed(cell.text));
+  // Every number between two bars of a table row.
+  std::multiset<std::string> printed;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t first = line.find('|'), last = line.rfind('|');
+    if (first == std::string::npos || first == last) continue;
+    std::istringstream cells(line.substr(first + 1, last - first - 1));
+    for (std::string cell; std::getline(cells, cell, '|');) {
+      cell = Trimmed(cell);
+      if (!cell.empty() && cell.find_first_not_of("-.0123456789") == std::string::npos &&
+          cell.find_first_of("0123456789") != std::string::npos)
+        printed.insert(cell);
+    }
+  }
+  ASSERT_GT(printed.size(), 150u);
+  ASSERT_GT(printed.count("1056.8900"), 0u);
+  for (const std::string& value : printed)
+    EXPECT_GE(inDocument.count(value), printed.count(value)) << value;
+}
+
 }  // namespace
 }  // namespace qv::readertest
