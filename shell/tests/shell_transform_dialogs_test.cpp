@@ -391,25 +391,54 @@ TEST_F(TransformDialogs, PlaneRunsShowSecondsWithoutBlankAndTheIterations) {
   }
 }
 
-// At five decimals the geocentric coordinates keep four in their cells: the
-// report is saved as the job wrote it, and then the notice comes, once.
-TEST_F(TransformDialogs, SpatialReportWithShortenedCellsIsSavedThenNoticed) {
-  const std::string data = Write("khong gian.txt", kSpatialPoints);
-  w_.CurrentDataFile() = data;
+// At five decimals a coordinate of seven whole digits in a cell of 12 (the
+// plane report's eastings of a system with a large false easting) or 13 (the
+// geocentric coordinates) keeps four decimals: the report is saved as the job
+// wrote it, and then the notice comes, once.
+TEST_F(TransformDialogs, ReportsWithShortenedCellsAreSavedThenNoticed) {
+  // The new system's eastings moved by 1 000 000 m.
+  QString wide = QString::fromLatin1(kPlanePoints);
+  wide.replace(QRegularExpression(QStringLiteral("  (\\d+\\.\\d+) 60")), QStringLiteral("  \\1 160"));
+  const std::string planePoints = wide.toStdString();
+  ASSERT_NE(planePoints, kPlanePoints);
   w_.Settings().nDecimal = "0.00000";
-  SetBefore();
-  w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
-  EngineState fresh;
-  fresh.Options.nDecimal = "0.00000";
-  Library lib;
-  NullHost host;
-  const TransformJobResult expected = TransformSpatial7Param(data, fresh, lib, host);
-  ASSERT_TRUE(expected.Ok);
-  ASSERT_FALSE(expected.Notice.empty());
-  ExpectReport(Path("KHONG GIAN.TC"), expected.Report);
-  ASSERT_EQ(rec_.messages.size(), 1);
-  EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromStdString(Tcvn3ToUtf8(expected.Notice))))
-      << rec_.messages[0].toStdString();
+  struct Case {
+    const char* name;
+    const std::string content;
+    const char* result;
+  } const cases[] = {
+      {"pts.txt", planePoints, "PTS.TC"},
+      {"khong gian.txt", kSpatialPoints, "KHONG GIAN.TC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = Write(c.name, c.content.c_str());
+    w_.CurrentDataFile() = data;
+    SetBefore();
+    rec_.messages.clear();
+    EngineState fresh;
+    fresh.Options.nDecimal = "0.00000";
+    Library lib;
+    NullHost host;
+    TransformJobResult expected;
+    if (c.result == std::string("PTS.TC")) {
+      auto* d = Open<frmTCTDPhang>(w_.mnuTinhChuyenToaDoHeToaDoPhang);
+      ASSERT_TRUE(d);
+      d->optPPNan[0]->click();
+      d->chkTL->setChecked(false);
+      EXPECT_EQ(d->Transform(), JobOutcome::Done);
+      expected = TransformPlaneHelmert(0, data, fresh, lib, host);
+    } else {
+      w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+      expected = TransformSpatial7Param(data, fresh, lib, host);
+    }
+    ASSERT_TRUE(expected.Ok);
+    ASSERT_FALSE(expected.Notice.empty());
+    ExpectReport(Path(c.result), expected.Report);
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromStdString(Tcvn3ToUtf8(expected.Notice))))
+        << rec_.messages[0].toStdString();
+  }
 }
 
 TEST_F(TransformDialogs, SpatialMenuRunsOnTheCurrentDataFile) {
