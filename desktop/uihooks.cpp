@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -27,6 +28,7 @@
 #include <cstddef>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "uiparts.h"
@@ -208,6 +210,83 @@ QString FileDialogFilter(const QString& pairs) {
   return filters.join(QStringLiteral(";;"));
 }
 
+QString NameWithSuffix(const QString& path, const QString& suffix) {
+  if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + (path.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + suffix;
+}
+
+namespace {
+
+// Qt's save dialog adds a default suffix only to a name without any "." and asks
+// about replacing in words of its own; this one settles the name first and asks
+// the program's own question about the file that will really be written.
+class SaveFileDialog : public QFileDialog {
+ public:
+  SaveFileDialog(QWidget* parent, const QString& dir, const QString& filter, QString suffix)
+      : QFileDialog(parent, QString(), dir, filter), suffix_(std::move(suffix)) {
+    setAcceptMode(QFileDialog::AcceptSave);
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+  }
+
+  QString Chosen() const {
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : NameWithSuffix(files.first(), suffix_);
+  }
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    // A folder typed as the name is opened by the dialog itself.
+    if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+      const QFileInfo target(Chosen());
+      if (target.exists() &&
+          !AskYesNo(this, windowTitle(),
+                    QString::fromUtf8("Tệp ") + target.filePath() +
+                        QString::fromUtf8(" đã có.\nGhi đè lên tệp này?")))
+        return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QString suffix_;
+};
+
+}  // namespace
+
+QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                        const QString& suffix) {
+  SaveFileDialog dialog(parent, dir, filter, suffix);
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.Chosen();
+}
+
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+  const auto box = NewMessageBox(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Question);
+  box->button(QMessageBox::Yes)->setText(QString::fromUtf8("&Có"));
+  box->button(QMessageBox::No)->setText(QString::fromUtf8("&Không"));
+  box->setDefaultButton(QMessageBox::No);
+  box->setEscapeButton(QMessageBox::No);
+  return box->exec() == QMessageBox::Yes;
+}
+
+SaveAnswer AskSaveChanges(QWidget* parent, const QString& caption, const QString& text) {
+  const auto box =
+      NewMessageBox(parent, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QMessageBox::Question);
+  box->button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
+  box->button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
+  box->button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
+  box->setDefaultButton(QMessageBox::Save);
+  box->setEscapeButton(QMessageBox::Cancel);
+  const int answer = box->exec();
+  if (answer == QMessageBox::Save) return SaveAnswer::Save;
+  if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
+  return SaveAnswer::Cancel;
+}
+
 UiHooks DesktopUiHooks() {
   UiHooks h;
   // Qt's own file dialog matches the patterns without regard to case, as the
@@ -216,10 +295,7 @@ UiHooks DesktopUiHooks() {
     return QFileDialog::getOpenFileName(parent, QString(), dir, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
   };
-  h.saveFileName = [](QWidget* parent, const QString& dir, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), dir, filter, nullptr,
-                                        QFileDialog::DontUseNativeDialog);
-  };
+  h.saveFileName = AskSaveFileName;
   h.printDialog = [](QWidget* parent, QPrinter& printer, bool hasSelection) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -231,27 +307,8 @@ UiHooks DesktopUiHooks() {
   h.message = [](QWidget* parent, const QString& caption, const QString& text) {
     NewMessageBox(parent, caption, text)->exec();
   };
-  h.question = [](QWidget* parent, const QString& caption, const QString& text) {
-    const auto box = NewMessageBox(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                   QMessageBox::Question);
-    box->setDefaultButton(QMessageBox::No);
-    return box->exec() == QMessageBox::Yes;
-  };
-  h.saveQuestion = [](QWidget* parent, const QString& caption, const QString& text) {
-    const auto box =
-        NewMessageBox(parent, caption, text,
-                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                      QMessageBox::Question);
-    box->button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
-    box->button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
-    box->button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
-    box->setDefaultButton(QMessageBox::Save);
-    box->setEscapeButton(QMessageBox::Cancel);
-    const int answer = box->exec();
-    if (answer == QMessageBox::Save) return SaveAnswer::Save;
-    if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
-    return SaveAnswer::Cancel;
-  };
+  h.question = AskYesNo;
+  h.saveQuestion = AskSaveChanges;
   h.inputText = [](QWidget* parent, const QString& title, const QString& prompt,
                    const QString& answer) -> std::optional<QString> {
     const auto box = NewInputBox(parent, title, prompt, answer);

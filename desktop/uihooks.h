@@ -30,7 +30,12 @@ enum class SaveAnswer { Save, Discard, Cancel };
 struct UiHooks {
   // An empty result means the user cancelled.
   std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> openFileName;
-  std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> saveFileName;
+  // The name of a file to write, as AskSaveFileName gives it: with `suffix` (no dot;
+  // empty: none) added to a name typed without an extension, that name's replacing
+  // asked about already.
+  std::function<QString(QWidget* parent, const QString& dir, const QString& filter,
+                        const QString& suffix)>
+      saveFileName;
   // Shows the print dialog for `printer`; true when the user chose to print.
   std::function<bool(QWidget* parent, QPrinter& printer, bool hasSelection)> printDialog;
   // An information box with an OK button.
@@ -60,6 +65,21 @@ struct UiHooks {
 
 // The desktop's own dialogs and services.
 UiHooks DesktopUiHooks();
+
+// The save dialog. `suffix` (without its dot), when not empty, is added to a name
+// typed without an extension ("plan" and "plan." both give "plan.dxf"), so that the
+// question about replacing an existing file is asked about the name that will be
+// written; "Không" leaves the dialog open for another name. An empty result means
+// the user cancelled.
+QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                        const QString& suffix);
+// `path` with ".suffix" added when its file name has no extension (no name stays none).
+QString NameWithSuffix(const QString& path, const QString& suffix);
+
+// The program's question with the buttons "Có" and "Không" (the default); true for Có.
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+// The question about unsaved changes: "Ghi" (the default), "Không ghi", "Hủy" (Esc).
+SaveAnswer AskSaveChanges(QWidget* parent, const QString& caption, const QString& text);
 
 // Every message box and question of the program is made here, not yet shown.
 // The box is as wide as its whole caption needs and as tall as its text: a line

@@ -29,14 +29,12 @@ frmVPORT& ShellDrawingWindow::Window() {
       if (main_.Hooks().endProgram) main_.Hooks().endProgram();
     });
     // The save dialog and the question about unsaved changes are the shell's own.
-    window_->SetSaveFileHandler([this](QWidget* parent, const QString& filter) {
-      return main_.Hooks().saveFileName ? main_.Hooks().saveFileName(parent, QString(), filter) : QString();
+    window_->SetSaveFileHandler([this](QWidget* parent, const QString& filter, const QString& suffix) {
+      return main_.Hooks().saveFileName ? main_.Hooks().saveFileName(parent, QString(), filter, suffix)
+                                        : QString();
     });
     window_->SetSaveQuestionHandler([this](QWidget* parent, const QString& caption, const QString& text) {
-      const SaveAnswer answer =
-          main_.Hooks().saveQuestion ? main_.Hooks().saveQuestion(parent, caption, text) : SaveAnswer::Cancel;
-      if (answer == SaveAnswer::Save) return frmVPORT::SaveAnswer::Save;
-      return answer == SaveAnswer::Discard ? frmVPORT::SaveAnswer::Discard : frmVPORT::SaveAnswer::Cancel;
+      return main_.Hooks().saveQuestion ? main_.Hooks().saveQuestion(parent, caption, text) : SaveAnswer::Cancel;
     });
     window_->SetShowMainWindow([this] { main_.ShowMainWindow(); });
   }

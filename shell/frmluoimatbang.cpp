@@ -739,7 +739,7 @@ void frmLuoiMatBang::UpdateConditionCaret() {
 
 void frmLuoiMatBang::FileNew() {
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
-                                           FileDialogFilter(U(kDataFilter)));
+                                           FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
   // The empty network would replace the file at the first save: ask first.
   if (QFileInfo::exists(path) &&
@@ -778,7 +778,7 @@ bool frmLuoiMatBang::FileSave() { return SaveShownView(true); }
 
 void frmLuoiMatBang::FileSaveAs() {
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
-                                           FileDialogFilter(U(kDataFilter)));
+                                           FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
   SetFile(path.toStdString());
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();

@@ -461,7 +461,7 @@ void frmRA2005::FileSave() {
 
 void frmRA2005::FileSaveAs() {
   cmd1Start_ = PathText(settings_.pathOPEN);
-  const QString path = hooks_.saveFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
+  const QString path = hooks_.saveFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
   if (!SaveQuorvilFile(PathBytes(path))) return;
   CurrentDataFile_ = PathBytes(path);

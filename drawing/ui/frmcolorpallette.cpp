@@ -12,6 +12,7 @@
 #include "colour_table.h"
 #include "dialog_text.h"
 #include "drawing.h"
+#include "uihooks.h"
 
 namespace qv::draw {
 
@@ -228,14 +229,11 @@ void FrmColorPallette::SaveAs() {
 }
 
 QString FrmColorPallette::DefaultChooseFile(bool save) {
+  const QString filter = QStringLiteral("Color table (*.tbl)");
+  if (save) return AskSaveFileName(this, QString(), filter, QStringLiteral("tbl"));
   QFileDialog dialog(this);
-  dialog.setNameFilter(QStringLiteral("Color table (*.tbl)"));
-  if (save) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("tbl"));
-  } else {
-    dialog.setFileMode(QFileDialog::ExistingFile);
-  }
+  dialog.setNameFilter(filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }

@@ -3,14 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPrinter>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
@@ -282,21 +279,10 @@ frmVPORT::frmVPORT(QWidget* mainWindow) : QMainWindow(nullptr), mainWindow_(main
   message_ = [](QWidget* parent, const QString& caption, const QString& text) {
     NewMessageBox(parent, caption, text)->exec();
   };
-  saveFile_ = [](QWidget* parent, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+  saveFile_ = [](QWidget* parent, const QString& filter, const QString& suffix) {
+    return AskSaveFileName(parent, QString(), filter, suffix);
   };
-  saveQuestion_ = [](QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text,
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.button(QMessageBox::Save)->setText(QString::fromUtf8("&Ghi"));
-    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("&Không ghi"));
-    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("&Hủy"));
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Save) return SaveAnswer::Save;
-    return answer == QMessageBox::Discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
-  };
+  saveQuestion_ = AskSaveChanges;
   showMainWindow_ = [this] {
     if (mainWindow_) mainWindow_->show();
   };
@@ -593,13 +579,8 @@ void frmVPORT::SaveDxf() {
 }
 
 QString frmVPORT::AskDxfName() {
-  QString path = saveFile_ ? saveFile_(this, QStringLiteral("*.dxf (*.dxf)")) : QString();
-  if (path.isEmpty()) return path;
-  if (QFileInfo(path).suffix().isEmpty()) {
-    if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
-    path += QStringLiteral("dxf");
-  }
-  return path;
+  return saveFile_ ? saveFile_(this, QStringLiteral("*.dxf (*.dxf)"), QStringLiteral("dxf"))
+                   : QString();
 }
 
 bool frmVPORT::WriteDrawing(const QString& path) {

@@ -19,6 +19,7 @@
 
 #include "commands.h"
 #include "drawing.h"
+#include "uihooks.h"
 
 class QAction;
 class QLabel;
@@ -68,9 +69,12 @@ class frmVPORT : public QMainWindow {
   // Desktop services the window uses; the defaults are the desktop's own boxes.
   // Tests and the shell put their own in.
   using MessageHandler = std::function<void(QWidget* parent, const QString& caption, const QString& text)>;
-  using SaveFileHandler = std::function<QString(QWidget* parent, const QString& filter)>;
+  // The save dialog (see AskSaveFileName): the name to write, `suffix` added to a
+  // name typed without an extension before the replacing of a file is asked about.
+  using SaveFileHandler =
+      std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)>;
   // The question about unsaved changes at closing: Ghi, Không ghi or Hủy.
-  enum class SaveAnswer { Save, Discard, Cancel };
+  using SaveAnswer = qv::SaveAnswer;
   using SaveQuestionHandler =
       std::function<SaveAnswer(QWidget* parent, const QString& caption, const QString& text)>;
   void SetMessageHandler(MessageHandler handler);
@@ -103,7 +107,7 @@ class frmVPORT : public QMainWindow {
   void OpenDialog(std::string_view form);
   void SaveDxf();
   // The save dialog's answer, ".dxf" added to a name without an extension; empty
-  // when the user gave no name.
+  // when the user gave no name. An existing file of that name has been asked about.
   QString AskDxfName();
   // Writes the drawing to `path`; it then counts as saved there.
   bool WriteDrawing(const QString& path);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "apptitle.h"
@@ -31,6 +32,7 @@ struct ShownBox {
   bool tallEnough = false; // the label's height holds every line
   bool inside = false;     // the label inside the box, the box inside the screen
   bool captionFits = false;
+  QStringList buttons;  // the buttons' texts, left to right
 };
 
 ShownBox Inspect(QMessageBox& box) {
@@ -50,6 +52,10 @@ ShownBox Inspect(QMessageBox& box) {
   s.inside = box.rect().contains(label->geometry()) && box.width() <= screen.width() &&
              box.height() <= screen.height();
   s.captionFits = box.width() >= CaptionWidth(&box);
+  QList<QAbstractButton*> buttons = box.buttons();
+  std::sort(buttons.begin(), buttons.end(),
+            [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
+  for (const QAbstractButton* b : buttons) s.buttons << b->text();
   return s;
 }
 
@@ -146,6 +152,8 @@ TEST_F(MessageBoxes, QuestionsAndMessagesOfTheWindows) {
       [&] { answer = hooks.saveQuestion(&owner_, caption, exitQuestion); }, QMessageBox::Cancel);
   ASSERT_TRUE(s.found);
   EXPECT_EQ(answer, SaveAnswer::Cancel);
+  EXPECT_EQ(s.buttons.size(), 3);
+  for (const char* b : {"&Ghi", "&Không ghi", "&Hủy"}) EXPECT_TRUE(s.buttons.contains(U(b))) << b;
   EXPECT_TRUE(s.linesFit && s.tallEnough && s.inside && s.captionFits);
   EXPECT_EQ(Letters(s.lines.join(QLatin1Char('\n'))), Letters(exitQuestion));
   EXPECT_EQ(s.lines.back(), U("Ghi lại trước khi thoát chương trình?"));
@@ -154,6 +162,11 @@ TEST_F(MessageBoxes, QuestionsAndMessagesOfTheWindows) {
   s = WhileShown([&] { yes = hooks.question(&owner_, caption, exitQuestion); }, QMessageBox::Yes);
   ASSERT_TRUE(s.found);
   EXPECT_TRUE(yes);
+  // The program's own words, as on its other questions.
+  EXPECT_EQ(s.buttons.size(), 2);
+  for (const char* b : {"&Có", "&Không"}) EXPECT_TRUE(s.buttons.contains(U(b))) << b;
+  s = WhileShown([&] { yes = hooks.question(&owner_, caption, exitQuestion); }, QMessageBox::No);
+  EXPECT_FALSE(yes);
   EXPECT_TRUE(s.linesFit && s.tallEnough && s.inside && s.captionFits);
 
   s = WhileShown([&] { hooks.message(&owner_, caption, exitQuestion); }, QMessageBox::Ok);

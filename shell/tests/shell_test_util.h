@@ -50,7 +50,11 @@ inline UiHooks RecordingHooks(Recorder& r, const QString& programFolder) {
     return a;
   };
   h.openFileName = answer;
-  h.saveFileName = answer;
+  // A name given without an extension gets the suffix, as the real dialog adds it.
+  h.saveFileName = [answer](QWidget* parent, const QString& dir, const QString& filter,
+                            const QString& suffix) {
+    return NameWithSuffix(answer(parent, dir, filter), suffix);
+  };
   h.printDialog = [&r](QWidget*, QPrinter& printer, bool selection) {
     ++r.printDialogs;
     r.lastPrintHadSelection = selection;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,7 +286,7 @@ TEST_F(DrawingWindow, FileMenuExportsDxfAndExitShowsTheMainWindow) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("ve.dxf"));
   QString answer;
-  w->SetSaveFileHandler([&answer](QWidget*, const QString&) { return answer; });
+  w->SetSaveFileHandler([&answer](QWidget*, const QString&, const QString&) { return answer; });
   Action("mnuFileSaveDXF")->trigger();
   EXPECT_FALSE(QFile::exists(path));
   answer = path;
@@ -319,9 +323,10 @@ TEST_F(DrawingWindow, ClosingAsksAboutUnsavedChangesAndEachAnswerDoesItsPart) {
     if (!answers.empty()) answers.erase(answers.begin());
     return a;
   });
-  w->SetSaveFileHandler([&](QWidget*, const QString&) {
+  // Names as the save dialog gives them: the extension added to one typed without.
+  w->SetSaveFileHandler([&](QWidget*, const QString&, const QString& suffix) {
     names.push_back(name);
-    return name;
+    return NameWithSuffix(name, suffix);
   });
   const auto drawLine = [this] {
     Action("Line")->trigger();
@@ -509,20 +514,77 @@ TEST_F(DrawingWindow, UnMaximisedTheWindowIsSmallerThanTheScreen) {
   EXPECT_GE(fresh.height(), area.height() / 2);
 }
 
-// A name typed without an extension gets ".dxf"; a name with one keeps it.
-TEST_F(DrawingWindow, ExportedNameWithoutExtensionGetsDxf) {
+// The window's own save dialog, driven as a user would: a name typed without an
+// extension gets ".dxf" before the dialog closes, so that replacing an existing file
+// is asked about by the name that is written (not only when the whole name is
+// typed); "Không" leaves the dialog open, and cancelling it then writes nothing.
+TEST_F(DrawingWindow, SaveDialogSettlesTheExtensionBeforeAskingAboutReplacing) {
   QTemporaryDir dir;
+  const QByteArray old = "kept\r\n";
   const struct {
     const char* typed;
     const char* written;
-  } cases[] = {{"ve", "ve.dxf"}, {"ba.", "ba.dxf"}, {"ban.ve", "ban.ve"}, {"hai.DXF", "hai.DXF"}};
+    bool exists;
+    bool replace;  // the answer to the question, when one comes
+  } cases[] = {{"ve", "ve.dxf", false, false},     {"ba.", "ba.dxf", false, false},
+               {"ban.ve", "ban.ve", false, false}, {"hai.DXF", "hai.DXF", false, false},
+               {"plan", "plan.dxf", true, false},  {"plan", "plan.dxf", true, true},
+               {"plan.dxf", "plan.dxf", true, false}};
   for (const auto& c : cases) {
-    const QString typed = dir.filePath(QString::fromLatin1(c.typed));
-    w->SetSaveFileHandler([typed](QWidget*, const QString&) { return typed; });
+    SCOPED_TRACE(c.typed);
+    const QString written = dir.filePath(QString::fromLatin1(c.written));
+    if (c.exists) {
+      QFile f(written);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    // Types the name into the dialog and presses Save; answers the question; cancels
+    // the dialog if it is still open after that.
+    QStringList questions;
+    bool typed = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        questions << box->text() + QLatin1Char('|') + box->button(QMessageBox::Yes)->text() +
+                         QLatin1Char('|') + box->button(QMessageBox::No)->text();
+        QTimer::singleShot(0, box->button(c.replace ? QMessageBox::Yes : QMessageBox::No),
+                           &QAbstractButton::click);
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (typed) {
+          QTimer::singleShot(0, dialog, &QDialog::reject);
+          return;
+        }
+        typed = true;
+        dialog->setDirectory(dir.path());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(c.typed));
+        // Pressed from the event loop: the question it may open is answered by this
+        // timer, which does not fire while its own handler runs.
+        QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        QTimer::singleShot(0, save, &QPushButton::click);
+      }
+    });
+    driver.start(20);
     Action("mnuFileSaveDXF")->trigger();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.written)))) << c.typed;
+    driver.stop();
+
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    if (!c.exists) {
+      EXPECT_TRUE(questions.isEmpty());
+      EXPECT_TRUE(bytes.endsWith("EOF\r\n"));
+      continue;
+    }
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QString::fromUtf8("Tệp ") + written +
+                                QString::fromUtf8(" đã có.\nGhi đè lên tệp này?|&Có|&Không"));
+    if (c.replace)
+      EXPECT_TRUE(bytes.endsWith("EOF\r\n"));
+    else
+      EXPECT_EQ(bytes, old);
   }
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), std::size(cases));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }
 
 // The snap dialog opens in the drawing's corner, clear of the menus it would otherwise
