@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -741,6 +742,7 @@ void frmLuoiMatBang::FileNew() {
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
+  if (!MayDropEdits("tạo tệp mới")) return;
   // The empty network would replace the file at the first save: ask first.
   if (QFileInfo::exists(path) &&
       !(hooks_.question &&
@@ -761,10 +763,11 @@ void frmLuoiMatBang::FileOpen() {
   const QString path = hooks_.openFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
+  if (!MayDropEdits("mở tệp khác")) return;
   SetFile(path.toStdString());
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
   shell_.SaveCurSetting();
-  // The text of the previous file is dropped unsaved.
+  // The edits of the previous file were saved or let go.
   rtbView->hide();
   textShown_ = false;
   gridShown_ = false;
@@ -814,14 +817,14 @@ bool frmLuoiMatBang::HasUnsavedChanges() {
   return !(record_ == empty);
 }
 
-bool frmLuoiMatBang::ProgramMayEnd() {
+bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
   if (!HasUnsavedChanges()) return true;
   const QString file = EditorDataFile_.empty() ? QString() : U(" ") + PathText(EditorDataFile_);
   const SaveAnswer answer =
       hooks_.saveQuestion
           ? hooks_.saveQuestion(this, AppTitleText(),
                                 U("Lưới mặt bằng có thay đổi chưa ghi vào tệp") + file +
-                                    U(".\nGhi lại trước khi thoát chương trình?"))
+                                    U(".\nGhi lại trước khi ") + U(beforeUtf8) + U("?"))
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;
   if (answer == SaveAnswer::Cancel) return false;
@@ -831,6 +834,8 @@ bool frmLuoiMatBang::ProgramMayEnd() {
   }
   return SaveShownView(true);
 }
+
+bool frmLuoiMatBang::ProgramMayEnd() { return MayDropEdits("thoát chương trình"); }
 
 bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
   if (watched == owner_) {
@@ -842,6 +847,11 @@ bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       ownerClosing_ = true;
+      // The main window may still keep the program open (its own text asked about
+      // after this); the editor then closes with its own saving again.
+      QTimer::singleShot(0, this, [this] {
+        if (owner_ && owner_->isVisible()) ownerClosing_ = false;
+      });
     }
   } else if (txtDKKT && (watched == txtDKKT || watched == txtDKKT->viewport())) {
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)

@@ -132,6 +132,10 @@ class frmLuoiMatBang : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // Whether the shown view holds changes that the file does not.
   bool HasUnsavedChanges();
+  // Before the network shown is replaced or the program ends: when it has
+  // changes the file lacks, the question Ghi / Không ghi / Hủy ending "Ghi lại
+  // trước khi " + `before` + "?". True when the command may go on.
+  bool MayDropEdits(const char* beforeUtf8);
   // Asked when the program ends: true when the editor may close with it.
   bool ProgramMayEnd();
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "jobrunner.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -53,12 +54,24 @@ void CopySettingsToEngine(const ShellSettings& s, EngineOptions& o) {
   o.dcDonVi_hh = s.dcDonVi_hh;
 }
 
+bool MayStartOn(ShellServices& shell, const std::string& inputPath, bool runsJob) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() &&
+           QDir::cleanPath(QFileInfo(QString::fromStdString(a)).absoluteFilePath()) ==
+               QDir::cleanPath(QFileInfo(QString::fromStdString(b)).absoluteFilePath());
+  };
+  if (!runsJob && !same(shell.ShownFile(), inputPath)) return true;
+  return shell.MayReplaceView();
+}
+
 void ShowInputForCorrection(ShellServices& shell, const std::string& inputPath) {
   if (inputPath.empty() || !QFileInfo(QString::fromStdString(inputPath)).isFile()) return;
+  if (!shell.MayReplaceView()) return;
   if (shell.LoadViewFile(inputPath)) shell.SetCurrentFilePanel(inputPath);
 }
 
 JobOutcome RunJob(ShellServices& shell, const std::string& inputPath, const JobSteps& steps) {
+  if (!MayStartOn(shell, inputPath, static_cast<bool>(steps.job))) return JobOutcome::Kept;
   EngineState& engine = shell.Engine();
   if (steps.copyOptions) {
     steps.copyOptions(shell.Settings(), engine.Options);

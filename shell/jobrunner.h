@@ -32,13 +32,18 @@ struct JobSteps {
 };
 
 enum class JobOutcome {
+  Kept,         // the user kept the view's unsaved text: nothing ran
   CheckFailed,  // the check found errors; no job ran
   Checked,      // the check found none and there was no job to run
   JobFailed,    // the job told the user why it ended without its report
   Done,         // the job wrote its report, which the view now shows
 };
 
-// Runs the steps on `inputPath` against the main window. On success the view
+// Runs the steps on `inputPath` against the main window. A command whose job
+// would replace the view's text, or whose check must read the edits of the input
+// file the view shows, first asks about the view's unsaved changes (see
+// MayStartOn); a check alone asks only before it loads the input for correction.
+// On success the view
 // holds the report with its headings formatted, panel 1 names it, panel 2 holds
 // the seconds; after a failure the view and panels 1, 2 and 5 are as they were.
 // The progress bar is shown (at 1) only while the job runs, and hidden however
@@ -49,8 +54,16 @@ JobOutcome RunJob(ShellServices& shell, const std::string& inputPath, const JobS
 // reductions, levelling kind and units) copied from the settings.
 void CopySettingsToEngine(const ShellSettings& settings, EngineOptions& options);
 
+// Whether a command on `inputPath` may start: one that runs a job replaces the
+// view's text whatever its check finds, and a check must read the edits of the
+// input file the view shows; both ask about the view's unsaved changes first
+// (Ghi saves them, so that the command reads what the user sees). False: the
+// user kept the text, and nothing runs.
+bool MayStartOn(ShellServices& shell, const std::string& inputPath, bool runsJob);
+
 // Loads an existing input file into the main window's view for correction and
-// makes it the shown file; a missing file loads nothing.
+// makes it the shown file, after asking about the view's unsaved changes; a
+// missing file loads nothing and asks nothing.
 void ShowInputForCorrection(ShellServices& shell, const std::string& inputPath);
 
 }  // namespace qv

@@ -145,8 +145,8 @@ void frmRA2005::BuildMenus() {
   mnuFileExit = MenuItem(file, "mnuFileExit", "Th&oát");
   connect(mnuFileNew, &QAction::triggered, this, &frmRA2005::FileNew);
   connect(mnuFileOpen, &QAction::triggered, this, &frmRA2005::FileOpen);
-  connect(mnuFileSave, &QAction::triggered, this, &frmRA2005::FileSave);
-  connect(mnuFileSaveAs, &QAction::triggered, this, &frmRA2005::FileSaveAs);
+  connect(mnuFileSave, &QAction::triggered, this, [this] { FileSave(); });
+  connect(mnuFileSaveAs, &QAction::triggered, this, [this] { FileSaveAs(); });
   connect(mnuFilePrint, &QAction::triggered, this, &frmRA2005::FilePrint);
   connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
 
@@ -223,11 +223,11 @@ void frmRA2005::BuildToolbar() {
   Toolbar1->setIconSize(QSize(16, 16));
   Toolbar1->setFixedHeight(360 / kTwipsPerPixel);
   const auto button = [this](const char* key, const QIcon& icon, const char* tip,
-                             void (frmRA2005::*command)()) {
+                             auto command) {
     QAction* a = Toolbar1->addAction(icon, QString::fromLatin1(key));
     a->setObjectName(QString::fromLatin1(key));
     a->setToolTip(U(tip));
-    connect(a, &QAction::triggered, this, command);
+    connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
   };
   button("New", style()->standardIcon(QStyle::SP_FileIcon), "Tạo tệp mới", &frmRA2005::FileNew);
   button("Open", style()->standardIcon(QStyle::SP_DialogOpenButton), "Mở tệp",
@@ -370,6 +370,27 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
     Message(U("Không ghi được tệp: ") + PathText(path));
     return false;
   }
+  rtbView->MarkUnchanged();
+  return true;
+}
+
+bool frmRA2005::MayReplaceView() { return MayReplaceViewBefore("thay nội dung cửa sổ"); }
+
+bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
+  if (!rtbView->HasChanges()) return true;
+  QString text = U("Văn bản có thay đổi chưa ghi vào tệp");
+  if (!ShownFile_.isEmpty()) text += QLatin1Char(' ') + ShownFile_;
+  text += U(".\nGhi lại trước khi ") + U(beforeUtf8) + QLatin1Char('?');
+  const SaveAnswer answer =
+      hooks_.saveQuestion
+          ? hooks_.saveQuestion(this, QString::fromLatin1(AppTitle.data(),
+                                                          static_cast<qsizetype>(AppTitle.size())),
+                                text)
+          : SaveAnswer::Cancel;
+  if (answer == SaveAnswer::Cancel) return false;
+  if (answer == SaveAnswer::Save) return FileSave();
+  // The changes are let go: one command asks about them once.
+  rtbView->MarkUnchanged();
   return true;
 }
 
@@ -432,6 +453,7 @@ std::string frmRA2005::IterationPanel() const {
 // File commands
 
 void frmRA2005::FileNew() {
+  if (!MayReplaceViewBefore("tạo tệp mới")) return;
   CurrentDataFile_.clear();
   ShownFile_.clear();
   Panels[0]->setText(QString());
@@ -443,6 +465,8 @@ void frmRA2005::FileOpen() {
   cmd1Start_ = PathText(settings_.pathOPEN);
   const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
+  // Asked once the file is chosen: a cancelled dialog replaces nothing.
+  if (!MayReplaceViewBefore("mở tệp khác")) return;
   if (!LoadViewFile(PathBytes(path))) return;
   CurrentDataFile_ = PathBytes(path);
   InHoaCacBang();
@@ -451,21 +475,19 @@ void frmRA2005::FileOpen() {
   SaveCurSetting();
 }
 
-void frmRA2005::FileSave() {
-  if (ShownFile_.isEmpty()) {
-    FileSaveAs();
-    return;
-  }
-  SaveQuorvilFile(PathBytes(ShownFile_));
+bool frmRA2005::FileSave() {
+  if (ShownFile_.isEmpty()) return FileSaveAs();
+  return SaveQuorvilFile(PathBytes(ShownFile_));
 }
 
-void frmRA2005::FileSaveAs() {
+bool frmRA2005::FileSaveAs() {
   cmd1Start_ = PathText(settings_.pathOPEN);
   const QString path = hooks_.saveFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)), QString());
-  if (path.isEmpty()) return;
-  if (!SaveQuorvilFile(PathBytes(path))) return;
+  if (path.isEmpty()) return false;
+  if (!SaveQuorvilFile(PathBytes(path))) return false;
   CurrentDataFile_ = PathBytes(path);
   SetCurrentFilePanel(CurrentDataFile_);
+  return true;
 }
 
 void frmRA2005::FilePrint() {
@@ -582,6 +604,7 @@ void frmRA2005::HorizontalNetwork() {
   const QWidget* open =
       findChild<QWidget*>(QStringLiteral("frmLuoiMatBang"), Qt::FindDirectChildrenOnly);
   if (!open || !open->isVisible()) {
+    if (!MayReplaceView()) return;
     rtbView->SetTcvn3Text({});
     ClearCurrentFilePanel();
   }
@@ -600,6 +623,8 @@ void frmRA2005::Deformation(int mode) {
 
 void frmRA2005::SpatialTransform() {
   if (!spatialCheck_ || !spatialRun_) return;
+  // Its report or its data file for correction takes the view's place.
+  if (!MayReplaceView()) return;
   if (spatialCheck_() == 0) {
     int32_t iterations = 0;
     std::string report, notice;
@@ -693,6 +718,10 @@ void frmRA2005::SlideAboutBox() {
 }
 
 void frmRA2005::closeEvent(QCloseEvent* event) {
+  if (!MayReplaceViewBefore("thoát chương trình")) {
+    event->ignore();
+    return;
+  }
   SaveCurSetting();
   ShowAboutModeless();
   SlideAboutBox();

@@ -52,6 +52,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   bool ViewText(std::string& tcvn3) override;
   void InHoaCacBang() override;
   bool SaveQuorvilFile(const std::string& path) override;
+  bool MayReplaceView() override;
   void SetCurrentFilePanel(const std::string& path) override;
   void ClearCurrentFilePanel() override;
   std::string ShownFile() const override;
@@ -74,10 +75,12 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   void SendWordExportRequest(const std::string& reportPath) override;
 
   // --- Commands (menus and toolbar)
+  // New, Open and quitting ask about the view's unsaved changes first; Save and
+  // Save As are true when the text was written.
   void FileNew();
   void FileOpen();
-  void FileSave();
-  void FileSaveAs();
+  bool FileSave();
+  bool FileSaveAs();
   void FilePrint();
   void SetFontSizeIndex(int index);  // 0 "&Nhỏ" .. 3 "Lớn nhấ&t"
   int FontSizeIndex() const;         // -1 when no item is checked
@@ -155,6 +158,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   QAction* JobAction(Job job) const;
   void Message(const QString& text, const QString& caption = QString());
   bool EncodeView(std::string& tcvn3, QString* problem);
+  // MayReplaceView with the end of its question: "Ghi lại trước khi " + `before` + "?".
+  bool MayReplaceViewBefore(const char* beforeUtf8);
 
   UiHooks hooks_;
   ShellSettings settings_;

@@ -111,12 +111,26 @@ void ReportView::SetTcvn3Text(std::string_view tcvn3) {
   lfOnly_ = UsesLfOnly(tcvn3);
   setPlainText(ToDisplay(tcvn3, lfOnly_));
   document()->setUndoRedoEnabled(true);
+  MarkUnchanged();
 }
 
 void ReportView::AppendTcvn3Text(std::string_view tcvn3) {
+  const bool changed = HasChanges();
   QTextCursor c(document());
   c.movePosition(QTextCursor::End);
   c.insertText(ToDisplay(tcvn3, lfOnly_), QTextCharFormat());
+  if (!changed) MarkUnchanged();
+}
+
+bool ReportView::HasChanges() const {
+  // Every edit marks the document modified; formats may too, and typing that was
+  // taken back leaves the text as it was.
+  return document()->isModified() && document()->toRawText() != unchanged_;
+}
+
+void ReportView::MarkUnchanged() {
+  unchanged_ = document()->toRawText();
+  document()->setModified(false);
 }
 
 bool ReportView::LoadFile(const QString& path, QString* error) {

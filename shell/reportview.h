@@ -34,6 +34,8 @@ class ReportView : public QPlainTextEdit {
   static bool LineToTcvn3(const QString& line, std::string& out, char32_t* bad = nullptr,
                           qsizetype* badIndex = nullptr);
 
+  // Both leave the text as unchanged as it was: text the program puts in is no
+  // change of the user's.
   void SetTcvn3Text(std::string_view tcvn3);
   void AppendTcvn3Text(std::string_view tcvn3);
   // Byte for byte; false with a reason when the file cannot be read.
@@ -62,6 +64,12 @@ class ReportView : public QPlainTextEdit {
   // as many pages as the lines need. False when the printer cannot be drawn on.
   bool PrintWhole(QPrinter* printer) const;
 
+  // Whether the text differs from the text as last set, loaded or marked
+  // unchanged: the user's typing, not formats or the caret.
+  bool HasChanges() const;
+  // The text as it stands counts as unchanged (it was saved, or let go).
+  void MarkUnchanged();
+
   // Caret position as the status bar shows it: line and column, both from 1.
   int CaretLine() const;
   int CaretColumn() const;
@@ -72,6 +80,7 @@ class ReportView : public QPlainTextEdit {
  private:
   void SetHeading(QTextBlock block, bool heading);
   bool lfOnly_ = false;
+  QString unchanged_;  // the raw text when it was last unchanged
 };
 
 }  // namespace qv

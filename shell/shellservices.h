@@ -30,7 +30,13 @@ class ShellServices : public Host {
   // that TCVN3 cannot encode.
   virtual bool ViewText(std::string& tcvn3) = 0;
   virtual void InHoaCacBang() = 0;
+  // Writes the view's text to `path`; the text then counts as unchanged.
   virtual bool SaveQuorvilFile(const std::string& path) = 0;
+  // Asked before a command replaces the view's text. When the user changed it
+  // since it was loaded or saved: the question Ghi / Không ghi / Hủy, naming the
+  // shown file. Ghi saves it (Save As when no file is shown), Không ghi lets the
+  // changes go. False (Hủy, or no file written) keeps the text: the command stops.
+  virtual bool MayReplaceView() = 0;
 
   // Status panels. Panel 1 holds the shown file (its tooltip).
   virtual void SetCurrentFilePanel(const std::string& path) = 0;

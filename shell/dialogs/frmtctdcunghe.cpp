@@ -144,6 +144,7 @@ void frmTCTDCungHe::UpdateZoneLists() {
 }
 
 JobOutcome frmTCTDCungHe::Transform() {
+  if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   ShellSettings& s = shell_.Settings();
   s.HoTC1 = txtHo1->Value();
   s.HoTC2 = txtHo2->Value();

@@ -95,10 +95,12 @@ int frmTCTDPhang::CheckFile() {
 }
 
 JobOutcome frmTCTDPhang::Check() {
+  if (!MayStartOn(shell_, shell_.CurrentDataFile(), false)) return JobOutcome::Kept;
   return CheckFile() > 0 ? JobOutcome::CheckFailed : JobOutcome::Checked;
 }
 
 JobOutcome frmTCTDPhang::Transform() {
+  if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   if (CheckFile() > 0) return JobOutcome::CheckFailed;
   const std::optional<std::string> result = TransformResultPath(shell_);
   if (!result) return JobOutcome::JobFailed;

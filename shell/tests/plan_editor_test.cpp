@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <optional>
 #include <string>
 
 #include "engine_state.h"
@@ -34,6 +35,7 @@
 #include "shell_test_util.h"
 #include "tcvn3.h"
 #include "textfile.h"
+#include "uiparts.h"
 
 namespace qv {
 namespace {
@@ -338,6 +340,52 @@ TEST_F(PlanEditor, ProgramClosingAsksAboutUnsavedEdits) {
     if (!c.ends) e->close();  // the editor's own closing saves
   }
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Open and New over edits the file lacks ask first, as ending the program does:
+// Ghi writes them and goes on, Không ghi drops them and goes on, Hủy keeps the
+// network shown with its edits. Without edits neither asks.
+TEST_F(PlanEditor, OpenAndNewAskBeforeDroppingEdits) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string other = Write("khac.dat", network);
+  const std::string created = Path("moi.dat");
+  const struct Case {
+    bool open;  // Tệp > Mở, else Tệp > Tạo mới
+    std::optional<SaveAnswer> answer;  // none: no edits
+  } cases[] = {{true, SaveAnswer::Save},  {true, SaveAnswer::Discard},  {true, SaveAnswer::Cancel},
+               {true, {}},                {false, SaveAnswer::Save}, {false, SaveAnswer::Discard},
+               {false, SaveAnswer::Cancel}, {false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.open ? "open" : "new") + (c.answer ? "" : ", no edits"));
+    const std::string path = Write("net.dat", network);
+    QFile::remove(QString::fromStdString(created));
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    if (c.answer) {
+      e->SelectComponent(kComponentName);
+      e->GridView()->OpenEditor();
+      e->txtCell->setText(QStringLiteral("Ten moi"));
+      QTest::keyClick(e->txtCell, Qt::Key_Down);
+    }
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (c.answer) rec_.saveAnswers = {*c.answer};
+    rec_.fileAnswers = {QString::fromStdString(c.open ? other : created)};
+    (c.open ? e->mnuFileOpen : e->mnuFileNew)->trigger();
+
+    ASSERT_EQ(rec_.saveQuestions.size(), c.answer ? 1 : 0);
+    if (c.answer)
+      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp ") + QString::fromStdString(path) +
+                    U(".\nGhi lại trước khi ") + U(c.open ? "mở tệp khác" : "tạo tệp mới") + U("?"));
+    const bool kept = c.answer == SaveAnswer::Cancel;
+    EXPECT_EQ(Read(path).find("Ten moi") != std::string::npos, c.answer == SaveAnswer::Save);
+    EXPECT_EQ(e->EditorDataFile(), kept ? path : c.open ? other : created);
+    EXPECT_EQ(e->Record().NetName.rfind("Ten moi", 0) == 0, kept);
+    EXPECT_EQ(Read(other), network);
+    EXPECT_EQ(Read(created), "<missing>");  // a new network is written at its first save
+    e->close();
+  }
 }
 
 TEST_F(PlanEditor, ThousandsOfRowsAreShownEditedAndSaved) {

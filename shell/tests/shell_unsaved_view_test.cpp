@@ -1,0 +1,319 @@
+// The main window's text view is the only editor of the levelling, design and
+// transformation files: no command replaces what the user typed there without
+// the question Ghi / Không ghi / Hủy, and none asks when nothing would be lost.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "frmluoidocao.h"
+#include "frmluoimatbang.h"
+#include "frmtctdcunghe.h"
+#include "frmtctdphang.h"
+#include "frmtkluoimatbang.h"
+#include "jobdialog.h"
+#include "mainwindow.h"
+#include "plangridview.h"
+#include "reportview.h"
+#include "shell_test_util.h"
+#include "tcvn3.h"
+#include "textfile.h"
+#include "transformdialogs.h"
+
+namespace qv {
+namespace {
+
+// A levelling network whose last height difference was mistyped as "1.0x6".
+const char* const kMistyped =
+    "Lưới thử\r\n2 1 2 20\r\n1 10.000\r\n3 12.000\r\nA\r\nP\r\nB\r\n"
+    "1 1 2 1.000 1\r\n2 2 3 1.0x6 1\r\n";
+const char* const kCorrected =
+    "Lưới thử\r\n2 1 2 20\r\n1 10.000\r\n3 12.000\r\nA\r\nP\r\nB\r\n"
+    "1 1 2 1.000 1\r\n2 2 3 1.006 1\r\n";
+
+const char* const kZonePoints = "105 0 0\r\n107 45 0\r\n1 P1 2300000 550000\r\n";
+const char* const kPlanePoints =
+    "3\r\n"
+    "1 A 2344471.498 578952.548 2338142.274 600277.846\r\n"
+    "2 B 2345452.803 578717.309 2339125.612 600051.179\r\n"
+    "3 C 2345107.646 579597.067 2338772.769 600927.906\r\n"
+    "1\r\n"
+    "1 M 2344321.456 579654.321\r\n";
+const char* const kSpatialPoints =
+    "3\r\n"
+    "1 A -1621904.818 5732390.895 2316968.423 -1622180.861 5732338.521 2316892.145\r\n"
+    "2 B -1632613.586 5730476.346 2305195.309 -1632889.584 5730423.888 2305118.926\r\n"
+    "3 C -1636373.179 5742385.781 2307737.539 -1636649.375 5742333.339 2307661.246\r\n"
+    "1\r\n"
+    "1 P -1615432.100 5728765.432 2301234.567\r\n";
+
+class UnsavedView : public test::MenuWindowTest {
+ protected:
+  UnsavedView() {
+    InstallJobDialogs(w_);
+    InstallTransformDialogs(w_);
+    InstallPlanEditor(w_);
+    w_.show();
+  }
+
+  // Types `typed` over the first `find` of the view's text, as a user would:
+  // the caret put there, the text selected and the keys pressed.
+  void Type(const char* find, const char* typed) {
+    const QString text = w_.rtbView->toPlainText();
+    const qsizetype at = text.indexOf(QString::fromUtf8(find));
+    ASSERT_GE(at, 0) << find;
+    QTextCursor c = w_.rtbView->textCursor();
+    c.setPosition(static_cast<int>(at));
+    c.setPosition(static_cast<int>(at + QString::fromUtf8(find).size()), QTextCursor::KeepAnchor);
+    w_.rtbView->setTextCursor(c);
+    QTest::keyClicks(w_.rtbView, QString::fromUtf8(typed));
+  }
+  // Opens `name` (written with `bytes`) through File > Open.
+  std::string OpenFile(const char* name, const char* utf8) {
+    const std::string path = Write(name, T(utf8));
+    rec_.fileAnswers = {QString::fromStdString(path)};
+    w_.FileOpen();
+    return path;
+  }
+  void Answer(std::optional<SaveAnswer> a) {
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (a) rec_.saveAnswers = {*a};
+  }
+  // The one question asked, without its caption; empty when none was.
+  QString Asked() const {
+    EXPECT_LE(rec_.saveQuestions.size(), 1);
+    return rec_.saveQuestions.isEmpty() ? QString() : rec_.saveQuestions[0].section(QLatin1Char('|'), 1);
+  }
+  static QString Question(const std::string& file, const char* before) {
+    return QString::fromUtf8("Văn bản có thay đổi chưa ghi vào tệp") +
+           (file.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(file)) +
+           QString::fromUtf8(".\nGhi lại trước khi ") + QString::fromUtf8(before) + QLatin1Char('?');
+  }
+};
+
+// The mistyped levelling file of a user: corrected in the view, then checked or
+// adjusted with each answer. Ghi saves, so the check and the job read what the
+// user sees; Không ghi goes on as before (the old file read, the view reloaded);
+// Hủy runs nothing and keeps the correction.
+TEST_F(UnsavedView, LevellingCheckAndJobAskAndEachAnswerDoesItsPart) {
+  const struct Case {
+    const char* name;
+    bool adjust;  // "&Bình sai", else "Kiểm tra &lỗi"
+    std::optional<SaveAnswer> answer;  // none: the view unchanged
+    JobOutcome outcome;
+    const char* file;  // the data file afterwards
+    const char* view;  // the view afterwards; nullptr: the report
+  } cases[] = {
+      {"check, Ghi", false, SaveAnswer::Save, JobOutcome::Checked, kCorrected, kCorrected},
+      {"check, Không ghi", false, SaveAnswer::Discard, JobOutcome::CheckFailed, kMistyped, kMistyped},
+      {"check, Hủy", false, SaveAnswer::Cancel, JobOutcome::Kept, kMistyped, kCorrected},
+      {"adjust, Ghi", true, SaveAnswer::Save, JobOutcome::Done, kCorrected, nullptr},
+      {"adjust, Không ghi", true, SaveAnswer::Discard, JobOutcome::CheckFailed, kMistyped, kMistyped},
+      {"adjust, Hủy", true, SaveAnswer::Cancel, JobOutcome::Kept, kMistyped, kCorrected},
+      {"adjust, unchanged", true, std::nullopt, JobOutcome::CheckFailed, kMistyped, kMistyped},
+  };
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  ASSERT_TRUE(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.SetViewText({});
+    QFile::remove(QString::fromStdString(Path("NET.DC")));
+    d->txtReport->clear();
+    const std::string data = OpenFile("net.txt", kMistyped);
+    if (c.answer) Type("1.0x6", "1.006");
+    Answer(c.answer);
+    const JobOutcome outcome = c.adjust ? d->Adjust() : d->Check();
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(Asked(), c.answer ? Question(data, "thay nội dung cửa sổ") : QString());
+    EXPECT_EQ(Read(data), T(c.file));
+    EXPECT_EQ(d->txtReport->toPlainText().isEmpty(), outcome == JobOutcome::Kept);
+    if (c.view) {
+      EXPECT_EQ(View(), T(c.view));
+      EXPECT_EQ(w_.rtbView->HasChanges(), outcome == JobOutcome::Kept);
+      EXPECT_EQ(Read(Path("NET.DC")), "<missing>");
+    } else {
+      // The job ran on the corrected file: its report is shown and names P.
+      EXPECT_EQ(w_.ShownFile(), Path("NET.DC"));
+      EXPECT_EQ(View(), Read(Path("NET.DC")));
+      EXPECT_FALSE(w_.rtbView->HasChanges());
+    }
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+}
+
+// Text typed after New has no file: Ghi asks for a name, and the job then runs
+// on the file just written; a name not given stops the job.
+TEST_F(UnsavedView, GhiWithoutAFileAsksForANameAndTheJobReadsIt) {
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  ASSERT_TRUE(d);
+  w_.FileNew();
+  // Typed key by key; the title in plain letters, as the keys give them.
+  const std::string typed = "Luoi thu" + std::string(kCorrected).substr(std::string(kCorrected).find("\r\n"));
+  QTest::keyClicks(w_.rtbView, QString::fromStdString(typed).replace(QStringLiteral("\r\n"), QStringLiteral("\r")));
+  ASSERT_EQ(View(), typed);
+
+  Answer(SaveAnswer::Save);  // and no name
+  EXPECT_EQ(d->Adjust(), JobOutcome::Kept);
+  EXPECT_EQ(Asked(), Question({}, "thay nội dung cửa sổ"));
+  EXPECT_TRUE(w_.rtbView->HasChanges());
+
+  Answer(SaveAnswer::Save);
+  rec_.fileAnswers = {QString::fromStdString(Path("moi.txt"))};
+  EXPECT_EQ(d->Adjust(), JobOutcome::Done);
+  EXPECT_EQ(Read(Path("moi.txt")), typed);
+  EXPECT_EQ(w_.CurrentDataFile(), Path("moi.txt"));
+  EXPECT_EQ(w_.ShownFile(), Path("MOI.DC"));
+}
+
+// New, Open and quitting over changed text, with each answer; over unchanged
+// text none of them asks.
+TEST_F(UnsavedView, NewOpenAndQuittingAsk) {
+  enum Command { kNew, kOpen, kQuit };
+  const struct Case {
+    Command command;
+    std::optional<SaveAnswer> answer;
+  } cases[] = {
+      {kNew, SaveAnswer::Save},  {kNew, SaveAnswer::Discard},  {kNew, SaveAnswer::Cancel},  {kNew, {}},
+      {kOpen, SaveAnswer::Save}, {kOpen, SaveAnswer::Discard}, {kOpen, SaveAnswer::Cancel}, {kOpen, {}},
+      {kQuit, SaveAnswer::Save}, {kQuit, SaveAnswer::Discard}, {kQuit, SaveAnswer::Cancel}, {kQuit, {}},
+  };
+  const std::string other = Write("khac.txt", T("khác\r\n"));
+  for (const Case& c : cases) {
+    const char* before = c.command == kNew ? "tạo tệp mới" : c.command == kOpen ? "mở tệp khác" : "thoát chương trình";
+    SCOPED_TRACE(std::string(before) + (c.answer ? "" : ", unchanged"));
+    w_.show();
+    w_.SetViewText({});
+    const std::string data = OpenFile("a.txt", kMistyped);
+    if (c.answer) Type("1.0x6", "1.006");
+    Answer(c.answer);
+    const int ends = rec_.ends;
+    switch (c.command) {
+      case kNew: w_.mnuFileNew->trigger(); break;
+      case kOpen:
+        rec_.fileAnswers = {QString::fromStdString(other)};
+        w_.mnuFileOpen->trigger();
+        break;
+      case kQuit: w_.mnuFileExit->trigger(); break;
+    }
+    EXPECT_EQ(Asked(), c.answer ? Question(data, before) : QString());
+    const bool kept = c.answer == SaveAnswer::Cancel;
+    EXPECT_EQ(Read(data), T(c.answer == SaveAnswer::Save ? kCorrected : kMistyped));
+    if (kept) {
+      EXPECT_EQ(View(), T(kCorrected));
+      EXPECT_EQ(w_.CurrentDataFile(), data);
+      EXPECT_TRUE(w_.rtbView->HasChanges());
+    } else if (c.command == kNew) {
+      EXPECT_EQ(View(), "");
+    } else if (c.command == kOpen) {
+      EXPECT_EQ(View(), T("khác\r\n"));
+    }
+    EXPECT_EQ(rec_.ends - ends, c.command == kQuit && !kept ? 1 : 0);
+    EXPECT_EQ(w_.isVisible(), !(c.command == kQuit && !kept));
+  }
+}
+
+// Every other command that puts something else into the view asks first, and
+// Hủy leaves the text and writes nothing; one that would load nothing (a clean
+// check) asks nothing, however the view was changed.
+TEST_F(UnsavedView, EveryCommandThatReplacesTheTextAsks) {
+  const struct Case {
+    const char* name;
+    const char* data;  // the current data file's text
+    std::function<void(frmRA2005&)> run;
+    bool asks;
+  } cases[] = {
+      {"levelling check of a clean file", kCorrected,
+       [](frmRA2005& w) { w.findChild<frmLuoiDoCao*>()->Command1->click(); }, false},
+      {"levelling check of a file with errors", kMistyped,
+       [](frmRA2005& w) { w.findChild<frmLuoiDoCao*>()->Command1->click(); }, true},
+      {"levelling design", kCorrected, [](frmRA2005& w) {
+         w.mnuThietKeLuoiDoCao->trigger();
+         w.findChild<frmTKLuoiDoCao*>()->cmdOK->click();
+       }, true},
+      {"zone transformation", kZonePoints, [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoCungHeQuyChieu->trigger();
+         w.findChild<frmTCTDCungHe*>()->cmbOK->click();
+       }, true},
+      {"plane check of a clean file", kPlanePoints, [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+         w.findChild<frmTCTDPhang*>()->cmbChkErr->click();
+       }, false},
+      {"plane transformation", kPlanePoints, [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+         w.findChild<frmTCTDPhang*>()->cmbOK->click();
+       }, true},
+      {"spatial transformation", kSpatialPoints,
+       [](frmRA2005& w) { w.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger(); }, true},
+      {"horizontal network editor", kCorrected, [](frmRA2005& w) { w.mnuLuoiMatBang->trigger(); }, true},
+  };
+  Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The view shows a report the user is editing, not the data file.
+    const std::string data = Write("du lieu.txt", T(c.data));
+    w_.CurrentDataFile() = data;
+    const std::string report = Write("BAO CAO.DC", T("\t\r\nBáo cáo\r\n"));
+    ASSERT_TRUE(w_.LoadViewFile(report));
+    w_.SetCurrentFilePanel(report);
+    Type("Báo cáo", "Bao cao moi");
+    Answer(SaveAnswer::Cancel);
+    c.run(w_);
+    QApplication::processEvents();
+    EXPECT_EQ(Asked(), c.asks ? Question(report, "thay nội dung cửa sổ") : QString());
+    EXPECT_EQ(View(), "\t\r\nBao cao moi\r\n");
+    EXPECT_EQ(w_.ShownFile(), report);
+    EXPECT_EQ(Read(report), T("\t\r\nBáo cáo\r\n"));
+    EXPECT_EQ(Read(Path("DU LIEU.DC")), "<missing>");
+    EXPECT_EQ(Read(Path("DU LIEU.TC")), "<missing>");
+    EXPECT_FALSE(w_.findChild<frmLuoiMatBang*>() && w_.findChild<frmLuoiMatBang*>()->isVisible());
+    for (QDialog* open : w_.findChildren<QDialog*>())
+      if (!qobject_cast<frmLuoiDoCao*>(open)) open->close();
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+}
+
+// The editor asks about its own edits when the program ends, before the main
+// window asks about its text. Should the main window then stay (Hủy), the editor
+// is not ending: closing it later saves its edits as it always does.
+TEST_F(UnsavedView, AnEndCancelledByTheMainWindowLeavesTheEditorItsClosingSave) {
+  std::string network;
+  ASSERT_TRUE(ReadFileBytes(QUORVIL_SHELL_FIXTURES "/plan_network.dat", network));
+  const std::string path = Write("net.dat", network);
+  w_.CurrentDataFile() = path;
+  w_.mnuLuoiMatBang->trigger();
+  auto* e = w_.findChild<frmLuoiMatBang*>();
+  ASSERT_TRUE(e && e->isVisible());
+  w_.SetViewText(T("ghi chú\r\n"));
+  QTest::keyClicks(w_.rtbView, QStringLiteral("x"));
+  e->SelectComponent(kComponentName);
+  e->GridView()->OpenEditor();
+  e->txtCell->setText(QStringLiteral("Ten moi"));
+  QTest::keyClick(e->txtCell, Qt::Key_Down);
+
+  rec_.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Cancel};  // the editor's, the view's
+  w_.close();
+  QApplication::processEvents();
+  ASSERT_EQ(rec_.saveQuestions.size(), 2);
+  EXPECT_TRUE(rec_.saveQuestions[0].contains(QString::fromUtf8("Lưới mặt bằng có thay đổi")));
+  EXPECT_TRUE(rec_.saveQuestions[1].contains(QString::fromUtf8("Văn bản có thay đổi")));
+  EXPECT_TRUE(w_.isVisible());
+  EXPECT_EQ(rec_.ends, 0);
+
+  e->GridView()->OpenEditor();
+  e->txtCell->setText(QStringLiteral("Ten sau"));
+  QTest::keyClick(e->txtCell, Qt::Key_Down);
+  e->close();
+  EXPECT_NE(Read(path).find("Ten sau"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
