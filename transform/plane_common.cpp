@@ -115,4 +115,9 @@ std::string DataFileChangedMessage() {
       "chuyển.");
 }
 
+std::string NotFiniteResultMessage(std::string_view what) {
+  return T("Kết quả tính không phải là số hữu hạn (tràn số): ") + std::string(what) +
+         T(". Không tính chuyển được; hãy kiểm tra lại số liệu.");
+}
+
 }  // namespace qv

@@ -99,5 +99,8 @@ TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClo
 std::string UndeterminedParametersMessage();
 // The message of a data file that no longer passes its check (TCVN3).
 std::string DataFileChangedMessage();
+// The message of a computed value that is not a finite number (the computation
+// overflowed), `what` naming it as CoordinateWhat does (TCVN3).
+std::string NotFiniteResultMessage(std::string_view what);
 
 }  // namespace qv

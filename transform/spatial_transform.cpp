@@ -65,10 +65,25 @@ struct SpatialRow {
   double Old[3] = {0, 0, 0}, New[3] = {0, 0, 0};
 };
 
+constexpr const char* kAxes[3] = {"X", "Y", "Z"};
+constexpr const char* kParameterNames[8] = {"", "Xo", "Yo", "Zo", "eX", "eY", "eZ", "m "};
+
+// Parameter r (1..7) as the report prints it: rotations in seconds of arc,
+// the scale correction as the scale factor.
+double PrintedParameter(const std::vector<double>& p, int r) {
+  double printed = p[static_cast<size_t>(r)];
+  if (r >= 4 && r <= 6) printed *= kRho;
+  if (r == 7) printed += 1;
+  return printed;
+}
+
+std::string ParameterWhat(int r) {
+  return T("tham số ") + std::string(TrimBlanks(kParameterNames[r]));
+}
+
 std::string CoordinateCells(FieldRecorder& fit, const SpatialRow& row, const std::string& fmt,
                             int table) {
   static constexpr int kWidths[3] = {13, 12, 12};
-  static constexpr const char* kAxes[3] = {"X", "Y", "Z"};
   std::string cells;
   for (const bool newSystem : {false, true})
     for (int a = 0; a < 3; ++a) {
@@ -118,16 +133,11 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   rep.Centred(Repeat('=', kTableWidth));
 
   ParameterTableHead(rep);
-  static constexpr const char* kNames[8] = {"", "Xo", "Yo", "Zo", "eX", "eY", "eZ", "m "};
-  for (int r = 1; r <= 7; ++r) {
-    double printed = p[static_cast<size_t>(r)];
-    if (r >= 4 && r <= 6) printed *= kRho;  // seconds of arc
-    if (r == 7) printed += 1;               // the scale factor
-    rep.Centred(Join({"|", CellC(7, std::to_string(r)), "|", CellC(12, kNames[r]), "|",
-                      fit(1, 20, printed, "0.0000000000 ",
-                          [&] { return T("tham số ") + std::string(TrimBlanks(kNames[r])); }),
+  for (int r = 1; r <= 7; ++r)
+    rep.Centred(Join({"|", CellC(7, std::to_string(r)), "|", CellC(12, kParameterNames[r]), "|",
+                      fit(1, 20, PrintedParameter(p, r), "0.0000000000 ",
+                          [r] { return ParameterWhat(r); }),
                       "|"}));
-  }
   ParameterTableFoot(rep, sigma);
 
   rep.Marker();
@@ -139,6 +149,33 @@ std::string BuildReport(const std::vector<SpatialRow>& common, const SpatialRow&
   rep.Empty();
   ReportClosing(rep);
   return rep.Take();
+}
+
+// The first coordinate of the rows that is not a finite number, named as the
+// report's notice names its cells; empty when there is none.
+std::string NotFiniteCoordinate(const std::vector<SpatialRow>& rows, int table) {
+  for (const SpatialRow& row : rows)
+    for (const bool newSystem : {false, true})
+      for (int a = 0; a < 3; ++a)
+        if (!std::isfinite((newSystem ? row.New : row.Old)[a]))
+          return CoordinateWhat(kAxes[a], newSystem, row.Name, table);
+  return {};
+}
+
+// The first value the report would print that is not a finite number, in the
+// report's order (a parameter before the points it carried); empty when there
+// is none. A point far beyond the Earth, or parameters that common points in
+// error made large, can overflow where the data themselves are numbers.
+std::string FirstNotFinite(const std::vector<SpatialRow>& common, const SpatialRow& centroid,
+                           const std::vector<double>& p, double sigma,
+                           const std::vector<SpatialRow>& transformed) {
+  std::string what = NotFiniteCoordinate(common, 1);
+  if (what.empty()) what = NotFiniteCoordinate({centroid}, 1);
+  for (int r = 1; what.empty() && r <= 7; ++r)
+    if (!std::isfinite(PrintedParameter(p, r))) what = ParameterWhat(r);
+  if (what.empty() && !std::isfinite(sigma)) what = T("sai số trung phương trọng số đơn vị");
+  if (what.empty()) what = NotFiniteCoordinate(transformed, 3);
+  return what;
 }
 
 TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState& state,
@@ -222,6 +259,10 @@ TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState
     }
     transformed.push_back(std::move(row));
   }
+  if (const std::string what =
+          FirstNotFinite(common, centroid, result.Parameters, state.UnitWeightSigma, transformed);
+      !what.empty())
+    return FailTransform(host, NotFiniteResultMessage(what));
 
   result.Ok = true;
   FieldRecorder fit;

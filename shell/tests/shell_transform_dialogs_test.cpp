@@ -462,12 +462,17 @@ TEST_F(TransformDialogs, SpatialMenuRunsOnTheCurrentDataFile) {
   EXPECT_EQ(w_.Panels[4]->text(), QString::number(expected.Iterations));
 
   // A data file that is itself the .TC is refused and left as it is; a faulty
-  // one comes up for correction.
+  // one comes up for correction; one whose point overflows past the largest
+  // number stops with its message, nothing shown and no .TC.
+  std::string overflowing = kSpatialPoints;
+  overflowing.replace(overflowing.find("-1615432.100"), 12, "1.7976931348623157e308");
   const struct {
     const char* name;
     const char* content;
     bool dataShown;
-  } cases[] = {{"CU.TC", kSpatialPoints, false}, {"sai.txt", "2\r\n1 A 1 2\r\n", true}};
+  } cases[] = {{"CU.TC", kSpatialPoints, false},
+               {"sai.txt", "2\r\n1 A 1 2\r\n", true},
+               {"tran.txt", overflowing.c_str(), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     w_.CurrentDataFile() = Write(c.name, c.content);
@@ -483,6 +488,7 @@ TEST_F(TransformDialogs, SpatialMenuRunsOnTheCurrentDataFile) {
       ExpectBefore();
     }
   }
+  EXPECT_EQ(Read(Path("TRAN.TC")), "<missing>");
 }
 
 }  // namespace

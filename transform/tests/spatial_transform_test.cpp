@@ -214,6 +214,63 @@ TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatF
   EXPECT_EQ(printed, Tcvn3ToUtf8(r.Notice) + "\n");
 }
 
+// Data that are numbers can still carry a point past the largest double: one
+// at the end of the range with the fixture's slight scale gain, or one at 1e308
+// once a common point's lost X (typed 0) has made the scale 7.9 and the
+// rotations millions of seconds. The job stops on the first such value in the
+// report's order, naming it; no report comes back, and qjob leaves the
+// earlier .TC as it was and ends with status 2.
+TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierReport) {
+  std::vector<std::string> fixture;
+  ASSERT_TRUE(ReadLines(std::string(QUORVIL_TRANSFORM_FIXTURES) + "/spatial_points.txt", fixture));
+  struct OverflowCase {
+    const char* name;
+    std::vector<std::pair<size_t, std::string>> replaced;  // line index, new text
+    const char* message;
+  };
+  const OverflowCase cases[] = {
+      {"LARGEST",
+       {{7, "1 P1 1.7976931348623157e308 5728765.432 2301234.567"}},
+       "Kết quả tính không phải là số hữu hạn (tràn số): tọa độ X trong hệ mới của điểm P1, "
+       "bảng 3. Không tính chuyển được; hãy kiểm tra lại số liệu."},
+      {"LOST_X",
+       {{1, "1 HN01 -1621904.818 5732390.895 2316968.423 0 5732338.521 2316892.145"},
+        {8, "2 DIEMMOI_10 1e308 1e308 1e308"}},
+       "Kết quả tính không phải là số hữu hạn (tràn số): tọa độ X trong hệ mới của điểm "
+       "DIEMMOI_10, bảng 3. Không tính chuyển được; hãy kiểm tra lại số liệu."},
+  };
+  const std::string folder = ::testing::TempDir();
+  for (const OverflowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = fixture;
+    for (const auto& [index, text] : c.replaced) lines.at(index) = text;
+    RecordingHost caseHost;
+    const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, caseHost);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Report.empty());
+    ASSERT_EQ(caseHost.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(caseHost.messages[0].text), c.message);
+    EXPECT_EQ(r.Message, caseHost.messages[0].text);
+
+    const std::string base = folder + "/OVERFLOW_" + c.name;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    ASSERT_TRUE(WriteFileAtomic(base + ".txt", text));
+    const std::string earlier = "earlier report\r\n", tc = base + ".TC";
+    ASSERT_TRUE(WriteFileAtomic(tc, earlier));
+    const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base +
+                                ".txt' >/dev/null 2>'" + base + ".err'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string printed, kept;
+    ASSERT_TRUE(ReadFileBytes(base + ".err", printed));
+    EXPECT_EQ(printed, std::string(c.message) + "\nqjob: spatial failed: " + c.message + "\n");
+    ASSERT_TRUE(ReadFileBytes(tc, kept));
+    EXPECT_EQ(kept, earlier);
+  }
+}
+
 TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
   const std::string common = "1 A 1 2 3 4 5 6";
   struct CheckCase {
