@@ -215,8 +215,16 @@ void frmLuoiMatBang::BuildControls() {
   auto* gridHolder = new QWidget(page);
   MSFGrid = new QTableView(gridHolder);
   MSFGrid->setObjectName(QStringLiteral("MSFGrid"));
-  // The column widths are fractions of the grid's designed width.
-  MSFGrid->setMinimumSize(Px(PlanGrid::kGridWidthTwips) + 2 * MSFGrid->frameWidth(), Px(3165));
+  // The column widths are fractions of the grid's designed width. Where the
+  // font is wider, the grid takes what the tables of parameters need to show
+  // their names whole with their values beside them.
+  int gridWidth = Px(PlanGrid::kGridWidthTwips);
+  for (const int component : {kComponentParameters, kComponentAccuracy}) {
+    PlanGrid sample;
+    sample.PutGrid(PlanNetworkRecord{}, component, std::string());
+    gridWidth = std::max(gridWidth, PlanGridView::ColumnsPixels(sample, *MSFGrid));
+  }
+  MSFGrid->setMinimumSize(gridWidth + 2 * MSFGrid->frameWidth(), Px(3165));
   txtDKKT = new ReportView(gridHolder);
   txtDKKT->setObjectName(QStringLiteral("txtDKKT"));
   txtDKKT->setFont(fixed);

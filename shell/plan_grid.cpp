@@ -74,6 +74,11 @@ int PlanGrid::ColumnWidth(int col) const {
                                                             : kHeaderWidth;
 }
 
+bool PlanGrid::NamesColumn(int col) const {
+  return col == 0 && col < cols_ &&
+         (component_ == kComponentParameters || component_ == kComponentAccuracy);
+}
+
 void PlanGrid::Reset(int rows, int cols, int fixedRows, int fixedCols) {
   rows_ = rows;
   cols_ = cols;

@@ -76,6 +76,9 @@ class PlanGrid {
   void SetCell(int row, int col, std::string text);
   char Alignment(int col) const;  // '<', '^' or '>'
   int ColumnWidth(int col) const;  // twips, or kHeaderWidth
+  // Column `col` holds the parameters' names, which are shown whole: it is at
+  // least as wide as its longest name, however wide the font.
+  bool NamesColumn(int col) const;
 
   // Whether the cell editor may open at all (a table of derived counts has no
   // editable cell).

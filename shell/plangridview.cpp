@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 
 #include "tcvn3.h"
 
@@ -157,11 +159,33 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
   connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
 }
 
-int PlanGridView::ColumnPixels(int col) const {
-  const int twips = model_.ColumnWidth(col);
-  if (twips != PlanGrid::kHeaderWidth) return std::max(1, twips / kTwipsPerPixel);
-  const QFontMetrics fm(grid_->horizontalHeader()->font());
-  return fm.horizontalAdvance(FromTcvn3(model_.Cell(0, col))) + 10;
+int PlanGridView::ColumnPixels(const PlanGrid& grid, int col, const QTableView& view) {
+  const int twips = grid.ColumnWidth(col);
+  int pixels = 0;
+  if (twips != PlanGrid::kHeaderWidth) {
+    pixels = std::max(1, twips / kTwipsPerPixel);
+  } else {
+    const QFontMetrics fm(view.horizontalHeader()->font());
+    pixels = fm.horizontalAdvance(FromTcvn3(grid.Cell(0, col))) + 10;
+  }
+  if (grid.NamesColumn(col)) {
+    // What the cell's text needs to be drawn unshortened: the text, the
+    // style's margin on either side, and the grid line the cell gives up.
+    const QFontMetricsF fm(view.font());
+    const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1) +
+                        (view.showGrid() ? 1 : 0);
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+      const qreal text = fm.horizontalAdvance(FromTcvn3(grid.Cell(r, col)));
+      pixels = std::max(pixels, static_cast<int>(std::ceil(text)) + margins);
+    }
+  }
+  return pixels;
+}
+
+int PlanGridView::ColumnsPixels(const PlanGrid& grid, const QTableView& view) {
+  int pixels = 0;
+  for (int c = 0; c < grid.Cols(); ++c) pixels += ColumnPixels(grid, c, view);
+  return pixels;
 }
 
 void PlanGridView::Reload() {

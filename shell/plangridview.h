@@ -58,8 +58,12 @@ class PlanGridView : public QObject {
   bool EditorVisible() const;
 
   // Column widths in pixels for a width in twips (the header text's own width
-  // for PlanGrid::kHeaderWidth).
-  int ColumnPixels(int col) const;
+  // for PlanGrid::kHeaderWidth); a column of names is at least as wide as its
+  // longest name needs in `view`'s font and style.
+  int ColumnPixels(int col) const { return ColumnPixels(model_, col, *grid_); }
+  static int ColumnPixels(const PlanGrid& grid, int col, const QTableView& view);
+  // The width of all the columns of `grid` shown in `view`.
+  static int ColumnsPixels(const PlanGrid& grid, const QTableView& view);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

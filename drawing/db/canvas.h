@@ -36,6 +36,10 @@ struct FontSpec {
 
 struct TextSize {
   int cx = 0, cy = 0;
+  // The pixel rows the glyphs cover above the baseline and below it: marks
+  // stacked over a capital reach above the font's height. 0 where the canvas
+  // cannot tell.
+  int above = 0, below = 0;
 };
 
 class Canvas {

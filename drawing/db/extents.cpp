@@ -58,14 +58,18 @@ struct VrtAcc {
 
 int32_t Sat(int64_t v) { return BlockPlacement::Add(v, 0); }
 
-// The corners of a world text frame, turned about the insertion point.
-void WidenByTextFrame(WorldAcc& acc, const Point3D& ins, double height, double width,
-                      int32_t rotation) {
-  const double angle = rotation * kDrawPi / 1800;
-  Point3D k[4] = {ins,
-                  {ins.X + width, ins.Y, 0},
-                  {ins.X + width, ins.Y + height, 0},
-                  {ins.X, ins.Y + height, 0}};
+// The corners of a world text frame, turned about the insertion point. Above the
+// baseline the frame reaches the text's height or, where its last drawing found
+// the glyphs reaching higher (marks stacked over capitals), as high as they do;
+// below it, as low as the glyphs reach.
+void WidenByTextFrame(WorldAcc& acc, const TextRecord& t, double width) {
+  const Point3D& ins = t.InsPoint;
+  const double angle = t.Rotation * kDrawPi / 1800;
+  const double top = t.Height * std::max(1.0, t.InkAbove), bottom = -t.Height * t.InkBelow;
+  Point3D k[4] = {{ins.X, ins.Y + bottom, 0},
+                  {ins.X + width, ins.Y + bottom, 0},
+                  {ins.X + width, ins.Y + top, 0},
+                  {ins.X, ins.Y + top, 0}};
   for (Point3D& c : k) {
     TransformPointAboutBase(ins, angle, 1, 1, c);
     acc.Widen(c);
@@ -343,14 +347,14 @@ bool GetEntBox(Drawing& d, const EntityHeader& header, WindowRecord& box) {
       if (i < 1 || i > d.TextCount()) return false;
       const TextRecord& t = d.Texts[i];
       acc.Empty();
-      WidenByTextFrame(acc, t.InsPoint, t.Height, t.WidthFactor * t.Width, t.Rotation);
+      WidenByTextFrame(acc, t, t.WidthFactor * t.Width);
       break;
     }
     case kAttdef: {
       if (i < 1 || i > d.AttdefCount()) return false;
       const AttdefRecord& t = d.Attdefs[i];
       acc.Empty();
-      WidenByTextFrame(acc, t.InsPoint, t.Height, t.Width, t.Rotation);
+      WidenByTextFrame(acc, t, t.Width);
       break;
     }
     case kArc: {
@@ -376,7 +380,7 @@ bool GetEntBox(Drawing& d, const EntityHeader& header, WindowRecord& box) {
       if (d.IsBlockIndex(ins.BlockIndex) && (d.Blocks[ins.BlockIndex].Flags & 2) != 0)
         for (int32_t a = std::max(ins.FirstAttrib, 1); a <= ins.LastAttrib && a <= d.AttribCount(); ++a) {
           const AttribRecord& t = d.Attribs[a];
-          WidenByTextFrame(acc, t.InsPoint, t.Height, t.Width, t.Rotation);
+          WidenByTextFrame(acc, t, t.Width);
         }
       break;
     }

@@ -98,6 +98,10 @@ struct TextRecord {
   std::string Text;        // "%%" and three digits stand for that character
   int32_t Rotation = 0;    // tenths of a degree
   float WidthFactor = 0;
+  // Measured when drawn, in text heights: how far the glyphs' pixels reach above
+  // the baseline (marks stacked over capitals go beyond the height) and below
+  // it; 0 until then.
+  double InkAbove = 0, InkBelow = 0;
 };
 
 struct AttdefRecord : TextRecord {

@@ -196,7 +196,7 @@ void DrawSegment(Drawing& d, Canvas& c, int32_t lineType, Rgb color, int32_t x1,
 }
 
 // Measures and draws a text of the drawing's (TEXT, ATTDEF, ATTRIB) and writes the
-// drawn origin and width back into its records.
+// drawn origin, width and reach above and below the baseline back into its records.
 template <typename Record>
 void DrawMeasuredText(Drawing& d, Canvas& c, Rgb color, Record& rec, VrtText& v, const std::string& text,
                       int32_t h, bool virtualFromWorld) {
@@ -207,10 +207,19 @@ void DrawMeasuredText(Drawing& d, Canvas& c, Rgb color, Record& rec, VrtText& v,
   s.ScreenPointY = s.VrtToScreenY(v.InsY);
   int height = h, width = 0;
   float factor = rec.WidthFactor;
+  TextSize measured;
   DrawApiText(c, color, x, y, s.ScreenPointX, s.ScreenPointY, text,
               StyleFont(d, std::is_same_v<Record, TextRecord> ? rec.StyleIndex : (rec.StyleIndex & 0xFF)),
-              rec.Justify, height, width, factor, rec.Rotation);
+              rec.Justify, height, width, factor, rec.Rotation, &measured);
   rec.Width = s.ScreenToWorldLength(width);
+  // The reach to the outer edges of the glyphs' first and last rows of pixels (the
+  // baseline's coordinate is the middle of its row), at the scale drawn, kept in
+  // heights so that a text scaled since keeps its reach until drawn again.
+  const double worldHeight = std::fabs(rec.Height);
+  const double above = measured.above > 0 ? measured.above + 0.5 : 0;
+  const double below = measured.below > 0 ? measured.below - 0.5 : 0;
+  rec.InkAbove = worldHeight > 0 ? s.ScreenToWorldLength(above) / worldHeight : 0;
+  rec.InkBelow = worldHeight > 0 ? s.ScreenToWorldLength(below) / worldHeight : 0;
   v.Width = s.WorldToVrtLength(rec.Width);
   // A fit or aligned text starts at its own insertion point, which the drawing only
   // reads: written back, the whole pixel would move the text at every redraw.

@@ -120,13 +120,14 @@ void JustifiedOrigin(int heightPx, int rotation, int x, int y, int justify, int&
 
 bool MeasureApiText(Canvas& canvas, int justify, int x, int y, std::string_view fontName,
                     int& insX, int& insY, int& heightPx, int rotation, float& widthFactor,
-                    std::string_view text, int& widthOut, FontSpec& font) {
+                    std::string_view text, int& widthOut, FontSpec& font, TextSize* measured) {
   font.Face = FaceField(fontName);
   font.Escapement = rotation;
   font.Height = heightPx;
   font.Width = 0;
   TextSize size;
   if (!canvas.MeasureText(font, text, size)) return false;
+  if (measured) *measured = size;
   widthOut = size.cx;
   if (justify == kJustifyFit) {
     // A text of no width cannot be stretched: it keeps its width factor.
@@ -155,11 +156,11 @@ bool MeasureApiText(Canvas& canvas, int justify, int x, int y, std::string_view 
 
 void DrawApiText(Canvas& canvas, Rgb color, int x, int y, int& insX, int& insY,
                  std::string_view text, std::string_view fontName, int justify, int& heightPx,
-                 int& widthOut, float& widthFactor, int rotation) {
+                 int& widthOut, float& widthFactor, int rotation, TextSize* measured) {
   const std::string t = ExpandCharCodes(text);
   FontSpec font;
   if (!MeasureApiText(canvas, justify, x, y, fontName, insX, insY, heightPx, rotation, widthFactor,
-                      t, widthOut, font))
+                      t, widthOut, font, measured))
     return;
   font.Escapement = rotation;
   font.Height = heightPx;

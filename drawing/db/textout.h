@@ -54,18 +54,21 @@ void JustifiedOrigin(int heightPx, int rotation, int x, int y, int justify, int&
 
 // The measuring half of DrawApiText: fills `font` (face, height, width, escapement),
 // sets widthOut to the natural width and, by the justification, the origin (insX,
-// insY), the width factor (fit) or the height (aligned). False when the font cannot
+// insY), the width factor (fit) or the height (aligned); `measured`, when given,
+// gets the canvas's measure at the height asked for. False when the font cannot
 // be made: nothing is changed then.
 bool MeasureApiText(Canvas& canvas, int justify, int x, int y, std::string_view fontName,
                     int& insX, int& insY, int& heightPx, int rotation, float& widthFactor,
-                    std::string_view text, int& widthOut, FontSpec& font);
+                    std::string_view text, int& widthOut, FontSpec& font,
+                    TextSize* measured = nullptr);
 
 // Draws `text` (TCVN3, character codes expanded here) in `fontName` at the origin
 // worked out from the alignment point (x, y) and `justify`; the origin comes back in
 // (insX, insY) and the width in pixels in widthOut. For fit (129) and aligned (257)
 // texts (insX, insY) is read as the start point and (x, y) is the end point.
+// `measured`, when given, gets the text's measure (see MeasureApiText).
 void DrawApiText(Canvas& canvas, Rgb color, int x, int y, int& insX, int& insY,
                  std::string_view text, std::string_view fontName, int justify, int& heightPx,
-                 int& widthOut, float& widthFactor, int rotation);
+                 int& widthOut, float& widthFactor, int rotation, TextSize* measured = nullptr);
 
 }  // namespace qv::draw

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fontface.h"
@@ -202,8 +203,12 @@ QString QtCanvas::Unicode(std::string_view tcvn3, bool capitals) const {
 bool QtCanvas::MeasureText(const FontSpec& request, std::string_view tcvn3, TextSize& size) {
   const CachedFont* f = Font(request);
   if (!f) return false;
-  size.cx = f->metrics.horizontalAdvance(Unicode(tcvn3, f->capitals));
+  const QString text = Unicode(tcvn3, f->capitals);
+  size.cx = f->metrics.horizontalAdvance(text);
   size.cy = f->metrics.height();
+  const QRect ink = f->metrics.tightBoundingRect(text);
+  size.above = ink.isEmpty() ? 0 : std::max(0, -ink.top());
+  size.below = ink.isEmpty() ? 0 : std::max(0, ink.bottom() + 1);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -466,6 +467,40 @@ TEST_F(PlanEditor, ComponentListShowsEveryNameWhole) {
     EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(i)->text()),
               list->visualItemRect(list->item(i)).width())
         << i;
+  }
+  e->close();
+}
+
+// Every parameter's name is shown whole in the grid, the longest too, with its
+// value beside it in sight.
+TEST_F(PlanEditor, ParameterNamesAreShownWholeInTheGrid) {
+  w_.show();
+  frmLuoiMatBang* e = Open(Write("net.dat", FixtureBytes("plan_network.dat")));
+  ASSERT_TRUE(e);
+  QTableView* grid = e->MSFGrid;
+  for (const int component : {kComponentParameters, kComponentAccuracy}) {
+    e->SelectComponent(component);
+    QApplication::processEvents();
+    const QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), 5) << component;
+    if (component == kComponentAccuracy) {
+      EXPECT_EQ(m->index(3, 0).data().toString(),
+                QString::fromUtf8("Khoảng cách các mắt lưới chữ thập (km)"));
+    }
+    // What the view's own drawing reckons each name needs, and the grid line.
+    const int gridLine = grid->showGrid() ? 1 : 0;
+    const QFontMetrics fm(grid->font());
+    for (int r = 0; r < m->rowCount(); ++r) {
+      const QModelIndex index = m->index(r, 0);
+      EXPECT_LE(grid->sizeHintForIndex(index).width() + gridLine, grid->columnWidth(0))
+          << component << ' ' << r;
+      EXPECT_LT(fm.horizontalAdvance(index.data().toString()), grid->columnWidth(0))
+          << component << ' ' << r;
+    }
+    const int last = m->columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width())
+        << component;
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << component;
   }
   e->close();
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@
 #include "display.h"
 #include "frmosnapmode.h"
 #include "picvport.h"
+#include "qt_canvas.h"
+#include "tcvn3.h"
 #include "textout.h"
 
 namespace qv {
@@ -494,6 +498,77 @@ TEST_F(DrawingWindow, ZoomToExtentsTakesInTheTextsWhole) {
     EXPECT_LE(box.Max.Y, v.CentreY + v.Height / 2 + pixel / 2);
     EXPECT_GE(box.Min.X, v.CentreX - v.Width / 2 - pixel / 2);
     EXPECT_LE(box.Max.X, v.CentreX + v.Width / 2 + pixel / 2);
+  }
+}
+
+// A chart's top title in the capitals face, with marks stacked over its capitals
+// ("Ể" carries a hook over a circumflex) that reach above the text's height,
+// fitted in a wide window whose height limits the fit (of either parity, so the
+// view's top edge falls on a row of pixels or between two): the text's measured
+// frame takes in the marks, and the picture shows every pixel the title draws on
+// its own, fitted afresh and fitted again.
+TEST_F(DrawingWindow, ZoomToExtentsKeepsTheMarksOverATopTitleWhole) {
+  Drawing& d = D();
+  d.InitKestDrawing();
+  d.CurrentStyleDef.Name = "vnarialh";
+  d.CurrentStyleDef.FontName = ".vnarialh";
+  d.AddTextStyle(d.CurrentStyleDef);
+  AddLineTo(d, 100, -60, 100, 0);  // the chart below its title
+  d.DefObjToLayer(draw::kText, 1, 2, 2);
+  draw::TextRecord& t = d.CurrentText;
+  t.AlignPoint = t.InsPoint = {100, 10, 0};
+  t.Text = T("Biểu đồ chuyển dịch");
+  t.Height = 8;
+  t.Width = 0;
+  t.WidthFactor = 1;
+  t.Rotation = 0;
+  t.Justify = draw::kJustifyCentre;
+  t.StyleIndex = static_cast<int16_t>(d.TextStyleCount());
+  d.AddEnt(draw::kText, 0);
+  const draw::TextRecord& title = d.Texts[d.Entities[d.EntityCount()].Index];
+  const auto inked = [](const QImage& image, int rows) {
+    int n = 0;
+    for (int y = 0; y < std::min(rows, image.height()); ++y)
+      for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) != 0;
+    return n;
+  };
+  for (const int windowHeight : {420, 421}) {
+    w->resize(1400, windowHeight);
+    Settle();
+    w->Picture()->SettleLayout();
+    for (int fit = 1; fit <= 2; ++fit) {
+      SCOPED_TRACE(testing::Message() << windowHeight << " fit " << fit);
+      Action("mnuViewZoomExtents")->trigger();
+      Settle();
+      draw::DisplayState& s = d.Display;
+      const draw::ViewRecord& v = s.CurrentView;
+      const double pixel = v.Height / s.ScreenHeight;
+      ASSERT_GT(draw::CalcDrawingExt(d), 0);
+      ASSERT_GT((s.ExtMaxY - s.ExtMinY) / (s.ExtMaxX - s.ExtMinX), v.Height / v.Width);  // by height
+      draw::WindowRecord box;
+      ASSERT_TRUE(draw::GetEntBox(d, d.Entities[d.EntityCount()], box));
+      EXPECT_GT(box.Max.Y, 10 + 8 + pixel);  // the marks over the capitals
+      // The frame ends on the outer edge of the glyphs' top row of pixels: at most
+      // half a pixel above the view's top edge when that row is in sight.
+      EXPECT_LT(box.Max.Y, v.CentreY + v.Height / 2 + pixel);
+
+      // The title alone, in the face and pixel height the redraw used, on an
+      // image with room around it.
+      QImage alone(s.ScreenWidth + 200, 400, QImage::Format_RGB32);
+      alone.fill(Qt::black);
+      {
+        draw::QtCanvas canvas(&alone);
+        int insX = 0, insY = 0, width = 0;
+        int height = s.WorldToScreenLength(title.Height);
+        float factor = 1;
+        draw::DrawApiText(canvas, draw::MakeRgb(255, 255, 255), alone.width() / 2, 200, insX, insY,
+                          title.Text, ".vnarialh", draw::kJustifyCentre, height, width, factor, 0);
+      }
+      const int whole = inked(alone, alone.height());
+      ASSERT_GT(whole, 100);
+      // Above the chart's top (world y 0) only the title is drawn.
+      EXPECT_EQ(inked(w->Picture()->Image(), s.WorldToScreenY(5)), whole);
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "tcvn3.h"
 #include "textout.h"
 
@@ -126,6 +128,47 @@ TEST(QtCanvas, TextsAreMeasuredAndDrawnInTheMappedFace) {
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 200; ++x) dark += image.pixel(x, y) == qRgb(0, 0, 0);
   EXPECT_GT(dark, 20);
+}
+
+// A text's measure counts the rows of pixels its glyphs cover above and below the
+// baseline as drawn: the marks stacked over a capital reach above the font's
+// height, the dot under one below the baseline.
+TEST(QtCanvas, TextsAreMeasuredToTheRowsTheirGlyphsCover) {
+  const struct {
+    const char* face;
+    const char* utf8;
+    int height;
+    bool overHeight;  // marks above the height
+  } cases[] = {
+      {".VnArialH", "biểu đồ", 30, true}, {".VnArialH", "ể", 13, true}, {".VnArialH", "e", 30, false},
+      {".VnArialH", "mục", 22, false},    {".vnarial", "Tọa độ gốc", 18, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    QImage image(400, 120, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const int baseline = 70;
+    const FontSpec font{c.face, c.height, 0, 0};
+    TextSize size;
+    {
+      QtCanvas canvas(&image);
+      ASSERT_TRUE(canvas.MeasureText(font, T(c.utf8), size));
+      ASSERT_TRUE(canvas.DrawText(font, 10, baseline, T(c.utf8), MakeRgb(255, 255, 255)));
+    }
+    int top = baseline, bottom = baseline - 1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    const int above = baseline - top, below = bottom + 1 - baseline;
+    EXPECT_GE(size.above, above);
+    EXPECT_LE(size.above, above + 1);
+    EXPECT_GE(size.below, below);
+    EXPECT_LE(size.below, below + 1);
+    EXPECT_EQ(above > c.height, c.overHeight) << above;
+  }
 }
 
 }  // namespace
