@@ -321,6 +321,12 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
 }
 
 void frmChuyenDich::ShowDrawingInDrawingWindow() {
+  // Showing the drawing hides the main window, and Qt forgets with a hidden
+  // window's pending repaints those of every widget under it, this dialog's
+  // too: its boxes, changed by the run (a file loaded into the text box), would
+  // go on showing their old text until something else repainted them. They are
+  // painted before.
+  repaint();
   if (drawingWindow_.showZoomedToExtents) drawingWindow_.showZoomedToExtents();
 }
 

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextCursor>
 
@@ -26,7 +29,10 @@ class DeformationDialog : public test::MenuWindowTest {
  protected:
   DeformationDialog() {
     InstallDeformationDialog(w_, {[this]() -> draw::Drawing& { return drawing_; },
-                                  [this] { ++shown_; },
+                                  [this] {
+                                    ++shown_;
+                                    w_.HideMainWindow();  // as the drawing window does
+                                  },
                                   [this] {
                                     ++asked_;
                                     return replace_;
@@ -51,6 +57,23 @@ class DeformationDialog : public test::MenuWindowTest {
     Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
     Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
     Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  }
+  // The pixels of `widget` that the screen shows otherwise than the widget draws
+  // itself now.
+  static int StalePixels(QWidget* widget) {
+    QCoreApplication::processEvents();
+    const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage shown = widget->screen()
+                             ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != own.size()) return own.width() * own.height();
+    int stale = 0;
+    for (int y = 0; y < own.height(); ++y) {
+      for (int x = 0; x < own.width(); ++x) stale += own.pixel(x, y) != shown.pixel(x, y);
+    }
+    return stale;
   }
   int Polylines() const {
     int n = 0;
@@ -191,6 +214,32 @@ TEST_F(DeformationDialog, ADrawingReplacesTheWindowsOnlyWhenTheWindowAllowsIt) {
   EXPECT_TRUE(rec_.messages[0].contains(QString::fromUtf8("thiếu tỷ lệ đứng")));
   EXPECT_EQ(Polylines(), 2);
   EXPECT_NE(Read(config).find("A: A B"), std::string::npos);
+  CloseAndDelete(d);
+}
+
+// Drawing hides the main window while the dialog, its child window, stays open:
+// the dialog shows what its boxes now hold, the file loaded into the text box
+// by the run and the path typed.
+TEST_F(DeformationDialog, TheDialogShowsItsBoxesAfterTheDrawingHidesTheMainWindow) {
+  ChartFiles();
+  const std::string config = Write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A B\r\n");
+  // A caret that blinks between the two pictures would differ in them.
+  const struct SteadyCaret {
+    int flashTime = QApplication::cursorFlashTime();
+    SteadyCaret() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCaret() { QApplication::setCursorFlashTime(flashTime); }
+  } caret;
+  w_.show();
+  frmChuyenDich* d = OpenMode(2);
+  d->SelectTab(2);
+  ASSERT_EQ(StalePixels(d), 0);
+  d->txtFile[4]->setText(QString::fromStdString(config));
+  d->Accept();
+  ASSERT_EQ(shown_, 1);
+  ASSERT_FALSE(w_.isVisible());
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->txtReport[1]->toPlainText(), QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nA: A B"));
+  EXPECT_EQ(StalePixels(d), 0);
   CloseAndDelete(d);
 }
 
