@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the program's windows on a virtual X display with a window manager
 # (Xvfb, openbox) and saves the screen as the user sees it: the network editor
-# back in front and active after the drawing window it opened is closed, and the
-# option palette with its whole caption in its title bar. Prints the active
-# window as the program and as the window manager (xdotool) see it.
+# back in front and active after the drawing window it opened is closed, the
+# option palette with its whole caption in its title bar, and the deformation
+# dialog's question over its changed text box. Prints the active window as the
+# program and as the window manager (xdotool) see it.
 # Usage: window_manager_screenshot.sh [build-dir] [out-dir]
 # QUORVIL_WM="icewm" (say) runs another window manager, already installed, instead.
 set -euo pipefail

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "apptitle.h"
 #include "deformation_sheets.h"
 #include "drawing.h"
 #include "mainwindow.h"
@@ -203,6 +204,7 @@ void frmChuyenDich::Browse(int index) {
   const QString path =
       hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
   if (path.isEmpty()) return;
+  if (index >= 3 && !MayReplaceText(index - 3, path)) return;
   lastFolder_ = QFileInfo(path).absolutePath().toStdString();
   // The next browse starts where this one ended.
   startFolder_ = lastFolder_;
@@ -223,7 +225,7 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
   }
   QPlainTextEdit* edit = txtReport[static_cast<size_t>(box)];
   edit->setPlainText(FromTcvn3(text));
-  edit->document()->setModified(false);
+  savedText_[static_cast<size_t>(box)] = edit->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);
   return true;
 }
@@ -231,7 +233,42 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
 bool frmChuyenDich::TextOfFile(int box, const std::string& path) {
   if (path.empty() || textFrom_[static_cast<size_t>(box)] == CleanPath(path)) return true;
   if (!QFileInfo::exists(QString::fromStdString(path))) return true;
-  return LoadText(box, path);
+  return MayReplaceText(box, QString::fromStdString(path)) && LoadText(box, path);
+}
+
+bool frmChuyenDich::Changed(int box) const {
+  return txtReport[static_cast<size_t>(box)]->toPlainText() != savedText_[static_cast<size_t>(box)];
+}
+
+bool frmChuyenDich::MayReplaceText(int box, const QString& path) {
+  if (!Changed(box)) return true;
+  const QString& from = textFrom_[static_cast<size_t>(box)];
+  const QString caption = QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
+  const QString question = U("Khung văn bản có thay đổi chưa ghi vào tệp") +
+                           (from.isEmpty() ? QString() : U(" ") + from) +
+                           U(".\nGhi lại trước khi mở tệp ") + path + U("?");
+  const SaveAnswer answer =
+      hooks_.saveQuestion ? hooks_.saveQuestion(this, caption, question) : SaveAnswer::Cancel;
+  if (answer == SaveAnswer::Discard) return true;
+  if (answer == SaveAnswer::Cancel) return false;
+  QString target = from;
+  // Text typed for no file yet is written where the user says.
+  if (target.isEmpty() && hooks_.saveFileName)
+    target = hooks_.saveFileName(this, QString::fromStdString(startFolder_), QString(), QString());
+  return !target.isEmpty() && WriteText(box, target.toStdString());
+}
+
+bool frmChuyenDich::WriteText(int box, const std::string& path) {
+  std::string tcvn3;
+  if (!BoxText(box, tcvn3)) return false;
+  // The bytes a run writes from the box.
+  if (!WriteFileAtomic(path, TrimBlanks(tcvn3))) {
+    shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
+    return false;
+  }
+  savedText_[static_cast<size_t>(box)] = txtReport[static_cast<size_t>(box)]->toPlainText();
+  textFrom_[static_cast<size_t>(box)] = CleanPath(path);
+  return true;
 }
 
 std::string frmChuyenDich::FileBox(int index) const {
@@ -277,14 +314,14 @@ void frmChuyenDich::RunTables(int mode) {
   files.Current = FileBox(2);
   files.Group = FileBox(3);
   if (!TextOfFile(0, files.Group)) return;
-  files.GroupTextEdited = txtReport[0]->document()->isModified();
+  files.GroupTextEdited = Changed(0);
   if (!files.Group.empty() && files.GroupTextEdited && !BoxText(0, files.GroupText)) return;
   ViewSink view(shell_);
   const bool done = mode == 1 ? analysis_.ComputeSettlementParameters(files, view, shell_)
                               : analysis_.ComputeDisplacementParameters(files, view, shell_);
   // The group file now holds the box's text.
   if (done && !files.Group.empty()) {
-    txtReport[0]->document()->setModified(false);
+    savedText_[0] = txtReport[0]->toPlainText();
     textFrom_[0] = CleanPath(files.Group);
   }
 }
@@ -305,7 +342,7 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
   in.Charts = charts;
   in.ConfigPath = FileBox(4);
   if (!TextOfFile(1, in.ConfigPath)) return;
-  in.ConfigTextEdited = txtReport[1]->document()->isModified();
+  in.ConfigTextEdited = Changed(1);
   in.ProgramFolder = hooks_.ProgramFolder().toStdString();
   in.MayReplace = drawingWindow_.mayReplace;
   if (!in.ConfigPath.empty() && in.ConfigTextEdited && !BoxText(1, in.ConfigText)) return;
@@ -314,13 +351,19 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
   if (in.ConfigTextEdited && ReadFileBytes(in.ConfigPath, written) &&
       written == TrimBlanks(in.ConfigText)) {
     // The file holds the box's text.
-    txtReport[1]->document()->setModified(false);
+    savedText_[1] = txtReport[1]->toPlainText();
     textFrom_[1] = CleanPath(in.ConfigPath);
   }
   if (done) ShowDrawingInDrawingWindow();
 }
 
 void frmChuyenDich::ShowDrawingInDrawingWindow() {
+  // Showing the drawing hides the main window, and Qt forgets with a hidden
+  // window's pending repaints those of every widget under it, this dialog's
+  // too: its boxes, changed by the run (a file loaded into the text box), would
+  // go on showing their old text until something else repainted them. They are
+  // painted before.
+  repaint();
   if (drawingWindow_.showZoomedToExtents) drawingWindow_.showZoomedToExtents();
 }
 

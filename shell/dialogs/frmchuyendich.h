@@ -89,8 +89,19 @@ class frmChuyenDich : public QDialog {
   // Before a run: unless the text box holds the text of the file named in its
   // file box, an existing file is loaded first, so that only the file's own text,
   // changed here, is ever written over it. False (with a message) when it cannot
-  // be read. A path of no file keeps the text, to be written as that new file.
+  // be read or the user keeps changes it would replace (MayReplaceText). A path
+  // of no file keeps the text, to be written as that new file.
   bool TextOfFile(int box, const std::string& path);
+  // Whether the text box's text differs from the text loaded or last written.
+  bool Changed(int box) const;
+  // Before the file `path` replaces the text box's text: when the text holds
+  // changes, the question whether to write them first. Ghi writes them to the
+  // file they came from (text typed for no file: to a file the user names) and
+  // Không ghi drops them; false for Hủy, a name not given or a failed write
+  // (with a message): then the text and the path boxes stay as they are.
+  bool MayReplaceText(int box, const QString& path);
+  // Writes the text box's text to `path` as a run does; false with a message.
+  bool WriteText(int box, const std::string& path);
   // The text box's text as TCVN3 lines joined by CR LF; false (with a message)
   // when it holds a character TCVN3 cannot hold.
   bool BoxText(int index, std::string& tcvn3);
@@ -110,6 +121,7 @@ class frmChuyenDich : public QDialog {
   std::string startFolder_;
   std::string lastFolder_;  // folder of the file last chosen in this dialog
   std::array<QString, 2> textFrom_;  // the file each text box's text was loaded from
+  std::array<QString, 2> savedText_;  // each text box's text as loaded or last written
 };
 
 // Wires the main window's two deformation menu items to the dialog: one dialog,

@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextCursor>
 
+#include <regex>
 #include <string>
 
 #include "drawing.h"
@@ -26,7 +30,10 @@ class DeformationDialog : public test::MenuWindowTest {
  protected:
   DeformationDialog() {
     InstallDeformationDialog(w_, {[this]() -> draw::Drawing& { return drawing_; },
-                                  [this] { ++shown_; },
+                                  [this] {
+                                    ++shown_;
+                                    w_.HideMainWindow();  // as the drawing window does
+                                  },
                                   [this] {
                                     ++asked_;
                                     return replace_;
@@ -51,6 +58,37 @@ class DeformationDialog : public test::MenuWindowTest {
     Write("acad.lin", "*CHAMCHAM,Dotted\r\nA,0,-.5\r\n*KHUNG,Frame\r\nA,10\r\n");
     Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
     Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  }
+  // The pixels of `widget` that the screen shows otherwise than the widget draws
+  // itself now.
+  static int StalePixels(QWidget* widget) {
+    QCoreApplication::processEvents();
+    const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage shown = widget->screen()
+                             ->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != own.size()) return own.width() * own.height();
+    int stale = 0;
+    for (int y = 0; y < own.height(); ++y) {
+      for (int x = 0; x < own.width(); ++x) stale += own.pixel(x, y) != shown.pixel(x, y);
+    }
+    return stale;
+  }
+  // The point names of the view's last table (a group's comes after the table of
+  // all points), one blank between them; empty without a table.
+  std::string LastTableNames() {
+    const std::string view = View();
+    const size_t last = view.rfind(T("Mức so sánh"));
+    if (last == std::string::npos) return {};
+    std::string names;
+    const std::regex row(R"(\| *\d+ \|(\S+) )");
+    const std::string rest = view.substr(last);
+    for (auto m = std::sregex_iterator(rest.begin(), rest.end(), row); m != std::sregex_iterator(); ++m) {
+      names += (names.empty() ? "" : " ") + (*m)[1].str();
+    }
+    return names;
   }
   int Polylines() const {
     int n = 0;
@@ -194,6 +232,37 @@ TEST_F(DeformationDialog, ADrawingReplacesTheWindowsOnlyWhenTheWindowAllowsIt) {
   CloseAndDelete(d);
 }
 
+// Drawing hides the main window while the dialog, its child window, stays open:
+// the dialog shows what its boxes now hold, the path typed and the text of that
+// file, loaded by the run over the changes dropped (Không ghi).
+TEST_F(DeformationDialog, TheDialogShowsItsBoxesAfterTheDrawingHidesTheMainWindow) {
+  ChartFiles();
+  const std::string bd = Write("BD.CFG", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
+  const std::string bd2 = Write("BD2.CFG", "400\r\n2000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nX: A B\r\n");
+  // A caret that blinks between the two pictures would differ in them.
+  const struct SteadyCaret {
+    int flashTime = QApplication::cursorFlashTime();
+    SteadyCaret() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCaret() { QApplication::setCursorFlashTime(flashTime); }
+  } caret;
+  w_.show();
+  frmChuyenDich* d = OpenMode(2);
+  d->SelectTab(2);
+  rec_.fileAnswers = {QString::fromStdString(bd)};
+  d->Browse(4);
+  Type(d->txtReport[1], "\nC: A B");
+  ASSERT_EQ(StalePixels(d), 0);
+  d->txtFile[4]->setText(QString::fromStdString(bd2));
+  rec_.saveAnswers = {SaveAnswer::Discard};
+  d->Accept();
+  ASSERT_EQ(shown_, 1);
+  ASSERT_FALSE(w_.isVisible());
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->txtReport[1]->toPlainText(), QStringLiteral("400\n2000\n2\nck1.OXY\nck2.OXY\nX: A B"));
+  EXPECT_EQ(StalePixels(d), 0);
+  CloseAndDelete(d);
+}
+
 TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) {
   ChartFiles();
   const std::string chosen = Write("chosen.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
@@ -203,7 +272,8 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   const std::string group = Write("nhom.txt", "B\r\n");
   const std::string otherGroup = Write("nhom khac.txt", groupBytes);
 
-  // Browse to one configuration, type the path of another, clear the text.
+  // Browse to one configuration, type the path of another, clear the text and
+  // drop that change when asked (Không ghi).
   frmChuyenDich* d = OpenMode(2);
   d->SelectTab(2);
   rec_.fileAnswers = {QString::fromStdString(chosen)};
@@ -212,7 +282,9 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   d->txtReport[1]->selectAll();
   d->txtReport[1]->textCursor().removeSelectedText();
   ASSERT_TRUE(d->txtReport[1]->document()->isModified());
+  rec_.saveAnswers = {SaveAnswer::Discard};
   d->Accept();
+  EXPECT_EQ(rec_.saveQuestions.size(), 1);
   // The typed file is loaded and drawn as it is; neither file is written.
   EXPECT_EQ(Read(typed), typedBytes);
   EXPECT_EQ(Read(chosen), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
@@ -234,12 +306,181 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   d->txtFile[3]->setText(QString::fromStdString(otherGroup));
   d->txtReport[0]->selectAll();
   d->txtReport[0]->textCursor().removeSelectedText();
+  rec_.saveAnswers = {SaveAnswer::Discard};
   d->Accept();
+  EXPECT_EQ(rec_.saveQuestions.size(), 2);
   EXPECT_EQ(Read(otherGroup), groupBytes);
   EXPECT_EQ(Read(group), "B\r\n");
   EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A B"));
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   CloseAndDelete(d);
+}
+
+// Changed text in a text box is not replaced by another file, typed into the
+// path box or chosen with "...", without the question Ghi / Không ghi / Hủy.
+TEST_F(DeformationDialog, ChangedTextIsReplacedByAnotherFileOnlyAfterTheQuestion) {
+  struct Box {
+    int mode, tab, pathBox;
+    const char *from, *fromBytes, *edit, *editedBytes, *other, *otherBytes, *otherText;
+    std::string otherUsed;  // what a run from the other file gives
+  };
+  const Box boxes[] = {
+      // The group file: its tables list point B; edited, B and C; the other file's, C.
+      {1, 0, 3, "nhom.txt", "B\r\n", "\nC ", "B\r\nC", "nhom 2.txt", "C\r\n", "C", "tables of C"},
+      // The chart configuration: one diagram; edited, three; the other file's, two.
+      {2, 2, 4, "BD.CFG", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n", "\nC: A B",
+       "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\nC: A B", "BD2.CFG",
+       "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nX: A B\r\n", "200\n1000\n2\nck1.OXY\nck2.OXY\nX: A B",
+       "chart of 2 diagrams"},
+  };
+  ChartFiles();
+  Cycle("ck1.HHH", "1", "01/05/2009", "1 A 10.0000\r\n2 B 20.0000\r\n");
+  Write("ck2.HHH", T("Chu kỳ: 2\r\nSố điểm: 3\r\nNgày đo: 01/06/2009\r\n") +
+                       "1 A 10.0010\r\n2 B 19.9980\r\n3 C 5.0000\r\n");
+  for (const Box& b : boxes) {
+    for (const bool browse : {false, true}) {
+      for (const auto& [answer, said] : {std::pair(SaveAnswer::Save, "Ghi"),
+                                         std::pair(SaveAnswer::Discard, "Không ghi"),
+                                         std::pair(SaveAnswer::Cancel, "Hủy")}) {
+        SCOPED_TRACE(std::string(b.from) + (browse ? ", chosen with ..., " : ", path typed, ") + said);
+        const std::string from = Write(b.from, b.fromBytes);
+        const std::string other = Write(b.other, b.otherBytes);
+        frmChuyenDich* d = OpenMode(b.mode);
+        d->SelectTab(b.tab);
+        d->txtFile[0]->setText(QString::fromStdString(Path("ck1.HHH")));
+        d->txtFile[2]->setText(QString::fromStdString(Path("ck2.HHH")));
+        QPlainTextEdit* box = d->txtReport[static_cast<size_t>(b.pathBox - 3)];
+        rec_.fileAnswers = {QString::fromStdString(from)};
+        d->Browse(b.pathBox);
+        Type(box, b.edit);
+        const QString edited = box->toPlainText();
+        rec_.saveQuestions.clear();
+        rec_.saveAnswers = {answer};
+        w_.SetViewText("old");
+        const int shown = shown_;
+        if (browse) {
+          rec_.fileAnswers = {QString::fromStdString(other)};
+          d->Browse(b.pathBox);
+        } else {
+          d->txtFile[static_cast<size_t>(b.pathBox)]->setText(QString::fromStdString(other));
+          d->Accept();
+        }
+        EXPECT_EQ(rec_.saveQuestions,
+                  QStringList(QString::fromUtf8("Quorvil 3.0 for Windows|Khung văn bản có thay đổi chưa ghi "
+                                                "vào tệp %1.\nGhi lại trước khi mở tệp %2?")
+                                  .arg(QString::fromStdString(from), QString::fromStdString(other))));
+        const bool goOn = answer != SaveAnswer::Cancel;
+        // Ghi writes the changes where they came from, as a run writes them.
+        EXPECT_EQ(Read(from), answer == SaveAnswer::Save ? b.editedBytes : b.fromBytes);
+        EXPECT_EQ(Read(other), b.otherBytes);
+        EXPECT_EQ(box->toPlainText(), goOn ? QString::fromUtf8(b.otherText) : edited);
+        // Hủy keeps the path typed; a file chosen is not taken.
+        EXPECT_EQ(d->txtFile[static_cast<size_t>(b.pathBox)]->text().toStdString(),
+                  goOn || !browse ? other : from);
+        std::string used = "nothing";
+        if (shown_ > shown) used = "chart of " + std::to_string(Polylines()) + " diagrams";
+        if (!LastTableNames().empty()) used = "tables of " + LastTableNames();
+        EXPECT_EQ(used, goOn && !browse ? b.otherUsed : "nothing");
+        EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+        CloseAndDelete(d);
+      }
+    }
+  }
+}
+
+// Nothing is asked when no change would be lost: text as loaded (or changed and
+// changed back), or a path of no file, which the changed text then makes.
+TEST_F(DeformationDialog, NoQuestionWhenNoChangeWouldBeReplaced) {
+  ChartFiles();
+  const std::string bd = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n";
+  const std::string bd2 = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nX: A B\r\n";
+  const QString bdText = QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nA: A");
+  const QString bd2Text = QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nX: A B");
+  struct Case {
+    const char* what;
+    const char* edit;  // typed after the loaded text
+    bool undone;       // and deleted again
+    const char* path;  // typed into the path box, or chosen with "..."
+    bool browse;
+    QString text;      // the text box's afterwards
+    int diagrams;      // drawn by the run; -1: no run
+  };
+  const Case cases[] = {
+      {"unchanged, another file typed", "", false, "BD2.CFG", false, bd2Text, 2},
+      {"unchanged, another file chosen", "", false, "BD2.CFG", true, bd2Text, -1},
+      {"changed back, its own file", " ", true, "BD.CFG", false, bdText, 1},
+      {"changed, a path of no file", "\nC: A B", false, "moi.cfg", false, bdText + QStringLiteral("\nC: A B"), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("BD.CFG", bd);
+    Write("BD2.CFG", bd2);
+    QFile::remove(QString::fromStdString(Path("moi.cfg")));
+    frmChuyenDich* d = OpenMode(2);
+    d->SelectTab(2);
+    rec_.fileAnswers = {QString::fromStdString(Path("BD.CFG"))};
+    d->Browse(4);
+    Type(d->txtReport[1], c.edit);
+    if (c.undone) {
+      QTextCursor cursor = d->txtReport[1]->textCursor();
+      cursor.movePosition(QTextCursor::End);
+      cursor.deletePreviousChar();
+    }
+    rec_.saveQuestions.clear();
+    const int shown = shown_;
+    if (c.browse) {
+      rec_.fileAnswers = {QString::fromStdString(Path(c.path))};
+      d->Browse(4);
+    } else {
+      d->txtFile[4]->setText(QString::fromStdString(Path(c.path)));
+      d->Accept();
+    }
+    EXPECT_TRUE(rec_.saveQuestions.isEmpty()) << rec_.saveQuestions.join(QLatin1Char('\n')).toStdString();
+    // Text as loaded is not written back: the file keeps its last line end.
+    EXPECT_EQ(Read(Path("BD.CFG")), bd);
+    EXPECT_EQ(Read(Path("BD2.CFG")), bd2);
+    EXPECT_EQ(Read(Path("moi.cfg")), c.diagrams == 3 ? "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\nC: A B"
+                                                     : "<missing>");
+    EXPECT_EQ(d->txtReport[1]->toPlainText(), c.text);
+    EXPECT_EQ(shown_ - shown, c.diagrams < 0 ? 0 : 1);
+    if (c.diagrams >= 0) EXPECT_EQ(Polylines(), c.diagrams);
+    EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+    CloseAndDelete(d);
+  }
+}
+
+// Text typed for no file: Ghi asks for the name of a file to write it to; no
+// name given, nothing is written, replaced or drawn.
+TEST_F(DeformationDialog, TextTypedForNoFileIsWrittenWhereTheUserSays) {
+  ChartFiles();
+  const std::string bd2 = Write("BD2.CFG", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nX: A B\r\n");
+  const QString typed = QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nN: B");
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    QFile::remove(QString::fromStdString(Path("moi.cfg")));
+    frmChuyenDich* d = OpenMode(2);
+    d->SelectTab(2);
+    Type(d->txtReport[1], typed.toUtf8().constData());
+    d->txtFile[4]->setText(QString::fromStdString(bd2));
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Save};
+    if (named) rec_.fileAnswers = {QString::fromStdString(Path("moi.cfg"))};
+    const int shown = shown_;
+    d->Accept();
+    EXPECT_EQ(rec_.saveQuestions,
+              QStringList(QString::fromUtf8("Quorvil 3.0 for Windows|Khung văn bản có thay đổi chưa ghi vào "
+                                            "tệp.\nGhi lại trước khi mở tệp ") +
+                          QString::fromStdString(bd2) + QLatin1Char('?')));
+    EXPECT_EQ(Read(Path("moi.cfg")),
+              named ? "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nN: B" : "<missing>");
+    EXPECT_EQ(Read(bd2), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nX: A B\r\n");
+    EXPECT_EQ(d->txtReport[1]->toPlainText(),
+              named ? QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nX: A B") : typed);
+    EXPECT_EQ(d->txtFile[4]->text().toStdString(), bd2);
+    EXPECT_EQ(shown_ - shown, named ? 1 : 0);
+    if (named) EXPECT_EQ(Polylines(), 2);
+    CloseAndDelete(d);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // Pictures of the program's windows under a real window manager (run on an X
 // display with one, by scripts/window_manager_screenshot.sh): the network editor
-// back in front after the drawing window it opened is closed, and the option
-// palette with its caption. Prints the active window as the program sees it.
+// back in front after the drawing window it opened is closed, the option palette
+// with its caption, and the deformation dialog's question before another file
+// replaces the changes in its text box. Prints the active window as the program
+// sees it.
 // quorvil_window_manager_screenshot <folder>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +25,7 @@
 
 #include "commands.h"
 #include "drawingwindow.h"
+#include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "frmsubpallet.h"
 #include "frmvport.h"
@@ -131,5 +137,51 @@ int main(int argc, char** argv) {
   vport.close();
   Settle(300);
   editor->close();
+
+  // (c) The deformation dialog: a line added to the configuration loaded with
+  // "...", then the path of another configuration typed; "Chấp nhận" asks first.
+  // The configuration is long enough for the added line to show under the question.
+  const QString config = data.path() + QStringLiteral("/BD.CFG");
+  const QString other = data.path() + QStringLiteral("/BD2.CFG");
+  QByteArray lines("200\r\n1000\r\n3\r\nCK1.OXY\r\nCK2.OXY\r\nCK3.OXY\r\n");
+  for (int i = 1; i <= 10; ++i) lines += QByteArray("M%1: M%1\r\n").replace("%1", QByteArray::number(i));
+  for (const QString& f : {config, other}) {
+    QFile file(f);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    file.write(lines);
+  }
+  qv::InstallDeformationDialog(w, drawingWindow.Hook());
+  w.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  Settle(500);
+  auto* deformation = w.findChild<qv::frmChuyenDich*>();
+  if (!deformation) return 1;
+  deformation->SelectTab(2);
+  const auto openFileName = w.Hooks().openFileName;
+  w.Hooks().openFileName = [&config](QWidget*, const QString&, const QString&) { return config; };
+  deformation->Browse(4);
+  w.Hooks().openFileName = openFileName;
+  QTextCursor end = deformation->txtReport[1]->textCursor();
+  end.movePosition(QTextCursor::End);
+  end.insertText(QStringLiteral("\nM11: M11"));
+  deformation->txtFile[4]->setText(other);
+  Settle(300);
+  // The question is pictured while it waits, then answered Hủy.
+  bool asked = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || asked) return;
+    asked = true;
+    Settle(500);
+    std::printf("deformation question: \"%s\", active window %s\n", qPrintable(box->text()),
+                qPrintable(Name(QApplication::activeWindow())));
+    ok = SaveScreen(out + QStringLiteral("/wm_deformation_question.png")) && ok;
+    box->button(QMessageBox::Cancel)->click();
+  });
+  look.start(100);
+  deformation->cmbOK->click();
+  look.stop();
+  ok = asked && deformation->txtReport[1]->toPlainText().endsWith(QStringLiteral("M11: M11")) && ok;
+  deformation->close();
   return ok ? 0 : 1;
 }
