@@ -661,6 +661,18 @@ void frmRA2005::HideMainWindow() {
   QWidget* from = QApplication::activeWindow();
   if (!from || from->isModal() || !from->isVisible()) from = workedIn_;
   cameFrom_ = from && from != this ? from : nullptr;
+  // Hiding drops the pending repaints of every widget under this window, those of
+  // the windows it owns too: a dialog whose boxes the command that hides it has
+  // just changed (a file loaded, a report shown) would come back showing their old
+  // text. They are painted first.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == this || !top->isVisible()) continue;
+    for (const QWidget* owner = top->parentWidget(); owner; owner = owner->parentWidget())
+      if (owner == this) {
+        top->repaint();
+        break;
+      }
+  }
   hide();
 }
 

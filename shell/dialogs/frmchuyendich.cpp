@@ -308,6 +308,8 @@ void frmChuyenDich::Accept() {
 }
 
 void frmChuyenDich::RunTables(int mode) {
+  // The tables take the place of the main window's text.
+  if (!shell_.MayReplaceView()) return;
   TableRunFiles files;
   files.Base = FileBox(0);
   files.Previous = FileBox(1);
@@ -358,12 +360,6 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
 }
 
 void frmChuyenDich::ShowDrawingInDrawingWindow() {
-  // Showing the drawing hides the main window, and Qt forgets with a hidden
-  // window's pending repaints those of every widget under it, this dialog's
-  // too: its boxes, changed by the run (a file loaded into the text box), would
-  // go on showing their old text until something else repainted them. They are
-  // painted before.
-  repaint();
   if (drawingWindow_.showZoomedToExtents) drawingWindow_.showZoomedToExtents();
 }
 

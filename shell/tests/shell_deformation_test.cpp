@@ -12,14 +12,17 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <QTextCursor>
 
+#include <optional>
 #include <regex>
 #include <string>
 
 #include "drawing.h"
 #include "frmchuyendich.h"
 #include "mainwindow.h"
+#include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
 
@@ -175,6 +178,33 @@ TEST_F(DeformationDialog, GroupFileIsRewrittenOnlyWhenEditedAndTablesFillTheView
   view = View();
   EXPECT_NE(view.find("| 1 |A       |  10.0000|"), std::string::npos);
   EXPECT_NE(view.find(T("| 2 |Đ       |")), std::string::npos);
+  CloseAndDelete(d);
+}
+
+// The tables take the place of the main window's text: text the user changed
+// there is asked about first (Hủy computes nothing), text the program put there
+// is not.
+TEST_F(DeformationDialog, TablesAskBeforeReplacingChangedTextInTheView) {
+  const std::string base = Cycle("ck1.HHH", "1", "01/05/2009", "1 A 10.0000\r\n2 B 20.0000\r\n");
+  const std::string current = Cycle("ck2.HHH", "2", "01/06/2009", "1 A 9.9980\r\n2 B 20.0000\r\n");
+  frmChuyenDich* d = OpenMode(1);
+  d->txtFile[0]->setText(QString::fromStdString(base));
+  d->txtFile[2]->setText(QString::fromStdString(current));
+  for (const std::optional<SaveAnswer> answer :
+       {std::optional<SaveAnswer>(SaveAnswer::Cancel), std::optional<SaveAnswer>(SaveAnswer::Discard),
+        std::optional<SaveAnswer>()}) {
+    SCOPED_TRACE(answer ? static_cast<int>(*answer) : -1);
+    w_.SetViewText("ghi chu");
+    if (answer) QTest::keyClicks(w_.rtbView, QStringLiteral("x"));
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (answer) rec_.saveAnswers = {*answer};
+    d->Accept();
+    EXPECT_EQ(rec_.saveQuestions.size(), answer ? 1 : 0);
+    const bool kept = answer == SaveAnswer::Cancel;
+    EXPECT_EQ(View() == "xghi chu", kept);
+    EXPECT_EQ(View().find(T("Mức so sánh giữa chu kỳ")) != std::string::npos, !kept);
+  }
   CloseAndDelete(d);
 }
 

@@ -281,6 +281,35 @@ TEST_F(UnsavedView, EveryCommandThatReplacesTheTextAsks) {
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
 }
 
+// The network editor's jobs show their reports in the main window: a report the
+// user changed there is asked about first. Hủy runs nothing; Ghi writes it and the
+// job's own report follows.
+TEST_F(UnsavedView, TheEditorsJobsAskAboutAChangedReport) {
+  std::string network;
+  ASSERT_TRUE(ReadFileBytes(QUORVIL_SHELL_FIXTURES "/plan_network.dat", network));
+  w_.CurrentDataFile() = Write("net.dat", network);
+  w_.mnuLuoiMatBang->trigger();
+  auto* e = w_.findChild<frmLuoiMatBang*>();
+  ASSERT_TRUE(e);
+  ASSERT_EQ(e->Preliminary(), JobOutcome::Done);
+  const std::string kl = Path("NET.KL"), report = Read(kl);
+  ASSERT_EQ(w_.ShownFile(), kl);
+  QTest::keyClicks(w_.rtbView, QStringLiteral("x"));
+
+  Answer(SaveAnswer::Cancel);
+  EXPECT_EQ(e->Adjust(), JobOutcome::Kept);
+  EXPECT_EQ(Asked(), Question(kl, "thay nội dung cửa sổ"));
+  EXPECT_EQ(View(), "x" + report);
+  EXPECT_EQ(Read(Path("NET.BS")), "<missing>");
+
+  Answer(SaveAnswer::Save);
+  EXPECT_EQ(e->Adjust(), JobOutcome::Done);
+  EXPECT_EQ(Read(kl), "x" + report);
+  EXPECT_EQ(w_.ShownFile(), Path("NET.BS"));
+  EXPECT_EQ(View(), Read(Path("NET.BS")));
+  e->close();
+}
+
 // The editor asks about its own edits when the program ends, before the main
 // window asks about its text. Should the main window then stay (Hủy), the editor
 // is not ending: closing it later saves its edits as it always does.
