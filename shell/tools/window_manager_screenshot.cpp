@@ -1,9 +1,10 @@
 // Pictures of the program's windows under a real window manager (run on an X
 // display with one, by scripts/window_manager_screenshot.sh): the network editor
 // back in front after the drawing window it opened is closed, the option palette
-// with its caption, and the deformation dialog's question before another file
-// replaces the changes in its text box. Prints the active window as the program
-// sees it.
+// with its caption, the deformation dialog's question before another file
+// replaces the changes in its text box, and the main window's question before a
+// check replaces a correction typed in its view. Prints the active window as the
+// program sees it.
 // quorvil_window_manager_screenshot <folder>
 #include <QApplication>
 #include <QDir>
@@ -26,10 +27,14 @@
 #include "commands.h"
 #include "drawingwindow.h"
 #include "frmchuyendich.h"
+#include "frmluoidocao.h"
 #include "frmluoimatbang.h"
 #include "frmsubpallet.h"
 #include "frmvport.h"
+#include "jobdialog.h"
 #include "networkdiagram.h"
+#include "reportview.h"
+#include "tcvn3.h"
 #include "tool_window.h"
 
 namespace {
@@ -183,5 +188,48 @@ int main(int argc, char** argv) {
   look.stop();
   ok = asked && deformation->txtReport[1]->toPlainText().endsWith(QStringLiteral("M11: M11")) && ok;
   deformation->close();
+  Settle(300);
+
+  // (d) The main window's view: a levelling file opened, its mistyped height
+  // difference corrected in the view and not saved; "Kiểm tra lỗi" asks first.
+  const QString level = data.path() + QStringLiteral("/cao do.txt");
+  {
+    QFile file(level);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    std::string bytes;
+    qv::Utf8ToTcvn3("Lưới thử\r\n2 1 2 20\r\n1 10.000\r\n3 12.000\r\nA\r\nP\r\nB\r\n"
+                    "1 1 2 1.000 1\r\n2 2 3 1.0x6 1\r\n",
+                    bytes);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  qv::InstallJobDialogs(w);
+  w.Hooks().openFileName = [&level](QWidget*, const QString&, const QString&) { return level; };
+  w.FileOpen();
+  w.Hooks().openFileName = openFileName;
+  QTextCursor typo = w.rtbView->document()->find(QStringLiteral("1.0x6"));
+  typo.insertText(QStringLiteral("1.006"));
+  w.rtbView->setTextCursor(typo);
+  w.mnuLuoiDoCao->trigger();
+  Settle(500);
+  auto* levelling = w.findChild<qv::frmLuoiDoCao*>();
+  if (!levelling) return 1;
+  asked = false;
+  QTimer lookAgain;
+  QObject::connect(&lookAgain, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || asked) return;
+    asked = true;
+    Settle(500);
+    std::printf("view question: \"%s\", active window %s\n", qPrintable(box->text()),
+                qPrintable(Name(QApplication::activeWindow())));
+    ok = SaveScreen(out + QStringLiteral("/wm_view_question.png")) && ok;
+    box->button(QMessageBox::Cancel)->click();
+  });
+  lookAgain.start(100);
+  levelling->Command1->click();
+  lookAgain.stop();
+  std::string shown;
+  ok = asked && w.ViewText(shown) && shown.find("1.006") != std::string::npos && ok;
+  levelling->close();
   return ok ? 0 : 1;
 }
