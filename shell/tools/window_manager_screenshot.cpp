@@ -68,6 +68,27 @@ bool SaveScreen(const QString& path) {
   return screen && screen->grabWindow(0).save(path);
 }
 
+// Presses `button`, whose command asks a question before it goes on; the question
+// is pictured in `png` while it waits and then answered Hủy. False when no
+// question came or the picture could not be saved.
+bool PictureQuestion(QPushButton* button, const char* what, const QString& png) {
+  bool asked = false, saved = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || asked) return;
+    asked = true;
+    Settle(500);
+    std::printf("%s question: \"%s\", active window %s\n", what, qPrintable(box->text()),
+                qPrintable(Name(QApplication::activeWindow())));
+    saved = SaveScreen(png);
+    box->button(QMessageBox::Cancel)->click();
+  });
+  look.start(100);
+  button->click();
+  return asked && saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,23 +191,8 @@ int main(int argc, char** argv) {
   end.insertText(QStringLiteral("\nM11: M11"));
   deformation->txtFile[4]->setText(other);
   Settle(300);
-  // The question is pictured while it waits, then answered Hủy.
-  bool asked = false;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || asked) return;
-    asked = true;
-    Settle(500);
-    std::printf("deformation question: \"%s\", active window %s\n", qPrintable(box->text()),
-                qPrintable(Name(QApplication::activeWindow())));
-    ok = SaveScreen(out + QStringLiteral("/wm_deformation_question.png")) && ok;
-    box->button(QMessageBox::Cancel)->click();
-  });
-  look.start(100);
-  deformation->cmbOK->click();
-  look.stop();
-  ok = asked && deformation->txtReport[1]->toPlainText().endsWith(QStringLiteral("M11: M11")) && ok;
+  ok = PictureQuestion(deformation->cmbOK, "deformation", out + QStringLiteral("/wm_deformation_question.png")) && ok;
+  ok = deformation->txtReport[1]->toPlainText().endsWith(QStringLiteral("M11: M11")) && ok;
   deformation->close();
   Settle(300);
 
@@ -213,23 +219,9 @@ int main(int argc, char** argv) {
   Settle(500);
   auto* levelling = w.findChild<qv::frmLuoiDoCao*>();
   if (!levelling) return 1;
-  asked = false;
-  QTimer lookAgain;
-  QObject::connect(&lookAgain, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || asked) return;
-    asked = true;
-    Settle(500);
-    std::printf("view question: \"%s\", active window %s\n", qPrintable(box->text()),
-                qPrintable(Name(QApplication::activeWindow())));
-    ok = SaveScreen(out + QStringLiteral("/wm_view_question.png")) && ok;
-    box->button(QMessageBox::Cancel)->click();
-  });
-  lookAgain.start(100);
-  levelling->Command1->click();
-  lookAgain.stop();
+  ok = PictureQuestion(levelling->Command1, "view", out + QStringLiteral("/wm_view_question.png")) && ok;
   std::string shown;
-  ok = asked && w.ViewText(shown) && shown.find("1.006") != std::string::npos && ok;
+  ok = w.ViewText(shown) && shown.find("1.006") != std::string::npos && ok;
   levelling->close();
   return ok ? 0 : 1;
 }
