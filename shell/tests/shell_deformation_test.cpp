@@ -204,6 +204,7 @@ TEST_F(DeformationDialog, TablesAskBeforeReplacingChangedTextInTheView) {
     const bool kept = answer == SaveAnswer::Cancel;
     EXPECT_EQ(View() == "xghi chu", kept);
     EXPECT_EQ(View().find(T("Mức so sánh giữa chu kỳ")) != std::string::npos, !kept);
+    EXPECT_EQ(w_.rtbView->HasChanges(), kept);  // tables the program wrote are no change
   }
   CloseAndDelete(d);
 }

@@ -193,7 +193,13 @@ TEST_F(UnsavedView, NewOpenAndQuittingAsk) {
     w_.show();
     w_.SetViewText({});
     const std::string data = OpenFile("a.txt", kMistyped);
-    if (c.answer) Type("1.0x6", "1.006");
+    if (c.answer) {
+      Type("1.0x6", "1.006");
+    } else {
+      // Formats are no change of the text.
+      w_.mnuFileFontSize[3]->trigger();
+      w_.InHoaCacBang();
+    }
     Answer(c.answer);
     const int ends = rec_.ends;
     switch (c.command) {
