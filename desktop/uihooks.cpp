@@ -287,6 +287,12 @@ SaveAnswer AskSaveChanges(QWidget* parent, const QString& caption, const QString
   return SaveAnswer::Cancel;
 }
 
+QString UnsavedChangesText(const QString& what, const QString& file, const QString& before) {
+  return what + QString::fromUtf8(" có thay đổi chưa ghi vào tệp") +
+         (file.isEmpty() ? QString() : QLatin1Char(' ') + file) +
+         QString::fromUtf8(".\nGhi lại trước khi ") + before + QLatin1Char('?');
+}
+
 UiHooks DesktopUiHooks() {
   UiHooks h;
   // Qt's own file dialog matches the patterns without regard to case, as the

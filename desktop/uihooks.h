@@ -80,6 +80,9 @@ QString NameWithSuffix(const QString& path, const QString& suffix);
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 // The question about unsaved changes: "Ghi" (the default), "Không ghi", "Hủy" (Esc).
 SaveAnswer AskSaveChanges(QWidget* parent, const QString& caption, const QString& text);
+// Its text, the same in every window: `what` + " có thay đổi chưa ghi vào tệp" and
+// " " + `file` when there is one, then ".\nGhi lại trước khi " + `before` + "?".
+QString UnsavedChangesText(const QString& what, const QString& file, const QString& before);
 
 // Every message box and question of the program is made here, not yet shown.
 // The box is as wide as its whole caption needs and as tall as its text: a line

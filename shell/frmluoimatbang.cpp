@@ -827,12 +827,11 @@ bool frmLuoiMatBang::HasUnsavedChanges() {
 
 bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
   if (!HasUnsavedChanges()) return true;
-  const QString file = EditorDataFile_.empty() ? QString() : U(" ") + PathText(EditorDataFile_);
   const SaveAnswer answer =
       hooks_.saveQuestion
           ? hooks_.saveQuestion(this, AppTitleText(),
-                                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp") + file +
-                                    U(".\nGhi lại trước khi ") + U(beforeUtf8) + U("?"))
+                                UnsavedChangesText(U("Lưới mặt bằng"), PathText(EditorDataFile_),
+                                                   U(beforeUtf8)))
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;
   if (answer == SaveAnswer::Cancel) return false;

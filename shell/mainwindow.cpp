@@ -378,9 +378,7 @@ bool frmRA2005::MayReplaceView() { return MayReplaceViewBefore("thay nội dung 
 
 bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
   if (!rtbView->HasChanges()) return true;
-  QString text = U("Văn bản có thay đổi chưa ghi vào tệp");
-  if (!ShownFile_.isEmpty()) text += QLatin1Char(' ') + ShownFile_;
-  text += U(".\nGhi lại trước khi ") + U(beforeUtf8) + QLatin1Char('?');
+  const QString text = UnsavedChangesText(U("Văn bản"), ShownFile_, U(beforeUtf8));
   const SaveAnswer answer =
       hooks_.saveQuestion
           ? hooks_.saveQuestion(this, QString::fromLatin1(AppTitle.data(),

@@ -396,9 +396,10 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmVPORT::MayDiscardDrawing() {
   if (!isVisible() || !HasUnsavedChanges()) return true;
-  QString text = QString::fromUtf8("Bản vẽ có thay đổi chưa ghi vào tệp DXF");
-  if (!savedPath_.isEmpty()) text += QLatin1Char(' ') + savedPath_;
-  text += QString::fromUtf8(".\nGhi lại trước khi đóng cửa sổ bản vẽ?");
+  const QString text = UnsavedChangesText(
+      QString::fromUtf8("Bản vẽ"),
+      QStringLiteral("DXF") + (savedPath_.isEmpty() ? QString() : QLatin1Char(' ') + savedPath_),
+      QString::fromUtf8("đóng cửa sổ bản vẽ"));
   const SaveAnswer answer =
       saveQuestion_ ? saveQuestion_(this, Utf8(AppTitle), text) : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;

@@ -244,9 +244,7 @@ bool frmChuyenDich::MayReplaceText(int box, const QString& path) {
   if (!Changed(box)) return true;
   const QString& from = textFrom_[static_cast<size_t>(box)];
   const QString caption = QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
-  const QString question = U("Khung văn bản có thay đổi chưa ghi vào tệp") +
-                           (from.isEmpty() ? QString() : U(" ") + from) +
-                           U(".\nGhi lại trước khi mở tệp ") + path + U("?");
+  const QString question = UnsavedChangesText(U("Khung văn bản"), from, U("mở tệp ") + path);
   const SaveAnswer answer =
       hooks_.saveQuestion ? hooks_.saveQuestion(this, caption, question) : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;

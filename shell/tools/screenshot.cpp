@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
     answer = QMessageBox::Cancel;
     QTimer::singleShot(0, [&look] { look(100); });
     desktop.saveQuestion(&w, caption,
-                         qv::U("Lưới mặt bằng có thay đổi chưa ghi vào tệp ") + path +
-                             qv::U(".\nGhi lại trước khi thoát chương trình?"));
+                         qv::UnsavedChangesText(qv::U("Lưới mặt bằng"), path,
+                                                qv::U("thoát chương trình")));
     const auto input = qv::NewInputBox(&w, qv::U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
                                        QStringLiteral("0.000"));
     input->show();
