@@ -791,10 +791,13 @@ void frmLuoiMatBang::FileSaveAs() {
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
-  SetFile(path.toStdString());
+  // The editor moves to the new file only once the file holds the shown view: a
+  // write that fails leaves it on its own file, with its edits still unsaved.
+  const std::string file = path.toStdString();
+  if (textShown_ ? !WriteText(file, true) : gridShown_ && !WriteRecord(file, true)) return;
+  SetFile(file);
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
   shell_.SaveCurSetting();
-  SaveShownView(true);
 }
 
 void frmLuoiMatBang::closeEvent(QCloseEvent* event) {

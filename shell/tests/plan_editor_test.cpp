@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -25,6 +26,8 @@
 #include <QWindow>
 
 #include <optional>
+#include <sys/fsuid.h>
+#include <unistd.h>
 #include <string>
 
 #include "engine_state.h"
@@ -46,6 +49,38 @@ std::string FixtureBytes(const char* name) {
   EXPECT_TRUE(ReadFileBytes(std::string(QUORVIL_SHELL_FIXTURES "/") + name, b)) << name;
   return b;
 }
+
+// A folder whose files cannot be replaced while this lives: its permissions allow
+// no writing, and a test run as root (whom permissions do not stop) checks files
+// as an ordinary user meanwhile. The folders above it are opened to that user so
+// that the read-only folder, not the way to it, is what stops a write. An empty
+// folder name does nothing.
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder(const QString& folder, const QString& above) : folder_(folder), above_(above) {
+    if (folder_.isEmpty()) return;
+    aboveWas_ = QFile::permissions(above_);
+    QFile::setPermissions(above_, aboveWas_ | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    if (::geteuid() == 0) {
+      ::setfsuid(65534);
+      asUser_ = true;
+    }
+  }
+  ~ReadOnlyFolder() {
+    if (folder_.isEmpty()) return;
+    if (asUser_) ::setfsuid(0);
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(above_, aboveWas_);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+ private:
+  QString folder_, above_;
+  QFile::Permissions aboveWas_;
+  bool asUser_ = false;
+};
 
 class PlanEditor : public test::MainWindowTest {
  protected:
@@ -385,6 +420,83 @@ TEST_F(PlanEditor, OpenAndNewAskBeforeDroppingEdits) {
     EXPECT_EQ(e->Record().NetName.rfind("Ten moi", 0) == 0, kept);
     EXPECT_EQ(Read(other), network);
     EXPECT_EQ(Read(created), "<missing>");  // a new network is written at its first save
+    e->close();
+  }
+}
+
+// Save As onto a file that cannot be written changes nothing: the editor stays on
+// its own file (path, panel, start folder) with its edits still unsaved, and the
+// next save writes them there, never over the other network.
+TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string otherBytes = T("Lưới khác\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
+  const struct Case {
+    const char* name;
+    bool textView;  // the edit made in "Theo thứ tự", else in the grid
+    bool folderInItsPlace;  // the target is a folder, else a file in a read-only folder
+  } cases[] = {{"grid, read-only folder", false, false},
+               {"text, read-only folder", true, false},
+               {"grid, a folder of that name", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("net.dat", network);
+    const QString locked = dir_.path() + QStringLiteral("/khoa");
+    QDir(locked).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const std::string other = (locked + QStringLiteral("/khac.dat")).toStdString();
+    if (c.folderInItsPlace)
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
+    else
+      Write("khoa/khac.dat", otherBytes);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    const std::string startFolder = w_.Settings().pathOPEN;
+    if (c.textView) {
+      e->SelectTab(1);
+      QTextCursor(e->rtbView->document()->firstBlock()).insertText(QStringLiteral("Sua "));
+    } else {
+      e->SelectComponent(kComponentName);
+      e->GridView()->OpenEditor();
+      e->txtCell->setText(QStringLiteral("Ten moi"));
+      QTest::keyClick(e->txtCell, Qt::Key_Down);
+    }
+    rec_.messages.clear();
+    rec_.fileAnswers = {QString::fromStdString(other)};
+    {
+      const ReadOnlyFolder readOnly(c.folderInItsPlace ? QString() : locked, dir_.path());
+      e->mnuFileSaveAs->trigger();
+    }
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_EQ(rec_.messages[0].section(QLatin1Char('|'), 1),
+              U("Không ghi được tệp: ") + QString::fromStdString(other));
+    EXPECT_EQ(e->EditorDataFile(), path);
+    EXPECT_EQ(e->Panels[0]->toolTip(), QString::fromStdString(path));
+    EXPECT_EQ(e->Panels[0]->text(), frmLuoiMatBang::FilePanelText(QString::fromStdString(path)));
+    EXPECT_EQ(w_.Settings().pathOPEN, startFolder);
+    EXPECT_EQ(Read(path), network);
+    // The edits are still unsaved: a New asks about them, naming the editor's file.
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Cancel};
+    rec_.fileAnswers = {QString::fromStdString(Path("moi.dat"))};
+    e->mnuFileNew->trigger();
+    ASSERT_EQ(rec_.saveQuestions.size(), 1);
+    EXPECT_TRUE(rec_.saveQuestions[0].contains(QString::fromStdString(path) + U(".\nGhi lại")));
+
+    // The next save (here the switch to the text) writes the edits to the editor's file.
+    if (c.textView)
+      e->mnuFileSave->trigger();
+    else
+      e->SelectTab(1);
+    const std::string saved = Read(path);
+    EXPECT_EQ(saved.rfind(c.textView ? "Sua " : "Ten moi", 0), 0u) << saved.substr(0, 20);
+    std::string shown;
+    ASSERT_TRUE(e->rtbView->Tcvn3Text(shown));
+    EXPECT_EQ(shown, saved);
+    if (c.folderInItsPlace) {
+      EXPECT_TRUE(QFileInfo(QString::fromStdString(other)).isDir());
+    } else {
+      EXPECT_EQ(Read(other), otherBytes);
+    }
     e->close();
   }
 }
