@@ -54,9 +54,9 @@ DeformationDrawingWindow ShellDrawingWindow::Hook() {
   hook.showZoomedToExtents = [self] {
     if (self) self->ShowDrawing();
   };
-  // The same question as closing, by the same routine: only a window not made yet
-  // has nothing to lose.
-  hook.mayReplace = [self] { return !self || !self->IsMade() || self->Window().MayDiscardDrawing(); };
+  // The question of closing, by the same routine, saying that a new drawing takes
+  // the window: only a window not made yet has nothing to lose.
+  hook.mayReplace = [self] { return !self || !self->IsMade() || self->Window().MayDiscardDrawing(true); };
   return hook;
 }
 

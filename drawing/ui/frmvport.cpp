@@ -394,12 +394,12 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmVPORT::MayDiscardDrawing() {
+bool frmVPORT::MayDiscardDrawing(bool replaced) {
   if (!isVisible() || !HasUnsavedChanges()) return true;
   const QString text = UnsavedChangesText(
       QString::fromUtf8("Bản vẽ"),
       QStringLiteral("DXF") + (savedPath_.isEmpty() ? QString() : QLatin1Char(' ') + savedPath_),
-      QString::fromUtf8("đóng cửa sổ bản vẽ"));
+      QString::fromUtf8(replaced ? "thay bằng bản vẽ mới" : "đóng cửa sổ bản vẽ"));
   const SaveAnswer answer =
       saveQuestion_ ? saveQuestion_(this, Utf8(AppTitle), text) : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;

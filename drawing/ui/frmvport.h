@@ -55,8 +55,9 @@ class frmVPORT : public QMainWindow {
   // Asked before the drawing shown goes, closed or replaced by a new one: when it has
   // unsaved changes, the question Ghi / Không ghi / Hủy. True when it may go (no
   // changes, the window not shown, saved, or Không ghi); false keeps it (Hủy, or a
-  // save that did not happen).
-  bool MayDiscardDrawing();
+  // save that did not happen). The question says what follows: the window closes, or
+  // (`replaced`) a new drawing takes this one's place in it.
+  bool MayDiscardDrawing(bool replaced = false);
   // The option palette the starters show (not owned; null: none).
   void SetOptionPalette(draw::OptionPalette* palette);
 

@@ -279,7 +279,8 @@ TEST_F(ShellDrawingWindowTest, ANewDrawingAsksBeforeReplacingEdits) {
   EXPECT_EQ(d.EntityCount(), shown);
   EXPECT_EQ(window.PanelText(2), QString());
 
-  // The question is the one closing asks; a window closed has nothing to ask about.
+  // The question is the one closing asks, but says what happens: the window stays,
+  // a new drawing takes it. A window closed has nothing to ask about.
   drawLine();
   rec_.saveAnswers = {SaveAnswer::Discard};
   window.close();
@@ -287,7 +288,11 @@ TEST_F(ShellDrawingWindowTest, ANewDrawingAsksBeforeReplacingEdits) {
   diagram(input_);
   EXPECT_TRUE(window.isVisible());
   ASSERT_EQ(rec_.saveQuestions.size(), 5);
-  EXPECT_EQ(rec_.saveQuestions[3], rec_.saveQuestions[4]);
+  // (The drawing shown anew has been saved nowhere.)
+  const QString question =
+      QString::fromUtf8("Quorvil 3.0 for Windows|Bản vẽ có thay đổi chưa ghi vào tệp DXF.\nGhi lại trước khi ");
+  EXPECT_EQ(rec_.saveQuestions[3], question + QString::fromUtf8("thay bằng bản vẽ mới?"));
+  EXPECT_EQ(rec_.saveQuestions[4], question + QString::fromUtf8("đóng cửa sổ bản vẽ?"));
   window.close();
 }
 
