@@ -71,6 +71,7 @@ void ShowInputForCorrection(ShellServices& shell, const std::string& inputPath) 
 }
 
 JobOutcome RunJob(ShellServices& shell, const std::string& inputPath, const JobSteps& steps) {
+  const ViewCommand command(shell);
   if (!MayStartOn(shell, inputPath, static_cast<bool>(steps.job))) return JobOutcome::Kept;
   EngineState& engine = shell.Engine();
   if (steps.copyOptions) {

@@ -376,8 +376,12 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
 
 bool frmRA2005::MayReplaceView() { return MayReplaceViewBefore("thay nội dung cửa sổ"); }
 
+void frmRA2005::EndViewCommand() {
+  if (viewCommands_ > 0 && --viewCommands_ == 0) viewLetGo_ = false;
+}
+
 bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
-  if (!rtbView->HasChanges()) return true;
+  if (!rtbView->HasChanges() || viewLetGo_) return true;
   const QString text = UnsavedChangesText(U("Văn bản"), ShownFile_, U(beforeUtf8));
   const SaveAnswer answer =
       hooks_.saveQuestion
@@ -387,8 +391,9 @@ bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Cancel) return false;
   if (answer == SaveAnswer::Save) return FileSave();
-  // The changes are let go: one command asks about them once.
-  rtbView->MarkUnchanged();
+  // The command may drop the changes, but they are not saved: should it replace
+  // nothing after all, the text still counts as changed for the next command.
+  if (viewCommands_ > 0) viewLetGo_ = true;
   return true;
 }
 

@@ -53,6 +53,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   void InHoaCacBang() override;
   bool SaveQuorvilFile(const std::string& path) override;
   bool MayReplaceView() override;
+  void BeginViewCommand() override { ++viewCommands_; }
+  void EndViewCommand() override;
   void SetCurrentFilePanel(const std::string& path) override;
   void ClearCurrentFilePanel() override;
   std::string ShownFile() const override;
@@ -182,6 +184,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   QPointer<QWidget> workedIn_;  // the last active window that is no modal box or popup
   UiFonts* uiFonts_ = nullptr;
   QString ShownFile_;
+  int viewCommands_ = 0;     // open ViewCommand spans
+  bool viewLetGo_ = false;   // Không ghi answered within the open span
   QString cmd1Start_;  // where the shared file dialog starts next (the converter command)
 };
 

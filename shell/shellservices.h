@@ -35,8 +35,15 @@ class ShellServices : public Host {
   // Asked before a command replaces the view's text. When the user changed it
   // since it was loaded or saved: the question Ghi / Không ghi / Hủy, naming the
   // shown file. Ghi saves it (Save As when no file is shown), Không ghi lets the
-  // changes go. False (Hủy, or no file written) keeps the text: the command stops.
+  // changes go for this one command: the text still counts as changed until it is
+  // saved or really replaced, so the next command that would drop it asks again.
+  // False (Hủy, or no file written) keeps the text: the command stops.
   virtual bool MayReplaceView() = 0;
+  // Between these two (a ViewCommand holds them), the answer Không ghi holds for
+  // every later question of the same command: one that asks before it starts and
+  // again before it loads its input for correction asks once. Pairs may nest.
+  virtual void BeginViewCommand() = 0;
+  virtual void EndViewCommand() = 0;
 
   // Status panels. Panel 1 holds the shown file (its tooltip).
   virtual void SetCurrentFilePanel(const std::string& path) = 0;
@@ -69,6 +76,18 @@ class ShellServices : public Host {
 
   // Hands a report to the converter program.
   virtual void SendWordExportRequest(const std::string& reportPath) = 0;
+};
+
+// One command's span for the question about the view's text (see BeginViewCommand).
+class ViewCommand {
+ public:
+  explicit ViewCommand(ShellServices& shell) : shell_(shell) { shell_.BeginViewCommand(); }
+  ~ViewCommand() { shell_.EndViewCommand(); }
+  ViewCommand(const ViewCommand&) = delete;
+  ViewCommand& operator=(const ViewCommand&) = delete;
+
+ private:
+  ShellServices& shell_;
 };
 
 }  // namespace qv

@@ -144,6 +144,7 @@ void frmTCTDCungHe::UpdateZoneLists() {
 }
 
 JobOutcome frmTCTDCungHe::Transform() {
+  const ViewCommand command(shell_);
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   ShellSettings& s = shell_.Settings();
   s.HoTC1 = txtHo1->Value();

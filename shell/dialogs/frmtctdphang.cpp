@@ -95,11 +95,13 @@ int frmTCTDPhang::CheckFile() {
 }
 
 JobOutcome frmTCTDPhang::Check() {
+  const ViewCommand command(shell_);
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), false)) return JobOutcome::Kept;
   return CheckFile() > 0 ? JobOutcome::CheckFailed : JobOutcome::Checked;
 }
 
 JobOutcome frmTCTDPhang::Transform() {
+  const ViewCommand command(shell_);
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   if (CheckFile() > 0) return JobOutcome::CheckFailed;
   const std::optional<std::string> result = TransformResultPath(shell_);

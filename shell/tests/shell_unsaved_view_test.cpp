@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "frmchuyendich.h"
 #include "frmluoidocao.h"
 #include "frmluoimatbang.h"
 #include "frmtctdcunghe.h"
@@ -224,6 +226,148 @@ TEST_F(UnsavedView, NewOpenAndQuittingAsk) {
     }
     EXPECT_EQ(rec_.ends - ends, c.command == kQuit && !kept ? 1 : 0);
     EXPECT_EQ(w_.isVisible(), !(c.command == kQuit && !kept));
+  }
+}
+
+// Không ghi lets one command drop the text; it does not make the text safe to drop
+// later. A command that then replaces nothing (a clean check, an Open whose file
+// cannot be read, a deformation run that stops at a missing file) leaves the text
+// changed, and the next command that would drop it (quitting, New, Open) asks again,
+// each answer doing its part. Once the text was saved or replaced, nothing asks.
+TEST_F(UnsavedView, KhongGhiForACommandThatReplacedNothingStillLeavesTheTextChanged) {
+  enum First { kCleanCheck, kUnreadableOpen, kDeformationRun };
+  enum Next { kQuit, kNew, kOpen };
+  const struct Case {
+    First first;
+    Next next;
+    SaveAnswer answer;  // to the question of `next`
+  } cases[] = {
+      {kCleanCheck, kQuit, SaveAnswer::Save},         {kCleanCheck, kNew, SaveAnswer::Discard},
+      {kCleanCheck, kOpen, SaveAnswer::Cancel},       {kUnreadableOpen, kQuit, SaveAnswer::Discard},
+      {kUnreadableOpen, kNew, SaveAnswer::Cancel},    {kUnreadableOpen, kOpen, SaveAnswer::Save},
+      {kDeformationRun, kQuit, SaveAnswer::Cancel},   {kDeformationRun, kNew, SaveAnswer::Save},
+      {kDeformationRun, kOpen, SaveAnswer::Discard},
+  };
+  InstallDeformationDialog(w_);
+  auto* levelling = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  ASSERT_TRUE(levelling);
+  const std::string other = Write("khac.txt", T("khác\r\n"));
+  const std::string typed = T(kCorrected).replace(0, T("Lưới thử").size(), "Luoi thu moi");
+  const char* const firstNames[] = {"clean check", "unreadable open", "deformation run"};
+  const char* const nextNames[] = {"thoát chương trình", "tạo tệp mới", "mở tệp khác"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(firstNames[c.first]) + ", then " + nextNames[c.next] + " answered " +
+                 std::to_string(static_cast<int>(c.answer)));
+    w_.show();
+    w_.SetViewText({});
+    rec_.messages.clear();
+    const std::string data = OpenFile("a.txt", kCorrected);
+    Type("Lưới thử", "Luoi thu moi");
+    ASSERT_EQ(View(), typed);
+
+    // The first command: asked, answered Không ghi, and it replaces nothing.
+    Answer(SaveAnswer::Discard);
+    std::string shown = data;  // the file the view names afterwards
+    switch (c.first) {
+      case kCleanCheck:
+        levelling->Command1->click();
+        EXPECT_TRUE(rec_.messages.isEmpty());
+        break;
+      case kUnreadableOpen:
+        rec_.fileAnswers = {QString::fromStdString(Path("mat.txt"))};  // gone before it is read
+        w_.mnuFileOpen->trigger();
+        EXPECT_EQ(rec_.messages.size(), 1);
+        break;
+      case kDeformationRun: {
+        w_.mnuTinhToanBienDangDoLun->trigger();
+        auto* d = w_.findChild<frmChuyenDich*>();
+        ASSERT_TRUE(d);
+        d->txtFile[0]->setText(QString::fromStdString(Path("ck0.HHH")));
+        d->txtFile[2]->setText(QString::fromStdString(Path("ck2.HHH")));
+        d->cmbOK->click();
+        EXPECT_EQ(rec_.messages.size(), 1);
+        CloseAndDelete(d);
+        shown.clear();  // the deformation menus clear the shown file
+        break;
+      }
+    }
+    EXPECT_EQ(Asked(), Question(shown, c.first == kUnreadableOpen ? "mở tệp khác" : "thay nội dung cửa sổ"));
+    EXPECT_EQ(View(), typed);
+    EXPECT_TRUE(w_.rtbView->HasChanges());
+
+    // The next command that would drop the text asks again.
+    Answer(c.answer);
+    const std::string saveAs = Path("luu.txt");
+    QFile::remove(QString::fromStdString(saveAs));
+    rec_.fileAnswers.clear();
+    if (c.answer == SaveAnswer::Save && shown.empty()) rec_.fileAnswers.push_back(QString::fromStdString(saveAs));
+    if (c.next == kOpen) rec_.fileAnswers.push_front(QString::fromStdString(other));
+    const int ends = rec_.ends;
+    switch (c.next) {
+      case kQuit: w_.mnuFileExit->trigger(); break;
+      case kNew: w_.mnuFileNew->trigger(); break;
+      case kOpen: w_.mnuFileOpen->trigger(); break;
+    }
+    EXPECT_EQ(Asked(), Question(shown, nextNames[c.next]));
+    const bool kept = c.answer == SaveAnswer::Cancel;
+    EXPECT_EQ(Read(data), T(c.answer == SaveAnswer::Save && !shown.empty() ? typed.c_str() : kCorrected));
+    EXPECT_EQ(Read(saveAs), c.answer == SaveAnswer::Save && shown.empty() ? typed : "<missing>");
+    EXPECT_EQ(rec_.ends - ends, c.next == kQuit && !kept ? 1 : 0);
+    if (kept) {
+      EXPECT_EQ(View(), typed);
+      EXPECT_TRUE(w_.isVisible());
+    } else if (c.next == kNew) {
+      EXPECT_EQ(View(), "");
+    } else if (c.next == kOpen) {
+      EXPECT_EQ(View(), T("khác\r\n"));
+    }
+
+    // Saved or replaced: nothing is left to ask about. Kept: still asked.
+    if (c.next == kQuit && c.answer == SaveAnswer::Discard) continue;  // the program has ended
+    w_.show();
+    Answer(SaveAnswer::Cancel);
+    w_.mnuFileNew->trigger();
+    EXPECT_EQ(Asked(), kept ? Question(shown, "tạo tệp mới") : QString());
+  }
+}
+
+// The transformations' checks too ask once: Không ghi before the command starts
+// also lets the file with errors replace the text for correction.
+TEST_F(UnsavedView, TransformationsWithErrorsAskOnceBeforeShowingTheirFile) {
+  const struct Case {
+    const char* name;
+    std::string data;  // the file on disk, with an error
+    std::function<void(frmRA2005&)> run;
+  } cases[] = {
+      {"plane check", std::string(kPlanePoints).replace(std::string(kPlanePoints).find("2345452.803"), 11, "2345452.8x3"),
+       [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+         w.findChild<frmTCTDPhang*>()->cmbChkErr->click();
+       }},
+      {"plane transformation", std::string(kPlanePoints).replace(std::string(kPlanePoints).find("2345452.803"), 11, "2345452.8x3"),
+       [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+         w.findChild<frmTCTDPhang*>()->cmbOK->click();
+       }},
+      {"zone transformation", std::string(kZonePoints).replace(std::string(kZonePoints).find("2300000"), 7, "23000x0"),
+       [](frmRA2005& w) {
+         w.mnuTinhChuyenToaDoCungHeQuyChieu->trigger();
+         w.findChild<frmTCTDCungHe*>()->cmbOK->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.SetViewText({});
+    const std::string data = OpenFile("bien doi.txt", c.data.c_str());
+    QTest::keyClicks(w_.rtbView, QStringLiteral("sua "));
+    Answer(SaveAnswer::Discard);
+    c.run(w_);
+    QApplication::processEvents();
+    EXPECT_EQ(Asked(), Question(data, "thay nội dung cửa sổ"));
+    EXPECT_EQ(View(), c.data);
+    EXPECT_FALSE(w_.rtbView->HasChanges());
+    EXPECT_EQ(w_.ShownFile(), data);
+    for (QDialog* open : w_.findChildren<QDialog*>()) open->close();
   }
 }
 
