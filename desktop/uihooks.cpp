@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "apptitle.h"
 #include "uiparts.h"
 
 namespace qv {
@@ -222,8 +223,9 @@ namespace {
 // the program's own question about the file that will really be written.
 class SaveFileDialog : public QFileDialog {
  public:
-  SaveFileDialog(QWidget* parent, const QString& dir, const QString& filter, QString suffix)
-      : QFileDialog(parent, QString(), dir, filter), suffix_(std::move(suffix)) {
+  SaveFileDialog(QWidget* parent, const QString& dir, const QString& filter, QString suffix,
+                 bool askReplace)
+      : QFileDialog(parent, QString(), dir, filter), suffix_(std::move(suffix)), askReplace_(askReplace) {
     setAcceptMode(QFileDialog::AcceptSave);
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::DontConfirmOverwrite);
@@ -237,10 +239,11 @@ class SaveFileDialog : public QFileDialog {
   void accept() override {
     const QStringList files = selectedFiles();
     // A folder typed as the name is opened by the dialog itself.
-    if (!files.isEmpty() && !QFileInfo(files.first()).isDir()) {
+    if (askReplace_ && !files.isEmpty() && !QFileInfo(files.first()).isDir()) {
       const QFileInfo target(Chosen());
+      // Captioned like every other question of the program, not by the dialog.
       if (target.exists() &&
-          !AskYesNo(this, windowTitle(),
+          !AskYesNo(this, QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
                     QString::fromUtf8("Tệp ") + target.filePath() +
                         QString::fromUtf8(" đã có.\nGhi đè lên tệp này?")))
         return;
@@ -250,13 +253,14 @@ class SaveFileDialog : public QFileDialog {
 
  private:
   QString suffix_;
+  bool askReplace_;
 };
 
 }  // namespace
 
 QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
-                        const QString& suffix) {
-  SaveFileDialog dialog(parent, dir, filter, suffix);
+                        const QString& suffix, bool askReplace) {
+  SaveFileDialog dialog(parent, dir, filter, suffix, askReplace);
   if (dialog.exec() != QDialog::Accepted) return QString();
   return dialog.Chosen();
 }
@@ -301,7 +305,11 @@ UiHooks DesktopUiHooks() {
     return QFileDialog::getOpenFileName(parent, QString(), dir, filter, nullptr,
                                         QFileDialog::DontUseNativeDialog);
   };
-  h.saveFileName = AskSaveFileName;
+  h.saveFileName = [](QWidget* parent, const QString& dir, const QString& filter,
+                      const QString& suffix) { return AskSaveFileName(parent, dir, filter, suffix); };
+  h.newFileName = [](QWidget* parent, const QString& dir, const QString& filter) {
+    return AskSaveFileName(parent, dir, filter, QString(), false);
+  };
   h.printDialog = [](QWidget* parent, QPrinter& printer, bool hasSelection) {
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

@@ -40,6 +40,10 @@ struct UiHooks {
   std::function<bool(QWidget* parent, QPrinter& printer, bool hasSelection)> printDialog;
   // An information box with an OK button.
   std::function<void(QWidget* parent, const QString& caption, const QString& text)> message;
+  // The name of a file that a command will make later (a new network, written at
+  // its first save): the save dialog without the question about replacing, which
+  // the command asks in its own words when it matters.
+  std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> newFileName;
   // A question with the buttons Yes and No; true for Yes.
   std::function<bool(QWidget* parent, const QString& caption, const QString& text)> question;
   // A question about unsaved changes with the buttons Save, Don't save and Cancel.
@@ -69,10 +73,10 @@ UiHooks DesktopUiHooks();
 // The save dialog. `suffix` (without its dot), when not empty, is added to a name
 // typed without an extension ("plan" and "plan." both give "plan.dxf"), so that the
 // question about replacing an existing file is asked about the name that will be
-// written; "Không" leaves the dialog open for another name. An empty result means
-// the user cancelled.
+// written; "Không" leaves the dialog open for another name. Without `askReplace`
+// nothing is asked. An empty result means the user cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
-                        const QString& suffix);
+                        const QString& suffix, bool askReplace = true);
 // `path` with ".suffix" added when its file name has no extension (no name stays none).
 QString NameWithSuffix(const QString& path, const QString& suffix);
 

@@ -25,7 +25,7 @@ BELOW = {
     "drawing/io": {"common", "drawing/db"},
     "deformation": {"common", "geolib", "engine", "drawing/db"},
     "wordconv": {"common"},
-    "desktop": set(),
+    "desktop": {"common"},
     "drawing/ui": {"common", "drawing/db", "drawing/commands", "drawing/io", "desktop"},
     "wordconv/app": {"common", "wordconv", "desktop"},
     "shell": {"common", "geolib", "engine", "transform", "drawing/db", "drawing/commands",

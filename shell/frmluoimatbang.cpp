@@ -747,8 +747,11 @@ void frmLuoiMatBang::UpdateConditionCaret() {
 // File menu
 
 void frmLuoiMatBang::FileNew() {
-  const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
-                                           FileDialogFilter(U(kDataFilter)), QString());
+  // Nothing is written yet: the dialog does not ask about replacing the file, the
+  // question below does, in the words of what will happen.
+  const QString path = hooks_.newFileName ? hooks_.newFileName(this, PathText(shell_.Settings().pathOPEN),
+                                                               FileDialogFilter(U(kDataFilter)))
+                                          : QString();
   if (path.isEmpty()) return;
   if (!MayDropEdits("tạo tệp mới")) return;
   // The empty network would replace the file at the first save: ask first.

@@ -30,6 +30,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "../../desktop/tests/save_dialog_driver.h"
 #include "engine_state.h"
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
@@ -309,6 +310,48 @@ TEST_F(PlanEditor, FileNewOnAnExistingNameAsksFirst) {
   EXPECT_EQ(Read(path), "\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
 }
 
+// "Tạo tệp mới" on the name of an existing file, through the program's own save
+// dialog: nothing is written yet, so the dialog does not ask about replacing; the
+// editor asks once, in the words of what will happen, and about unsaved edits
+// only when there are some.
+TEST_F(PlanEditor, NewOnAnExistingNameAsksAboutThatFileOnce) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  w_.Hooks().newFileName = DesktopUiHooks().newFileName;  // the real dialog
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "with edits" : "without edits");
+    const std::string path = Write("net.dat", network);
+    const std::string existing = Write("cu.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    if (edited) {
+      e->SelectComponent(kComponentName);
+      e->GridView()->OpenEditor();
+      e->txtCell->setText(QStringLiteral("Ten moi"));
+      QTest::keyClick(e->txtCell, Qt::Key_Down);
+    }
+    rec_.questions.clear();
+    rec_.saveQuestions.clear();
+    rec_.questionAnswers = {true};
+    rec_.saveAnswers = {SaveAnswer::Discard};
+    QStringList dialogQuestions;
+    {
+      const test::SaveDialogDriver user(dir_.path(), QStringLiteral("cu.dat"), true);
+      e->mnuFileNew->trigger();
+      dialogQuestions = user.Questions();
+      EXPECT_EQ(user.Dialogs(), 1);
+    }
+    EXPECT_TRUE(dialogQuestions.isEmpty()) << dialogQuestions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rec_.questions,
+              QStringList{U("Quorvil 3.0 for Windows|Tệp ") + QString::fromStdString(existing) +
+                          U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới khi ghi. Tiếp tục?")});
+    EXPECT_EQ(rec_.saveQuestions.size(), edited ? 1 : 0);
+    EXPECT_EQ(e->EditorDataFile(), existing);
+    EXPECT_EQ(Read(existing), network);
+    EXPECT_EQ(Read(path), network);
+    e->close();
+  }
+}
+
 // The editor is a dialog window of the main window: it stays above it, and the
 // menu item brings it back without emptying the report.
 TEST_F(PlanEditor, BelongsToTheMainWindowAndComesBackWithTheReport) {
@@ -410,10 +453,11 @@ TEST_F(PlanEditor, OpenAndNewAskBeforeDroppingEdits) {
     (c.open ? e->mnuFileOpen : e->mnuFileNew)->trigger();
 
     ASSERT_EQ(rec_.saveQuestions.size(), c.answer ? 1 : 0);
-    if (c.answer)
+    if (c.answer) {
       EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
                 U("Lưới mặt bằng có thay đổi chưa ghi vào tệp ") + QString::fromStdString(path) +
                     U(".\nGhi lại trước khi ") + U(c.open ? "mở tệp khác" : "tạo tệp mới") + U("?"));
+    }
     const bool kept = c.answer == SaveAnswer::Cancel;
     EXPECT_EQ(Read(path).find("Ten moi") != std::string::npos, c.answer == SaveAnswer::Save);
     EXPECT_EQ(e->EditorDataFile(), kept ? path : c.open ? other : created);

@@ -55,6 +55,7 @@ inline UiHooks RecordingHooks(Recorder& r, const QString& programFolder) {
                             const QString& suffix) {
     return NameWithSuffix(answer(parent, dir, filter), suffix);
   };
+  h.newFileName = answer;
   h.printDialog = [&r](QWidget*, QPrinter& printer, bool selection) {
     ++r.printDialogs;
     r.lastPrintHadSelection = selection;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
 #include "frmosnapmode.h"
 #include "picvport.h"
@@ -613,35 +614,12 @@ TEST_F(DrawingWindow, SaveDialogSettlesTheExtensionBeforeAskingAboutReplacing) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(old);
     }
-    // Types the name into the dialog and presses Save; answers the question; cancels
-    // the dialog if it is still open after that.
     QStringList questions;
-    bool typed = false;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        questions << box->text() + QLatin1Char('|') + box->button(QMessageBox::Yes)->text() +
-                         QLatin1Char('|') + box->button(QMessageBox::No)->text();
-        QTimer::singleShot(0, box->button(c.replace ? QMessageBox::Yes : QMessageBox::No),
-                           &QAbstractButton::click);
-      } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        if (typed) {
-          QTimer::singleShot(0, dialog, &QDialog::reject);
-          return;
-        }
-        typed = true;
-        dialog->setDirectory(dir.path());
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromLatin1(c.typed));
-        // Pressed from the event loop: the question it may open is answered by this
-        // timer, which does not fire while its own handler runs.
-        QPushButton* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
-        QTimer::singleShot(0, save, &QPushButton::click);
-      }
-    });
-    driver.start(20);
-    Action("mnuFileSaveDXF")->trigger();
-    driver.stop();
+    {
+      const test::SaveDialogDriver user(dir.path(), QString::fromLatin1(c.typed), c.replace);
+      Action("mnuFileSaveDXF")->trigger();
+      questions = user.Questions();
+    }
 
     QFile f(written);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -652,7 +630,8 @@ TEST_F(DrawingWindow, SaveDialogSettlesTheExtensionBeforeAskingAboutReplacing) {
       continue;
     }
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], QString::fromUtf8("Tệp ") + written +
+    // Captioned with the program's title, as every question of the program is.
+    EXPECT_EQ(questions[0], QString::fromUtf8("Quorvil 3.0 for Windows|Tệp ") + written +
                                 QString::fromUtf8(" đã có.\nGhi đè lên tệp này?|&Có|&Không"));
     if (c.replace)
       EXPECT_TRUE(bytes.endsWith("EOF\r\n"));
