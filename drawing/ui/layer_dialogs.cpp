@@ -239,11 +239,26 @@ int FrmLayerCtrl::SelectedRow() const {
   return item && item->isSelected() ? ListViewLayer->indexOfTopLevelItem(item) : -1;
 }
 
-bool FrmLayerCtrl::NameInRows(const std::string& name) const {
-  for (const Row& row : rows_) {
-    if (row.name == name) return true;
+// A layer name is one name whatever its case: GetOrAddLayer finds layers so, and a
+// DXF reader keeps one of two LAYER entries that differ only in case, giving the
+// entities of the other its colour and line type. The row (0-based), other than
+// `except`, whose name equals `name` ignoring case; -1 when none.
+int FrmLayerCtrl::RowNamed(const std::string& name, int except) const {
+  const std::string key = FoldedName(name);
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    if (static_cast<int>(r) != except && FoldedName(rows_[r].name) == key) {
+      return static_cast<int>(r);
+    }
   }
-  return false;
+  return -1;
+}
+
+// True, after saying which layer holds it, when another row has the name.
+bool FrmLayerCtrl::NameTaken(const std::string& name, int except) {
+  const int r = RowNamed(name, except);
+  if (r < 0) return false;
+  ctx_.drawing.Host().ShowMessage(T("Đã có lớp ") + rows_[static_cast<size_t>(r)].name + ".");
+  return true;
 }
 
 // The name box's answer; empty when it was cancelled or is not available.
@@ -265,7 +280,7 @@ void FrmLayerCtrl::MakeCurrent() {
 
 void FrmLayerCtrl::NewLayer() {
   const std::string answer = AskName("NewLayer", "LAYER" + std::to_string(rows_.size()));
-  if (answer.empty() || NameInRows(answer)) return;
+  if (answer.empty() || NameTaken(answer, -1)) return;
   AddRow({answer, true, false, false, "CONTINUOUS", 7});
 }
 
@@ -274,7 +289,8 @@ void FrmLayerCtrl::RenameLayer() {
   if (r <= 0) return;  // none selected, or layer "0", which keeps its name
   const std::string old = rows_[static_cast<size_t>(r)].name;
   const std::string answer = AskName("RenameLayer", old);
-  if (answer.empty() || NameInRows(answer)) return;
+  // The row's own name in another case is no clash: the layer keeps its place.
+  if (answer.empty() || answer == old || NameTaken(answer, r)) return;
   if (current_ == old) {
     current_ = answer;
     lblCurLayer->setText(Shown(current_));

@@ -63,7 +63,8 @@ class FrmLayerCtrl : public QDialog {
   void SetColumnWidths();
   void PressList(const QPoint& pos);
   int SelectedRow() const;  // 0-based, -1 when none
-  bool NameInRows(const std::string& name) const;
+  int RowNamed(const std::string& name, int except) const;
+  bool NameTaken(const std::string& name, int except);
   std::string AskName(const char* mode, const std::string& proposal);
   void MakeCurrent();
   void NewLayer();

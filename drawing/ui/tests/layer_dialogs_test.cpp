@@ -15,12 +15,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../../commands/tests/command_fakes.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
+#include "dxfgroups.h"
+#include "dxfwriter.h"
 #include "layer_dialogs.h"
 #include "tcvn3.h"
 
@@ -75,7 +78,7 @@ class LayerDialogsTest : public ::testing::Test {
   Drawing d{&host};
   RecordingPanels panels;
   CommandCore core{d, &panels, nullptr, nullptr};
-  DrawingDialogContext ctx{d, core};
+  DrawingDialogContext ctx{d, core, nullptr, {}};
   std::vector<std::string> opened, proposals, answers;
   std::function<void(std::string_view)> act;
 };
@@ -87,6 +90,7 @@ TEST_F(LayerDialogsTest, NewAndRenamedLayersAreRefusedWhenEmptyOrTaken) {
   for (int i = 0; i < 3; ++i) dlg.CmdNew->click();
   EXPECT_EQ(proposals, (std::vector<std::string>{"NewLayer:LAYER1", "NewLayer:LAYER1",
                                                  "NewLayer:LAYER1"}));
+  EXPECT_EQ(host.messages, (std::vector<std::string>{T("Đã có lớp 0.")}));
   ASSERT_EQ(dlg.ListViewLayer->topLevelItemCount(), 2);
   const QStringList added = {"ROAD", "O", "", "", "CONTINUOUS", "7"};
   for (int c = 0; c < FrmLayerCtrl::kColumns; ++c) EXPECT_EQ(Cell(dlg, 1, c), added[c]) << c;
@@ -119,6 +123,91 @@ TEST_F(LayerDialogsTest, NewAndRenamedLayersAreRefusedWhenEmptyOrTaken) {
   EXPECT_EQ(d.CurrentLayer, 2);
   EXPECT_EQ(panels.panels[3], "RIVER");
   EXPECT_EQ(d.GetOrAddLayer("river"), 2);  // the renamed table is found by its new names
+}
+
+// A name equal to another layer's ignoring case is refused like an exact one, and
+// the message names that layer as the table holds it; a layer may take its own
+// name in another case.
+TEST_F(LayerDialogsTest, NamesTakenIgnoringCaseAreRefusedWithAMessage) {
+  LayerWithPoint("Khung");
+  LayerWithPoint("CanhDo");
+  using Names = std::vector<std::string>;
+  const Names unchanged = {"0", "Khung", "CanhDo"};
+  struct Case {
+    bool rename;  // CanhDo renamed, else a new layer
+    const char* answer;
+    const char* message;  // empty: none
+    Names names;
+  };
+  const Case cases[] = {
+      {false, "Khung", "Đã có lớp Khung.", unchanged},
+      {false, "KHUNG", "Đã có lớp Khung.", unchanged},
+      {false, "KHUNG1", "", {"0", "Khung", "CanhDo", "KHUNG1"}},
+      {true, "Khung", "Đã có lớp Khung.", unchanged},
+      {true, "kHUNG", "Đã có lớp Khung.", unchanged},
+      {true, "0", "Đã có lớp 0.", unchanged},
+      {true, "CANHDO", "", {"0", "Khung", "CANHDO"}},
+      {true, "CanhDo", "", unchanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rename ? "rename " : "new ") + c.answer);
+    host.messages.clear();
+    FrmLayerCtrl dlg(ctx, Opener());
+    dlg.show();
+    answers = {c.answer};
+    if (c.rename) {
+      dlg.ListViewLayer->setCurrentItem(dlg.ListViewLayer->topLevelItem(2));
+      dlg.CmdRename->click();
+    } else {
+      dlg.CmdNew->click();
+    }
+    const std::vector<std::string> message =
+        *c.message ? std::vector<std::string>{T(c.message)} : std::vector<std::string>{};
+    EXPECT_EQ(host.messages, message);
+    Names names;
+    for (int r = 0; r < dlg.ListViewLayer->topLevelItemCount(); ++r)
+      names.push_back(Cell(dlg, r, FrmLayerCtrl::kName).toStdString());
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+// Layers that differ only in case would be merged by a DXF reader, so the table
+// written after the editor holds each name once, ignoring case.
+TEST_F(LayerDialogsTest, WrittenDxfHoldsEachLayerNameOnceIgnoringCase) {
+  LayerWithPoint("Khung");
+  LayerWithPoint("CanhDo");
+  {
+    FrmLayerCtrl dlg(ctx, Opener());
+    dlg.show();
+    answers = {"KHUNG", "canhdo"};
+    dlg.ListViewLayer->setCurrentItem(dlg.ListViewLayer->topLevelItem(2));
+    dlg.CmdRename->click();
+    dlg.CmdNew->click();
+    dlg.CmdOK->click();
+  }
+  EXPECT_EQ(host.messages, (std::vector<std::string>{T("Đã có lớp Khung."), T("Đã có lớp CanhDo.")}));
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("qv_layerdxf_" + std::to_string(::getpid()) + ".dxf");
+  ASSERT_TRUE(WriteDxfR14(path.string(), {}, d));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+
+  // A LAYER record opens with code 0 "LAYER"; its name is the next code 2.
+  std::vector<std::string> names;
+  DxfGroupReader reader(bytes, ReadingMode::Ascii);
+  int code = 0;
+  std::string_view value;
+  bool inLayer = false;
+  while (reader.Next(code, value)) {
+    if (code == 0) inLayer = value == "LAYER";
+    if (code == 2 && inLayer) {
+      names.emplace_back(value);
+      inLayer = false;
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "Khung", "CanhDo"}));
 }
 
 // No column is narrower than its heading or its widest cell, however narrow its
