@@ -109,6 +109,14 @@ class PlanEditor : public test::MainWindowTest {
     QApplication::processEvents();
     return w_.findChild<frmLuoiMatBang*>();
   }
+  // Types `text` into the first cell of `component` and leaves the cell with Down,
+  // as a user edits the grid.
+  static void TypeFirstCell(frmLuoiMatBang* e, int component, const char* text) {
+    e->SelectComponent(component);
+    e->GridView()->OpenEditor();  // on the first cell
+    e->txtCell->setText(QString::fromUtf8(text));
+    QTest::keyClick(e->txtCell, Qt::Key_Down);
+  }
   std::string Report(frmLuoiMatBang* e) {
     std::string out;
     Utf8ToTcvn3(e->txtReport->toPlainText().toStdString(), out);
@@ -153,10 +161,7 @@ TEST_F(PlanEditor, OpeningAndClosingNeverRewritesTheFile) {
   e = Open(path);
   EXPECT_EQ(e->CurrentComponent(), kComponentAngles);  // as it was at the closing
   EXPECT_TRUE(e->lstThanhPhan->selectedItems().isEmpty());
-  e->SelectComponent(kComponentPoints);
-  e->GridView()->OpenEditor();  // on the first name
-  e->txtCell->setText(QStringLiteral("DC1A"));
-  QTest::keyClick(e->txtCell, Qt::Key_Down);
+  TypeFirstCell(e, kComponentPoints, "DC1A");
   e->close();
   const std::string written = Read(path);
   EXPECT_NE(written, network);
@@ -324,10 +329,7 @@ TEST_F(PlanEditor, NewOnAnExistingNameAsksAboutThatFileOnce) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     if (edited) {
-      e->SelectComponent(kComponentName);
-      e->GridView()->OpenEditor();
-      e->txtCell->setText(QStringLiteral("Ten moi"));
-      QTest::keyClick(e->txtCell, Qt::Key_Down);
+      TypeFirstCell(e, kComponentName, "Ten moi");
     }
     rec_.questions.clear();
     rec_.saveQuestions.clear();
@@ -400,10 +402,7 @@ TEST_F(PlanEditor, ProgramClosingAsksAboutUnsavedEdits) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     if (c.edit) {
-      e->SelectComponent(kComponentPoints);
-      e->GridView()->OpenEditor();
-      e->txtCell->setText(QStringLiteral("DC1A"));
-      QTest::keyClick(e->txtCell, Qt::Key_Down);
+      TypeFirstCell(e, kComponentPoints, "DC1A");
     }
     rec_.saveQuestions.clear();
     rec_.saveAnswers = {c.answer};
@@ -441,10 +440,7 @@ TEST_F(PlanEditor, OpenAndNewAskBeforeDroppingEdits) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     if (c.answer) {
-      e->SelectComponent(kComponentName);
-      e->GridView()->OpenEditor();
-      e->txtCell->setText(QStringLiteral("Ten moi"));
-      QTest::keyClick(e->txtCell, Qt::Key_Down);
+      TypeFirstCell(e, kComponentName, "Ten moi");
     }
     rec_.saveQuestions.clear();
     rec_.saveAnswers.clear();
@@ -499,10 +495,7 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
       e->SelectTab(1);
       QTextCursor(e->rtbView->document()->firstBlock()).insertText(QStringLiteral("Sua "));
     } else {
-      e->SelectComponent(kComponentName);
-      e->GridView()->OpenEditor();
-      e->txtCell->setText(QStringLiteral("Ten moi"));
-      QTest::keyClick(e->txtCell, Qt::Key_Down);
+      TypeFirstCell(e, kComponentName, "Ten moi");
     }
     rec_.messages.clear();
     rec_.fileAnswers = {QString::fromStdString(other)};
