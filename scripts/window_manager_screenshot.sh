@@ -3,9 +3,10 @@
 # (Xvfb, openbox) and saves the screen as the user sees it: the network editor
 # back in front and active after the drawing window it opened is closed, the
 # option palette with its whole caption in its title bar, the deformation
-# dialog's question over its changed text box, and the main window's question
-# over a data file corrected in its view before it is checked. Prints the active
-# window as the program and as the window manager (xdotool) see it.
+# dialog's questions over its changed text box (before another file replaces it
+# and before the dialog closes), and the main window's question over a data file
+# corrected in its view before it is checked. Prints the active window as the
+# program and as the window manager (xdotool) see it.
 # Usage: window_manager_screenshot.sh [build-dir] [out-dir]
 # QUORVIL_WM="icewm" (say) runs another window manager, already installed, instead.
 set -euo pipefail

@@ -1,5 +1,6 @@
 #include "frmchuyendich.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -169,6 +171,8 @@ frmChuyenDich::frmChuyenDich(ShellServices& shell, UiHooks& hooks,
   for (int i = 0; i < 4; ++i) Label1[i]->setText(U(kCaptions[0].labels[static_cast<size_t>(i)]));
   SelectTab(0);
   setFixedSize(sizeHint().expandedTo(QSize(500, 400)));
+  owner_ = owner;
+  if (owner_) owner_->installEventFilter(this);
 }
 
 frmChuyenDich::~frmChuyenDich() = default;
@@ -204,7 +208,7 @@ void frmChuyenDich::Browse(int index) {
   const QString path =
       hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
   if (path.isEmpty()) return;
-  if (index >= 3 && !MayReplaceText(index - 3, path)) return;
+  if (index >= 3 && !MayDropChanges(index - 3, U("mở tệp ") + path)) return;
   lastFolder_ = QFileInfo(path).absolutePath().toStdString();
   // The next browse starts where this one ended.
   startFolder_ = lastFolder_;
@@ -233,18 +237,18 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
 bool frmChuyenDich::TextOfFile(int box, const std::string& path) {
   if (path.empty() || textFrom_[static_cast<size_t>(box)] == CleanPath(path)) return true;
   if (!QFileInfo::exists(QString::fromStdString(path))) return true;
-  return MayReplaceText(box, QString::fromStdString(path)) && LoadText(box, path);
+  return MayDropChanges(box, U("mở tệp ") + QString::fromStdString(path)) && LoadText(box, path);
 }
 
 bool frmChuyenDich::Changed(int box) const {
   return txtReport[static_cast<size_t>(box)]->toPlainText() != savedText_[static_cast<size_t>(box)];
 }
 
-bool frmChuyenDich::MayReplaceText(int box, const QString& path) {
+bool frmChuyenDich::MayDropChanges(int box, const QString& before) {
   if (!Changed(box)) return true;
   const QString& from = textFrom_[static_cast<size_t>(box)];
   const QString caption = QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
-  const QString question = UnsavedChangesText(U("Khung văn bản"), from, U("mở tệp ") + path);
+  const QString question = UnsavedChangesText(U("Khung văn bản"), from, before);
   const SaveAnswer answer =
       hooks_.saveQuestion ? hooks_.saveQuestion(this, caption, question) : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;
@@ -254,6 +258,13 @@ bool frmChuyenDich::MayReplaceText(int box, const QString& path) {
   if (target.isEmpty() && hooks_.saveFileName)
     target = hooks_.saveFileName(this, QString::fromStdString(startFolder_), QString(), QString());
   return !target.isEmpty() && WriteText(box, target.toStdString());
+}
+
+bool frmChuyenDich::MayDropAllChanges(const char* beforeUtf8) {
+  for (int box = 0; box < 2; ++box) {
+    if (!MayDropChanges(box, U(beforeUtf8))) return false;
+  }
+  return true;
 }
 
 bool frmChuyenDich::WriteText(int box, const std::string& path) {
@@ -370,8 +381,28 @@ void frmChuyenDich::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void frmChuyenDich::closeEvent(QCloseEvent* event) {
+  if (!ownerClosing_ && !MayDropAllChanges("đóng cửa sổ")) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
 bool frmChuyenDich::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut) {
+  if (watched == owner_ && event->type() == QEvent::Close) {
+    if (!MayDropAllChanges("thoát chương trình")) {
+      event->ignore();
+      return true;
+    }
+    ownerClosing_ = true;
+    // The main window may still stay open (its own text is asked about after
+    // this): text not written (Không ghi) is then still a change in the box, and
+    // closing the dialog asks about it again.
+    QTimer::singleShot(0, this, [this] {
+      if (owner_ && owner_->isVisible()) ownerClosing_ = false;
+    });
+  } else if (event->type() == QEvent::FocusOut) {
     for (QLineEdit* box : txtFile) {
       if (watched != box) continue;
       const QString text = box->text();

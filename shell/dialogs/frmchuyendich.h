@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -78,6 +79,10 @@ class frmChuyenDich : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // Closing (Thoát, Esc, the close box) asks first about changed text (MayDropChanges).
+  void closeEvent(QCloseEvent* event) override;
+  // Also watches the owner: when the program ends, the changed text is asked
+  // about first, and Hủy keeps the program open.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -89,17 +94,21 @@ class frmChuyenDich : public QDialog {
   // Before a run: unless the text box holds the text of the file named in its
   // file box, an existing file is loaded first, so that only the file's own text,
   // changed here, is ever written over it. False (with a message) when it cannot
-  // be read or the user keeps changes it would replace (MayReplaceText). A path
+  // be read or the user keeps changes it would replace (MayDropChanges). A path
   // of no file keeps the text, to be written as that new file.
   bool TextOfFile(int box, const std::string& path);
   // Whether the text box's text differs from the text loaded or last written.
   bool Changed(int box) const;
-  // Before the file `path` replaces the text box's text: when the text holds
-  // changes, the question whether to write them first. Ghi writes them to the
-  // file they came from (text typed for no file: to a file the user names) and
-  // Không ghi drops them; false for Hủy, a name not given or a failed write
-  // (with a message): then the text and the path boxes stay as they are.
-  bool MayReplaceText(int box, const QString& path);
+  // Before the text box's text is replaced or dropped: when it holds changes,
+  // the question Ghi / Không ghi / Hủy ending "Ghi lại trước khi " + `before` +
+  // "?". Ghi writes them to the file they came from (text typed for no file: to
+  // a file the user names) and Không ghi drops them; false for Hủy, a name not
+  // given or a failed write (with a message): then the text and the path boxes
+  // stay as they are.
+  bool MayDropChanges(int box, const QString& before);
+  // The same for both text boxes in turn, the group text first; the first
+  // false ends the asking.
+  bool MayDropAllChanges(const char* beforeUtf8);
   // Writes the text box's text to `path` as a run does; false with a message.
   bool WriteText(int box, const std::string& path);
   // The text box's text as TCVN3 lines joined by CR LF; false (with a message)
@@ -122,6 +131,9 @@ class frmChuyenDich : public QDialog {
   std::string lastFolder_;  // folder of the file last chosen in this dialog
   std::array<QString, 2> textFrom_;  // the file each text box's text was loaded from
   std::array<QString, 2> savedText_;  // each text box's text as loaded or last written
+  QPointer<QWidget> owner_;  // the main window
+  // The program is ending and the changes were asked about: closing does not ask again.
+  bool ownerClosing_ = false;
 };
 
 // Wires the main window's two deformation menu items to the dialog: one dialog,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,11 +11,15 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
 
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <regex>
 #include <string>
@@ -54,6 +59,34 @@ class DeformationDialog : public test::MenuWindowTest {
     QTextCursor c = box->textCursor();
     c.movePosition(QTextCursor::End);
     c.insertText(QString::fromUtf8(utf8));
+  }
+  // Adds a line at the end of the text box, typed on the keyboard.
+  static void TypeLine(QPlainTextEdit* box, const char* line) {
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QString::fromUtf8(line));
+  }
+  enum class Closing { Thoat, Esc, CloseBox };
+  // Closes the dialog as the user does: "Thoát", Esc in the text box `typedIn`,
+  // or the close box of the title bar.
+  static void CloseBy(frmChuyenDich* d, Closing how, QWidget* typedIn) {
+    if (how == Closing::Thoat) QTest::mouseClick(d->cmbCancel, Qt::LeftButton);
+    if (how == Closing::Esc) QTest::keyClick(typedIn, Qt::Key_Escape);
+    if (how == Closing::CloseBox) d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Closes the dialog dropping what its text boxes hold (Không ghi when asked).
+  void CloseDropping(frmChuyenDich* d) {
+    rec_.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
+    CloseAndDelete(d);
+    rec_.saveAnswers.clear();
+  }
+  // The question about a text box's changes loaded from `file` (none: typed for
+  // no file) before `before`.
+  static QString Question(const std::string& file, const char* before) {
+    return QString::fromUtf8("Quorvil 3.0 for Windows|Khung văn bản có thay đổi chưa ghi vào tệp") +
+           (file.empty() ? QString() : QLatin1Char(' ') + QString::fromStdString(file)) +
+           QString::fromUtf8(".\nGhi lại trước khi ") + QString::fromUtf8(before) + QLatin1Char('?');
   }
 
   // A displacement chart configuration over two cycles of points A and B.
@@ -413,7 +446,7 @@ TEST_F(DeformationDialog, ChangedTextIsReplacedByAnotherFileOnlyAfterTheQuestion
         if (!LastTableNames().empty()) used = "tables of " + LastTableNames();
         EXPECT_EQ(used, goOn && !browse ? b.otherUsed : "nothing");
         EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
-        CloseAndDelete(d);
+        CloseDropping(d);  // the next case opens a dialog of its own
       }
     }
   }
@@ -511,6 +544,232 @@ TEST_F(DeformationDialog, TextTypedForNoFileIsWrittenWhereTheUserSays) {
     EXPECT_EQ(shown_ - shown, named ? 1 : 0);
     if (named) EXPECT_EQ(Polylines(), 2);
     CloseAndDelete(d);
+  }
+}
+
+// A line typed into the configuration loaded on "Lập biểu đồ" is not lost by
+// closing without the question: Ghi writes it to the file and closes, Không ghi
+// closes, Hủy keeps the dialog with its text. Each way of closing asks alike.
+TEST_F(DeformationDialog, ClosingAsksBeforeTypedLinesAreLost) {
+  const std::string bd = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n";
+  for (const auto& [how, way] : {std::pair(Closing::Thoat, "Thoát"), std::pair(Closing::Esc, "Esc"),
+                                 std::pair(Closing::CloseBox, "close box")}) {
+    for (const auto& [answer, said] : {std::pair(SaveAnswer::Save, "Ghi"),
+                                       std::pair(SaveAnswer::Discard, "Không ghi"),
+                                       std::pair(SaveAnswer::Cancel, "Hủy")}) {
+      SCOPED_TRACE(std::string(way) + ", " + said);
+      const std::string config = Write("BD.CFG", bd);
+      QPointer<frmChuyenDich> d = OpenMode(2);
+      d->SelectTab(2);
+      rec_.fileAnswers = {QString::fromStdString(config)};
+      d->Browse(4);
+      TypeLine(d->txtReport[1], "B: A B");
+      const QString typed = d->txtReport[1]->toPlainText();
+      ASSERT_TRUE(typed.endsWith(QStringLiteral("A: A\nB: A B")));
+      rec_.saveQuestions.clear();
+      rec_.saveAnswers = {answer};
+      CloseBy(d, how, d->txtReport[1]);
+      EXPECT_EQ(rec_.saveQuestions, QStringList(Question(config, "đóng cửa sổ")));
+      EXPECT_EQ(Read(config), answer == SaveAnswer::Save
+                                  ? "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\nB: A B"
+                                  : bd);
+      ASSERT_EQ(!d.isNull(), answer == SaveAnswer::Cancel);
+      if (d) {
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->txtReport[1]->toPlainText(), typed);
+        EXPECT_EQ(d->txtFile[4]->text().toStdString(), config);
+        CloseDropping(d);
+      }
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+}
+
+// Both text boxes hold changes: the group text is asked about first, then the
+// configuration; Hủy to either keeps the dialog open and asks nothing further.
+TEST_F(DeformationDialog, ClosingAsksAboutEachChangedTextBoxInTurn) {
+  const std::string groupBytes = "A B\r\n";
+  const std::string configBytes = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n";
+  const struct Case {
+    const char* what;
+    bool configEdited;
+    std::deque<SaveAnswer> answers;
+    int asked;
+    bool groupWritten, configWritten, closed;
+  } cases[] = {
+      {"Hủy to the group text", true, {SaveAnswer::Cancel}, 1, false, false, false},
+      {"Ghi, then Hủy", true, {SaveAnswer::Save, SaveAnswer::Cancel}, 2, true, false, false},
+      {"Không ghi, then Ghi", true, {SaveAnswer::Discard, SaveAnswer::Save}, 2, false, true, true},
+      {"Ghi to both", true, {SaveAnswer::Save, SaveAnswer::Save}, 2, true, true, true},
+      {"the group text alone changed", false, {SaveAnswer::Discard}, 1, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string group = Write("nhom.txt", groupBytes);
+    const std::string config = Write("BD.CFG", configBytes);
+    QPointer<frmChuyenDich> d = OpenMode(2);
+    rec_.fileAnswers = {QString::fromStdString(group), QString::fromStdString(config)};
+    d->Browse(3);
+    d->Browse(4);
+    TypeLine(d->txtReport[0], "C");
+    if (c.configEdited) TypeLine(d->txtReport[1], "C: C");
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = c.answers;
+    CloseBy(d, Closing::Thoat, nullptr);
+    QStringList asked = {Question(group, "đóng cửa sổ"), Question(config, "đóng cửa sổ")};
+    EXPECT_EQ(rec_.saveQuestions, asked.mid(0, c.asked));
+    EXPECT_EQ(Read(group), c.groupWritten ? "A B\r\nC" : groupBytes);
+    EXPECT_EQ(Read(config), c.configWritten ? configBytes + "C: C" : configBytes);
+    ASSERT_EQ(d.isNull(), c.closed);
+    if (d) {
+      EXPECT_TRUE(d->txtReport[0]->toPlainText().endsWith(QStringLiteral("A B\nC")));
+      EXPECT_TRUE(d->txtReport[1]->toPlainText().endsWith(QStringLiteral("A: A\nC: C")));
+      // What Ghi wrote is not asked about again.
+      rec_.saveQuestions.clear();
+      CloseDropping(d);
+      EXPECT_EQ(rec_.saveQuestions.size(), c.groupWritten ? 1 : 2);
+    }
+  }
+}
+
+// Ghi to text typed for no file asks for a name and writes it there; without a
+// name, or when the file cannot be written, the dialog stays open with its text.
+TEST_F(DeformationDialog, ClosingKeepsTheDialogWhenGhiWritesNothing) {
+  const struct Case {
+    const char* what;
+    const char* loaded;  // the file the text was loaded from, in a folder of its own
+    const char* named;   // the name given when asked
+    bool closed;
+  } cases[] = {
+      {"typed for no file, named", nullptr, "moi.cfg", true},
+      {"typed for no file, no name", nullptr, nullptr, false},
+      {"its file's folder gone", "BD.CFG", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdString(Path("moi.cfg")));
+    rec_.messages.clear();
+    QPointer<frmChuyenDich> d = OpenMode(2);
+    d->SelectTab(2);
+    std::string from;
+    if (c.loaded) {
+      QDir(dir_.path()).mkdir(QStringLiteral("con"));
+      from = Write("con/BD.CFG", "200\r\n");
+      rec_.fileAnswers = {QString::fromStdString(from)};
+      d->Browse(4);
+      QDir(dir_.path() + QStringLiteral("/con")).removeRecursively();
+    }
+    QTest::keyClicks(d->txtReport[1], QStringLiteral("1000"));
+    const QString text = d->txtReport[1]->toPlainText();
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Save};
+    if (c.named) rec_.fileAnswers = {QString::fromStdString(Path(c.named))};
+    CloseBy(d, Closing::CloseBox, nullptr);
+    EXPECT_EQ(rec_.saveQuestions, QStringList(Question(from, "đóng cửa sổ")));
+    EXPECT_EQ(Read(Path("moi.cfg")), c.named ? "1000" : "<missing>");
+    EXPECT_EQ(rec_.messages.size(), c.loaded ? 1 : 0);
+    EXPECT_EQ(rec_.messages.value(0).contains(QString::fromUtf8("Không ghi được tệp: ")), c.loaded != nullptr);
+    ASSERT_EQ(d.isNull(), c.closed);
+    if (d) {
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(d->txtReport[1]->toPlainText(), text);
+      CloseDropping(d);
+    }
+  }
+}
+
+// Nothing is asked when the text boxes hold what was loaded or written.
+TEST_F(DeformationDialog, ClosingAsksNothingWhenNoChangeWouldBeLost) {
+  ChartFiles();
+  const std::string bd = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n";
+  const struct Case {
+    const char* what;
+    bool load;
+    const char* typed;  // a line added
+    bool undone;        // and deleted again
+    bool run;           // "Chấp nhận" draws and writes the text
+  } cases[] = {
+      {"empty", false, nullptr, false, false},
+      {"loaded", true, nullptr, false, false},
+      {"changed and changed back", true, "B: B", true, false},
+      {"written by a run", true, "B: A B", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string config = Write("BD.CFG", bd);
+    QPointer<frmChuyenDich> d = OpenMode(2);
+    d->SelectTab(2);
+    if (c.load) {
+      rec_.fileAnswers = {QString::fromStdString(config)};
+      d->Browse(4);
+    }
+    if (c.typed) TypeLine(d->txtReport[1], c.typed);
+    if (c.undone) {
+      for (size_t i = 0; i <= std::strlen(c.typed); ++i) QTest::keyClick(d->txtReport[1], Qt::Key_Backspace);
+    }
+    if (c.run) QTest::mouseClick(d->cmbOK, Qt::LeftButton);
+    const std::string before = Read(config);
+    rec_.saveQuestions.clear();
+    CloseBy(d, Closing::Thoat, nullptr);
+    EXPECT_TRUE(rec_.saveQuestions.isEmpty()) << rec_.saveQuestions.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(Read(config), before);
+    EXPECT_EQ(before, c.run ? "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\nB: A B" : bd);
+    EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// Quitting the program while the dialog holds changed text asks first: Hủy keeps
+// the program, Không ghi ends it, Ghi writes the text and ends it. When the main
+// window then stays for its own text, the text not written is still a change.
+TEST_F(DeformationDialog, QuittingTheProgramAsksAboutChangedText) {
+  const std::string bd = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n";
+  const struct Case {
+    const char* what;
+    bool edited;
+    bool viewEdited;  // the main window's view, asked about after the dialog
+    std::deque<SaveAnswer> answers;
+    bool ends, written;
+  } cases[] = {
+      {"unchanged", false, false, {}, true, false},
+      {"Hủy", true, false, {SaveAnswer::Cancel}, false, false},
+      {"Không ghi", true, false, {SaveAnswer::Discard}, true, false},
+      {"Ghi", true, false, {SaveAnswer::Save}, true, true},
+      {"Không ghi, the main window stays", true, true, {SaveAnswer::Discard, SaveAnswer::Cancel}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_.SetViewText("");
+    w_.show();
+    const std::string config = Write("BD.CFG", bd);
+    QPointer<frmChuyenDich> d = OpenMode(2);
+    d->SelectTab(2);
+    rec_.fileAnswers = {QString::fromStdString(config)};
+    d->Browse(4);
+    if (c.edited) TypeLine(d->txtReport[1], "B: A B");
+    if (c.viewEdited) QTest::keyClicks(w_.rtbView, QStringLiteral("x"));
+    const QString text = d->txtReport[1]->toPlainText();
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = c.answers;
+    const int ends = rec_.ends;
+    w_.close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec_.saveQuestions.size(), c.answers.size());
+    EXPECT_EQ(rec_.saveQuestions.value(0), c.edited ? Question(config, "thoát chương trình") : QString());
+    EXPECT_EQ(rec_.ends - ends, c.ends ? 1 : 0);
+    EXPECT_EQ(w_.isVisible(), !c.ends);
+    EXPECT_EQ(Read(config), c.written ? "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\nB: A B" : bd);
+    ASSERT_TRUE(d);
+    if (!c.ends) {
+      // The program stays: so does the dialog, its text still a change.
+      EXPECT_TRUE(d->isVisible());
+      EXPECT_EQ(d->txtReport[1]->toPlainText(), text);
+      rec_.saveQuestions.clear();
+      CloseDropping(d);
+      EXPECT_EQ(rec_.saveQuestions, QStringList(Question(config, "đóng cửa sổ")));
+      EXPECT_TRUE(d.isNull());
+    }
+    if (d) CloseDropping(d);  // the program here goes on after its end
   }
 }
 

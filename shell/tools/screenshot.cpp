@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
       qv::U("Tỷ lệ đứng: 200\nTỷ lệ ngang: 1000\n2\nCDN CK1.OXY\nCDN CK2.OXY\nHạng mục A: M1 M2 M3"));
   QApplication::processEvents();
   ok = deformation->grab().save(out + QStringLiteral("/frmChuyenDich-bieudo.png")) && ok;
-  deformation->close();
+  // Closing would ask about the configuration typed for the picture.
+  delete deformation;
 
   qv::frmSplash splash;
   splash.show();

@@ -1,10 +1,10 @@
 // Pictures of the program's windows under a real window manager (run on an X
 // display with one, by scripts/window_manager_screenshot.sh): the network editor
 // back in front after the drawing window it opened is closed, the option palette
-// with its caption, the deformation dialog's question before another file
-// replaces the changes in its text box, and the main window's question before a
-// check replaces a correction typed in its view. Prints the active window as the
-// program sees it.
+// with its caption, the deformation dialog's questions before another file
+// replaces the changes in its text box and before it closes over them, and the
+// main window's question before a check replaces a correction typed in its view.
+// Prints the active window as the program sees it.
 // quorvil_window_manager_screenshot <folder>
 #include <QApplication>
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -69,9 +70,10 @@ bool SaveScreen(const QString& path) {
 }
 
 // Presses `button`, whose command asks a question before it goes on; the question
-// is pictured in `png` while it waits and then answered Hủy. False when no
-// question came or the picture could not be saved.
-bool PictureQuestion(QPushButton* button, const char* what, const QString& png) {
+// is pictured in `png` while it waits and then answered with `answer`. False when
+// no question came or the picture could not be saved.
+bool PictureQuestion(QPushButton* button, const char* what, const QString& png,
+                     QMessageBox::StandardButton answer = QMessageBox::Cancel) {
   bool asked = false, saved = false;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
@@ -82,7 +84,7 @@ bool PictureQuestion(QPushButton* button, const char* what, const QString& png) 
     std::printf("%s question: \"%s\", active window %s\n", what, qPrintable(box->text()),
                 qPrintable(Name(QApplication::activeWindow())));
     saved = SaveScreen(png);
-    box->button(QMessageBox::Cancel)->click();
+    box->button(answer)->click();
   });
   look.start(100);
   button->click();
@@ -193,8 +195,14 @@ int main(int argc, char** argv) {
   Settle(300);
   ok = PictureQuestion(deformation->cmbOK, "deformation", out + QStringLiteral("/wm_deformation_question.png")) && ok;
   ok = deformation->txtReport[1]->toPlainText().endsWith(QStringLiteral("M11: M11")) && ok;
-  deformation->close();
+  // "Thoát" with the added line still there asks again; Không ghi closes the dialog.
+  const QPointer<qv::frmChuyenDich> closing = deformation;
+  ok = PictureQuestion(deformation->cmbCancel, "deformation closing",
+                       out + QStringLiteral("/wm_deformation_close_question.png"), QMessageBox::Discard) &&
+       ok;
   Settle(300);
+  std::printf("deformation dialog after Không ghi: %s\n", closing ? "still open" : "closed");
+  ok = !closing && ok;
 
   // (d) The main window's view: a levelling file opened, its mistyped height
   // difference corrected in the view and not saved; "Kiểm tra lỗi" asks first.
