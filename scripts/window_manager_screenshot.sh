@@ -5,8 +5,9 @@
 # option palette with its whole caption in its title bar, the deformation
 # dialog's questions over its changed text box (before another file replaces it
 # and before the dialog closes), and the main window's question over a data file
-# corrected in its view before it is checked. Prints the active window as the
-# program and as the window manager (xdotool) see it.
+# corrected in its view before it is checked, and the save dialog's question
+# before it replaces an existing file. Prints the active window as the program
+# and as the window manager (xdotool) see it.
 # Usage: window_manager_screenshot.sh [build-dir] [out-dir]
 # QUORVIL_WM="icewm" (say) runs another window manager, already installed, instead.
 set -euo pipefail

@@ -3,11 +3,14 @@
 // back in front after the drawing window it opened is closed, the option palette
 // with its caption, the deformation dialog's questions before another file
 // replaces the changes in its text box and before it closes over them, and the
-// main window's question before a check replaces a correction typed in its view.
-// Prints the active window as the program sees it.
+// main window's question before a check replaces a correction typed in its view,
+// and the save dialog's question before it replaces an existing file. Prints the
+// active window as the program sees it.
 // quorvil_window_manager_screenshot <folder>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
@@ -24,6 +27,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
 
 #include "commands.h"
 #include "drawingwindow.h"
@@ -88,6 +92,41 @@ bool PictureQuestion(QPushButton* button, const char* what, const QString& png,
   });
   look.start(100);
   button->click();
+  return asked && saved;
+}
+
+// Runs `command`, which opens the program's save dialog: the name of the existing
+// file `name` in `folder` is typed and Save pressed; the question about replacing
+// it is pictured in `png` and answered Không, and the dialog, open again, is
+// cancelled. False when no question came or the picture could not be saved.
+bool PictureReplaceQuestion(const std::function<void()>& command, const QString& folder,
+                            const QString& name, const QString& png) {
+  bool asked = false, saved = false, typed = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (asked) return;
+      asked = true;
+      Settle(500);
+      std::printf("replace question: \"%s\" captioned \"%s\", active window %s\n", qPrintable(box->text()),
+                  qPrintable(box->windowTitle()), qPrintable(Name(QApplication::activeWindow())));
+      saved = SaveScreen(png);
+      box->button(QMessageBox::No)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (typed) {
+        dialog->reject();
+        return;
+      }
+      typed = true;
+      dialog->setDirectory(folder);
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+      QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
+                         &QPushButton::click);
+    }
+  });
+  look.start(100);
+  command();
   return asked && saved;
 }
 
@@ -231,5 +270,11 @@ int main(int argc, char** argv) {
   std::string shown;
   ok = w.ViewText(shown) && shown.find("1.006") != std::string::npos && ok;
   levelling->close();
+
+  // (e) File > Save As onto the levelling file itself: the dialog asks before it
+  // would replace it, captioned like every question of the program.
+  ok = PictureReplaceQuestion([&w] { w.FileSaveAs(); }, data.path(), QStringLiteral("cao do.txt"),
+                              out + QStringLiteral("/wm_replace_question.png")) &&
+       ok;
   return ok ? 0 : 1;
 }
