@@ -507,7 +507,9 @@ TEST_F(DeformationDialog, NoQuestionWhenNoChangeWouldBeReplaced) {
                                                      : "<missing>");
     EXPECT_EQ(d->txtReport[1]->toPlainText(), c.text);
     EXPECT_EQ(shown_ - shown, c.diagrams < 0 ? 0 : 1);
-    if (c.diagrams >= 0) EXPECT_EQ(Polylines(), c.diagrams);
+    if (c.diagrams >= 0) {
+      EXPECT_EQ(Polylines(), c.diagrams);
+    }
     EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
     CloseAndDelete(d);
   }
@@ -542,7 +544,9 @@ TEST_F(DeformationDialog, TextTypedForNoFileIsWrittenWhereTheUserSays) {
               named ? QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY\nX: A B") : typed);
     EXPECT_EQ(d->txtFile[4]->text().toStdString(), bd2);
     EXPECT_EQ(shown_ - shown, named ? 1 : 0);
-    if (named) EXPECT_EQ(Polylines(), 2);
+    if (named) {
+      EXPECT_EQ(Polylines(), 2);
+    }
     CloseAndDelete(d);
   }
 }

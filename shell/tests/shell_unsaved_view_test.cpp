@@ -57,6 +57,26 @@ const char* const kSpatialPoints =
     "1\r\n"
     "1 P -1615432.100 5728765.432 2301234.567\r\n";
 
+// The transformation commands as the user starts them: the menu item, then the
+// dialog's button.
+void PlaneCheck(frmRA2005& w) {
+  w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+  w.findChild<frmTCTDPhang*>()->cmbChkErr->click();
+}
+void PlaneTransform(frmRA2005& w) {
+  w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
+  w.findChild<frmTCTDPhang*>()->cmbOK->click();
+}
+void ZoneTransform(frmRA2005& w) {
+  w.mnuTinhChuyenToaDoCungHeQuyChieu->trigger();
+  w.findChild<frmTCTDCungHe*>()->cmbOK->click();
+}
+
+// `text` with its first `find` replaced by `with`.
+std::string Replaced(std::string text, const std::string& find, const std::string& with) {
+  return text.replace(text.find(find), find.size(), with);
+}
+
 class UnsavedView : public test::MenuWindowTest {
  protected:
   UnsavedView() {
@@ -339,21 +359,9 @@ TEST_F(UnsavedView, TransformationsWithErrorsAskOnceBeforeShowingTheirFile) {
     std::string data;  // the file on disk, with an error
     std::function<void(frmRA2005&)> run;
   } cases[] = {
-      {"plane check", std::string(kPlanePoints).replace(std::string(kPlanePoints).find("2345452.803"), 11, "2345452.8x3"),
-       [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
-         w.findChild<frmTCTDPhang*>()->cmbChkErr->click();
-       }},
-      {"plane transformation", std::string(kPlanePoints).replace(std::string(kPlanePoints).find("2345452.803"), 11, "2345452.8x3"),
-       [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
-         w.findChild<frmTCTDPhang*>()->cmbOK->click();
-       }},
-      {"zone transformation", std::string(kZonePoints).replace(std::string(kZonePoints).find("2300000"), 7, "23000x0"),
-       [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoCungHeQuyChieu->trigger();
-         w.findChild<frmTCTDCungHe*>()->cmbOK->click();
-       }},
+      {"plane check", Replaced(kPlanePoints, "2345452.803", "2345452.8x3"), PlaneCheck},
+      {"plane transformation", Replaced(kPlanePoints, "2345452.803", "2345452.8x3"), PlaneTransform},
+      {"zone transformation", Replaced(kZonePoints, "2300000", "23000x0"), ZoneTransform},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,18 +397,9 @@ TEST_F(UnsavedView, EveryCommandThatReplacesTheTextAsks) {
          w.mnuThietKeLuoiDoCao->trigger();
          w.findChild<frmTKLuoiDoCao*>()->cmdOK->click();
        }, true},
-      {"zone transformation", kZonePoints, [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoCungHeQuyChieu->trigger();
-         w.findChild<frmTCTDCungHe*>()->cmbOK->click();
-       }, true},
-      {"plane check of a clean file", kPlanePoints, [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
-         w.findChild<frmTCTDPhang*>()->cmbChkErr->click();
-       }, false},
-      {"plane transformation", kPlanePoints, [](frmRA2005& w) {
-         w.mnuTinhChuyenToaDoHeToaDoPhang->trigger();
-         w.findChild<frmTCTDPhang*>()->cmbOK->click();
-       }, true},
+      {"zone transformation", kZonePoints, ZoneTransform, true},
+      {"plane check of a clean file", kPlanePoints, PlaneCheck, false},
+      {"plane transformation", kPlanePoints, PlaneTransform, true},
       {"spatial transformation", kSpatialPoints,
        [](frmRA2005& w) { w.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger(); }, true},
       {"horizontal network editor", kCorrected, [](frmRA2005& w) { w.mnuLuoiMatBang->trigger(); }, true},

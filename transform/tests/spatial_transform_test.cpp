@@ -20,6 +20,19 @@ namespace qv {
 namespace {
 
 // The parameter rows of Bảng 2: name and printed value.
+// Writes `lines` as the data file `base`.txt and runs qjob's spatial job on it, with
+// `options` after the file; what it prints on standard error goes to `base`.err.
+// The status std::system gives.
+int RunQjobSpatial(const std::vector<std::string>& lines, const std::string& base,
+                   const std::string& options = {}) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  if (!WriteFileAtomic(base + ".txt", text)) return -1;
+  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base + ".txt'" +
+                              (options.empty() ? "" : " " + options) + " >/dev/null 2>'" + base + ".err'";
+  return std::system(command.c_str());
+}
+
 std::vector<std::pair<std::string, std::string>> ParameterRows(const std::string& report) {
   std::vector<std::pair<std::string, std::string>> rows;
   std::vector<std::string> cells;
@@ -198,13 +211,7 @@ TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatF
             "trong hệ cũ của điểm HN01, bảng 1 = -1621904.81800, ghi -1621904.8180.");
 
   const std::string folder = ::testing::TempDir();
-  const std::string data = folder + "/spatial_wide.txt";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  ASSERT_TRUE(WriteFileAtomic(data, text));
-  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + data +
-                              "' nDecimal=0.00000 >/dev/null 2>'" + folder + "/spatial_wide.err'";
-  const int status = std::system(command.c_str());
+  const int status = RunQjobSpatial(lines, folder + "/spatial_wide", "nDecimal=0.00000");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string saved, printed;
@@ -253,14 +260,9 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
     EXPECT_EQ(r.Message, caseHost.messages[0].text);
 
     const std::string base = folder + "/OVERFLOW_" + c.name;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    ASSERT_TRUE(WriteFileAtomic(base + ".txt", text));
     const std::string earlier = "earlier report\r\n", tc = base + ".TC";
     ASSERT_TRUE(WriteFileAtomic(tc, earlier));
-    const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base +
-                                ".txt' >/dev/null 2>'" + base + ".err'";
-    const int status = std::system(command.c_str());
+    const int status = RunQjobSpatial(lines, base);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::string printed, kept;
