@@ -24,12 +24,10 @@
 #include "networkdiagram.h"
 #include "tcvn3.h"
 #include "../shell_test_util.h"
-#include "../x_display.h"
+#include "wm_main.h"
 
 namespace qv {
 namespace {
-
-std::string g_skip;  // why the tests cannot run here
 
 // The share of sampled pixels of `window` that the screen shows as the window
 // draws them: near 1 when nothing covers it.
@@ -137,22 +135,3 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
 
 }  // namespace
 }  // namespace qv
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  qv::test::XDisplay x;
-  // Listing the tests needs no display.
-  if (!GTEST_FLAG_GET(list_tests)) {
-    const char* const openboxArgs[] = {"--sm-disable", nullptr};
-    if (x.Start() && x.StartWindowManager("/usr/bin/openbox", openboxArgs)) {
-      // The window manager is up once it has taken the display's root window;
-      // a moment is enough on an idle display.
-      QThread::msleep(500);
-    }
-  }
-  qv::g_skip = GTEST_FLAG_GET(list_tests) ? std::string() : x.Skip();
-  if (!qv::g_skip.empty() || GTEST_FLAG_GET(list_tests)) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  return RUN_ALL_TESTS();
-}
