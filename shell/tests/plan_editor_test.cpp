@@ -26,7 +26,6 @@
 #include <QWindow>
 
 #include <optional>
-#include <sys/fsuid.h>
 #include <unistd.h>
 #include <string>
 
@@ -41,6 +40,7 @@
 #include "tcvn3.h"
 #include "textfile.h"
 #include "uiparts.h"
+#include "../../common/tests/read_only_folder.h"
 
 namespace qv {
 namespace {
@@ -51,37 +51,7 @@ std::string FixtureBytes(const char* name) {
   return b;
 }
 
-// A folder whose files cannot be replaced while this lives: its permissions allow
-// no writing, and a test run as root (whom permissions do not stop) checks files
-// as an ordinary user meanwhile. The folders above it are opened to that user so
-// that the read-only folder, not the way to it, is what stops a write. An empty
-// folder name does nothing.
-class ReadOnlyFolder {
- public:
-  ReadOnlyFolder(const QString& folder, const QString& above) : folder_(folder), above_(above) {
-    if (folder_.isEmpty()) return;
-    aboveWas_ = QFile::permissions(above_);
-    QFile::setPermissions(above_, aboveWas_ | QFile::ReadOther | QFile::ExeOther);
-    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    if (::geteuid() == 0) {
-      ::setfsuid(65534);
-      asUser_ = true;
-    }
-  }
-  ~ReadOnlyFolder() {
-    if (folder_.isEmpty()) return;
-    if (asUser_) ::setfsuid(0);
-    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(above_, aboveWas_);
-  }
-  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
- private:
-  QString folder_, above_;
-  QFile::Permissions aboveWas_;
-  bool asUser_ = false;
-};
+using test::ReadOnlyFolder;
 
 class PlanEditor : public test::MainWindowTest {
  protected:
@@ -500,7 +470,8 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
     rec_.messages.clear();
     rec_.fileAnswers = {QString::fromStdString(other)};
     {
-      const ReadOnlyFolder readOnly(c.folderInItsPlace ? QString() : locked, dir_.path());
+      const ReadOnlyFolder readOnly(c.folderInItsPlace ? std::string() : locked.toStdString(),
+                                    dir_.path().toStdString());
       e->mnuFileSaveAs->trigger();
     }
     ASSERT_EQ(rec_.messages.size(), 1);
