@@ -80,10 +80,15 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
         return 1;
       }
       if (n == 1) continue;
-      // K in millimetres: a value beyond the bound cannot be a closure factor.
-      if (std::string big = CheckBound(f, static_cast<int>(f.size()) - 1, 4, kClosureBound);
-          !big.empty()) {
-        rep.Stop(n, big);
+      // K (or m0) in millimetres scales every tolerance or error the job prints:
+      // beyond the bound it prints "Inf", at 0 or below the figures are void.
+      std::string msgs = CheckBound(f, static_cast<int>(f.size()) - 1, 4, kClosureBound);
+      if (!(LeadingValue(f[4]) > 0)) {
+        msgs += CheckMessage(network ? T(" - Phần tử 4: Hệ số sai số khép giới hạn <= 0")
+                                     : T(" - Phần tử 4: Sai số trọng số đơn vị <= 0"));
+      }
+      if (!msgs.empty()) {
+        rep.Stop(n, msgs);
         report = rep.Take();
         return 1;
       }

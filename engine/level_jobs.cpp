@@ -100,8 +100,9 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
     if (!IsNumeric(field) || !IsWhole32(v) || v < 0) BadLine(2);
     counts[i] = static_cast<int32_t>(v);
   }
+  // K or m0: every tolerance and error of the report is a multiple of it.
   double fourth = 0;
-  if (!Number(f[4], fourth)) BadLine(2);
+  if (!Number(f[4], fourth) || !(fourth > 0)) BadLine(2);
   const int32_t H = counts[0], numNew = counts[1], K = counts[2];
   const int64_t N64 = static_cast<int64_t>(numNew) + K;
   // The unknowns, the right-hand side and the end mark must stay countable.

@@ -1,9 +1,13 @@
 #include "prelim_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "checkline.h"
 #include "numtext.h"
 #include "plan_tables.h"
 #include "prelim_coords.h"
@@ -95,6 +99,25 @@ void InitialDataTable(ReportWriter& w, const PlanFile& f, const std::vector<std:
   w.Empty();
 }
 
+// What the user is told of the new points the run could not reach; empty
+// when it reached them all.
+std::string NotReachedMessage(const ApproxCoordinates& a) {
+  if (a.NotReached == 0) return {};
+  std::string first = T("điểm số ") + std::to_string(a.FirstNotReached);
+  if (!a.FirstName.empty()) first = a.FirstName + " (" + first + ")";
+  std::string text = T("Không tính được tọa độ gần đúng của ") + std::to_string(a.NotReached) +
+                     T(" điểm mới, đầu tiên: ") + first + ". " + std::to_string(a.Kept) +
+                     T(" điểm giữ tọa độ gần đúng cũ của tệp .XY");
+  if (a.Kept < a.NotReached) {
+    text += "; " + std::to_string(a.NotReached - a.Kept) +
+            T(" điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các điểm này vào tệp .XY "
+              "trước khi bình sai.");
+  } else {
+    text += '.';
+  }
+  return text;
+}
+
 JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const std::string& dataPath,
               JobClock& clock) {
   const JobStart start(clock);
@@ -120,15 +143,22 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   w.TitleBlock(T("Kết quả tính kiểm tra lưới mặt bằng"), file.Title);
   ParameterBlock(w, file, state.Options);
   InitialDataTable(w, file, raw, nDec);
-  const std::string approx = CheckNetwork(model, state.Options, file, w);
+  // Coordinates the user typed or kept in the .XY for points no step reaches
+  // must survive the run that replaces it.
+  const std::vector<PlanXYPoint> earlier = EarlierApproxCoordinates(xy.Path, file);
+  ApproxCoordinates approx = CheckNetwork(model, state.Options, file, earlier, w);
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
 
   PendingFiles results;
-  results.Add(xy.Path, approx);
+  results.Add(xy.Path, std::move(approx.Text));
   results.Add(kl.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
-  return JobSaved(host, seconds, kl.Path, w.Fields().Message());
+  std::string notice = NotReachedMessage(approx);
+  if (std::string fields = w.Fields().Message(); !fields.empty()) {
+    notice = notice.empty() ? std::move(fields) : notice + " " + fields;
+  }
+  return JobSaved(host, seconds, kl.Path, std::move(notice));
 }
 
 }  // namespace
@@ -163,8 +193,41 @@ std::string ApproxCoordinateLine(int32_t point, double x, double y, int32_t stat
   return line;
 }
 
-std::string CheckNetwork(PrelimModel& model, const EngineOptions& options, const PlanFile& file,
-                         ReportWriter& w) {
+std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file) {
+  const int64_t n = static_cast<int64_t>(file.NumNewPoints) + file.NumKnownPoints;
+  std::vector<PlanXYPoint> earlier;
+  if (file.NumNewPoints <= 0 || n <= 0 || n > INT32_MAX) return earlier;
+  std::vector<std::string> lines;
+  try {
+    if (!FileExists(xyPath) || !ReadLines(xyPath, lines)) return earlier;
+    earlier.assign(static_cast<size_t>(n) + 1, PlanXYPoint{});
+  } catch (const std::exception&) {  // too large to hold: as good as none
+    return {};
+  }
+  std::vector<bool> known(static_cast<size_t>(n) + 1, false);
+  for (const PlanKnownPoint& k : file.Known) {
+    if (k.Number >= 1 && k.Number <= n) known[static_cast<size_t>(k.Number)] = true;
+  }
+  std::vector<std::string> f;
+  const size_t wanted = std::min(lines.size(), static_cast<size_t>(file.NumNewPoints));
+  for (size_t j = 0; j < wanted; ++j) {
+    if (SplitDataLine(lines[j], f) < 3 || !IsNumeric(f[1]) || !IsNumeric(f[2]) ||
+        !IsNumeric(f[3])) {
+      continue;
+    }
+    const double number = LeadingValue(f[1]), x = LeadingValue(f[2]), y = LeadingValue(f[3]);
+    if (!IsWhole32(number) || number < 1 || number > static_cast<double>(n)) continue;
+    const size_t p = static_cast<size_t>(number);
+    // As the .XY check has it: a product of 0 is a point without coordinates.
+    if (known[p] || earlier[p].Number != 0 || x * y == 0) continue;
+    earlier[p] = {static_cast<int32_t>(p), x, y};
+  }
+  return earlier;
+}
+
+ApproxCoordinates CheckNetwork(PrelimModel& model, const EngineOptions& options,
+                               const PlanFile& file, const std::vector<PlanXYPoint>& earlier,
+                               ReportWriter& w) {
   const ModelReset reset(model, options.ScaleFactorK0);
   model.ResetNetworkModel(options.ScaleFactorK0);
   model.ReadNetworkFile(file);
@@ -191,13 +254,28 @@ std::string CheckNetwork(PrelimModel& model, const EngineOptions& options, const
   model.AddSideDirections();
   ComputeByDistances(model);
 
-  std::string approx;
+  ApproxCoordinates approx;
   for (int32_t p = 1; p <= n; ++p) {
     const PrelimPoint& point = model.Points[static_cast<size_t>(p)];
     if (point.Status == kKnownPoint) continue;
     const bool computed = point.Status == kComputed && std::isfinite(point.X) && std::isfinite(point.Y);
-    approx += ApproxCoordinateLine(p, computed ? point.X : 0, computed ? point.Y : 0, computed ? 1 : 0);
-    approx += "\r\n";
+    double x = 0, y = 0;
+    if (computed) {
+      x = point.X;
+      y = point.Y;
+    } else {
+      if (approx.NotReached++ == 0) {
+        approx.FirstNotReached = p;
+        approx.FirstName = std::string(TrimBlanks(point.Name.substr(0, 8)));
+      }
+      if (static_cast<size_t>(p) < earlier.size() && earlier[static_cast<size_t>(p)].Number == p) {
+        x = earlier[static_cast<size_t>(p)].X;
+        y = earlier[static_cast<size_t>(p)].Y;
+        ++approx.Kept;
+      }
+    }
+    approx.Text += ApproxCoordinateLine(p, x, y, computed ? 1 : 0);
+    approx.Text += "\r\n";
   }
   return approx;
 }

@@ -308,6 +308,47 @@ TEST_F(LevelCheckTest, WrongCountsLineStopsTheCheck) {
   }
 }
 
+// Field 4 of line 2 scales every tolerance (K) or error (m0) the job prints: a
+// value not above 0 is refused like the other faults of line 2, in both files.
+TEST_F(LevelCheckTest, LineTwoAccuracyMustBePositive) {
+  struct Case {
+    bool design;
+    const char* value;
+    const char* message;  // UTF-8; empty: the file passes
+  };
+  const std::vector<Case> cases = {
+      {false, "-2", " - Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {false, "0", " - Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {false, "-0", " - Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {false, "-5000",
+       " - Phần tử 4: |giá trị| > 1000\r\n - Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {false, "0.001", ""},
+      {true, "-2", " - Phần tử 4: Sai số trọng số đơn vị <= 0"},
+      {true, "0", " - Phần tử 4: Sai số trọng số đơn vị <= 0"},
+      {true, "0.0", " - Phần tử 4: Sai số trọng số đơn vị <= 0"},
+      {true, "0.001", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.design ? "design " : "network ") + c.value);
+    const std::string file =
+        c.design ? "T\r\n1 1 1 " + std::string(c.value) + "\r\n2 10\r\nA\r\nB\r\n1 1 2 5\r\n"
+                 : "T\r\n1 1 1 " + std::string(c.value) +
+                       "\r\n2 10\r\nA\r\nB\r\n1 1 2 0.5 5\r\n";
+    const std::string path = Write(file);
+    const int count = c.design ? CheckLevelDesignFile(state_, path, report_)
+                               : CheckLevelNetworkFile(state_, path, report_);
+    if (*c.message == 0) {
+      EXPECT_EQ(count, 0) << Tcvn3ToUtf8(report_);
+      continue;
+    }
+    EXPECT_EQ(count, 1);
+    // The block of line 2 ends the report: no rule, no total.
+    const std::string tail = T(std::string("2. Nhập tham số lưới\r\nDòng 2:\r\n") + c.message) + "\r\n";
+    ASSERT_GE(report_.size(), tail.size()) << Tcvn3ToUtf8(report_);
+    EXPECT_EQ(report_.substr(report_.size() - tail.size()), tail) << Tcvn3ToUtf8(report_);
+  }
+}
+
 TEST_F(LevelCheckTest, MissingFile) {
   const std::string path = (dir_ / "none.txt").string();
   for (const std::string& p : {path, std::string()}) {

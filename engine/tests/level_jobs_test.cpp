@@ -533,6 +533,11 @@ TEST_F(LevelJobTest, FailedRunsWriteNothingAndKeepEarlierResults) {
        {}, T("Tệp số liệu kết thúc trước khi đọc đủ số liệu (thiếu dòng 10)"), false},
       {"design point without line", "Net\n1 2 1 2\n1 10.0\nA\nP\nQ\n1 1 2 1.0\n", {},
        SingularSystemMessage(), true, true},
+      // K or m0 not above 0 would make every tolerance or error 0 or negative.
+      {"closure coefficient 0 after the check", "Net\n2 1 2 0\n1 10.0\n3 12.0\nA\nP\nB\n1 1 2 1.0 1\n2 2 3 1.0 1\n",
+       {}, T("Số liệu ở dòng 2 "), false},
+      {"design m0 below 0 after the check", "Net\n1 1 1 -2\n1 10.0\nA\nP\n1 1 2 1.0\n", {},
+       T("Số liệu ở dòng 2 "), false, true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -615,6 +620,30 @@ TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
   EXPECT_EQ(RunCommand(qjob + " adjust-level '" + bad + "'" + out), 1);
   EXPECT_NE(Bytes(Path("out.txt")).find("Dòng 3:"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("BAD.DC")));
+
+  // Line 2 with K or m0 not above 0: the check refuses it and neither job runs.
+  const struct {
+    const char* job;
+    const char* file;
+    const char* message;
+  } refused[] = {
+      {"adjust-level", "Bad\n1 1 1 -2\n1 10.0\nA\nP\n1 1 2 1.0 1\n",
+       "Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {"adjust-level", "Bad\n1 1 1 0\n1 10.0\nA\nP\n1 1 2 1.0 1\n",
+       "Phần tử 4: Hệ số sai số khép giới hạn <= 0"},
+      {"design-level", "Bad\n1 1 1 -2\n1 10.0\nA\nP\n1 1 2 1.0\n",
+       "Phần tử 4: Sai số trọng số đơn vị <= 0"},
+      {"design-level", "Bad\n1 1 1 0\n1 10.0\nA\nP\n1 1 2 1.0\n",
+       "Phần tử 4: Sai số trọng số đơn vị <= 0"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(std::string(c.job) + " " + c.file);
+    const std::string sigma = Put("sigma.txt", DataFile(c.file));
+    EXPECT_EQ(RunCommand(qjob + " " + c.job + " '" + sigma + "'" + out), 1);
+    EXPECT_NE(Bytes(Path("out.txt")).find(c.message), std::string::npos) << Bytes(Path("out.txt"));
+    EXPECT_FALSE(fs::exists(Path("SIGMA.DC")));
+    EXPECT_FALSE(fs::exists(Path("SIGMA.HHH")));
+  }
 
   // A job that fails: its message on stderr, status 2.
   const std::string lone = Put("lone.txt", DataFile("Lone\n1 2 1 5\n1 10.0\nA\nP\nQ\n1 1 2 1.0 1\n"));

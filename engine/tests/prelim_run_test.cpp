@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "library.h"
+#include "plan_adjust.h"
 #include "plan_check.h"
 #include "prelim_test_util.h"
 #include "recording_host.h"
@@ -41,6 +46,7 @@ TEST(PrelimRunTest, ApproxCoordinateLineInPrintZones) {
 struct GoldenCase {
   const char* name;  // fixture file name without ".txt"; results upper-cased
   EngineOptions options;
+  const char* unreached;  // UTF-8: the message after each run
 };
 
 EngineOptions Options(double k0, int elip, int mp, int method, double height, const char* nDecimal) {
@@ -58,8 +64,14 @@ EngineOptions Options(double k0, int elip, int mp, int method, double height, co
 // figures of the second one were recomputed independently.
 TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
   const std::vector<GoldenCase> cases = {
-      {"status", Options(1, 0, 0, 2, 0, "0.000")},
-      {"closures", Options(0.9999, 2, 1, 1, 10, "0.0000")},
+      {"status", Options(1, 0, 0, 2, 0, "0.000"),
+       "Không tính được tọa độ gần đúng của 1 điểm mới, đầu tiên: S (điểm số 5). 0 điểm giữ tọa "
+       "độ gần đúng cũ của tệp .XY; 1 điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các điểm "
+       "này vào tệp .XY trước khi bình sai."},
+      {"closures", Options(0.9999, 2, 1, 1, 10, "0.0000"),
+       "Không tính được tọa độ gần đúng của 1 điểm mới, đầu tiên: N6 (điểm số 6). 0 điểm giữ "
+       "tọa độ gần đúng cũ của tệp .XY; 1 điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các "
+       "điểm này vào tệp .XY trước khi bình sai."},
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +94,9 @@ TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
       EXPECT_EQ(model.State.NumPoints, 0);
       EXPECT_TRUE(model.Points.empty());
     }
-    EXPECT_TRUE(host.messages.empty());
+    // Each run names the point it could not reach, once its results are saved.
+    ASSERT_EQ(host.messages.size(), 2u);
+    for (const RecordingHost::Message& m : host.messages) EXPECT_EQ(Tcvn3ToUtf8(m.text), c.unreached);
     EXPECT_EQ(host.progress, (std::vector<int>{20, 20}));
   }
 }
@@ -106,6 +120,144 @@ TEST(PrelimRunTest, PointWithoutCoordinatesIsReportedByTheXYCheck) {
   EXPECT_NE(Tcvn3ToUtf8(report).find("Dòng 5:\r\n - Điểm 5: thiếu tọa độ gần đúng"), std::string::npos)
       << Tcvn3ToUtf8(report);
   EXPECT_EQ(CheckPlanNetworkFile(state, path, report), 0);
+}
+
+// B-P1-P2-C: a traverse between two known points, without a route line and
+// without a known direction at B, so that no step reaches P1 or P2. Their
+// approximate coordinates can only come from the user, through the .XY.
+const std::string kUnreachedTraverse =
+    Lines({"Thang", "2 3 0 2 2", "5 0.3 0.2 1", "3 1000.000 1000.000", "4 1000.000 1600.000", "P1", "P2",
+           "B", "C", "1  3 1 2 180 00 00.00", "2  1 2 4 180 00 00.00", "1  3 1 200.004", "2  1 2 200.004",
+           "3  2 4 200.004"});
+
+// What the user is told after a run of kUnreachedTraverse that kept `kept` of
+// its two points.
+std::string UnreachedMessage(int kept) {
+  std::string text = "Không tính được tọa độ gần đúng của 2 điểm mới, đầu tiên: P1 (điểm số 1). " +
+                     std::to_string(kept) + " điểm giữ tọa độ gần đúng cũ của tệp .XY";
+  if (kept == 2) return text + ".";
+  return text + "; " + std::to_string(2 - kept) +
+         " điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các điểm này vào tệp .XY trước khi "
+         "bình sai.";
+}
+
+// A host that notes what the .XY held when the message came.
+class PeekingHost : public RecordingHost {
+ public:
+  std::string xyPath, xyAtMessage;
+  void ShowMessage(const std::string& text, const std::string& caption) override {
+    xyAtMessage = ReadAll(xyPath);
+    RecordingHost::ShowMessage(text, caption);
+  }
+};
+
+// A point the run cannot reach keeps what the earlier .XY gave it, matched as
+// the adjustment reads the .XY: by the point number in field 1 of its first
+// NumNewPoints lines. Whatever that file holds, the run succeeds, the report is
+// the same and the user is told once, after both files are saved.
+TEST(PrelimRunTest, UnreachedPointsKeepTheirEarlierCoordinates) {
+  const std::string keptP1 = ApproxCoordinateLine(1, 999.99, 1199.98, 0) + "\r\n";
+  const std::string keptP2 = ApproxCoordinateLine(2, 1000.02, 1400.01, 0) + "\r\n";
+  const std::string zeroP1 = ApproxCoordinateLine(1, 0, 0, 0) + "\r\n";
+  const std::string zeroP2 = ApproxCoordinateLine(2, 0, 0, 0) + "\r\n";
+  struct Case {
+    const char* what;
+    const char* earlier;  // nullptr: no earlier .XY
+    std::string xy;       // what the run writes
+    int kept;
+  };
+  const std::vector<Case> cases = {
+      {"both, in the other order", " 2 1000.020 1400.010 0\r\n 1  999.990 1199.980 1\r\n", keptP1 + keptP2, 2},
+      {"typed by hand, TABs and LF", "1\t999.99\t1199.98\n2 1000.02 1400.01", keptP1 + keptP2, 2},
+      {"one written as 0", " 1 0.000 0.000 0\r\n 2 1000.02 1400.01 0\r\n", zeroP1 + keptP2, 1},
+      {"X times Y is 0", " 1 999.99 0 0\r\n 2 1000.02 1400.01 0\r\n", zeroP1 + keptP2, 1},
+      {"no earlier .XY", nullptr, zeroP1 + zeroP2, 0},
+      {"not an .XY", "old list", zeroP1 + zeroP2, 0},
+      {"an empty file", "", zeroP1 + zeroP2, 0},
+      {"fields that are not numbers", " 1 999.99x 1199.98 0\r\n 2 1000.02\r\n", zeroP1 + zeroP2, 0},
+      {"a point number that is no new point", " 1.5 5 5 0\r\n 3 5 5 0\r\n", zeroP1 + zeroP2, 0},
+      {"a point number outside 1..N", " 7 5 5\r\n -2 5 5\r\n", zeroP1 + zeroP2, 0},
+      {"lines after the NumNewPoints-th are not read", "\r\n\r\n 1 999.99 1199.98 0\r\n", zeroP1 + zeroP2, 0},
+      {"a point named twice: the first line", " 1 999.99 1199.98 0\r\n 1 5 5 0\r\n", keptP1 + zeroP2, 1},
+  };
+  std::string report;  // the .KL of the first case: every case writes the same
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string path = dir.Write("net.txt", kUnreachedTraverse);
+    if (c.earlier) dir.Write("NET.XY", c.earlier);
+    EngineState state;
+    PeekingHost host;
+    host.xyPath = dir.Path("NET.XY");
+    FixedJobClock clock;
+    PrelimModel model;
+    const JobResult r = RunPreliminaryComputation(model, state, host, path, clock);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    EXPECT_EQ(ReadAll(dir.Path("NET.XY")), c.xy);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), UnreachedMessage(c.kept));
+    EXPECT_EQ(r.notice, host.messages[0].text);
+    EXPECT_EQ(host.xyAtMessage, c.xy);
+    if (report.empty()) report = ReadAll(dir.Path("NET.KL"));
+    EXPECT_EQ(ReadAll(dir.Path("NET.KL")), report);
+  }
+}
+
+// With the coordinates kept, the adjustment runs: the check with the .XY passes
+// and the job shares the 12 mm that the sides exceed the chord B-C among them,
+// placing P1 and P2 at 200 m and 400 m from B. qjob tells the same.
+TEST(PrelimRunTest, TheAdjustmentRunsOnTheKeptCoordinates) {
+  ScratchDir dir;
+  const std::string path = dir.Write("net.txt", kUnreachedTraverse);
+  const std::string typed = " 1 1000.500 1199.000 0\r\n 2 999.700 1400.800 0\r\n";
+  dir.Write("NET.XY", typed);
+  EngineState state;
+  state.Options.AdjustMethod = 2;
+  RecordingHost host;
+  PrelimModel model;
+  ASSERT_TRUE(RunPreliminaryComputation(model, state, host, path).ok);
+  EXPECT_EQ(ReadAll(dir.Path("NET.XY")), ApproxCoordinateLine(1, 1000.5, 1199, 0) + "\r\n" +
+                                             ApproxCoordinateLine(2, 999.7, 1400.8, 0) + "\r\n");
+
+  std::string report;
+  EXPECT_EQ(CheckPlanNetworkFile(state, path, report, true), 0) << Tcvn3ToUtf8(report);
+  Library lib(QUORVIL_LIB_DIR);
+  RecordingHost adjustHost;
+  const JobResult adjusted = AdjustHorizontalNetwork(state, lib, adjustHost, path);
+  ASSERT_TRUE(adjusted.ok) << Tcvn3ToUtf8(adjusted.message);
+  EXPECT_EQ(adjusted.reportPath, dir.Path("NET.BS"));
+  EXPECT_EQ(state.PointNames[1], "P1      ");
+  EXPECT_NEAR(state.CoordX[1], 1000, 1e-3);
+  EXPECT_NEAR(state.CoordY[1], 1200, 1e-3);
+  EXPECT_NEAR(state.CoordX[2], 1000, 1e-3);
+  EXPECT_NEAR(state.CoordY[2], 1400, 1e-3);
+
+  // The headless runner prints the message on its error stream and succeeds.
+  dir.Write("NET.XY", typed);
+  const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
+  const std::string command = qjob + " prelim '" + path + "' >/dev/null 2>'" + dir.Path("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadAll(dir.Path("err.txt")), UnreachedMessage(2) + "\n");
+  EXPECT_EQ(std::system((qjob + " adjust-plan '" + path + "' AdjustMethod=2 >/dev/null 2>&1").c_str()), 0);
+}
+
+// A network the run reaches whole writes the list it always wrote, whatever the
+// .XY beside it held, and says nothing.
+TEST(PrelimRunTest, WholeNetworkWritesTheListItAlwaysWrote) {
+  ScratchDir dir;
+  const std::string path =
+      dir.Write("constrained.txt", ReadAll(std::string(QUORVIL_FIXTURES) + "/plan/constrained.txt"));
+  dir.Write("CONSTRAINED.XY", ReadAll(std::string(QUORVIL_FIXTURES) + "/plan/constrained.xy"));
+  EngineState state;
+  RecordingHost host;
+  PrelimModel model;
+  const JobResult r = RunPreliminaryComputation(model, state, host, path);
+  ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+  EXPECT_EQ(ReadAll(dir.Path("CONSTRAINED.XY")), Fixture("CONSTRAINED.XY"));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(r.notice.empty());
 }
 
 TEST(PrelimRunTest, ParameterBlockFollowsTheOptions) {
