@@ -374,6 +374,17 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
   return true;
 }
 
+bool frmRA2005::SaveResult(const std::string& path) {
+  const bool saved = SaveQuorvilFile(path);
+  if (!saved) {
+    rtbView->MarkUnsaved();
+    // A Không ghi of this command was about the text the result replaced.
+    viewLetGo_ = false;
+  }
+  SetCurrentFilePanel(path);
+  return saved;
+}
+
 bool frmRA2005::MayReplaceView() { return MayReplaceViewBefore("thay nội dung cửa sổ"); }
 
 void frmRA2005::EndViewCommand() {
@@ -642,8 +653,7 @@ void frmRA2005::SpatialTransform() {
       ShowMessage(result.Message);
       return;
     }
-    SaveQuorvilFile(result.Path);
-    SetCurrentFilePanel(result.Path);
+    SaveResult(result.Path);
     if (!notice.empty()) ShowMessage(notice);
     return;
   }

@@ -52,6 +52,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   bool ViewText(std::string& tcvn3) override;
   void InHoaCacBang() override;
   bool SaveQuorvilFile(const std::string& path) override;
+  bool SaveResult(const std::string& path) override;
   bool MayReplaceView() override;
   void BeginViewCommand() override { ++viewCommands_; }
   void EndViewCommand() override;

@@ -125,13 +125,16 @@ void ReportView::AppendTcvn3Text(std::string_view tcvn3) {
 bool ReportView::HasChanges() const {
   // Every edit marks the document modified; formats may too, and typing that was
   // taken back leaves the text as it was.
-  return document()->isModified() && document()->toRawText() != unchanged_;
+  return unsaved_ || (document()->isModified() && document()->toRawText() != unchanged_);
 }
 
 void ReportView::MarkUnchanged() {
   unchanged_ = document()->toRawText();
   document()->setModified(false);
+  unsaved_ = false;
 }
+
+void ReportView::MarkUnsaved() { unsaved_ = true; }
 
 bool ReportView::LoadFile(const QString& path, QString* error) {
   QFile file(path);

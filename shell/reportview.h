@@ -69,6 +69,9 @@ class ReportView : public QPlainTextEdit {
   bool HasChanges() const;
   // The text as it stands counts as unchanged (it was saved, or let go).
   void MarkUnchanged();
+  // The text as it stands counts as changed, as typed text does, until it is
+  // marked unchanged or replaced: text the program made that no file holds.
+  void MarkUnsaved();
 
   // Caret position as the status bar shows it: line and column, both from 1.
   int CaretLine() const;
@@ -81,6 +84,7 @@ class ReportView : public QPlainTextEdit {
   void SetHeading(QTextBlock block, bool heading);
   bool lfOnly_ = false;
   QString unchanged_;  // the raw text when it was last unchanged
+  bool unsaved_ = false;  // MarkUnsaved since the text was last unchanged
 };
 
 }  // namespace qv

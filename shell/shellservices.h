@@ -32,6 +32,11 @@ class ShellServices : public Host {
   virtual void InHoaCacBang() = 0;
   // Writes the view's text to `path`; the text then counts as unchanged.
   virtual bool SaveQuorvilFile(const std::string& path) = 0;
+  // Writes the result the program has just put into the view to `path`, which
+  // becomes the shown file either way. A result that could not be written (the
+  // write has said so) counts as unsaved text, like typed text: whatever would
+  // replace it asks first, and File > Save writes it to `path`.
+  virtual bool SaveResult(const std::string& path) = 0;
   // Asked before a command replaces the view's text. When the user changed it
   // since it was loaded or saved: the question Ghi / Không ghi / Hủy, naming the
   // shown file. Ghi saves it (Save As when no file is shown), Không ghi lets the

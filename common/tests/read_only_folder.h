@@ -26,13 +26,19 @@ class ReadOnlyFolder {
     }
     ::chmod(folder_.c_str(), S_IRUSR | S_IXUSR | S_IROTH | S_IXOTH);
     if (::geteuid() == 0) {
+      // Of no group of root's either: a member of the file's group would be ruled
+      // by the group's bits, which the read-only folder leaves empty.
+      ::setfsgid(65534);
       ::setfsuid(65534);
       asUser_ = true;
     }
   }
   ~ReadOnlyFolder() {
     if (folder_.empty()) return;
-    if (asUser_) ::setfsuid(0);
+    if (asUser_) {
+      ::setfsuid(0);
+      ::setfsgid(0);
+    }
     ::chmod(folder_.c_str(), S_IRWXU);
     if (aboveMode_ != static_cast<mode_t>(-1)) ::chmod(above_.c_str(), aboveMode_);
   }

@@ -262,7 +262,14 @@ bool frmChuyenDich::MayDropChanges(int box, const QString& before) {
 
 bool frmChuyenDich::MayDropAllChanges(const char* beforeUtf8) {
   for (int box = 0; box < 2; ++box) {
+    const bool ofNoFile = textFrom_[static_cast<size_t>(box)].isEmpty();
     if (!MayDropChanges(box, U(beforeUtf8))) return false;
+    // The text stays in its box should the dialog stay open (Hủy further on, or
+    // the main window's own question at quitting). Typed for no file and written
+    // under the name the user gave, it now belongs to that file: its path box
+    // names it, as after opening it.
+    const QString& from = textFrom_[static_cast<size_t>(box)];
+    if (ofNoFile && !from.isEmpty()) txtFile[static_cast<size_t>(box) + 3]->setText(from);
   }
   return true;
 }

@@ -107,7 +107,8 @@ class frmChuyenDich : public QDialog {
   // stay as they are.
   bool MayDropChanges(int box, const QString& before);
   // The same for both text boxes in turn, the group text first; the first
-  // false ends the asking.
+  // false ends the asking. Text written under a name the user gave has that
+  // name put into its path box.
   bool MayDropAllChanges(const char* beforeUtf8);
   // Writes the text box's text to `path` as a run does; false with a message.
   bool WriteText(int box, const std::string& path);

@@ -75,10 +75,10 @@ void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
                                 const std::string& resultPath, const std::string& notice) {
   shell.SetViewText(report);
   shell.InHoaCacBang();
-  // A report that could not be written has said so; panel 1 still names the
-  // .TC, so that File > Save writes there and never over the data file.
-  shell.SaveQuorvilFile(resultPath);
-  shell.SetCurrentFilePanel(resultPath);
+  // A report that could not be written has said so and stays unsaved; panel 1
+  // still names the .TC, so that File > Save writes there and never over the
+  // data file.
+  shell.SaveResult(resultPath);
   if (!notice.empty()) shell.ShowMessage(notice);
 }
 

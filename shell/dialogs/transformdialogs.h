@@ -45,8 +45,9 @@ class TwipsPlacement {
 std::optional<std::string> TransformResultPath(ShellServices& shell);
 
 // The report (TCVN3) becomes the main window's text with its headings
-// formatted, is saved as `resultPath` and named in panel 1; then the notice of
-// values that did not fit their cells, when there is one, is shown.
+// formatted, is saved as `resultPath` and named in panel 1 (a report that could
+// not be written stays unsaved, see SaveResult); then the notice of values that
+// did not fit their cells, when there is one, is shown.
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
                                 const std::string& resultPath, const std::string& notice);
 

@@ -723,6 +723,47 @@ TEST_F(DeformationDialog, ClosingAsksNothingWhenNoChangeWouldBeLost) {
   }
 }
 
+// Text typed for no file and written at quitting under the name the user gives
+// belongs to that file. When the main window then stays (Hủy to its own
+// question), the path box names the file, and closing asks nothing more.
+TEST_F(DeformationDialog, TextWrittenAtQuittingUnderANewNameIsNamedInItsPathBox) {
+  const struct Case {
+    const char* what;
+    int mode, tab, box;
+    const char* name;
+  } cases[] = {
+      {"group text", 1, 0, 0, "nhom moi.txt"},
+      {"configuration", 2, 2, 1, "bieu do moi.cfg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w_.show();
+    w_.SetViewText("");
+    QPointer<frmChuyenDich> d = OpenMode(c.mode);
+    d->SelectTab(c.tab);
+    QTest::keyClicks(d->txtReport[c.box], QStringLiteral("A B"));
+    QTest::keyClicks(w_.rtbView, QStringLiteral("x"));
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Save, SaveAnswer::Cancel};  // the dialog's, the main window's
+    rec_.fileAnswers = {QString::fromStdString(Path(c.name))};
+    w_.close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec_.saveQuestions.size(), 2);
+    EXPECT_EQ(rec_.saveQuestions[0], Question({}, "thoát chương trình"));
+    EXPECT_EQ(Read(Path(c.name)), "A B");
+    EXPECT_TRUE(w_.isVisible());
+    ASSERT_TRUE(d && d->isVisible());
+    const size_t box = static_cast<size_t>(c.box);
+    EXPECT_EQ(d->txtFile[box + 3]->text().toStdString(), Path(c.name));
+    EXPECT_EQ(d->txtFile[4 - box]->text(), QString());
+    EXPECT_EQ(d->txtReport[box]->toPlainText(), QStringLiteral("A B"));
+    rec_.saveQuestions.clear();
+    CloseAndDelete(d);
+    EXPECT_TRUE(rec_.saveQuestions.isEmpty()) << rec_.saveQuestions.join('\n').toStdString();
+    EXPECT_TRUE(d.isNull());
+  }
+}
+
 // Quitting the program while the dialog holds changed text asks first: Hủy keeps
 // the program, Không ghi ends it, Ghi writes the text and ends it. When the main
 // window then stays for its own text, the text not written is still a change.

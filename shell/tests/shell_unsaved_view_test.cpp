@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -12,8 +13,10 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "frmchuyendich.h"
 #include "frmluoidocao.h"
@@ -29,6 +32,7 @@
 #include "tcvn3.h"
 #include "textfile.h"
 #include "transformdialogs.h"
+#include "../../common/tests/read_only_folder.h"
 
 namespace qv {
 namespace {
@@ -72,6 +76,8 @@ void ZoneTransform(frmRA2005& w) {
   w.findChild<frmTCTDCungHe*>()->cmbOK->click();
 }
 
+void SpatialTransform(frmRA2005& w) { w.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger(); }
+
 // `text` with its first `find` replaced by `with`.
 std::string Replaced(std::string text, const std::string& find, const std::string& with) {
   return text.replace(text.find(find), find.size(), with);
@@ -114,6 +120,27 @@ class UnsavedView : public test::MenuWindowTest {
   QString Asked() const {
     EXPECT_LE(rec_.saveQuestions.size(), 1);
     return rec_.saveQuestions.isEmpty() ? QString() : rec_.saveQuestions[0].section(QLatin1Char('|'), 1);
+  }
+  // A transformation's data file in a folder of its own, opened and then locked:
+  // its report cannot be written there.
+  struct LockedTransformation {
+    std::string data, tc;
+    std::unique_ptr<test::ReadOnlyFolder> locked;
+  };
+  LockedTransformation OpenLocked(const char* data) {
+    QDir(dir_.path()).mkdir(QStringLiteral("khoa"));
+    LockedTransformation t;
+    t.data = OpenFile("khoa/bien doi.txt", data);
+    t.tc = Path("khoa/BIEN DOI.TC");
+    QFile::remove(QString::fromStdString(t.tc));
+    t.locked = std::make_unique<test::ReadOnlyFolder>(Path("khoa"), dir_.path().toStdString());
+    return t;
+  }
+  // The message texts, without their caption.
+  QStringList Messages() const {
+    QStringList texts;
+    for (const QString& m : rec_.messages) texts << m.section(QLatin1Char('|'), 1);
+    return texts;
   }
   static QString Question(const std::string& file, const char* before) {
     return QString::fromUtf8("Văn bản có thay đổi chưa ghi vào tệp") +
@@ -348,6 +375,104 @@ TEST_F(UnsavedView, KhongGhiForACommandThatReplacedNothingStillLeavesTheTextChan
     Answer(SaveAnswer::Cancel);
     w_.mnuFileNew->trigger();
     EXPECT_EQ(Asked(), kept ? Question(shown, "tạo tệp mới") : QString());
+  }
+}
+
+// A transformation's report that could not be written is unsaved, as typed text
+// is: New asks about it. Ghi, with the folder still locked, writes nothing and
+// keeps it; Không ghi drops it; Hủy keeps it. Once the folder can be written,
+// Ctrl+S writes the report to the .TC that panel 1 names, and nothing asks after.
+TEST_F(UnsavedView, AReportThatCouldNotBeWrittenIsUnsavedUntilWritten) {
+  const struct Command {
+    const char* name;
+    const char* data;
+    void (*run)(frmRA2005&);
+  } commands[] = {
+      {"spatial", kSpatialPoints, SpatialTransform},
+      {"zone", kZonePoints, ZoneTransform},
+      {"plane", kPlanePoints, PlaneTransform},
+  };
+  const std::pair<SaveAnswer, const char*> answers[] = {
+      {SaveAnswer::Save, "Ghi"}, {SaveAnswer::Discard, "Không ghi"}, {SaveAnswer::Cancel, "Hủy"}};
+  for (const Command& c : commands) {
+    for (const auto& [answer, said] : answers) {
+      SCOPED_TRACE(std::string(c.name) + ", New answered " + said);
+      w_.SetViewText({});
+      rec_.messages.clear();
+      LockedTransformation t = OpenLocked(c.data);
+      const QString notWritten = QString::fromUtf8("Không ghi được tệp: ") + QString::fromStdString(t.tc);
+      Answer(std::nullopt);
+      c.run(w_);
+      QApplication::processEvents();
+      EXPECT_EQ(Asked(), QString());  // the data file as opened is no change
+      EXPECT_EQ(Messages(), QStringList(notWritten)) << Messages().join('\n').toStdString();
+      const std::string report = View();
+      EXPECT_NE(report, T(c.data));
+      EXPECT_TRUE(w_.rtbView->IsHeadingLine(1));  // the report's title
+      EXPECT_EQ(w_.ShownFile(), t.tc);
+      EXPECT_TRUE(w_.rtbView->HasChanges());
+
+      Answer(answer);
+      w_.mnuFileNew->trigger();
+      EXPECT_EQ(Asked(), Question(t.tc, "tạo tệp mới"));
+      // Ghi tried the locked folder again, and said so again.
+      EXPECT_EQ(Messages(), QStringList(answer == SaveAnswer::Save ? 2 : 1, notWritten));
+      EXPECT_EQ(Read(t.tc), "<missing>");
+      t.locked.reset();
+      if (answer == SaveAnswer::Discard) {
+        EXPECT_EQ(View(), "");
+        EXPECT_FALSE(w_.rtbView->HasChanges());
+        continue;
+      }
+      EXPECT_EQ(View(), report);
+      EXPECT_EQ(w_.ShownFile(), t.tc);
+      EXPECT_EQ(w_.CurrentDataFile(), t.data);
+
+      rec_.messages.clear();
+      // Ctrl+S in the main window, the user back in it from the dialog.
+      w_.activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &w_; }));
+      QTest::keyClick(w_.rtbView, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(Read(t.tc), report);
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+      Answer(SaveAnswer::Cancel);
+      w_.mnuFileNew->trigger();
+      EXPECT_EQ(Asked(), QString());
+      EXPECT_EQ(View(), "");
+    }
+  }
+  for (QDialog* open : w_.findChildren<QDialog*>()) open->close();
+}
+
+// Every other command that would replace the report not written asks about it
+// first, and Hủy keeps it: Open, quitting, and the next transformation.
+TEST_F(UnsavedView, EveryCommandThatWouldReplaceAReportNotWrittenAsks) {
+  const std::string other = Write("khac.txt", T("khác\r\n"));
+  const struct Case {
+    const char* before;
+    std::function<void(frmRA2005&)> run;
+  } cases[] = {
+      {"mở tệp khác", [](frmRA2005& w) { w.mnuFileOpen->trigger(); }},
+      {"thoát chương trình", [](frmRA2005& w) { w.mnuFileExit->trigger(); }},
+      {"thay nội dung cửa sổ", SpatialTransform},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    w_.SetViewText({});
+    LockedTransformation t = OpenLocked(kSpatialPoints);
+    SpatialTransform(w_);
+    const std::string report = View();
+    ASSERT_EQ(w_.ShownFile(), t.tc);
+    rec_.messages.clear();
+    rec_.fileAnswers = {QString::fromStdString(other)};
+    Answer(SaveAnswer::Cancel);
+    c.run(w_);
+    EXPECT_EQ(Asked(), Question(t.tc, c.before));
+    EXPECT_EQ(View(), report);
+    EXPECT_EQ(w_.ShownFile(), t.tc);
+    EXPECT_TRUE(w_.isVisible());
+    EXPECT_EQ(rec_.ends, 0);
+    EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
   }
 }
 
