@@ -689,6 +689,14 @@ void frmLuoiMatBang::SwitchToGrid() {
 }
 
 void frmLuoiMatBang::SwitchToText(bool fallback) {
+  // With no file the text view starts empty, and cells typed into the grid would
+  // be lost on the way: they are asked about first. Ghi gives them a file, which
+  // the text view then shows.
+  if (EditorDataFile_.empty() && !textShown_ && gridShown_ &&
+      !MayDropEdits("chuyển sang \"Theo thứ tự\"")) {
+    SetTabSilently(0);
+    return;
+  }
   bool load = !EditorDataFile_.empty();
   if (!load) {
     rtbView->SetTcvn3Text({});

@@ -643,6 +643,57 @@ TEST_F(PlanEditor, GroupsTabWithNoFileAsksAboutTypedText) {
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// The other way, "Theo thứ tự" with no file shows an empty text, so cells typed
+// into the grid are asked about first: Ghi names a file and the text view shows
+// what was written there; Không ghi shows the empty text and the grid keeps the
+// cells for later; Hủy stays on the grid.
+TEST_F(PlanEditor, TextTabWithNoFileAsksAboutTypedCells) {
+  const struct Case {
+    const char* name;
+    std::optional<SaveAnswer> answer;  // none: nothing typed
+    bool toText;
+    std::string text;  // shown in the text view
+  } cases[] = {{"save", SaveAnswer::Save, true, kNamedEmptyNetwork},
+               {"don't save", SaveAnswer::Discard, true, ""},
+               {"cancel", SaveAnswer::Cancel, false, ""},
+               {"nothing typed", {}, true, ""}};
+  const std::string path = Path("moi.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(path));
+    frmLuoiMatBang* e = Open("");
+    ASSERT_TRUE(e);
+    if (c.answer) TypeFirstCell(e, kComponentName, "Ten moi");
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (c.answer) rec_.saveAnswers = {*c.answer};
+    rec_.fileAnswers = {QString::fromStdString(path)};
+    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(1).center());
+
+    if (c.answer) {
+      ASSERT_EQ(rec_.saveQuestions.size(), 1);
+      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang "
+                  "\"Theo thứ tự\"?"));
+    } else {
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+    }
+    const bool saved = c.answer == SaveAnswer::Save;
+    EXPECT_EQ(Read(path), saved ? c.text : "<missing>");
+    EXPECT_EQ(e->EditorDataFile(), saved ? path : "");
+    EXPECT_EQ(e->TextViewShown(), c.toText);
+    EXPECT_EQ(e->TabStrip1->currentIndex(), c.toText ? 1 : 0);
+    if (c.toText) EXPECT_EQ(Shown(e), c.text);
+    if (!saved) {
+      e->SelectTab(0);
+      EXPECT_EQ(Shown(e), c.answer ? "Ten moi" : "");  // the grid still holds the cells
+    }
+    rec_.saveAnswers = {SaveAnswer::Discard};
+    e->close();
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // Save As onto a file that cannot be written changes nothing: the editor stays on
 // its own file (path, panel, start folder) with its edits still unsaved, and the
 // next save writes them there, never over the other network.
