@@ -2,7 +2,8 @@
 # Runs the program's windows on a virtual X display with a window manager
 # (Xvfb, openbox) and saves the screen as the user sees it: the network editor
 # back in front and active after the drawing window it opened is closed, the
-# option palette with its whole caption in its title bar, the deformation
+# option palette with its whole caption in its title bar, the editor's question
+# before it closes over a network typed with no file, the deformation
 # dialog's questions over its changed text box (before another file replaces it
 # and before the dialog closes), and the main window's question over a data file
 # corrected in its view before it is checked, and the save dialog's question

@@ -653,8 +653,16 @@ bool frmLuoiMatBang::SaveShownView(bool always) {
 
 void frmLuoiMatBang::SwitchToGrid() {
   if (EditorDataFile_.empty()) {
-    PutGrid(CurrentComponent_);
-    return;
+    // The grid shows the record, not the text: typed text is asked about first.
+    // Ghi gives it a file, and the switch goes on as on any file.
+    if (textShown_ && !MayDropEdits("chuyển sang \"Theo nhóm\"")) {
+      SetTabSilently(1);
+      return;
+    }
+    if (EditorDataFile_.empty()) {
+      PutGrid(CurrentComponent_);
+      return;
+    }
   }
   if (textShown_ && !WriteText(EditorDataFile_, false)) {
     SetTabSilently(1);  // the text stays for the user to put right
@@ -681,6 +689,14 @@ void frmLuoiMatBang::SwitchToGrid() {
 }
 
 void frmLuoiMatBang::SwitchToText(bool fallback) {
+  // With no file the text view starts empty, and cells typed into the grid would
+  // be lost on the way: they are asked about first. Ghi gives them a file, which
+  // the text view then shows.
+  if (EditorDataFile_.empty() && !textShown_ && gridShown_ &&
+      !MayDropEdits("chuyển sang \"Theo thứ tự\"")) {
+    SetTabSilently(0);
+    return;
+  }
   bool load = !EditorDataFile_.empty();
   if (!load) {
     rtbView->SetTcvn3Text({});
@@ -788,7 +804,14 @@ void frmLuoiMatBang::FileOpen() {
   SwitchToGrid();
 }
 
-bool frmLuoiMatBang::FileSave() { return SaveShownView(true); }
+bool frmLuoiMatBang::FileSave() {
+  // A network typed with no file yet is given its file as Ghi tên mới gives it.
+  if (EditorDataFile_.empty()) {
+    FileSaveAs();
+    return !EditorDataFile_.empty();
+  }
+  return SaveShownView(true);
+}
 
 void frmLuoiMatBang::FileSaveAs() {
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
@@ -805,12 +828,20 @@ void frmLuoiMatBang::FileSaveAs() {
 
 void frmLuoiMatBang::closeEvent(QCloseEvent* event) {
   gridView_->HideEditor();
-  if (!ownerClosing_ && !SaveShownView(false) &&
-      !(hooks_.question &&
-        hooks_.question(this, AppTitleText(),
-                        U("Tệp chưa được ghi. Vẫn đóng cửa sổ và bỏ các thay đổi?")))) {
-    event->ignore();
-    return;
+  if (!ownerClosing_) {
+    // A network on a file is saved as the window closes. Work typed with no file
+    // has nowhere to go unless the user names one: it is asked about.
+    const bool mayClose =
+        EditorDataFile_.empty()
+            ? MayDropEdits("đóng cửa sổ")
+            : SaveShownView(false) ||
+                  (hooks_.question &&
+                   hooks_.question(this, AppTitleText(),
+                                   U("Tệp chưa được ghi. Vẫn đóng cửa sổ và bỏ các thay đổi?")));
+    if (!mayClose) {
+      event->ignore();
+      return;
+    }
   }
   event->accept();
 }
@@ -841,11 +872,7 @@ bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;
   if (answer == SaveAnswer::Cancel) return false;
-  if (EditorDataFile_.empty()) {
-    FileSaveAs();
-    return !EditorDataFile_.empty() && !HasUnsavedChanges();
-  }
-  return SaveShownView(true);
+  return FileSave();
 }
 
 bool frmLuoiMatBang::ProgramMayEnd() { return MayDropEdits("thoát chương trình"); }

@@ -87,6 +87,23 @@ class PlanEditor : public test::MainWindowTest {
     e->txtCell->setText(QString::fromUtf8(text));
     QTest::keyClick(e->txtCell, Qt::Key_Down);
   }
+  // Types `text` as a user does: into "Theo thứ tự" when `textView`, else as the
+  // network's name in the grid.
+  static void TypeWork(frmLuoiMatBang* e, bool textView, const char* text) {
+    if (textView) {
+      e->SelectTab(1);
+      QTest::keyClicks(e->rtbView, QString::fromUtf8(text));
+    } else {
+      TypeFirstCell(e, kComponentName, text);
+    }
+  }
+  // What the shown view holds, in TCVN3.
+  static std::string Shown(frmLuoiMatBang* e) {
+    if (!e->TextViewShown()) return e->Grid().Cell(0, 0);
+    std::string text;
+    EXPECT_TRUE(e->rtbView->Tcvn3Text(text));
+    return text;
+  }
   std::string Report(frmLuoiMatBang* e) {
     std::string out;
     Utf8ToTcvn3(e->txtReport->toPlainText().toStdString(), out);
@@ -348,8 +365,9 @@ TEST_F(PlanEditor, BelongsToTheMainWindowAndComesBackWithTheReport) {
   EXPECT_FALSE(w_.Panels[0]->text().isEmpty());
 }
 
-// Ending the program asks about edits the editor would lose: save them, drop
-// them or stay; without edits it ends at once.
+// Ending the program asks once about edits the editor would lose: save them,
+// drop them or stay; without edits it ends at once. A network typed with no file
+// is asked about the same way, Ghi asking for its name.
 TEST_F(PlanEditor, ProgramClosingAsksAboutUnsavedEdits) {
   const std::string network = FixtureBytes("plan_network.dat");
   struct Case {
@@ -358,24 +376,28 @@ TEST_F(PlanEditor, ProgramClosingAsksAboutUnsavedEdits) {
     SaveAnswer answer;
     bool ends;
     bool written;
+    bool noFile = false;
   };
   const Case cases[] = {
       {"cancel", true, SaveAnswer::Cancel, false, false},
       {"no edits", false, SaveAnswer::Cancel, true, false},
       {"don't save", true, SaveAnswer::Discard, true, false},
       {"save", true, SaveAnswer::Save, true, true},
+      {"no file, don't save", true, SaveAnswer::Discard, true, false, true},
+      {"no file, save", true, SaveAnswer::Save, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w_.show();
     const std::string path = Write("net.dat", network);
-    frmLuoiMatBang* e = Open(path);
+    frmLuoiMatBang* e = Open(c.noFile ? "" : path);
     ASSERT_TRUE(e);
     if (c.edit) {
       TypeFirstCell(e, kComponentPoints, "DC1A");
     }
     rec_.saveQuestions.clear();
     rec_.saveAnswers = {c.answer};
+    rec_.fileAnswers = {QString::fromStdString(path)};
     const int ends = rec_.ends;
     w_.close();
     EXPECT_EQ(rec_.saveQuestions.size(), c.edit ? 1 : 0);
@@ -432,6 +454,244 @@ TEST_F(PlanEditor, OpenAndNewAskBeforeDroppingEdits) {
     EXPECT_EQ(Read(created), "<missing>");  // a new network is written at its first save
     e->close();
   }
+}
+
+// What the writer makes of an empty network named "Ten moi".
+constexpr const char* kNamedEmptyNetwork = "Ten moi\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n";
+
+// With no file, Ghi tệp (Ctrl+S) asks for a name as Ghi tên mới does and writes
+// the shown view there; a cancelled name changes nothing, and the work stays
+// unsaved.
+TEST_F(PlanEditor, SaveWithNoFileAsksForAName) {
+  const struct Case {
+    const char* name;
+    bool textView;
+    bool named;
+    std::string bytes;  // of the file written
+  } cases[] = {{"grid, named", false, true, kNamedEmptyNetwork},
+               {"grid, cancelled", false, false, "<missing>"},
+               {"text, named", true, true, "Ten moi"},
+               {"text, cancelled", true, false, "<missing>"}};
+  const std::string path = Path("moi.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(path));
+    frmLuoiMatBang* e = Open("");
+    ASSERT_TRUE(e);
+    TypeWork(e, c.textView, "Ten moi");
+    rec_.fileDialogDirs.clear();
+    rec_.fileAnswers.clear();
+    if (c.named) rec_.fileAnswers = {QString::fromStdString(path)};
+    e->activateWindow();
+    QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(rec_.fileDialogDirs.size(), 1);
+    EXPECT_EQ(Read(path), c.bytes);
+    EXPECT_EQ(e->EditorDataFile(), c.named ? path : "");
+    EXPECT_EQ(e->Panels[0]->toolTip().toStdString(), e->EditorDataFile());
+    EXPECT_EQ(e->TextViewShown(), c.textView);
+    EXPECT_EQ(Shown(e), "Ten moi");
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Discard};
+    e->close();
+    EXPECT_EQ(rec_.saveQuestions.size(), c.named ? 0 : 1);
+    EXPECT_FALSE(e->isVisible());
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Closing (the close box or Tệp > Thoát) over work typed with no file asks Ghi /
+// Không ghi / Hủy: Ghi asks for a name and closes once the file is written,
+// Không ghi closes; Hủy, a cancelled name or a write that fails keep the window
+// open with the work. With nothing typed it closes without a word.
+TEST_F(PlanEditor, ClosingWithNoFileAsksAboutTypedWork) {
+  const struct Case {
+    const char* name;
+    bool exitItem;  // Tệp > Thoát, else the close box
+    bool textView;
+    std::optional<SaveAnswer> answer;  // none: nothing typed
+    bool named;   // Ghi is given a name
+    bool locked;  // in a folder that cannot be written
+    bool closes;
+    std::string bytes;  // of the file named
+  } cases[] = {
+      {"save", false, false, SaveAnswer::Save, true, false, true, kNamedEmptyNetwork},
+      {"save the text, Thoát", true, true, SaveAnswer::Save, true, false, true, "Ten moi"},
+      {"save, name cancelled", false, false, SaveAnswer::Save, false, false, false, "<missing>"},
+      {"save, write fails", true, false, SaveAnswer::Save, true, true, false, "<missing>"},
+      {"save the text, write fails", false, true, SaveAnswer::Save, true, true, false, "<missing>"},
+      {"don't save, Thoát", true, false, SaveAnswer::Discard, true, false, true, "<missing>"},
+      {"don't save the text", false, true, SaveAnswer::Discard, true, false, true, "<missing>"},
+      {"cancel", false, false, SaveAnswer::Cancel, true, false, false, "<missing>"},
+      {"cancel the text, Thoát", true, true, SaveAnswer::Cancel, true, false, false, "<missing>"},
+      {"nothing typed", false, false, {}, true, false, true, "<missing>"},
+      {"nothing typed in the text, Thoát", true, true, {}, true, false, true, "<missing>"},
+  };
+  const QString locked = dir_.path() + QStringLiteral("/khoa");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target =
+        c.locked ? (locked + QStringLiteral("/moi.dat")).toStdString() : Path("moi.dat");
+    QFile::remove(QString::fromStdString(target));
+    frmLuoiMatBang* e = Open("");
+    ASSERT_TRUE(e);
+    if (c.answer) {
+      TypeWork(e, c.textView, "Ten moi");
+    } else if (c.textView) {
+      e->SelectTab(1);
+    }
+    rec_.messages.clear();
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (c.answer) rec_.saveAnswers = {*c.answer};
+    rec_.fileAnswers.clear();
+    if (c.named) rec_.fileAnswers = {QString::fromStdString(target)};
+    {
+      const ReadOnlyFolder readOnly(c.locked ? locked.toStdString() : std::string(),
+                                    dir_.path().toStdString());
+      if (c.exitItem)
+        e->mnuFileExit->trigger();
+      else
+        e->close();
+    }
+    if (c.answer) {
+      ASSERT_EQ(rec_.saveQuestions.size(), 1);
+      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi đóng cửa sổ?"));
+    } else {
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+    }
+    EXPECT_EQ(rec_.fileAnswers.empty(), c.answer == SaveAnswer::Save);  // a name asked for Ghi only
+    EXPECT_EQ(Read(target), c.bytes);
+    EXPECT_EQ(rec_.messages, c.locked ? QStringList{U("Quorvil 3.0 for Windows|Không ghi được tệp: ") +
+                                                    QString::fromStdString(target)}
+                                      : QStringList{});
+    EXPECT_EQ(e->isVisible(), !c.closes);
+    if (!c.closes) {
+      EXPECT_EQ(e->EditorDataFile(), "");
+      EXPECT_EQ(e->TextViewShown(), c.textView);
+      EXPECT_EQ(Shown(e), "Ten moi");
+      rec_.saveAnswers = {SaveAnswer::Discard};
+      e->close();
+      EXPECT_FALSE(e->isVisible());
+    }
+  }
+}
+
+// Choosing "Theo nhóm" while "Theo thứ tự" holds text typed with no file asks
+// first: Ghi names a file and the switch goes on as on any file (write, check,
+// grid), Không ghi shows the grid and drops the text, Hủy (or a cancelled name)
+// stays on the text. With nothing typed the grid comes without a word.
+TEST_F(PlanEditor, GroupsTabWithNoFileAsksAboutTypedText) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const struct Case {
+    const char* name;
+    std::optional<SaveAnswer> answer;  // none: nothing typed
+    bool named;
+    bool toGrid;
+  } cases[] = {{"save", SaveAnswer::Save, true, true},
+               {"save, name cancelled", SaveAnswer::Save, false, false},
+               {"don't save", SaveAnswer::Discard, true, true},
+               {"cancel", SaveAnswer::Cancel, true, false},
+               {"nothing typed", {}, true, true}};
+  const std::string path = Path("moi.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(path));
+    frmLuoiMatBang* e = Open("");
+    ASSERT_TRUE(e);
+    e->SelectComponent(kComponentAngles);
+    e->SelectTab(1);
+    ASSERT_TRUE(e->TextViewShown());
+    if (c.answer) {
+      // A network pasted into the text.
+      QTextCursor(e->rtbView->document()).insertText(ReportView::ToDisplay(network));
+    }
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (c.answer) rec_.saveAnswers = {*c.answer};
+    rec_.fileAnswers.clear();
+    if (c.named) rec_.fileAnswers = {QString::fromStdString(path)};
+    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(0).center());
+
+    if (c.answer) {
+      ASSERT_EQ(rec_.saveQuestions.size(), 1);
+      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang "
+                  "\"Theo nhóm\"?"));
+    } else {
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+    }
+    const bool saved = c.answer == SaveAnswer::Save && c.named;
+    EXPECT_EQ(Read(path), saved ? network : "<missing>");
+    EXPECT_EQ(e->EditorDataFile(), saved ? path : "");
+    EXPECT_EQ(e->TextViewShown(), !c.toGrid);
+    EXPECT_EQ(e->TabStrip1->currentIndex(), c.toGrid ? 0 : 1);
+    // Saved, the grid shows the network read back from its file; dropped, the
+    // empty network held before.
+    EXPECT_EQ(e->Record().NumAngles, saved ? 14 : 0);
+    if (c.toGrid) {
+      EXPECT_EQ(e->Grid().Rows() > 2, saved);
+    } else {
+      std::string text;
+      ASSERT_TRUE(e->rtbView->Tcvn3Text(text));
+      EXPECT_EQ(text, network);
+    }
+    rec_.saveAnswers = {SaveAnswer::Discard};
+    e->close();
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The other way, "Theo thứ tự" with no file shows an empty text, so cells typed
+// into the grid are asked about first: Ghi names a file and the text view shows
+// what was written there; Không ghi shows the empty text and the grid keeps the
+// cells for later; Hủy stays on the grid.
+TEST_F(PlanEditor, TextTabWithNoFileAsksAboutTypedCells) {
+  const struct Case {
+    const char* name;
+    std::optional<SaveAnswer> answer;  // none: nothing typed
+    bool toText;
+    std::string text;  // shown in the text view
+  } cases[] = {{"save", SaveAnswer::Save, true, kNamedEmptyNetwork},
+               {"don't save", SaveAnswer::Discard, true, ""},
+               {"cancel", SaveAnswer::Cancel, false, ""},
+               {"nothing typed", {}, true, ""}};
+  const std::string path = Path("moi.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(QString::fromStdString(path));
+    frmLuoiMatBang* e = Open("");
+    ASSERT_TRUE(e);
+    if (c.answer) TypeFirstCell(e, kComponentName, "Ten moi");
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (c.answer) rec_.saveAnswers = {*c.answer};
+    rec_.fileAnswers = {QString::fromStdString(path)};
+    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(1).center());
+
+    if (c.answer) {
+      ASSERT_EQ(rec_.saveQuestions.size(), 1);
+      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang "
+                  "\"Theo thứ tự\"?"));
+    } else {
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+    }
+    const bool saved = c.answer == SaveAnswer::Save;
+    EXPECT_EQ(Read(path), saved ? c.text : "<missing>");
+    EXPECT_EQ(e->EditorDataFile(), saved ? path : "");
+    EXPECT_EQ(e->TextViewShown(), c.toText);
+    EXPECT_EQ(e->TabStrip1->currentIndex(), c.toText ? 1 : 0);
+    if (c.toText) EXPECT_EQ(Shown(e), c.text);
+    if (!saved) {
+      e->SelectTab(0);
+      EXPECT_EQ(Shown(e), c.answer ? "Ten moi" : "");  // the grid still holds the cells
+    }
+    rec_.saveAnswers = {SaveAnswer::Discard};
+    e->close();
+  }
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Save As onto a file that cannot be written changes nothing: the editor stays on

@@ -1,7 +1,8 @@
 // Pictures of the program's windows under a real window manager (run on an X
 // display with one, by scripts/window_manager_screenshot.sh): the network editor
 // back in front after the drawing window it opened is closed, the option palette
-// with its caption, the deformation dialog's questions before another file
+// with its caption, the editor's question before it closes over a network typed
+// with no file, the deformation dialog's questions before another file
 // replaces the changes in its text box and before it closes over them, and the
 // main window's question before a check replaces a correction typed in its view,
 // and the save dialog's question before it replaces an existing file. Prints the
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -38,6 +40,7 @@
 #include "frmvport.h"
 #include "jobdialog.h"
 #include "networkdiagram.h"
+#include "plangridview.h"
 #include "reportview.h"
 #include "tcvn3.h"
 #include "tool_window.h"
@@ -130,6 +133,60 @@ bool PictureReplaceQuestion(const std::function<void()>& command, const QString&
   return asked && saved;
 }
 
+// Opens the network editor with no file, types a network's name into its grid and
+// closes the window through the window manager, as its close box does: the
+// question over the editor is pictured in `png` and answered Hủy, which keeps the
+// window with the name; a second closing answered Không ghi closes it. False when
+// either question did not come, the window did not do as answered, or the
+// picture could not be saved.
+bool PictureEditorNoFileCloseQuestion(qv::frmRA2005& w, const QString& png) {
+  w.CurrentDataFile().clear();
+  w.mnuLuoiMatBang->trigger();
+  Settle(500);
+  auto* editor = w.findChild<qv::frmLuoiMatBang*>();
+  if (!editor || !editor->isVisible() || !editor->EditorDataFile().empty()) return false;
+  editor->SelectComponent(qv::kComponentName);
+  editor->GridView()->OpenEditor();
+  editor->txtCell->setText(QString::fromUtf8("Lưới Hòa Bình"));
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(editor->txtCell, &down);
+  Settle(300);
+
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  int asked = 0;
+  bool busy = false, saved = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || busy) return;
+    busy = true;
+    if (++asked == 1) {
+      Settle(500);
+      std::printf("editor closing with no file: \"%s\" over %s, active window %s\n",
+                  qPrintable(box->text()), qPrintable(Name(box->parentWidget())),
+                  qPrintable(Name(QApplication::activeWindow())));
+      saved = SaveScreen(png);
+    }
+    box->button(answer)->click();
+    busy = false;
+  });
+  look.start(100);
+  const auto closeThroughManager = [editor] {
+    const QString id = QStringLiteral("0x%1").arg(editor->winId(), 0, 16);
+    if (QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"), id}) != 0)
+      editor->close();
+    Settle(1500);
+  };
+  closeThroughManager();
+  const bool kept = asked == 1 && editor->isVisible() && editor->Grid().Cell(0, 0) == qv::T("Lưới Hòa Bình");
+  std::printf("editor after Hủy: %s, active window %s\n", kept ? "open with the name" : "NOT kept",
+              qPrintable(Name(QApplication::activeWindow())));
+  answer = QMessageBox::Discard;
+  closeThroughManager();
+  std::printf("editor after Không ghi: %s\n", editor->isVisible() ? "still open" : "closed");
+  return kept && saved && asked == 2 && !editor->isVisible();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,6 +261,7 @@ int main(int argc, char** argv) {
   vport.close();
   Settle(300);
   editor->close();
+  ok = PictureEditorNoFileCloseQuestion(w, out + QStringLiteral("/wm_editor_close_question.png")) && ok;
 
   // (c) The deformation dialog: a line added to the configuration loaded with
   // "...", then the path of another configuration typed; "Chấp nhận" asks first.
