@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the horizontal network editor with a real network (angles, known points
-# with the cell editor open, accuracy values, the text view) into PNG files,
-# without a display. Usage: editor_screenshot.sh [build-dir] [out-dir] [network-file]
+# with the cell editor open, accuracy values, a refused cell and its message,
+# the text view) into PNG files, without a display. Usage: editor_screenshot.sh [build-dir] [out-dir] [network-file]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

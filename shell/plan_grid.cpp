@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "numtext.h"
@@ -448,7 +449,67 @@ CellKeyAction PlanGrid::DecideKey(CellKey key, int& s, int& l, int length) {
   return CellKeyAction::PassOn;
 }
 
-void PlanGrid::CommitAndMove(CellKey key, const std::string& text) {
+CellRule PlanGrid::RuleOf(int row, int col) const {
+  if (row < fixedRows_ || row >= rows_ || col < fixedCols_ || col >= cols_) return {};
+  constexpr CellKind R = CellKind::Real, N = CellKind::Whole;
+  switch (component_) {
+    case kComponentAccuracy:
+      // The four accuracy values are fields every file needs; the diagram's
+      // scale may be left out (0: the diagram asks for one).
+      return row == 5 ? CellRule{N, true} : CellRule{R, false};
+    case kComponentPoints:
+      return {col == 1 ? CellKind::PointName : R, true};
+    case kComponentKnown:
+    case kComponentAngles:
+    case kComponentDistances:
+    case kComponentAzimuths: {
+      // Columns 1.. of each table. Any cell may be emptied: an emptied row is
+      // no row, and a sigma, a height or a datum flag left out has its meaning.
+      static const std::vector<CellKind> kinds[] = {
+          {N, R, R, N},           // point number, X, Y, datum flag
+          {N, N, N, N, N, R, R},  // left, station, right, degrees, minutes, seconds, sigma
+          {N, N, R, R},           // from, to, length, sigma
+          {N, N, N, N, R, R},     // from, to, degrees, minutes, seconds, sigma
+      };
+      const int table = component_ == kComponentKnown ? 0 : component_ - kComponentAngles + 1;
+      const auto& k = kinds[table];
+      return {col - 1 < static_cast<int>(k.size()) ? k[static_cast<size_t>(col - 1)] : CellKind::Text,
+              true};
+    }
+    default:
+      return {};
+  }
+}
+
+bool PlanGrid::Accepts(int row, int col, const std::string& text) const {
+  const CellRule rule = RuleOf(row, col);
+  if (rule.kind == CellKind::Text) return true;
+  if (Blank(text)) return rule.mayBeEmpty;
+  switch (rule.kind) {
+    case CellKind::Real:
+      // Exactly what the file's readers take whole; a value beyond a double's
+      // range is refused by IsNumeric too.
+      return IsNumeric(text);
+    case CellKind::Whole: {
+      if (!IsNumeric(text)) return false;
+      const double v = LeadingValue(text);
+      const std::optional<int32_t> w = ToInt32(v);
+      return w && *w == v;
+    }
+    case CellKind::PointName: {
+      // A name line keeps 8 characters and its readers take its first word.
+      const size_t end = text.find_last_not_of(' ') + 1;
+      const size_t begin = text.find_first_not_of(' ');
+      return end <= 8 && text.find(' ', begin) >= end;
+    }
+    case CellKind::Text:
+      break;
+  }
+  return true;
+}
+
+bool PlanGrid::CommitAndMove(CellKey key, const std::string& text) {
+  if (!Accepts(row_, col_, text)) return false;
   SetCell(row_, col_, text);
   switch (key) {
     case CellKey::Enter:
@@ -477,6 +538,7 @@ void PlanGrid::CommitAndMove(CellKey key, const std::string& text) {
     default:
       break;
   }
+  return true;
 }
 
 }  // namespace qv

@@ -34,6 +34,19 @@ inline constexpr int kNumComponents = 9;
 // The keys the cell editor treats itself.
 enum class CellKey { Enter, Escape, Left, Right, Up, Down, Other };
 
+// What a cell may be given, so that the file keeps what was typed.
+enum class CellKind {
+  Text,       // any text: the network's name, the fixed cells
+  Real,       // one number: blanks around it, an optional sign, digits with at
+              // most one "." as the decimal point, an optional exponent
+  Whole,      // such a number without a fraction, within 32 bits
+  PointName,  // one word of at most 8 characters, as a line of names keeps it
+};
+struct CellRule {
+  CellKind kind = CellKind::Text;
+  bool mayBeEmpty = true;  // an empty (or blank) cell has a meaning here
+};
+
 // What the cell editor does with a key (see PlanGrid::DecideKey).
 enum class CellKeyAction {
   PassOn,      // the editor handles the key itself, from the selection given back
@@ -92,10 +105,15 @@ class PlanGrid {
   // as the key arrives; `length`: its text's length. For PassOn, `s` and `l`
   // come back as the selection the editor must have before it handles the key.
   static CellKeyAction DecideKey(CellKey key, int& s, int& l, int length);
+  // What cell (row, col) of the shown component may hold, and whether `text`
+  // (TCVN3) is such a value.
+  CellRule RuleOf(int row, int col) const;
+  bool Accepts(int row, int col, const std::string& text) const;
   // Commits `text` to the current cell and moves as `key` asks (Enter, Left,
   // Right, Up, Down). Enter in the last cell of a table of points or
-  // observations first appends a row, numbered in its first cell.
-  void CommitAndMove(CellKey key, const std::string& text);
+  // observations first appends a row, numbered in its first cell. A text the
+  // current cell does not accept changes nothing: false.
+  bool CommitAndMove(CellKey key, const std::string& text);
 
  private:
   void Reset(int rows, int cols, int fixedRows, int fixedCols);

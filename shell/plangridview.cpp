@@ -244,15 +244,44 @@ bool PlanGridView::EditorText(std::string& tcvn3) {
   if (U32ToTcvn3(typed.normalized(QString::NormalizationForm_C).toStdU32String(), tcvn3, &bad))
     return true;
   const QString character = QString::fromUcs4(&bad, 1);
-  if (message_)
-    message_(QString::fromUtf8("Ký tự \"") + character +
-             QString::fromUtf8("\" không có trong bảng mã TCVN3."));
+  const qsizetype at = typed.indexOf(character);
+  Refuse(QString::fromUtf8("Ký tự \"") + character +
+             QString::fromUtf8("\" không có trong bảng mã TCVN3."),
+         typed, at >= 0 ? static_cast<int>(at) : 0,
+         at >= 0 ? static_cast<int>(character.size()) : 0);
+  return false;
+}
+
+void PlanGridView::Refuse(const QString& message, const QString& typed, int start, int length) {
+  if (message_) message_(message);
   // The box took the focus from the editor: bring it back with what was typed.
   OpenEditor();
   cell_->setText(typed);
-  const qsizetype at = typed.indexOf(character);
-  if (at >= 0) cell_->setSelection(static_cast<int>(at), static_cast<int>(character.size()));
-  return false;
+  if (length > 0)
+    cell_->setSelection(start, length);
+  else
+    cell_->selectAll();
+}
+
+QString PlanGridView::RefusalText(int row, int col) const {
+  const auto trimmed = [](const std::string& t, const char* ends) {
+    const size_t b = t.find_first_not_of(ends);
+    return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(ends) - b + 1);
+  };
+  // The accuracy table names its values in its first column; the scale's name
+  // ends in "1 / ".
+  const QString what =
+      model_.Component() == kComponentAccuracy
+          ? FromTcvn3(trimmed(model_.Cell(row, 0), " /1"))
+          : QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
+  switch (model_.RuleOf(row, col).kind) {
+    case CellKind::Whole:
+      return what + QString::fromUtf8(": cần một số nguyên, không có phần thập phân.");
+    case CellKind::PointName:
+      return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
+    default:
+      return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  }
 }
 
 bool PlanGridView::CellKeyPress(QKeyEvent* event) {
@@ -274,7 +303,10 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
       std::string text;
       if (!EditorText(text)) return true;
       const int row = model_.Row(), col = model_.Col(), rows = model_.Rows();
-      model_.CommitAndMove(key, text);
+      if (!model_.CommitAndMove(key, text)) {
+        Refuse(RefusalText(row, col), cell_->text(), 0, 0);
+        return true;
+      }
       table_->CellChanged(row, col);
       if (model_.Rows() > rows) table_->RowsAppended(rows);
       if (action == CellKeyAction::CommitReopen) {

@@ -73,6 +73,12 @@ class PlanGridView : public QObject {
   // The editor's text in TCVN3; false (the user told, the editor reopened on
   // its text) when it holds a character TCVN3 has none for.
   bool EditorText(std::string& tcvn3);
+  // Tells the user why the editor's text was refused and reopens the editor on
+  // it, with `length` characters from `start` selected (all of it for 0).
+  void Refuse(const QString& message, const QString& typed, int start, int length);
+  // Why cell (row, col) does not take the text typed: its column (or value)
+  // and what it holds.
+  QString RefusalText(int row, int col) const;
   void SyncCurrent();
 
   PlanGrid& model_;

@@ -221,6 +221,91 @@ TEST_F(PlanEditor, EnterInTheLastCellAppendsARowAndReopensOnIt) {
   EXPECT_EQ(e->txtCell->selectedText(), e->txtCell->text());
 }
 
+// A cell takes only what the file keeps as typed: a number cell one number with
+// "." as its decimal point (a whole one without a fraction), the point-name
+// cell one word of at most 8 characters. A refused text is told, stays in the
+// open editor, and the file keeps the earlier value.
+TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
+  const std::string network = FixtureBytes("plan_network.dat");
+  const std::string seconds = "\r\n1  7 2 4 350 47 ";  // the first angle up to its seconds
+  const std::string degrees = "\r\n1  7 2 4 350 47 00.92\r\n";
+  const std::string accuracy = "\r\n2 0.3 0.2 1 5000\r\n";
+  const std::string name = "\r\nDC1        25.3\r\n";
+  enum Said { Taken, Number, Whole, Name };
+  const char* const said[] = {"", ": cần một số, dùng dấu chấm \".\" làm dấu thập phân.",
+                              ": cần một số nguyên, không có phần thập phân.",
+                              ": tên điểm có nhiều nhất 8 ký tự, không có dấu cách."};
+  const struct Case {
+    const char* typed;
+    int component, row, col;
+    Said message;
+    const char* what;  // the column (or value) the message names
+    std::string line;  // in the file after Tệp > Ghi tệp
+  } cases[] = {
+      // A real number: the seconds of an angle.
+      {"abc", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
+      {"31,07", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
+      {"1.2.3", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
+      {"12abc", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
+      {"3.107e1", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
+      {"  +31.07 ", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
+      {"31.07", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
+      {"25,4", kComponentPoints, 1, 2, Number, "Cột Độ cao (m)", name},
+      // A sigma left out is the default one; the accuracy values are no such.
+      {"", kComponentAngles, 4, 7, Taken, "", "\r\n4  4 1 6 279 53 24.63\r\n"},
+      {"", kComponentAccuracy, 1, 1, Number, "Sai số trung phương đo góc", accuracy},
+      {"1,5", kComponentAccuracy, 1, 1, Number, "Sai số trung phương đo góc", accuracy},
+      {"1.5", kComponentAccuracy, 1, 1, Taken, "", "\r\n1.5 0.3 0.2 1 5000\r\n"},
+      // A whole number: degrees, the diagram's scale, a datum flag.
+      {"12.5", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
+      {"31,07", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
+      {"abc", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
+      {"1e10", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
+      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 120 47 00.92\r\n"},
+      {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
+      {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
+      {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},
+      {"0.4", kComponentKnown, 1, 4, Whole, "Cột L.điểm", "\r\n2 2345000.000 563000.000\r\n"},
+      {"0", kComponentKnown, 1, 4, Taken, "", "\r\n2 2345000.000 563000.000   0\r\n"},
+      // A point name: the file keeps 8 characters of one word.
+      {"TRAMTHIET", kComponentPoints, 1, 1, Name, "Cột Tên điểm", name},
+      {"TRAM 5", kComponentPoints, 1, 1, Name, "Cột Tên điểm", name},
+      {"TRAMTHIE", kComponentPoints, 1, 1, Taken, "", "\r\nTRAMTHIE   25.3\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.typed + "\" in component " + std::to_string(c.component) +
+                 ", cell " + std::to_string(c.row) + "," + std::to_string(c.col));
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    e->SelectComponent(c.component);
+    const std::string before = e->Grid().Cell(c.row, c.col);
+    e->MSFGrid->setCurrentIndex(e->MSFGrid->model()->index(c.row - 1, c.col));
+    e->GridView()->OpenEditor();
+    ASSERT_TRUE(e->txtCell->isVisible());
+    if (*c.typed)
+      QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
+    else
+      QTest::keyClick(e->txtCell, Qt::Key_Delete);  // the whole text is selected
+    rec_.messages.clear();
+    QTest::keyClick(e->txtCell, Qt::Key_Return);
+    if (c.message != Taken) {
+      EXPECT_EQ(rec_.messages,
+                QStringList{U("Quorvil 3.0 for Windows|") + U(c.what) + U(said[c.message])});
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(e->Grid().Cell(c.row, c.col), before);
+    } else {
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_FALSE(e->txtCell->isVisible());
+    }
+    e->mnuFileSave->trigger();
+    const std::string saved = Read(path);
+    EXPECT_NE(saved.find(c.line), std::string::npos) << saved;
+    e->close();
+  }
+}
+
 TEST_F(PlanEditor, OptionsFollowTheSettingsAndReachTheEngineOnlyWithAJob) {
   const std::string path = Write("net.dat", FixtureBytes("plan_network.dat"));
   w_.Settings().KoBS = 0.9996;

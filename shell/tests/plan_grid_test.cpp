@@ -185,6 +185,57 @@ TEST(PlanGrid, EnterInTheLastCellAppendsANumberedRow) {
   EXPECT_FALSE(g.SetCurrent(1, 0));
 }
 
+// What each kind of cell takes: exactly the texts the file's readers take
+// whole as a number, a whole number only without a fraction, a name only as
+// the file keeps it.
+TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
+  const PlanNetworkRecord r = LoadedRecord();
+  PlanGrid angles, points, accuracy, name;
+  angles.PutGrid(r, kComponentAngles, "0.000");
+  points.PutGrid(r, kComponentPoints, "0.000");
+  accuracy.PutGrid(r, kComponentAccuracy, "0.000");
+  name.PutGrid(r, kComponentName, "0.000");
+  const struct Case {
+    const char* text;
+    bool real, whole;  // taken by the seconds, by the degrees of an angle
+  } numbers[] = {
+      {"31.07", true, false},  {" -31.07  ", true, false}, {"+.5", true, false},
+      {"5.", true, true},      {"1E2", true, true},        {"2.5e-1", true, false},
+      {"1e+3", true, true},    {"-0", true, true},         {"2147483647", true, true},
+      {"2147483648", true, false}, {"1e400", false, false}, {"31,07", false, false},
+      {"1.2.3", false, false}, {"12abc", false, false},     {"abc", false, false},
+      {"1e", false, false},    {".", false, false},         {"-", false, false},
+      {"1 2", false, false},   {"\t5", false, false},       {"", true, true},
+      {"   ", true, true},
+  };
+  for (const Case& c : numbers) {
+    EXPECT_EQ(angles.Accepts(1, 6, c.text), c.real) << '"' << c.text << '"';
+    EXPECT_EQ(angles.Accepts(1, 7, c.text), c.real) << '"' << c.text << '"';  // the sigma
+    EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(angles.RuleOf(1, 5).kind, CellKind::Whole);  // minutes
+  EXPECT_EQ(points.RuleOf(1, 2).kind, CellKind::Real);   // the height
+  EXPECT_FALSE(accuracy.Accepts(2, 1, " "));             // a value every file has
+  EXPECT_TRUE(accuracy.Accepts(5, 1, ""));               // the scale: the diagram asks
+  EXPECT_FALSE(accuracy.Accepts(5, 1, "2500.5"));
+  for (const char* n : {"TRAMTHIE", "  DC1", "DC1     ", "Đ1", ""})
+    EXPECT_TRUE(points.Accepts(1, 1, T(n))) << n;
+  for (const char* n : {"TRAMTHIET", "TRAM 5", "  TRAMTHI"})
+    EXPECT_FALSE(points.Accepts(1, 1, T(n))) << n;
+  EXPECT_TRUE(name.Accepts(0, 0, "31,07 Any name, longer than 8"));
+
+  // A refused text changes no cell, moves nowhere and appends no row.
+  PlanGrid g;
+  g.PutGrid(PlanNetworkRecord(), kComponentAngles, "0.000");
+  ASSERT_TRUE(g.SetCurrent(1, 7));
+  EXPECT_FALSE(g.CommitAndMove(CellKey::Enter, "2,5"));
+  EXPECT_EQ(g.Rows(), 2);
+  EXPECT_EQ(g.Cell(1, 7), "");
+  EXPECT_EQ(g.Col(), 7);
+  EXPECT_TRUE(g.CommitAndMove(CellKey::Enter, "2.5"));
+  EXPECT_EQ(g.Rows(), 3);
+}
+
 TEST(PlanGrid, CellEditorKeys) {
   struct Case {
     CellKey key;

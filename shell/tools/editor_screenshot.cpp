@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -21,6 +24,29 @@
 #include "plangridview.h"
 #include "startup.h"
 #include "tool_window.h"
+
+// A decimal comma typed into the seconds of an angle and Enter: the message box
+// that refuses it, and the editor after it, the text back in the cell editor.
+static bool RefusedCellShots(qv::frmLuoiMatBang* editor, const QString& out) {
+  editor->SelectComponent(qv::kComponentAngles);
+  editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(1, 6));
+  editor->GridView()->OpenEditor();
+  editor->txtCell->setText(QStringLiteral("31,07"));
+  bool ok = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    ok = box->grab().save(out + QStringLiteral("/editor-cell-refused-message.png"));
+    box->accept();
+  });
+  poll.start(100);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(editor->txtCell, &enter);
+  poll.stop();
+  QApplication::processEvents();
+  return editor->grab().save(out + QStringLiteral("/editor-cell-refused.png")) && ok;
+}
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -73,6 +99,7 @@ int main(int argc, char** argv) {
   shot("editor-known-cell.png");
   editor->SelectComponent(qv::kComponentAccuracy);
   shot("editor-accuracy.png");
+  ok = RefusedCellShots(editor, out) && ok;
   editor->SelectTab(1);
   shot("editor-text.png");
   editor->close();
