@@ -76,9 +76,11 @@ std::string FolderOf(const std::string& path) {
 
 // A new, empty file of a short hidden name in `folder`, opened for writing; -1
 // when none can be made. The name stays far below the file system's limit
-// whatever the target's name. Mode 0666 lets the process umask give the
-// finished file the same permissions as a file written directly.
-int CreateTempIn(const std::string& folder, std::string& temp) {
+// whatever the target's name. Mode 0666 lets the process umask give a new file
+// the same permissions as a file written directly; `mode` narrows that for a
+// file that replaces a more private one, so that its bytes are never readable
+// by more users than the earlier file's were.
+int CreateTempIn(const std::string& folder, std::string& temp, mode_t mode = 0666) {
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device seed;
   std::mt19937 gen(seed());
@@ -87,7 +89,7 @@ int CreateTempIn(const std::string& folder, std::string& temp) {
     temp = folder + ".qv";
     for (int k = 0; k < 10; ++k) temp += kChars[pick(gen)];
     temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
@@ -95,11 +97,45 @@ int CreateTempIn(const std::string& folder, std::string& temp) {
   return -1;
 }
 
-// Writes `content` whole to a new temporary file beside `path`.
-bool WriteTemp(const std::string& path, std::string_view content, std::string& temp) {
-  const int fd = CreateTempIn(FolderOf(path), temp);
+// The file a save of `path` must replace: `path` itself, or, when it is a
+// symbolic link, the file the last link of its chain names (a relative link
+// is read from the link's own folder), so that the link stays a link and the
+// file it names gets the bytes. A name that does not exist yet is the file to
+// create. False for a chain too long to follow (a loop among others).
+bool ResolveTarget(const std::string& path, std::string& target) {
+  constexpr int kMaxLinks = 40;  // the kernel's own bound for one lookup
+  target = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string next(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t got = ::readlink(target.c_str(), next.data(), next.size());
+    // A link that changed under us is followed once more.
+    if (got < 0 || static_cast<size_t>(got) >= next.size()) continue;
+    next.resize(static_cast<size_t>(got));
+    target = !next.empty() && next.front() == '/' ? next : FolderOf(target) + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// Writes `content` whole to a new temporary file beside `target`. When `target`
+// is a file already, the temporary file takes its permission bits, and its
+// owner and group where the system lets us (a user cannot give a file away, and
+// that alone does not stop a save). The owner goes first: changing it may clear
+// the set-user and set-group bits that the mode then puts back.
+bool WriteTemp(const std::string& target, std::string_view content, std::string& temp) {
+  struct stat earlier {};
+  const bool replaces = ::lstat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
+  const int fd = CreateTempIn(FolderOf(target), temp, replaces ? (earlier.st_mode & 0666) : 0666);
   if (fd < 0) return false;
   bool ok = true;
+  if (replaces) {
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid))
+      (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
+    ok = ::fchmod(fd, earlier.st_mode & 07777) == 0;
+  }
   const char* p = content.data();
   size_t left = content.size();
   while (ok && left > 0) {
@@ -116,8 +152,10 @@ bool WriteTemp(const std::string& path, std::string_view content, std::string& t
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
+    const int error = errno;
     ::unlink(temp.c_str());
     temp.clear();
+    errno = error;
   }
   return ok;
 }
@@ -133,7 +171,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
 PendingFiles::~PendingFiles() { Discard(); }
 
 void PendingFiles::Add(std::string path, std::string content) {
-  entries_.push_back({std::move(path), std::move(content), {}, {}, false});
+  entries_.push_back({std::move(path), {}, std::move(content), {}, {}, false});
 }
 
 void PendingFiles::Discard() {
@@ -148,42 +186,51 @@ void PendingFiles::Discard() {
 bool PendingFiles::Commit() {
   failed_.clear();
   auto fail = [this](const Entry& e) {
+    const int error = errno;
+    // Messages name the file as the caller named it, a link included.
     failed_ = e.path;
     // Put back what has been replaced: the earlier file, or no file.
     for (Entry& done : entries_) {
       if (!done.replaced) continue;
       if (!done.backup.empty()) {
-        if (::rename(done.backup.c_str(), done.path.c_str()) == 0) done.backup.clear();
+        if (::rename(done.backup.c_str(), done.target.c_str()) == 0) done.backup.clear();
       } else {
-        ::unlink(done.path.c_str());
+        ::unlink(done.target.c_str());
       }
       done.replaced = false;
     }
     Discard();
+    errno = error;
     return false;
   };
+  // Every file is written where its name finally leads, past any links.
   for (Entry& e : entries_) {
-    if (e.path.empty() || !WriteTemp(e.path, e.content, e.temp)) return fail(e);
+    if (e.path.empty() || !ResolveTarget(e.path, e.target) ||
+        !WriteTemp(e.target, e.content, e.temp))
+      return fail(e);
   }
   // A folder in a target's place cannot be replaced: found before anything is.
   for (Entry& e : entries_) {
     struct stat st {};
-    if (::lstat(e.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(e);
+    if (::lstat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return fail(e);
+    }
   }
   const bool several = entries_.size() > 1;
   for (Entry& e : entries_) {
     struct stat st {};
-    if (several && ::lstat(e.path.c_str(), &st) == 0) {
+    if (several && ::lstat(e.target.c_str(), &st) == 0) {
       // A second name for the earlier file, so that it can be put back.
       std::string backup;
-      const int fd = CreateTempIn(FolderOf(e.path), backup);
+      const int fd = CreateTempIn(FolderOf(e.target), backup);
       if (fd >= 0) {
         ::close(fd);
         ::unlink(backup.c_str());
-        if (::link(e.path.c_str(), backup.c_str()) == 0) e.backup = backup;
+        if (::link(e.target.c_str(), backup.c_str()) == 0) e.backup = backup;
       }
     }
-    if (::rename(e.temp.c_str(), e.path.c_str()) != 0) return fail(e);
+    if (::rename(e.temp.c_str(), e.target.c_str()) != 0) return fail(e);
     e.temp.clear();
     e.replaced = true;
   }

@@ -14,15 +14,20 @@ bool ReadFileBytes(const std::string& path, std::string& content);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 bool FileExists(const std::string& path);
 // Writes to a temporary file in the same folder and renames it over `path` only
-// when complete, so a failure leaves an earlier file untouched.
+// when complete, so a failure leaves an earlier file untouched. A `path` that is
+// a symbolic link (or a chain of them) writes the file the last link names, in
+// that file's folder, and the link stays. A replaced file keeps its permission
+// bits, and its owner and group where the system allows; a new file gets the
+// permissions the umask gives.
 bool WriteFileAtomic(const std::string& path, std::string_view content);
 
 // The result files of one job, replaced all together or not at all. Commit
-// writes every file to a temporary file in its target's folder (a short name of
-// its own, whatever the length of the target's name) and renames them over their
-// targets only when every one is complete; a target that cannot be replaced
-// puts back the targets already replaced, so a failure leaves every earlier file
-// as it was. Temporary files are never left behind.
+// writes every file, as WriteFileAtomic does, to a temporary file in its
+// target's folder (a short name of its own, whatever the length of the target's
+// name) and renames them over their targets only when every one is complete; a
+// target that cannot be replaced puts back the targets already replaced, so a
+// failure leaves every earlier file as it was. Temporary files are never left
+// behind.
 class PendingFiles {
  public:
   PendingFiles() = default;
@@ -32,12 +37,13 @@ class PendingFiles {
 
   void Add(std::string path, std::string content);
   bool Commit();
-  // The target that could not be written, after a failed Commit.
+  // The target that could not be written, after a failed Commit, as it was
+  // added (the link's name, not the file it leads to).
   const std::string& FailedPath() const { return failed_; }
 
  private:
   struct Entry {
-    std::string path, content, temp, backup;
+    std::string path, target, content, temp, backup;  // target: `path` past its links
     bool replaced = false;
   };
   void Discard();

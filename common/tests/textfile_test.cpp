@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "read_only_folder.h"
 
 namespace qv {
 namespace {
@@ -141,6 +145,163 @@ TEST_F(TextFileTest, PendingFilesReplaceAllOrNone) {
     }
   }
   EXPECT_TRUE(fs::is_directory(folder));
+}
+
+// A save reaches the file the user means and keeps what that file is: through
+// symbolic links (absolute, relative to the link's folder, chained) the file
+// the last link names is replaced in its own folder and the links stay links;
+// a replaced file keeps its permission bits, and its owner where the system
+// allows (root here); a new file gets the umask's mode. A failure changes
+// neither the link nor the file it names and names the path as it was given.
+// No temporary file is ever left behind.
+TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
+  const bool root = ::geteuid() == 0;
+  constexpr uid_t kOther = 65534;  // the owner of "another user's" files, as root
+  const std::string earlier = "earlier\r\n";
+  struct Want {
+    std::string path;                  // under the case's folder
+    std::optional<std::string> bytes;  // nullopt: no file there
+    mode_t mode = 0;                   // permission bits; 0: not checked
+    bool link = false;                 // still a symbolic link (lstat)
+    bool foreign = false;              // owned by kOther, when run as root
+  };
+  struct Case {
+    const char* name;
+    // Makes the case's files in its folder `d`.
+    std::function<void(const fs::path& d)> make;
+    std::vector<std::string> saved;  // written in one job, "new <path>" each
+    std::string locked;              // a folder that cannot be written meanwhile
+    std::string failed;              // the path the failure names; empty: success
+    std::vector<Want> want;
+  };
+  auto file = [&](const fs::path& p, mode_t mode = 0644, bool foreign = false) {
+    fs::create_directories(p.parent_path());
+    ASSERT_TRUE(WriteFileAtomic(p.string(), earlier));
+    if (foreign && root) {
+      ASSERT_EQ(::chown(p.c_str(), kOther, kOther), 0);
+    }
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+  };
+  auto link = [](const fs::path& p, const std::string& to) {
+    fs::create_directories(p.parent_path());
+    fs::create_symlink(to, p);
+  };
+  const Case cases[] = {
+      {"absolute link",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC", 0640);
+         link(d / "NET.DC", (d / "other/NET.DC").string());
+       },
+       {"NET.DC"}, "", "",
+       {{"other/NET.DC", "new NET.DC", 0640}, {"NET.DC", "new NET.DC", 0, true}}},
+      {"relative link, read from the link's folder",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC");
+         link(d / "sub/NET.DC", "../other/NET.DC");
+       },
+       {"sub/NET.DC"}, "", "",
+       {{"other/NET.DC", "new sub/NET.DC", 0644}, {"sub/NET.DC", "new sub/NET.DC", 0, true}}},
+      {"chain of links",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC", 0600);
+         link(d / "NET.DC", "sub/A");
+         link(d / "sub/A", (d / "other/B").string());
+         link(d / "other/B", "NET.DC");
+       },
+       {"NET.DC"}, "", "",
+       {{"other/NET.DC", "new NET.DC", 0600},
+        {"NET.DC", "new NET.DC", 0, true},
+        {"sub/A", "new NET.DC", 0, true},
+        {"other/B", "new NET.DC", 0, true}}},
+      {"link to a file not yet there",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "other");
+         link(d / "NET.DC", "other/NEW.DC");
+       },
+       {"NET.DC"}, "", "",
+       {{"other/NEW.DC", "new NET.DC", 0644}, {"NET.DC", "new NET.DC", 0, true}}},
+      {"link into a folder that cannot be written",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC");
+         link(d / "NET.DC", "other/NET.DC");
+       },
+       {"NET.DC"}, "other", "NET.DC",
+       {{"other/NET.DC", earlier, 0644}, {"NET.DC", earlier, 0, true}}},
+      {"links in a loop",
+       [&](const fs::path& d) {
+         link(d / "NET.DC", "NET.HHH");
+         link(d / "NET.HHH", "NET.DC");
+       },
+       {"NET.DC"}, "", "NET.DC",
+       {{"NET.DC", std::nullopt, 0, true}, {"NET.HHH", std::nullopt, 0, true}}},
+      {"private file of another owner",
+       [&](const fs::path& d) { file(d / "NET.DC", 0600, true); },
+       {"NET.DC"}, "", "",
+       {{"NET.DC", "new NET.DC", 0600, false, true}}},
+      {"set-id program of another owner",
+       [&](const fs::path& d) { file(d / "run", 06754, true); },
+       {"run"}, "", "",
+       {{"run", "new run", 06754, false, true}}},
+      {"new file", [](const fs::path&) {}, {"NEW.DC"}, "", "", {{"NEW.DC", "new NEW.DC", 0644}}},
+      {"a job's result files, one a link",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC", 0600);
+         link(d / "NET.DC", (d / "other/NET.DC").string());
+         file(d / "NET.HHH", 0640, true);
+       },
+       {"NET.DC", "NET.HHH", "NET.KL"}, "", "",
+       {{"other/NET.DC", "new NET.DC", 0600},
+        {"NET.DC", "new NET.DC", 0, true},
+        {"NET.HHH", "new NET.HHH", 0640, false, true},
+        {"NET.KL", "new NET.KL", 0644}}},
+      {"a job's result files, the second in a folder that cannot be written",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC", 0600);
+         link(d / "NET.DC", (d / "other/NET.DC").string());
+         fs::permissions(d / "other", fs::perms::all);  // writable for the user who saves
+         file(d / "locked/NET.HHH");
+       },
+       {"NET.DC", "locked/NET.HHH"}, "locked", "locked/NET.HHH",
+       {{"other/NET.DC", earlier, 0600},
+        {"NET.DC", earlier, 0, true},
+        {"locked/NET.HHH", earlier, 0644}}},
+  };
+  const mode_t umaskBefore = ::umask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directories(d);
+    c.make(d);
+    PendingFiles files;
+    for (const std::string& s : c.saved) files.Add((d / s).string(), "new " + s);
+    bool ok = false;
+    {
+      test::ReadOnlyFolder locked(c.locked.empty() ? "" : (d / c.locked).string(), d.string());
+      ok = files.Commit();
+    }
+    EXPECT_EQ(ok, c.failed.empty());
+    EXPECT_EQ(files.FailedPath(), c.failed.empty() ? "" : (d / c.failed).string());
+    for (const Want& w : c.want) {
+      SCOPED_TRACE(w.path);
+      const fs::path p = d / w.path;
+      struct stat st {};
+      EXPECT_EQ(::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode), w.link);
+      std::string read;
+      EXPECT_EQ(ReadFileBytes(p.string(), read), w.bytes.has_value());
+      if (w.bytes) {
+        EXPECT_EQ(read, *w.bytes);
+      }
+      if (w.mode == 0 || ::stat(p.c_str(), &st) != 0) continue;
+      EXPECT_EQ(st.st_mode & 07777, w.mode) << std::oct << (st.st_mode & 07777);
+      if (w.foreign && root) {
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(st.st_gid, kOther);
+      }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(d))
+      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+  }
+  ::umask(umaskBefore);
 }
 
 // Temporary files have short names of their own: a target whose name takes the

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -178,6 +183,35 @@ TEST_F(ShellView, LargeReportLoadsFormatsAndSavesUnchanged) {
   ASSERT_TRUE(w_.SaveQuorvilFile(Path("big2.KL").toStdString()));
   EXPECT_TRUE(w_.rtbView->IsHeadingLine(1));
   EXPECT_EQ(ReadAll(Path("big2.KL")), text);
+}
+
+// Ctrl+S on a file opened through a symbolic link writes the file the link
+// names, keeps it private to its owner and leaves the link a link.
+TEST_F(ShellView, CtrlSThroughALinkWritesTheLinkedFile) {
+  w_.Load();
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("data")));
+  const QString target = Path("data/NET.DAT"), link = Path("net.dat");
+  WriteAll(target, qv::T("Lưới độ cao\r\n4 2 2 20\r\n"));
+  ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(QFile::link(target, link));
+  rec_.fileAnswers = {link};
+  w_.mnuFileOpen->trigger();
+  w_.show();
+  QApplication::setActiveWindow(&w_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+
+  QTest::keyClicks(w_.rtbView, QStringLiteral("do "));
+  std::string typed;
+  ASSERT_TRUE(w_.ViewText(typed));
+  ASSERT_NE(typed, ReadAll(target));
+  QTest::keyClick(w_.rtbView, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(w_.rtbView->HasChanges());
+  EXPECT_EQ(ReadAll(target), typed);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

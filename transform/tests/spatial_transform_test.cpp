@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,46 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
     EXPECT_EQ(printed, std::string(c.message) + "\nqjob: spatial failed: " + c.message + "\n");
     ASSERT_TRUE(ReadFileBytes(tc, kept));
     EXPECT_EQ(kept, earlier);
+  }
+}
+
+// qjob saves its report as the main window does, through the one save routine:
+// an earlier .TC that is a symbolic link into another folder gets the report in
+// the file it names and stays a link; an earlier .TC of mode 0600 keeps it.
+TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsMode) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLines(std::string(QUORVIL_TRANSFORM_FIXTURES) + "/spatial_points.txt", lines));
+  const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, host);
+  ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+  struct Case {
+    const char* name;
+    bool linked;  // the earlier .TC a link to reports/KEPT.TC
+    mode_t mode;  // of the earlier file
+  };
+  const Case cases[] = {{"LINKED", true, 0644}, {"PRIVATE", false, 0600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = fs::path(::testing::TempDir()) / ("qjob_save_" + std::string(c.name));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "reports");
+    const std::string tc = (folder / c.name).string() + ".TC";
+    const std::string file = c.linked ? (folder / "reports/KEPT.TC").string() : tc;
+    ASSERT_TRUE(WriteFileAtomic(file, "earlier report\r\n"));
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (c.linked) fs::create_symlink(file, tc);
+
+    const int status = RunQjobSpatial(lines, (folder / c.name).string(), "nDecimal=0.0000");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string saved;
+    ASSERT_TRUE(ReadFileBytes(file, saved));
+    EXPECT_EQ(saved, r.Report);
+    struct stat st {};
+    ASSERT_EQ(::lstat(tc.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
   }
 }
 

@@ -250,10 +250,13 @@ TEST_F(SessionTest, DocumentsTakeThePermissionsTheUmaskGives) {
   } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}};
   for (const auto& c : cases) {
     const std::string path = (dir / "NET1.DOC").string();
+    // A new document each time: one that replaces another keeps that one's
+    // permissions.
+    std::filesystem::remove(path);
     const mode_t old = ::umask(c.umask);
     s.OpenWordDocument(false);
     s.WriteParagraph("x", 0);
-    s.SaveWordDocument(path, false, false);  // replaces the one before
+    s.SaveWordDocument(path, false, false);
     ::umask(old);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
