@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the plot dialog, its sketch window and the full preview of a small drawing
+# Draws the plot dialog, its sketch window and the full preview of a small drawing,
+# and the messages of a refused scale and of a print file that cannot be written,
 # into PNG files, without a display.
 # Usage: plot_screenshot.sh [build-dir] [out-dir]
 set -euo pipefail

@@ -276,7 +276,8 @@ void frmRA2005::Load() {
 
 void frmRA2005::SaveCurSetting() {
   const std::unique_ptr<QSettings> store = OpenSettingsStore();
-  WriteSettings(*store, settings_, FontSizeIndex());
+  const QString failure = settingsSaver_.Save(*store, settings_, FontSizeIndex());
+  if (!failure.isEmpty()) Message(failure);
 }
 
 // ---------------------------------------------------------------------------

@@ -166,6 +166,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
 
   UiHooks hooks_;
   ShellSettings settings_;
+  SettingsSaver settingsSaver_;
   std::string CurrentDataFile_;
   int32_t DeformationMode_ = 0;
   EngineState engine_;

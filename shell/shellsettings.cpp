@@ -81,7 +81,7 @@ int ReadSettings(QSettings& store, ShellSettings& s) {
   return fontSize;
 }
 
-void WriteSettings(QSettings& store, const ShellSettings& s, int fontSize) {
+bool WriteSettings(QSettings& store, const ShellSettings& s, int fontSize) {
   store.beginGroup(QString::fromLatin1(kGroup));
   if (fontSize >= 0) WriteText(store, "FontSize", std::to_string(fontSize));
   WriteText(store, "ppTinhMB", std::to_string(s.ppTinhMB));
@@ -105,6 +105,14 @@ void WriteSettings(QSettings& store, const ShellSettings& s, int fontSize) {
   WriteText(store, "nDecimal", s.nDecimal);
   store.endGroup();
   store.sync();
+  // Only a failed write: a file that was read with a format error is still written.
+  return store.status() != QSettings::AccessError;
+}
+
+QString SettingsSaver::Save(QSettings& store, const ShellSettings& s, int fontSize) {
+  if (WriteSettings(store, s, fontSize) || told_) return {};
+  told_ = true;
+  return QString::fromUtf8("Không ghi được các thiết lập vào tệp: ") + store.fileName();
 }
 
 }  // namespace qv

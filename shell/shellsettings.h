@@ -3,6 +3,8 @@
 // runs each setting but the font size lives in a mirror of the same name.
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,7 +42,22 @@ std::unique_ptr<QSettings> OpenSettingsStore();
 int ReadSettings(QSettings& store, ShellSettings& s);
 
 // Writes all keys in their fixed order; `fontSize` < 0 (no size item checked)
-// leaves the FontSize key as it is.
-void WriteSettings(QSettings& store, const ShellSettings& s, int fontSize);
+// leaves the FontSize key as it is. False when the store's file could not be
+// written.
+bool WriteSettings(QSettings& store, const ShellSettings& s, int fontSize);
+
+// Writes the settings (WriteSettings) for one run of the program and tells the user
+// once when they could not be kept: options changed in a run whose settings file
+// cannot be written are otherwise lost without a word at the next start.
+class SettingsSaver {
+ public:
+  // The message to show: that the settings could not be saved, naming the store's
+  // file, at the first write that fails; empty for a write that succeeds and for
+  // every later failure.
+  QString Save(QSettings& store, const ShellSettings& s, int fontSize);
+
+ private:
+  bool told_ = false;
+};
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "display.h"
 #include "dwgfile.h"
 #include "dxfreader.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -349,7 +350,7 @@ DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) {
     DwgReadResult r;
-    d.Host().ShowMessage(T("Không có tệp: ") + path);
+    d.Host().ShowMessage(T("Không có tệp: ") + PathForMessage(path));
     return r;
   }
   DwgReadResult r = ReadDwgBytes(d, bytes);
@@ -358,7 +359,7 @@ DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
     s.ExtMinX = r.ExtMinX, s.ExtMinY = r.ExtMinY, s.ExtMaxX = r.ExtMaxX, s.ExtMaxY = r.ExtMaxY;
     s.LimMinX = r.LimMinX, s.LimMinY = r.LimMinY, s.LimMaxX = r.LimMaxX, s.LimMaxY = r.LimMaxY;
   }
-  const std::string m = r.Message(path);
+  const std::string m = r.Message(PathForMessage(path));
   if (!m.empty()) d.Host().ShowMessage(m);
   ResetQuads(d);
   GetExtArea(d);

@@ -20,7 +20,7 @@ struct DwgReadResult {
   double LimMinX = 0, LimMinY = 0, LimMaxX = 0, LimMaxY = 0;
   // What was damaged and left out (TCVN3 lines); empty for a sound file.
   std::vector<std::string> problems;
-  // The problems as one message (empty when none).
+  // The problems as one message (empty when none), `name` (TCVN3) naming the file.
   std::string Message(const std::string& name) const;
 };
 

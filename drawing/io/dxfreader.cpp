@@ -8,6 +8,7 @@
 #include "display_state.h"
 #include "geometry.h"
 #include "numtext.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -783,7 +784,7 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
   std::string bytes;
   if (!FileExists(File_Name) || !ReadFileBytes(File_Name, bytes)) {
     DxfReadResult r;
-    r.message = T("Không có tệp: ") + File_Name;
+    r.message = T("Không có tệp: ") + PathForMessage(File_Name);
     d.Host().ShowMessage(r.message);
     return r;
   }
@@ -791,7 +792,7 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
   DxfViewValues view;
   view.ExtMinX = s.ExtMinX, view.ExtMinY = s.ExtMinY, view.ExtMaxX = s.ExtMaxX, view.ExtMaxY = s.ExtMaxY;
   view.LimMinX = s.LimMinX, view.LimMinY = s.LimMinY, view.LimMaxX = s.LimMaxX, view.LimMaxY = s.LimMaxY;
-  DxfReadResult r = ReadDxfBytes(d, bytes, File_Name, view);
+  DxfReadResult r = ReadDxfBytes(d, bytes, PathForMessage(File_Name), view);
   ApplyDxfView(d, r.view);
   if (!r.message.empty()) d.Host().ShowMessage(r.message);
   return r;

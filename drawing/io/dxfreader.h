@@ -45,7 +45,7 @@ struct DxfReadResult {
 // that ends before "EOF" or whose groups cannot be read (what was read is kept),
 // the kinds passed over with their counts, each refused record with its line
 // (ASCII) or byte (binary); empty when the file was read whole. `name` only names
-// the file in messages.
+// the file in messages (TCVN3, as they are; OpenDXF gives the path as typed).
 DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
                            const DxfViewValues& view = {});
 

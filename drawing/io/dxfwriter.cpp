@@ -8,6 +8,7 @@
 
 #include "dxfgroups.h"
 #include "dxfnumber.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -399,7 +400,7 @@ std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d) {
 
 bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d) {
   if (WriteFileAtomic(path, BuildDxfR14(ext, d))) return true;
-  d.Host().ShowMessage(T("Không ghi được tệp: ") + path);
+  d.Host().ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
   return false;
 }
 

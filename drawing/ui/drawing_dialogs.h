@@ -5,6 +5,8 @@
 // what is shown.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <string_view>
 
@@ -20,6 +22,10 @@ struct DrawingDialogContext {
   CommandCore& core;
   QWidget* owner = nullptr;       // the drawing window
   std::function<void()> redraw;   // redraws the picture (may be empty in tests)
+  // The window's save dialog: the name of a file to write, `suffix` added to a name
+  // typed without an extension, its replacing asked about; empty when the user gave
+  // none. Unset: the desktop's file dialog.
+  std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)> saveFileName = {};
 };
 
 // Opens the dialog with the form name ("FrmLayerCtrl", "FrmText", ...): modal, except

@@ -160,7 +160,7 @@ std::string& FrmPlotConfig::Step() { return ctx_.core.State.CommandOption; }
 void FrmPlotConfig::Recompute() { ComputePlotLayout(ctx_.drawing, printer_); }
 
 bool FrmPlotConfig::LayoutUsable() {
-  const std::string problem = PlotLayoutProblem(ctx_.drawing.PlotSettings);
+  const std::string problem = PlotOutputProblem(ctx_.drawing);
   if (problem.empty()) return true;
   ctx_.drawing.Host().ShowMessage(problem);
   return false;

@@ -234,12 +234,12 @@ class frmVPORT::WindowDialogs : public draw::CommandDialogs {
   explicit WindowDialogs(frmVPORT& w) : w_(w) {}
   void Open(std::string_view form) override { w_.OpenDialog(form); }
   void PlotCommand(std::string_view option) override {
-    draw::DrawingDialogContext ctx{*w_.drawing_, *w_.core_, &w_, [this] { w_.RedrawPicture(); }};
+    draw::DrawingDialogContext ctx = w_.DialogContext();
     draw::RunPlotCommand(option, ctx);
     w_.picture_->update();
   }
   void RestoreDrawing() override {
-    draw::DrawingDialogContext ctx{*w_.drawing_, *w_.core_, &w_, [this] { w_.RedrawPicture(); }};
+    draw::DrawingDialogContext ctx = w_.DialogContext();
     draw::RestoreDrawingAfterPlot(ctx);
     w_.picture_->update();
   }
@@ -560,12 +560,19 @@ void frmVPORT::OpenDialog(std::string_view form) {
     d.ColorPalette[256] = d.ColorPalette[static_cast<size_t>(std::clamp<int32_t>(color, 0, 256))];
     core_->ChosenColor = d.CurrentColor;
   }
-  draw::DrawingDialogContext ctx{d, *core_, this, [this] { RedrawPicture(); }};
+  draw::DrawingDialogContext ctx = DialogContext();
   if (!draw::OpenDrawingDialog(form, ctx))
     qInfo("Drawing window: the dialog %.*s is not available", static_cast<int>(form.size()), form.data());
   // The colour the dialog confirmed (or the preset one) becomes the current colour.
   if (form == "FrmColorPallette") d.CurrentColor = core_->ChosenColor;
   picture_->update();
+}
+
+draw::DrawingDialogContext frmVPORT::DialogContext() {
+  return {*drawing_, *core_, this, [this] { RedrawPicture(); },
+          [this](QWidget* parent, const QString& filter, const QString& suffix) {
+            return saveFile_ ? saveFile_(parent, filter, suffix) : QString();
+          }};
 }
 
 void frmVPORT::RedrawPicture() {
@@ -596,7 +603,7 @@ bool frmVPORT::WriteDrawing(const QString& path) {
 
 // The plot starts with the view now shown as its window.
 void frmVPORT::StartPrint() {
-  draw::DrawingDialogContext ctx{*drawing_, *core_, this, [this] { RedrawPicture(); }};
+  draw::DrawingDialogContext ctx = DialogContext();
   draw::StartPlotCommand(ctx);
   picture_->update();
 }

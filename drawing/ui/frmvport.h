@@ -19,6 +19,7 @@
 
 #include "commands.h"
 #include "drawing.h"
+#include "drawing_dialogs.h"
 #include "uihooks.h"
 
 class QAction;
@@ -120,6 +121,9 @@ class frmVPORT : public QMainWindow {
   void TakeShownDigest();
   void StartPrint();
   void RedrawPicture();
+  // What the dialogs and the printing steps work on: this window's drawing, command
+  // state, redraw and save dialog.
+  draw::DrawingDialogContext DialogContext();
   // Closes or hides the windows this window owns (palette, text box, snap dialog).
   void PutAwayOwnedWindows();
 

@@ -18,11 +18,13 @@ void EndCommand(CommandState& state) {
 }
 
 // A PDF printer without an output file asks for one; false when none was chosen.
-bool HasOutputFile(QPrinter& printer, QWidget* owner) {
+bool HasOutputFile(QPrinter& printer, const DrawingDialogContext& ctx) {
   if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
     return true;
-  const QString path = QFileDialog::getSaveFileName(owner, QString::fromUtf8("In bản vẽ"),
-                                                    QString(), QStringLiteral("*.pdf"));
+  const QString path =
+      ctx.saveFileName ? ctx.saveFileName(ctx.owner, QStringLiteral("*.pdf (*.pdf)"), QStringLiteral("pdf"))
+                       : QFileDialog::getSaveFileName(ctx.owner, QString::fromUtf8("In bản vẽ"), QString(),
+                                                      QStringLiteral("*.pdf"));
   if (path.isEmpty()) return false;
   printer.setOutputFileName(path);
   return true;
@@ -41,7 +43,7 @@ bool ShowsPreview(const Drawing& d) {
 void Print(DrawingDialogContext& ctx) {
   Drawing& d = ctx.drawing;
   QPrinter& printer = PlotPrinter();
-  if (!HasOutputFile(printer, ctx.owner)) return;
+  if (!HasOutputFile(printer, ctx)) return;
   const std::string failure = PrintDrawingToPlotter(d, printer);
   if (!failure.empty()) d.Host().ShowMessage(failure);
 }

@@ -8,6 +8,7 @@
 
 #include "display.h"
 #include "qt_canvas.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -135,19 +136,48 @@ QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double 
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
+std::string PlotOutputProblem(const Drawing& d) {
   const PlotSettingsRecord& p = d.PlotSettings;
   if (std::string problem = PlotLayoutProblem(p); !problem.empty()) return problem;
+  const DisplayState& s = d.Display;
+  const WindowRecord& w = s.VrtWindow;
+  if (!(w.Height > 0 && w.Width > 0 && std::isfinite(w.Height) && std::isfinite(w.Width)))
+    return {};  // no virtual space built yet: nothing drawn to map
+  // One whole number of the finest virtual space, in millimetres on the paper.
+  const double finest = 5 * w.Height / 2 / std::max<int32_t>(1, s.VrtExtentY);
+  const double paperMm = p.Units == 5 ? p.PaperHeight * 25.4 : p.PaperHeight;
+  const double finestOnPaper = finest / p.SheetHeight * paperMm;
+  // The largest virtual space, as it is tested for holding a view.
+  const double cx = (w.Min.X + w.Max.X) / 2, cy = (w.Min.Y + w.Max.Y) / 2;
+  const double k = kMaxVrtFactor + 0.01;
+  const bool held = std::fabs(p.SheetCentreX - cx) + p.SheetWidth / 2 <= k * w.Width / 2 &&
+                    std::fabs(p.SheetCentreY - cy) + p.SheetHeight / 2 <= k * w.Height / 2;
+  if (finestOnPaper <= 25.4 / 96 && held) return {};
+  return T("Tỷ lệ in không hợp lệ: trang in không có kích thước.");
+}
+
+std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
+  const PlotSettingsRecord& p = d.PlotSettings;
+  if (std::string problem = PlotOutputProblem(d); !problem.empty()) return problem;
   DisplayState& s = d.Display;
   PrintPaletteSwap swap(d.ColorPalette);  // white entities print black
   Restore<uint32_t> back(s.BackColor);
   s.BackColor = kPaper;  // the redraw clears what it draws on: the paper stays white
 
+  // A file that could not be written is not tried again by the next print, which
+  // asks for a name instead.
+  const QString file = printer.outputFileName();
+  const auto fileFailed = [&printer, &file] {
+    printer.setOutputFileName(QString());
+    return T("Không in được bản vẽ: không ghi được tệp: ") + PathForMessage(file.toStdString());
+  };
   printer.setDocName(QStringLiteral("Quorvil"));
   QtCanvas page(&printer);
   QPainter& painter = page.Painter();
-  if (!painter.isActive())
+  if (!painter.isActive()) {
+    if (!file.isEmpty()) return fileFailed();
     return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
+  }
 
   // The clip in the page's own pixels, then the drawing through the exact mapping.
   const ViewRecord view = PageView(p);
@@ -158,14 +188,17 @@ std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
   Redraw(d, page);
   painter.resetTransform();
   painter.setClipping(false);
-  if (!painter.end()) return T("In bản vẽ không thành công: máy in không nhận trang in.");
+  if (!painter.end()) {
+    if (!file.isEmpty()) return fileFailed();
+    return T("In bản vẽ không thành công: máy in không nhận trang in.");
+  }
   return {};
 }
 
 std::string PreviewPlot(Drawing& d) {
   const PlotSettingsRecord& p = d.PlotSettings;
-  if (std::string problem = PlotLayoutProblem(p); !problem.empty()) return problem;
   DisplayState& s = d.Display;
+  if (std::string problem = PlotOutputProblem(d); !problem.empty()) return problem;
   Canvas* picture = s.Picture;
   if (!picture) return {};
 

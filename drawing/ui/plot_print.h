@@ -48,11 +48,24 @@ QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& 
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY);
 
+// Why the drawing's plot layout cannot be printed or previewed, empty when it can:
+// the problem of PlotLayoutProblem, or a print scale whose sheet the drawing cannot
+// be mapped onto. The drawing is drawn through its virtual space, whole numbers over
+// the window it was built on, at its finest 5 times that window and at most
+// kMaxVrtFactor times it. A sheet so small that one whole number of the finest space
+// would be larger on the paper than a pixel of the screen (1/96 inch), where the
+// drawing window itself stops zooming in, or so large that the largest space cannot
+// hold it, is refused with the message of a sheet without size.
+std::string PlotOutputProblem(const Drawing& d);
+
 // Prints the sheet on `printer` (its output file when it prints to a file): black and
 // white swapped in the palette, on white paper, clipped to the plot area. The palette
 // and the picture's background colour are put back however printing ends; the view is
 // not (RestorePlotView does it). Returns an empty text when the page was printed,
-// otherwise the message telling why nothing (or not all) was printed.
+// otherwise the message telling why nothing (or not all) was printed. A layout that
+// cannot be printed (PlotOutputProblem) opens no page and writes no file. An output
+// file that could not be written is named in the message and let go: the printer is
+// left without an output file, so the next print asks for one.
 std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer);
 
 // The full preview in the drawing picture: the sheet widened to the picture's

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "../../common/tests/read_only_folder.h"
 #include "mainwindow.h"
 #include "reportview.h"
 #include "shell_test_util.h"
@@ -123,6 +126,57 @@ TEST_F(ShellSettingsStore, StoredTextsOutsideTheRulesAreReadSafely) {
     EXPECT_EQ(s.ppTinhMB, 2) << c.key << "=" << c.text;
     EXPECT_EQ(s.KoBS, 0.9999) << c.key << "=" << c.text;
   }
+}
+
+// Settings that cannot be written are said once in a run, naming their file: the
+// first failing write gives the message, later ones nothing; a write that succeeds
+// says nothing, also over a file the program could not read whole.
+TEST_F(ShellSettingsStore, AFailedWriteIsToldOnceNamingTheFile) {
+  const QString locked = dir_.path() + QString::fromUtf8("/thiết lập");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  const QString file = locked + QStringLiteral("/store.ini");
+  ShellSettings s;
+  SettingsSaver saver;
+  {
+    QFile damaged(file_);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[Startup\nnDecimal=\"0.00\n");
+  }
+  {
+    QSettings store(file_, QSettings::IniFormat);
+    EXPECT_EQ(saver.Save(store, s, 1).toStdString(), "");
+  }
+  EXPECT_EQ(QSettings(file_, QSettings::IniFormat).value(QStringLiteral("Startup/ppTinhMB")).toString(),
+            QStringLiteral("0"));
+  test::ReadOnlyFolder lock(locked.toStdString(), dir_.path().toStdString());
+  const std::string said = "Không ghi được các thiết lập vào tệp: " + file.toStdString();
+  for (const char* expected : {said.c_str(), "", ""}) {
+    QSettings store(file, QSettings::IniFormat);
+    s.ppTinhMB = s.ppTinhMB == 1 ? 2 : 1;  // a changed option each time
+    EXPECT_EQ(saver.Save(store, s, 1).toStdString(), expected);
+  }
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+// Through the main window, which writes the settings: two failing writes (options
+// changed, the window closed) show one message.
+TEST(ShellSettingsWindow, SettingsThatCannotBeWrittenAreToldOnce) {
+  test::SettingsFolder folder;
+  const QString locked = QFileInfo(folder.IniFile()).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(locked));
+  test::Recorder r;
+  frmRA2005 w(test::RecordingHooks(r, folder.Path()));
+  w.Load();
+  test::ReadOnlyFolder lock(locked.toStdString(), folder.Path().toStdString());
+  w.Settings().ppTinhMB = 1;
+  w.SaveCurSetting();
+  w.Settings().ppTinhMB = 2;
+  w.SaveCurSetting();
+  ASSERT_EQ(r.messages.size(), 1);
+  EXPECT_TRUE(r.messages[0].endsWith(QString::fromUtf8("|Không ghi được các thiết lập vào tệp: ") +
+                                     folder.IniFile()))
+      << r.messages[0].toStdString();
+  EXPECT_FALSE(QFile::exists(folder.IniFile()));
 }
 
 TEST(ShellSettingsWindow, StoredFontSizeIsAppliedWhenTheWindowLoads) {

@@ -27,8 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
+#include "dwgreader.h"
+#include "dxfreader.h"
 #include "frmosnapmode.h"
 #include "picvport.h"
 #include "qt_canvas.h"
@@ -594,6 +597,41 @@ TEST_F(DrawingWindow, UnMaximisedTheWindowIsSmallerThanTheScreen) {
 // extension gets ".dxf" before the dialog closes, so that replacing an existing file
 // is asked about by the name that is written (not only when the whole name is
 // typed); "Không" leaves the dialog open, and cancelling it then writes nothing.
+// The window's messages name a file as the user typed it, Vietnamese letters and all:
+// a DXF export into a locked folder, and drawing files that are not there.
+TEST_F(DrawingWindow, MessagesNameFilesAsTyped) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QString::fromUtf8("bản vẽ xuất"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString dxf = folder + QString::fromUtf8("/lưới khống chế.dxf");
+  w->SetSaveFileHandler([&dxf](QWidget*, const QString&, const QString&) { return dxf; });
+  const QString missing = dir.filePath(QString::fromUtf8("đã xóa/sơ đồ"));
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QString message;
+  } cases[] = {
+      {"DXF export refused",
+       [&] {
+         test::ReadOnlyFolder lock(folder.toStdString(), dir.path().toStdString());
+         Action("mnuFileSaveDXF")->trigger();
+       },
+       QString::fromUtf8("Không ghi được tệp: ") + dxf},
+      {"DXF not there", [&] { draw::OpenDXF(D(), (missing + QStringLiteral(".dxf")).toStdString()); },
+       QString::fromUtf8("Không có tệp: ") + missing + QStringLiteral(".dxf")},
+      {"DWG not there", [&] { draw::OpenDwgFile(D(), (missing + QStringLiteral(".dwg")).toStdString()); },
+       QString::fromUtf8("Không có tệp: ") + missing + QStringLiteral(".dwg")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    c.act();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].toStdString(), c.message.toStdString());
+  }
+  EXPECT_FALSE(QFile::exists(dxf));
+}
+
 TEST_F(DrawingWindow, SaveDialogSettlesTheExtensionBeforeAskingAboutReplacing) {
   QTemporaryDir dir;
   const QByteArray old = "kept\r\n";

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../../common/tests/read_only_folder.h"
 #include "commands.h"
 #include "display.h"
 #include "drawing_dialogs.h"
@@ -286,6 +287,111 @@ TEST_F(PlotTest, FailedPrintIsReportedAndLeavesPaletteAndViewAsTheyWere) {
   EXPECT_EQ(d.Display.BackColor, kBack);
   EXPECT_EQ(d.Display.CurrentView.Width, view.Width);
   EXPECT_EQ(core.State.CurrentCommand, "End");
+}
+
+// A print to a file that cannot be written names the file, and the name is let go:
+// the next print asks for a file name again instead of failing at once on the same
+// one.
+TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(1, -1), "");
+  ASSERT_EQ(PlotPrinter().outputFormat(), QPrinter::PdfFormat);
+  const QString locked = dir.filePath(QString::fromUtf8("bản in"));
+  ASSERT_TRUE(QDir().mkpath(locked));
+  const QString refused = locked + QString::fromUtf8("/lưới.pdf");
+  QStringList answers{refused, PdfPath()};
+  int asked = 0;
+  ctx.saveFileName = [&](QWidget*, const QString& filter, const QString& suffix) {
+    ++asked;
+    EXPECT_EQ(filter, QStringLiteral("*.pdf (*.pdf)"));
+    EXPECT_EQ(suffix, QStringLiteral("pdf"));
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  };
+  {
+    test::ReadOnlyFolder lock(locked.toStdString(), dir.path().toStdString());
+    RunPlotCommand("Plot", ctx);
+  }
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0]),
+            "Không in được bản vẽ: không ghi được tệp: " + refused.toStdString());
+  EXPECT_FALSE(QFile::exists(refused));
+  EXPECT_EQ(core.State.CurrentCommand, "End");
+
+  RunPlotCommand("Plot", ctx);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(QFile::exists(PdfPath()));
+}
+
+// Realistic networks (plane coordinates with their 500 000 m false easting, a few
+// kilometres to a few hundred across) print at every usual scale.
+TEST_F(PlotTest, NetworksPrintAtUsualScales) {
+  struct Network {
+    const char* what;
+    double across;  // metres
+  };
+  for (const Network net : {Network{"town", 2e3}, Network{"district", 15e3}, Network{"region", 300e3}}) {
+    d.InitKestDrawing();
+    const double x0 = 512345.678, y0 = 2334567.891;
+    Line(x0, y0, x0 + net.across, y0 + net.across * 0.6);
+    Line(x0, y0 + net.across * 0.6, x0 + net.across, y0);
+    for (const double scale : {500.0, 1000.0, 2000.0, 5000.0, 10000.0, 25000.0, 50000.0, 100000.0}) {
+      SCOPED_TRACE(std::string(net.what) + " 1:" + std::to_string(static_cast<int>(scale)));
+      d.PlotSettings.Units = 6;
+      d.PlotSettings.PrintUnits = 1;                                   // 1 mm on paper
+      d.PlotSettings.DrawingUnits = static_cast<float>(scale / 1000);  // = so many metres
+      ASSERT_EQ(Prepare(1, 0), "");
+      EXPECT_EQ(PlotOutputProblem(d), "");
+      QFile::remove(PdfPath());
+      PlotPrinter().setOutputFileName(PdfPath());
+      EXPECT_EQ(PrintDrawingToPlotter(d, PlotPrinter()), "");
+      EXPECT_TRUE(QFile::exists(PdfPath()));
+      RestorePlotView(d);
+    }
+  }
+}
+
+// A scale typed into the plot dialog whose sheet the drawing cannot be drawn on is
+// refused as letters and negative numbers are: the same message, the dialog stays
+// open, and nothing is printed, the program's printing asked directly either.
+TEST_F(PlotTest, ScalesThatCannotBeDrawnAreRefusedWithoutAFile) {
+  Line(0, 0, 100, 50);
+  const std::string noSize = T("Tỷ lệ in không hợp lệ: trang in không có kích thước.");
+  const struct {
+    const char* print;
+    const char* drawing;
+    std::string message;
+  } cases[] = {
+      {"abc", "1", T("Tỷ lệ in không hợp lệ: đơn vị in bằng 0.")},  // letters
+      {"-1", "1", noSize},                                            // negative
+      {"1e30", "1", noSize},   // a sheet far finer than the drawing's own grid
+      {"1", "1e-30", noSize},
+      {"1", "1e30", noSize},   // a sheet beyond the largest space the drawing can fill
+      {"1e-30", "1", noSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.print) + " = " + c.drawing);
+    host.messages.clear();
+    d.PlotSettings.PrintUnits = d.PlotSettings.DrawingUnits = 1;
+    ASSERT_EQ(Prepare(1, 0), "");
+    core.State.CommandOption = "Show";
+    PlotPrinter().setOutputFileName(PdfPath());
+    FrmPlotConfig dialog(ctx, PlotPrinter());
+    dialog.show();
+    for (auto [box, text] : {std::pair{dialog.txtPrintUnits, c.print}, std::pair{dialog.txtDrawingUnits, c.drawing}}) {
+      box->setText(QString::fromLatin1(text));
+      box->setModified(true);
+    }
+    dialog.cmdPrint->click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], c.message);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(core.State.CommandOption, "Show");
+    EXPECT_EQ(PrintDrawingToPlotter(d, PlotPrinter()), c.message);
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    dialog.reject();
+  }
 }
 
 TEST_F(PlotTest, NothingToPrintGivesMessageInsteadOfPageOrPreview) {

@@ -1,26 +1,49 @@
 // Pictures of the plot dialog, its sketch window and the full preview of a small
-// drawing, drawn without a display. Usage: quorvil_plot_screenshot <out-dir>
+// drawing, and the messages of a refused scale and of a print file that cannot be
+// written, drawn without a display. Usage: quorvil_plot_screenshot <out-dir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 
+#include "apptitle.h"
 #include "commands.h"
 #include "display.h"
 #include "drawing_dialogs.h"
 #include "frmplotconfig.h"
 #include "plot_print.h"
 #include "qt_canvas.h"
+#include "tcvn3.h"
+#include "uihooks.h"
 
 using namespace qv::draw;
 
 namespace {
+
+// Keeps the drawing's messages, as the drawing window would show them.
+class MessageHost : public NullDrawingHost {
+ public:
+  void ShowMessage(const std::string& text, const std::string& = {}) override { last = text; }
+  std::string last;
+};
+
+// The program's message box with `tcvn3` in it.
+bool SaveMessage(const std::string& tcvn3, const QString& file) {
+  const auto box = qv::NewMessageBox(nullptr, QString::fromLatin1(qv::AppTitle.data(), qv::AppTitle.size()),
+                                     QString::fromStdString(qv::Tcvn3ToUtf8(tcvn3)));
+  box->show();
+  box->adjustSize();
+  return box->grab().save(file);
+}
 
 void Line(Drawing& d, double x1, double y1, double x2, double y2, int16_t color = 256) {
   d.DefObjToLayer(kLine, 1, kLinetypeContinuous, color);
@@ -56,7 +79,7 @@ int main(int argc, char** argv) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir().mkpath(out);
 
-  NullDrawingHost host;
+  MessageHost host;
   Drawing d(&host);
   if (!d.InitKestDrawing()) return 1;
   QImage image(640, 482, QImage::Format_RGB32);
@@ -90,12 +113,32 @@ int main(int argc, char** argv) {
     sketch.show();
     ok = sketch.grab().save(out + QStringLiteral("/plot-sketch.png")) && ok;
   }
+  {
+    // A scale whose sheet the drawing cannot be drawn on: refused, the dialog open.
+    const PlotSettingsRecord kept = d.PlotSettings;
+    FrmPlotConfig dialog(ctx, PlotPrinter());
+    dialog.show();
+    dialog.ChkFit->click();
+    dialog.txtPrintUnits->setText(QStringLiteral("1e30"));
+    dialog.txtPrintUnits->setModified(true);
+    host.last.clear();
+    dialog.cmdPrint->click();
+    ok = !host.last.empty() && dialog.isVisible() && ok;
+    ok = dialog.grab().save(out + QStringLiteral("/plot-dialog-refused-scale.png")) && ok;
+    ok = SaveMessage(host.last, out + QStringLiteral("/plot-message-refused-scale.png")) && ok;
+    d.PlotSettings = kept;
+  }
   ok = PreviewPlot(d).empty() && ok;
   ok = image.save(out + QStringLiteral("/plot-preview.png")) && ok;
   // The printed page of the same layout, as a PDF file.
   PlotPrinter().setOutputFormat(QPrinter::PdfFormat);
   PlotPrinter().setOutputFileName(out + QStringLiteral("/plot-page.pdf"));
   ok = PrintDrawingToPlotter(d, PlotPrinter()).empty() && ok;
+  RestorePlotView(d);
+  // A print to a file in a folder that is not there: the file is named.
+  PlotPrinter().setOutputFileName(out + QString::fromUtf8("/bản in chưa có/lưới khống chế.pdf"));
+  const std::string failed = PrintDrawingToPlotter(d, PlotPrinter());
+  ok = !failed.empty() && SaveMessage(failed, out + QStringLiteral("/plot-message-print-file.png")) && ok;
   RestorePlotView(d);
   d.Display.Picture = nullptr;
   if (!ok) std::fprintf(stderr, "a picture could not be made\n");
