@@ -768,7 +768,9 @@ TEST_F(PlanEditor, TextTabWithNoFileAsksAboutTypedCells) {
     EXPECT_EQ(e->EditorDataFile(), saved ? path : "");
     EXPECT_EQ(e->TextViewShown(), c.toText);
     EXPECT_EQ(e->TabStrip1->currentIndex(), c.toText ? 1 : 0);
-    if (c.toText) EXPECT_EQ(Shown(e), c.text);
+    if (c.toText) {
+      EXPECT_EQ(Shown(e), c.text);
+    }
     if (!saved) {
       e->SelectTab(0);
       EXPECT_EQ(Shown(e), c.answer ? "Ten moi" : "");  // the grid still holds the cells
