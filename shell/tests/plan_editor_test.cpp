@@ -109,6 +109,26 @@ class PlanEditor : public test::MainWindowTest {
     Utf8ToTcvn3(e->txtReport->toPlainText().toStdString(), out);
     return out;
   }
+  // Clicks tab `tab` of an editor with no file as a user does, the question about
+  // unsaved changes answered `answer` and a name asked for answered `file`; with no
+  // answer no question may come. Checks the question's words for that tab.
+  void ClickTabOverWork(frmLuoiMatBang* e, int tab, std::optional<SaveAnswer> answer,
+                        const QString& file) {
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers.clear();
+    if (answer) rec_.saveAnswers = {*answer};
+    rec_.fileAnswers.clear();
+    if (!file.isEmpty()) rec_.fileAnswers = {file};
+    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(tab).center());
+    if (!answer) {
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+      return;
+    }
+    ASSERT_EQ(rec_.saveQuestions.size(), 1);
+    EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
+              U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang ") +
+                  (tab == 0 ? U("\"Theo nhóm\"?") : U("\"Theo thứ tự\"?")));
+  }
 
 };
 
@@ -692,21 +712,7 @@ TEST_F(PlanEditor, GroupsTabWithNoFileAsksAboutTypedText) {
       // A network pasted into the text.
       QTextCursor(e->rtbView->document()).insertText(ReportView::ToDisplay(network));
     }
-    rec_.saveQuestions.clear();
-    rec_.saveAnswers.clear();
-    if (c.answer) rec_.saveAnswers = {*c.answer};
-    rec_.fileAnswers.clear();
-    if (c.named) rec_.fileAnswers = {QString::fromStdString(path)};
-    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(0).center());
-
-    if (c.answer) {
-      ASSERT_EQ(rec_.saveQuestions.size(), 1);
-      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
-                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang "
-                  "\"Theo nhóm\"?"));
-    } else {
-      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
-    }
+    ClickTabOverWork(e, 0, c.answer, c.named ? QString::fromStdString(path) : QString());
     const bool saved = c.answer == SaveAnswer::Save && c.named;
     EXPECT_EQ(Read(path), saved ? network : "<missing>");
     EXPECT_EQ(e->EditorDataFile(), saved ? path : "");
@@ -749,20 +755,7 @@ TEST_F(PlanEditor, TextTabWithNoFileAsksAboutTypedCells) {
     frmLuoiMatBang* e = Open("");
     ASSERT_TRUE(e);
     if (c.answer) TypeFirstCell(e, kComponentName, "Ten moi");
-    rec_.saveQuestions.clear();
-    rec_.saveAnswers.clear();
-    if (c.answer) rec_.saveAnswers = {*c.answer};
-    rec_.fileAnswers = {QString::fromStdString(path)};
-    QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(1).center());
-
-    if (c.answer) {
-      ASSERT_EQ(rec_.saveQuestions.size(), 1);
-      EXPECT_EQ(rec_.saveQuestions[0].section(QLatin1Char('|'), 1),
-                U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi chuyển sang "
-                  "\"Theo thứ tự\"?"));
-    } else {
-      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
-    }
+    ClickTabOverWork(e, 1, c.answer, QString::fromStdString(path));
     const bool saved = c.answer == SaveAnswer::Save;
     EXPECT_EQ(Read(path), saved ? c.text : "<missing>");
     EXPECT_EQ(e->EditorDataFile(), saved ? path : "");

@@ -37,6 +37,8 @@
 namespace qv {
 namespace {
 
+using test::kSpatialPoints;
+
 // A levelling network whose last height difference was mistyped as "1.0x6".
 const char* const kMistyped =
     "Lưới thử\r\n2 1 2 20\r\n1 10.000\r\n3 12.000\r\nA\r\nP\r\nB\r\n"
@@ -53,14 +55,6 @@ const char* const kPlanePoints =
     "3 C 2345107.646 579597.067 2338772.769 600927.906\r\n"
     "1\r\n"
     "1 M 2344321.456 579654.321\r\n";
-const char* const kSpatialPoints =
-    "3\r\n"
-    "1 A -1621904.818 5732390.895 2316968.423 -1622180.861 5732338.521 2316892.145\r\n"
-    "2 B -1632613.586 5730476.346 2305195.309 -1632889.584 5730423.888 2305118.926\r\n"
-    "3 C -1636373.179 5742385.781 2307737.539 -1636649.375 5742333.339 2307661.246\r\n"
-    "1\r\n"
-    "1 P -1615432.100 5728765.432 2301234.567\r\n";
-
 // The transformation commands as the user starts them: the menu item, then the
 // dialog's button.
 void PlaneCheck(frmRA2005& w) {

@@ -22,13 +22,7 @@
 namespace qv {
 namespace {
 
-const char* const kSpatialPoints =
-    "3\r\n"
-    "1 A -1621904.818 5732390.895 2316968.423 -1622180.861 5732338.521 2316892.145\r\n"
-    "2 B -1632613.586 5730476.346 2305195.309 -1632889.584 5730423.888 2305118.926\r\n"
-    "3 C -1636373.179 5742385.781 2307737.539 -1636649.375 5742333.339 2307661.246\r\n"
-    "1\r\n"
-    "1 P -1615432.100 5728765.432 2301234.567\r\n";
+using test::kSpatialPoints;
 
 class UnwrittenReport : public test::MainWindowTest {
  protected:
