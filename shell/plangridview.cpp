@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numtext.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -263,7 +264,7 @@ void PlanGridView::Refuse(const QString& message, const QString& typed, int star
     cell_->selectAll();
 }
 
-QString PlanGridView::RefusalText(int row, int col) const {
+QString PlanGridView::RefusalText(int row, int col, const std::string& text) const {
   const auto trimmed = [](const std::string& t, const char* ends) {
     const size_t b = t.find_first_not_of(ends);
     return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(ends) - b + 1);
@@ -276,12 +277,16 @@ QString PlanGridView::RefusalText(int row, int col) const {
           : QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
   switch (model_.RuleOf(row, col).kind) {
     case CellKind::Whole:
-      return what + QString::fromUtf8(": cần một số nguyên, không có phần thập phân.");
+      // A number with a fraction is told so; any other text is not a number at all.
+      if (IsNumeric(text))
+        return what + QString::fromUtf8(": cần một số nguyên, không có phần thập phân.");
+      break;
     case CellKind::PointName:
       return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
     default:
-      return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+      break;
   }
+  return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
 }
 
 bool PlanGridView::CellKeyPress(QKeyEvent* event) {
@@ -304,7 +309,7 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
       if (!EditorText(text)) return true;
       const int row = model_.Row(), col = model_.Col(), rows = model_.Rows();
       if (!model_.CommitAndMove(key, text)) {
-        Refuse(RefusalText(row, col), cell_->text(), 0, 0);
+        Refuse(RefusalText(row, col, text), cell_->text(), 0, 0);
         return true;
       }
       table_->CellChanged(row, col);

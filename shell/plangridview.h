@@ -76,9 +76,9 @@ class PlanGridView : public QObject {
   // Tells the user why the editor's text was refused and reopens the editor on
   // it, with `length` characters from `start` selected (all of it for 0).
   void Refuse(const QString& message, const QString& typed, int start, int length);
-  // Why cell (row, col) does not take the text typed: its column (or value)
-  // and what it holds.
-  QString RefusalText(int row, int col) const;
+  // Why cell (row, col) does not take `text` (TCVN3), the text typed: its column
+  // (or value) and what it holds.
+  QString RefusalText(int row, int col, const std::string& text) const;
   void SyncCurrent();
 
   PlanGrid& model_;

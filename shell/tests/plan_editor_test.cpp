@@ -278,8 +278,8 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"1.5", kComponentAccuracy, 1, 1, Taken, "", "\r\n1.5 0.3 0.2 1 5000\r\n"},
       // A whole number: degrees, the diagram's scale, a datum flag.
       {"12.5", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
-      {"31,07", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
-      {"abc", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
+      {"31,07", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
+      {"abc", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"1e10", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
       {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 120 47 00.92\r\n"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
