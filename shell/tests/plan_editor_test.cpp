@@ -79,6 +79,11 @@ class PlanEditor : public test::MainWindowTest {
     QApplication::processEvents();
     return w_.findChild<frmLuoiMatBang*>();
   }
+  // Opens the editor with no file, `named` (the file a test will name) not there yet.
+  frmLuoiMatBang* OpenWithNoFile(const std::string& named) {
+    QFile::remove(QString::fromStdString(named));
+    return Open("");
+  }
   // Types `text` into the first cell of `component` and leaves the cell with Down,
   // as a user edits the grid.
   static void TypeFirstCell(frmLuoiMatBang* e, int component, const char* text) {
@@ -580,8 +585,7 @@ TEST_F(PlanEditor, SaveWithNoFileAsksForAName) {
   const std::string path = Path("moi.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(QString::fromStdString(path));
-    frmLuoiMatBang* e = Open("");
+    frmLuoiMatBang* e = OpenWithNoFile(path);
     ASSERT_TRUE(e);
     TypeWork(e, c.textView, "Ten moi");
     rec_.fileDialogDirs.clear();
@@ -702,8 +706,7 @@ TEST_F(PlanEditor, GroupsTabWithNoFileAsksAboutTypedText) {
   const std::string path = Path("moi.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(QString::fromStdString(path));
-    frmLuoiMatBang* e = Open("");
+    frmLuoiMatBang* e = OpenWithNoFile(path);
     ASSERT_TRUE(e);
     e->SelectComponent(kComponentAngles);
     e->SelectTab(1);
@@ -751,8 +754,7 @@ TEST_F(PlanEditor, TextTabWithNoFileAsksAboutTypedCells) {
   const std::string path = Path("moi.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(QString::fromStdString(path));
-    frmLuoiMatBang* e = Open("");
+    frmLuoiMatBang* e = OpenWithNoFile(path);
     ASSERT_TRUE(e);
     if (c.answer) TypeFirstCell(e, kComponentName, "Ten moi");
     ClickTabOverWork(e, 1, c.answer, QString::fromStdString(path));
