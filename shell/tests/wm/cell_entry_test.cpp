@@ -18,6 +18,7 @@
 #include "plangridview.h"
 #include "uihooks.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -32,12 +33,8 @@ TEST_F(CellEntry, ADecimalCommaIsToldAndLeftInTheEditorToPutRight) {
   w_.Hooks().message = DesktopUiHooks().message;  // the real, modal box
   w_.Load();
   InstallPlanEditor(w_);
-  w_.showMaximized();
-  w_.CurrentDataFile() = network.toStdString();
-  w_.mnuLuoiMatBang->trigger();
-  auto* editor = w_.findChild<frmLuoiMatBang*>();
+  frmLuoiMatBang* editor = test::OpenEditorActive(w_, network.toStdString());
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
 
   // Row 2, "Giây".
   editor->SelectComponent(kComponentAngles);

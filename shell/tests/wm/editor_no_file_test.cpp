@@ -21,6 +21,7 @@
 #include "plangridview.h"
 #include "uiparts.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -69,12 +70,8 @@ TEST_F(EditorNoFile, ClosingThroughTheWindowManagerAsksAndHuyKeepsTheNetwork) {
   w_.Hooks().saveQuestion = AskSaveChanges;  // the program's real box
   w_.Load();
   InstallPlanEditor(w_);
-  w_.showMaximized();
-  w_.CurrentDataFile().clear();
-  w_.mnuLuoiMatBang->trigger();
-  auto* editor = w_.findChild<frmLuoiMatBang*>();
+  frmLuoiMatBang* editor = test::OpenEditorActive(w_, "");
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
   ASSERT_TRUE(editor->EditorDataFile().empty());
 
   // The network's name typed into the grid, as a user does.

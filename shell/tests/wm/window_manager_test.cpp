@@ -24,6 +24,7 @@
 #include "networkdiagram.h"
 #include "tcvn3.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -95,12 +96,8 @@ TEST_F(WindowManager, EditorComesBackInFrontAndActiveAfterTheDrawingWindow) {
   w_.Load();
   ShellDrawingWindow& drawing = DrawingWindowOf(w_);
   InstallPlanEditor(w_, NetworkDiagramAction(w_, PlanFileKind::Network, drawing.Hook()));
-  w_.showMaximized();
-  w_.CurrentDataFile() = network.toStdString();
-  w_.mnuLuoiMatBang->trigger();
-  auto* editor = w_.findChild<frmLuoiMatBang*>();
+  frmLuoiMatBang* editor = test::OpenEditorActive(w_, network.toStdString());
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
 
   editor->cmbSoDoLuoi->click();
   CloseDrawingWindowBackTo(editor);
