@@ -37,6 +37,13 @@ std::string CheckBound(const std::vector<std::string>& fields, int count, int k,
 
 bool IsWhole32(double v) { return std::isfinite(v) && v == std::floor(v) && ToInt32(v).has_value(); }
 
+std::string CheckWholeField(const std::vector<std::string>& fields, int count, int k) {
+  if (k < 1 || k > count || static_cast<size_t>(k) >= fields.size()) return {};
+  const std::string& field = fields[static_cast<size_t>(k)];
+  if (!IsNumeric(field) || IsWhole32(LeadingValue(field))) return {};
+  return CheckMessage(T(" - Phần tử ") + std::to_string(k) + T(" phải là số nguyên"));
+}
+
 std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,
                           const LineLimits& limits) {
   std::string out;
@@ -116,8 +123,8 @@ std::string CheckCountsLine(int count, const std::vector<std::string>& fields, s
     if (!IsNumeric(field)) continue;
     const double v = LeadingValue(field);
     const std::string prefix = T(" - Phần tử ") + std::to_string(i);
-    if (!IsWhole32(v)) {
-      msgs += CheckMessage(prefix + T(" phải là số nguyên"));
+    if (std::string fraction = CheckWholeField(fields, count, i); !fraction.empty()) {
+      msgs += fraction;
     } else if (v < 0) {
       msgs += CheckMessage(prefix + " = " + GeneralNumber(v) + " < 0");
     } else if (v > static_cast<double>(fileLines)) {

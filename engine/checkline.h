@@ -44,6 +44,13 @@ std::string CheckMessage(std::string_view text);
 // A whole number that fits 32 bits.
 bool IsWhole32(double v);
 
+// " - Phần tử k phải là số nguyên" when field k holds a number that is not a
+// whole 32-bit number: the jobs read such a field rounded (a count, a flag,
+// degrees or minutes), so a fraction is refused rather than changed. The empty
+// text for a whole number, a field that is no number (CheckDataLine reports
+// it) or one the line does not hold.
+std::string CheckWholeField(const std::vector<std::string>& fields, int count, int k);
+
 // The counts line of a network file: CheckDataLine with `minimum`, then each of
 // fields 1..`counts` must be a whole 32-bit number, not negative and no larger
 // than the file's line count, so that a damaged header can neither place the

@@ -120,6 +120,8 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
         if (pointMsg.empty() && IsNumeric(f[1]) && v <= limitN && !knownSeen.insert(v).second) {
           msgs += CheckMessage(T(" - Điểm gốc trùng: ") + Num(v));
         }
+        // The datum flag: 0 or another whole number.
+        if (network) msgs += CheckWholeField(f, count, 3);
       }
       if (!msgs.empty()) rep.Error(n, msgs);
     } else if (n < firstDiff) {

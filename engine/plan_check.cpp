@@ -46,6 +46,8 @@ std::string CheckAccuracyLine(int count, const std::vector<std::string>& f, int6
     if (b < 0) msgs += CheckMessage(T(" - Phần tử 3 = ") + Num(b) + " < 0");
     if (a == 0 && b == 0) msgs += CheckMessage(T(" - Phần tử 2, 3: Sai số đo cạnh a = b = 0"));
   }
+  // The diagram takes its scale as a whole number.
+  msgs += CheckWholeField(f, count, 5);
   return msgs;
 }
 
@@ -73,6 +75,12 @@ void SetAngleLimits(LineLimits& lim) {
   lim.DegreeLimit = 360;
   lim.MinuteLimit = 60;
   lim.SecondLimit = 60;
+}
+
+// Degrees and minutes of a measured angle or azimuth, from field `first`: the
+// jobs and the editor take them as whole numbers; seconds keep their decimals.
+std::string CheckWholeDegreesMinutes(const std::vector<std::string>& f, int count, int first) {
+  return CheckWholeField(f, count, first) + CheckWholeField(f, count, first + 1);
 }
 
 // An own sigma, when the line gives one, must be positive.
@@ -172,6 +180,8 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
           const int32_t p = *ToInt32(FieldValue(f, 1));
           if (!knownSeen.insert(p).second) msgs += CheckMessage(T(" - Điểm gốc trùng: ") + Num(p));
         }
+        // The datum flag: 0 or another whole number, as the editor keeps it.
+        if (network) msgs += CheckWholeField(f, count, 4);
         break;
       }
       case kNames: {
@@ -194,7 +204,10 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         msgs = CheckDataLine(count, f, minimum, lim);
         if (count < minimum) break;
         for (int i = 2; i <= 4; ++i) msgs += CheckPointField(f, count, i, limitN);
-        if (network) msgs += CheckOwnSigma(f, count, 8, "góc");
+        if (network) {
+          msgs += CheckWholeDegreesMinutes(f, count, 5);
+          msgs += CheckOwnSigma(f, count, 8, "góc");
+        }
         break;
       }
       case kDistances: {
@@ -229,7 +242,10 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         msgs = CheckDataLine(count, f, minimum, lim);
         if (count < minimum) break;
         for (int i = 2; i <= 3; ++i) msgs += CheckPointField(f, count, i, limitN);
-        if (network) msgs += CheckOwnSigma(f, count, 7, "phương vị");
+        if (network) {
+          msgs += CheckWholeDegreesMinutes(f, count, 4);
+          msgs += CheckOwnSigma(f, count, 7, "phương vị");
+        }
         break;
       }
       default: {  // route lines
@@ -241,6 +257,9 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
         LineLimits lim;
         lim.PointLimit = limitN;
         msgs = CheckDataLine(count, f, 1, lim);
+        // Point numbers and codes are read as whole numbers; the first piece is
+        // a free label.
+        for (int i = 2; i <= count; ++i) msgs += CheckWholeField(f, count, i);
         // Lines of one or two pieces are no routes and pass silently.
         if (count <= 2) msgs.clear();
         break;

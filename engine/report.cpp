@@ -56,6 +56,13 @@ void FieldRecorder::Note(CellFit fit, const std::string& value, const std::strin
   first.written = std::string(TrimBlanks(cell));
 }
 
+std::string FieldRecorder::Name(int width, std::string_view name) {
+  if (width < 0 || name.size() <= static_cast<size_t>(width)) return AlignText(3, width, name);
+  const std::string_view cut = name.substr(0, static_cast<size_t>(width));
+  if (namesCut_++ == 0) firstCut_ = {std::to_string(width), std::string(name), std::string(cut)};
+  return std::string(cut);
+}
+
 std::string FieldRecorder::Message() const {
   std::string text;
   if (shortened_ > 0) {
@@ -71,6 +78,12 @@ std::string FieldRecorder::Message() const {
               "đầu tiên: ") +
             firstStarred_.what + " = " + firstStarred_.value + ". " +
             T("Hãy kiểm tra lại số liệu.");
+  }
+  if (namesCut_ > 0) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(namesCut_) + T(" tên điểm dài hơn ") + firstCut_.what +
+            T(" ký tự được ghi ") + firstCut_.what + T(" ký tự đầu (cột quá hẹp); đầu tiên: ") +
+            firstCut_.value + T(", ghi ") + firstCut_.written + ".";
   }
   return text;
 }

@@ -93,11 +93,18 @@ class FieldRecorder {
     }
     return cell;
   }
+  // A point name left-aligned in a name column `width` characters wide. A longer
+  // name keeps its first `width` characters, as the point tables of the
+  // adjustments hold names, rather than becoming stars; it is counted and the
+  // first one named, so that the notice says so.
+  std::string Name(int width, std::string_view name);
   int Shortened() const { return shortened_; }
   int Starred() const { return starred_; }
+  int NamesCut() const { return namesCut_; }
   // Empty when every value fitted; otherwise what the user is told (TCVN3):
   // how many cells were shortened or starred, and the first of each with its
-  // value at full decimals and what was written.
+  // value at full decimals and what was written; then how many names were cut,
+  // and the first of them whole and as written.
   std::string Message() const;
 
  private:
@@ -109,8 +116,8 @@ class FieldRecorder {
     return fit == CellFit::Stars ? starred_++ == 0 : shortened_++ == 0;
   }
   void Note(CellFit fit, const std::string& value, const std::string& cell, std::string what);
-  int shortened_ = 0, starred_ = 0;
-  First firstShortened_, firstStarred_;
+  int shortened_ = 0, starred_ = 0, namesCut_ = 0;
+  First firstShortened_, firstStarred_, firstCut_;
 };
 
 // ---------------------------------------------------------------------------

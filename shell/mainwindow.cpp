@@ -540,11 +540,22 @@ void frmRA2005::MakeWordFile() {
 }
 
 void frmRA2005::SetDecimal() {
-  std::optional<QString> answer;
-  if (hooks_.inputText)
-    answer = hooks_.inputText(this, U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
-                              QString::fromStdString(settings_.nDecimal));
-  settings_.nDecimal = ValidNDecimal(answer ? answer->toStdString() : std::string());
+  if (!hooks_.inputText) return;
+  const std::optional<QString> answer =
+      hooks_.inputText(this, U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
+                       QString::fromStdString(settings_.nDecimal));
+  // Cancel and an empty answer keep the format in use: every later report and
+  // list would otherwise be rounded to another number of decimals unasked.
+  if (!answer) return;
+  const std::string text = answer->trimmed().toStdString();
+  if (text.empty()) return;
+  if (ValidNDecimal(text) != text) {
+    Message(U("Số lẽ thập phân chỉ nhận một trong năm dạng: 0.0, 0.00, 0.000, 0.0000, 0.00000. "
+              "Cài đặt vẫn là ") +
+            QString::fromStdString(settings_.nDecimal) + QLatin1Char('.'));
+    return;
+  }
+  settings_.nDecimal = text;
 }
 
 void frmRA2005::ShowHelp() {

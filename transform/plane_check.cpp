@@ -77,6 +77,10 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
     report += T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !") + kCrLf;
     return 1;
   }
+  if (!lines.empty() && CountHasFraction(lines[0])) {
+    report += LineLabel(1) + CountFractionMessage() + kCrLf;
+    return 1;
+  }
   const int32_t n = *n16;
   if (n == 0) {
     report += T("Dòng 1: số điểm trùng = 0 !") + kCrLf;
@@ -117,8 +121,10 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
   // The count of points to transform: its line, or the line that should hold it.
   std::optional<int16_t> m16 = 0;
   size_t countLine = L + 1;
+  bool mFraction = false;
   if (L < lines.size()) {
-    m16 = ReadCount16(lines[L++]);
+    m16 = ReadCount16(lines[L]);
+    mFraction = CountHasFraction(lines[L++]);
     countLine = L;
   }
   int32_t m = 0;
@@ -128,7 +134,11 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
     ++errors;
   } else {
     m = *m16;
-    if (m == 0) {
+    if (mFraction) {
+      // Reported; its lines are still checked as the rounded count reads them.
+      report += LineLabel(countLine) + CountFractionMessage() + kCrLf;
+      ++errors;
+    } else if (m == 0) {
       report += LineLabel(countLine) + T(": số điểm cần tính chuyển = 0 !") + kCrLf;
       ++errors;
     }

@@ -1,5 +1,7 @@
 #include "plane_common.h"
 
+#include <cmath>
+
 #include "apptitle.h"
 #include "numtext.h"
 #include "resultpath.h"
@@ -29,6 +31,15 @@ std::optional<int16_t> ReadCount16(std::string_view line) {
   if (!v || *v < INT16_MIN || *v > INT16_MAX) return std::nullopt;
   return static_cast<int16_t>(*v);
 }
+
+bool CountHasFraction(std::string_view line) {
+  std::vector<std::string> fields;
+  const int count = SplitAtBlanks(line, fields);
+  const double v = FieldNumber(fields, count, 1);
+  return std::isfinite(v) && v != std::floor(v);
+}
+
+std::string CountFractionMessage() { return T(", phần tử 1: phải là số nguyên!"); }
 
 std::string FixedPointName(std::string_view name) {
   std::string fixed(name.substr(0, 8));

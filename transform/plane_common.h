@@ -42,6 +42,11 @@ int SplitAtBlanks(std::string_view line, std::vector<std::string>& fields);
 // The count at the start of a count line, taken to the nearest whole number (ties
 // to even); nullopt when it lies outside -32768..32767 or is not finite.
 std::optional<int16_t> ReadCount16(std::string_view line);
+// The count at the start of a count line holds a fraction (3.5), which
+// ReadCount16 would round: the checks refuse it.
+bool CountHasFraction(std::string_view line);
+// The message of such a count, after "Dòng " and its line number.
+std::string CountFractionMessage();
 
 // A point name as the point tables hold it: its first 8 characters, blank-filled.
 std::string FixedPointName(std::string_view name);

@@ -64,7 +64,7 @@ std::string CoordinateCells(FieldRecorder& fit, const PlaneRow& row, const std::
 void CoordinateRows(CentredReport& rep, FieldRecorder& fit, const std::vector<PlaneRow>& rows,
                     const std::string& fmt, int table) {
   for (const PlaneRow& row : rows)
-    rep.Centred(Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|",
+    rep.Centred(Join({"|", CellC(3, row.Number), "|", fit.Name(8, row.Name), "|",
                       CoordinateCells(fit, row, fmt, table)}));
 }
 
@@ -238,11 +238,17 @@ int16_t ReadCommonPoints(const std::vector<std::string>& lines, EngineState& sta
   return n;
 }
 
-std::vector<PlaneRow> CommonRows(const EngineState& state, int16_t n) {
+// The rows of the common points, each with its name as the file gives it (the
+// report cuts a long one and says so).
+std::vector<PlaneRow> CommonRows(const std::vector<std::string>& lines, const EngineState& state,
+                                 int16_t n) {
   std::vector<PlaneRow> rows;
-  for (int k = 1; k <= n; ++k)
-    rows.push_back({std::to_string(k), state.PointNames[k], state.KnownX[k], state.KnownY[k],
-                    state.CoordX[k], state.CoordY[k]});
+  std::vector<std::string> fields;
+  for (int k = 1; k <= n; ++k) {
+    const int count = SplitDataLine(lines.at(static_cast<size_t>(k)), fields);
+    rows.push_back({std::to_string(k), std::string(FieldAt(fields, count, 2)), state.KnownX[k],
+                    state.KnownY[k], state.CoordX[k], state.CoordY[k]});
+  }
   return rows;
 }
 
@@ -313,7 +319,7 @@ TransformJobResult AffineJob(int32_t kind, const std::vector<std::string>& lines
   const int K = kind == 1 ? 3 : kind == 2 ? 6 : 10;
   PlaneReportData d;
   d.Title = T("Kết quả tính chuyển tọa độ phẳng theo phương pháp Affine ") + std::to_string(kind);
-  d.Common = CommonRows(state, n);
+  d.Common = CommonRows(lines, state, n);
   d.HasCentroid = true;
   d.Centroid = {"", "", state.KnownX[0], state.KnownY[0], state.CoordX[0], state.CoordY[0]};
   for (size_t r = 1; r < result.Parameters.size(); ++r)
@@ -363,7 +369,7 @@ TransformJobResult HelmertJob(double scaleWeight, const std::vector<std::string>
   result.Parameters = {0, Xo, Yo, phi, m};
   PlaneReportData d;
   d.Title = T("Kết quả tính chuyển tọa độ phẳng theo phương pháp Helmert");
-  d.Common = CommonRows(state, n);
+  d.Common = CommonRows(lines, state, n);
   d.Parameters = {{"Xo", Xo, "0.0000000  "},
                   {"Yo", Yo, "0.0000000  "},
                   {"Goc phi", phi * kRho, "0.0000000\" "},

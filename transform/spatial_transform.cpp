@@ -29,6 +29,7 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
     n16 = ReadCount16(lines[0]);
   }
   if (!n16) return T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !");
+  if (!lines.empty() && CountHasFraction(lines[0])) return LineLabel(1) + CountFractionMessage();
   const int n = *n16;
   if (n == 0) return T("Dòng 1: số điểm trùng = 0!");
   if (3 * n < 7) return T("Dòng 1: số điểm trùng tối thiểu phải là 3 !");
@@ -54,6 +55,7 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
     const std::optional<int16_t> m16 = ReadCount16(lines[L++]);
     if (!m16)
       return LineLabel(L) + T(": số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !");
+    if (CountHasFraction(lines[L - 1])) return LineLabel(L) + CountFractionMessage();
     m = *m16;
     if (m == 0) return LineLabel(L) + T(": số điểm cần tính chuyển = 0 !") + "\r\n";
   }
@@ -110,7 +112,7 @@ void CoordinateTableHead(CentredReport& rep) {
 void CoordinateRows(CentredReport& rep, FieldRecorder& fit, const std::vector<SpatialRow>& rows,
                     const std::string& fmt, int table) {
   for (const SpatialRow& row : rows)
-    rep.Centred(Join({"|", CellC(3, row.Number), "|", CellL(8, row.Name), "|",
+    rep.Centred(Join({"|", CellC(3, row.Number), "|", fit.Name(8, row.Name), "|",
                       CoordinateCells(fit, row, fmt, table)}));
 }
 
@@ -228,7 +230,9 @@ TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState
   for (int k = 1; k <= n; ++k) {
     SpatialRow row;
     row.Number = std::to_string(k);
-    row.Name = state.PointNames[k];
+    // The name as the file gives it: the report cuts a long one and says so.
+    const int count = SplitDataLine(lines[static_cast<size_t>(k)], fields);
+    row.Name = std::string(FieldAt(fields, count, 2));
     for (int a = 0; a < 3; ++a) {
       row.Old[a] = (*olds[a])[k];
       row.New[a] = (*news[a])[k];

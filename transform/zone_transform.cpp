@@ -97,7 +97,6 @@ class Report {
 };
 
 std::string C(int width, std::string_view text) { return AlignText(2, width, text); }
-std::string L(int width, std::string_view text) { return AlignText(3, width, text); }
 std::string Rule(int width, char ch) { return std::string(static_cast<size_t>(width), ch); }
 
 // Table 1's projection-zone cell: 3° zones carry 0.9999, 6° zones 0.9996.
@@ -263,7 +262,7 @@ ZoneTransformResult ComputeZoneTransformLines(int mode, std::string_view systemN
     const std::string name(Field(fields, n, 2));
     std::string number(1, ' ');  // the running number after one blank
     number += std::to_string(k);
-    std::string row = kIndent + "|" + C(3, number) + "|" + L(8, name) + "|";
+    std::string row = kIndent + "|" + C(3, number) + "|" + fit.Name(8, name) + "|";
     bool ok = true;
     if (mode == kZoneXYToXY || mode == kZoneXYToBL) {
       const double x1 = FieldValue(fields, n, 3), y1 = FieldValue(fields, n, 4);

@@ -244,6 +244,11 @@ TEST_F(LevelCheckTest, WrongLinesAreReported) {
        {"Dòng 6:\n - Phần tử 4: |giá trị| > 1000000\n"}},
       {"design: known point twice", true, "T\n0 1 2 5\n2 1\n2 2\nA\nB\nC\n", 1,
        {"Dòng 4:\n - Điểm gốc trùng: 2\n"}},
+      // A datum flag is 0 or another whole number; a design reads none.
+      {"datum flag not whole", false, "T\n0 1 2 5\n1 1 0.5\n2 2 1\nA\nB\nC\n", 1,
+       {"Dòng 3:\n - Phần tử 3 phải là số nguyên\n"}},
+      {"design: third field of a known point not read", true,
+       "T\n0 1 2 5\n1 1 0.5\n2 2\nA\nB\nC\n", 0, {}},
       {"file ends in the height differences", false, head10 + "1 3 4 1 2\n", 1,
        {"Dòng 16:\n - Tệp kết thúc trước khi nhập đủ chênh cao đo (thiếu 2 dòng)\n"}},
       {"file ends in the names", true, "T\n1 2 1 5\n1 1\nA\n", 1,

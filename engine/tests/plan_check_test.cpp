@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "checkline.h"
 #include "tcvn3.h"
+#include "textfile.h"
+#include "textroutines.h"
 
 namespace qv {
 namespace {
@@ -381,6 +384,100 @@ TEST_F(PlanCheckTest, XYCheck) {
   // A data file whose .XY name would be the file itself.
   EXPECT_EQ(Check(true, Write(T("T\n0 0 0 1 1\n2 1 1 1\n2 5 5\nA\nB\n"), "NET.XY"), true), 1);
   EXPECT_NE(report_.find(T("Tệp kết quả trùng với tệp dữ liệu")), std::string::npos);
+}
+
+// Line `line` (from 1) of a LF-joined text with its field `field` replaced by
+// `value`, the fields joined again by single blanks.
+std::string WithField(const std::string& text, int line, int field, const std::string& value) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  std::vector<std::string> f(1);
+  const int count = SplitFields(lines.at(static_cast<size_t>(line - 1)), " \t", f, true);
+  f.resize(static_cast<size_t>(std::max(count, field)) + 1);
+  f[static_cast<size_t>(field)] = value;
+  std::string joined;
+  for (size_t i = 1; i < f.size(); ++i) joined += (i > 1 ? " " : "") + f[i];
+  lines[static_cast<size_t>(line - 1)] = joined;
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// Every field that the jobs or the editor read as a whole number refuses a
+// fraction rather than have it rounded: the diagram scale, the datum flag,
+// degrees and minutes of angles and azimuths, the pieces of a route line.
+// Seconds keep their decimals; what a design does not read is not tested.
+TEST_F(PlanCheckTest, FractionWhereAWholeNumberIsRead) {
+  const struct {
+    bool design;
+    int line, field;
+    const char* value;
+    int refusedField;  // 0: the file passes
+  } cases[] = {
+      {false, 3, 5, "10000.5", 5},  // diagram scale
+      {true, 3, 5, "2000.5", 5},
+      {false, 5, 4, "0.5", 4},      // datum flag
+      {true, 4, 4, "0.5", 0},       // a design reads no datum flag
+      {false, 10, 5, "45.5", 5},    // angle degrees
+      {false, 10, 6, "30.5", 6},    // angle minutes
+      {false, 10, 7, "15.125", 0},  // seconds keep their decimals
+      {false, 10, 5, "4.55e1", 5},
+      {false, 10, 6, "3e1", 0},     // a whole number in any form
+      {false, 15, 4, "220.5", 4},   // azimuth degrees
+      {false, 15, 5, "10.5", 5},    // azimuth minutes
+      {false, 15, 6, "5.25", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string base = c.design ? kCleanDesign : kCleanNetwork;
+    const std::string what = std::string(c.design ? "design" : "network") + " line " +
+                             std::to_string(c.line) + " field " + std::to_string(c.field) +
+                             " = " + c.value;
+    const int count = Check(c.design, Write(T(WithField(base, c.line, c.field, c.value)), "case.dat"));
+    if (c.refusedField == 0) {
+      EXPECT_EQ(count, 0) << what << "\n" << Tcvn3ToUtf8(report_);
+      continue;
+    }
+    EXPECT_EQ(count, 1) << what << "\n" << Tcvn3ToUtf8(report_);
+    const std::string block = Block("Dòng " + std::to_string(c.line) + ":\n - Phần tử " +
+                                    std::to_string(c.refusedField) + " phải là số nguyên\n");
+    EXPECT_NE(report_.find(block), std::string::npos) << what << "\n" << Tcvn3ToUtf8(report_);
+  }
+
+  // Route lines hold point numbers and codes in 3-character pieces; the first
+  // piece is a free label.
+  const std::string route = kNetHead + kNetObs;
+  const std::vector<LineCase> routes = {
+      {"route point 2.5", false, route + "  1  3  12.5  4 -1\n", 1,
+       {"Dòng 16:\n - Phần tử 4 phải là số nguyên\n"}},
+      {"route end piece 1.5", false, route + "  1  3  1  2  41.5\n", 1,
+       {"Dòng 16:\n - Phần tử 6 phải là số nguyên\n"}},
+      {"route label 1.5", false, route + "1.5  3  1  2  4 -1\n", 0, {}},
+  };
+  RunCases(routes);
+}
+
+// The angle line of the free network fixture with degrees 35.5 or minutes 59.5
+// is refused; the adjustment would otherwise have read the angle 30' off.
+TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
+  std::string fixture;
+  ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
+  const std::string angle = "1  8 1 2 35 59 32.18";
+  const size_t at = fixture.find(angle);
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = static_cast<size_t>(std::count(fixture.begin(), fixture.begin() + at, '\n')) + 1;
+  EXPECT_EQ(Check(false, Write(fixture, "free.txt")), 0) << Tcvn3ToUtf8(report_);
+  for (const auto& [changed, field] : {std::pair{"1  8 1 2 35.5 59 32.18", 5},
+                                       std::pair{"1  8 1 2 35 59.5 32.18", 6}}) {
+    std::string bad = fixture;
+    bad.replace(at, angle.size(), changed);
+    EXPECT_EQ(Check(false, Write(bad, "free.txt")), 1) << changed;
+    EXPECT_NE(report_.find(Block("Dòng " + std::to_string(line) + ":\n - Phần tử " +
+                                 std::to_string(field) + " phải là số nguyên\n")),
+              std::string::npos)
+        << changed << "\n" << Tcvn3ToUtf8(report_);
+  }
 }
 
 }  // namespace

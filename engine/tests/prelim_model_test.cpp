@@ -75,7 +75,7 @@ TEST(PrelimModelTest, RouteLinesSelectKindPointsAndTitle) {
 TEST(PrelimModelTest, ReadsHeaderObservationsAndDefaults) {
   PrelimModel m;
   LoadModel(m, Lines({"   Luoi A  ", "2 1 1 1 2", "4.5 0.3 0.2 1", "2 100 200", "3 300.5 400", "N1   12.5",
-                      "K2", "K3", "1  2 1 3 45.6 30 10", "2  3 1 2 10 0 0 2.5", "1  1 2 150.25",
+                      "K2", "K3", "1  2 1 3 46 30 10", "2  3 1 2 10 0 0 2.5", "1  1 2 150.25",
                       "1  2 3 90 15 30 3"}),
             0.9999);
   EXPECT_EQ(m.State.Title, "Luoi A");
@@ -90,7 +90,8 @@ TEST(PrelimModelTest, ReadsHeaderObservationsAndDefaults) {
   EXPECT_EQ(m.Points[1].Name, "N1");
   EXPECT_FLOAT_EQ(m.Points[1].Height, 12.5f);
   ASSERT_EQ(m.Angles.size(), 2u);
-  // Degrees count as whole numbers: 45.6 is 46.
+  // Degrees and minutes are whole numbers: the check refuses 45.6 before the
+  // model reads the file (plan_check_test).
   EXPECT_DOUBLE_EQ(m.Angles[0].Value, Dms(46, 30, 10));
   EXPECT_EQ(m.Angles[0].Sigma, 1.0f);
   EXPECT_EQ(m.Angles[1].Sigma, 2.5f);

@@ -115,5 +115,26 @@ TEST(ReportWriterTest, SystemClockGivesAWallTime) {
   EXPECT_GE(clock.MonotonicSeconds(), a);
 }
 
+// A point name longer than its column keeps its first characters instead of
+// becoming stars; the notice counts such names and names the first, after what
+// it says of the values.
+TEST(FieldRecorderTest, LongNamesAreCutAndNamedInTheNotice) {
+  FieldRecorder fit;
+  EXPECT_EQ(fit.Name(8, "P1"), "P1      ");
+  EXPECT_EQ(fit.Name(8, "DC-04567"), "DC-04567");
+  EXPECT_EQ(fit.Message(), "");
+  EXPECT_EQ(fit.Name(8, "GPSMOCTHUA"), "GPSMOCTH");
+  EXPECT_EQ(fit.Name(8, "DIEMMOI_10"), "DIEMMOI_");
+  EXPECT_EQ(fit.NamesCut(), 2);
+  EXPECT_EQ(Tcvn3ToUtf8(fit.Message()),
+            "2 tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: "
+            "GPSMOCTHUA, ghi GPSMOCTH.");
+  fit(1, 6, 123.4567, "0.000", [] { return T("tọa độ X của điểm A"); });
+  EXPECT_EQ(Tcvn3ToUtf8(fit.Message()),
+            "1 giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: tọa độ X của "
+            "điểm A = 123.457, ghi 123.46. 2 tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu "
+            "(cột quá hẹp); đầu tiên: GPSMOCTHUA, ghi GPSMOCTH.");
+}
+
 }  // namespace
 }  // namespace qv

@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
@@ -21,6 +24,7 @@
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "uihooks.h"
 
 namespace qv {
 namespace {
@@ -137,18 +141,78 @@ TEST_F(ShellWindow, FileCommandsSetTheCurrentAndTheShownFile) {
 }
 
 TEST_F(ShellWindow, NumberFormatTakesOnlyTheFiveFormats) {
+  const QString named = QString::fromUtf8(
+      "|Số lẽ thập phân chỉ nhận một trong năm dạng: 0.0, 0.00, 0.000, 0.0000, 0.00000. "
+      "Cài đặt vẫn là 0.00.");
+  // Cancel, an empty answer and any text but the five formats keep the format
+  // in use; only the last one says why.
   const struct {
     std::optional<QString> answer;
     const char* result;
-  } cases[] = {{QStringLiteral("0.00000"), "0.00000"}, {QStringLiteral("0.0"), "0.0"},
-               {QStringLiteral("0.000000"), "0.000"},  {QStringLiteral(""), "0.000"},
-               {std::nullopt, "0.000"}};
+    bool message;
+  } cases[] = {{QStringLiteral("0.00000"), "0.00000", false},
+               {QStringLiteral("0.0"), "0.0", false},
+               {QStringLiteral(" 0.0000 "), "0.0000", false},
+               {QStringLiteral("0.000000"), "0.00", true},
+               {QStringLiteral("0,000"), "0.00", true},
+               {QStringLiteral("3"), "0.00", true},
+               {QStringLiteral(""), "0.00", false},
+               {QStringLiteral("  "), "0.00", false},
+               {std::nullopt, "0.00", false}};
   for (const auto& c : cases) {
+    const std::string label = c.answer.value_or(QStringLiteral("<cancel>")).toStdString();
     w_.Settings().nDecimal = "0.00";
+    rec_.messages.clear();
     rec_.inputAnswer = c.answer;
     w_.SetDecimal();
-    EXPECT_EQ(w_.Settings().nDecimal, c.result) << c.answer.value_or(QStringLiteral("<cancel>")).toStdString();
+    EXPECT_EQ(w_.Settings().nDecimal, c.result) << label;
+    EXPECT_EQ(rec_.messages, c.message ? QStringList{kTitle + named} : QStringList{}) << label;
   }
+}
+
+// The menu item with the desktop's own input box, answered once it is up, as
+// the user does: after 0.00000 was set, Cancel and an empty answer leave
+// 0.00000 in the settings file.
+TEST_F(ShellWindow, NumberFormatCancelledInTheInputBoxStaysInTheSettingsFile) {
+  w_.Load();
+  w_.Hooks().inputText = DesktopUiHooks().inputText;
+  QStringList prompts;  // the answer each box offered
+  // nullopt presses Cancel; a text is typed over the offered answer and accepted.
+  const auto answerNextBox = [&prompts](std::optional<QString> text) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, text, &prompts] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      prompts << box->textValue();
+      auto* buttons = box->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      if (text) box->setTextValue(*text);
+      buttons->button(text ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    poll->start(20);
+  };
+  const auto stored = [this] {
+    QSettings file(settings_.IniFile(), QSettings::IniFormat);
+    return file.value(QStringLiteral("Startup/nDecimal")).toString();
+  };
+
+  answerNextBox(QStringLiteral("0.00000"));
+  w_.mnuToolsSetDecimal->trigger();
+  w_.SaveCurSetting();
+  EXPECT_EQ(stored(), QStringLiteral("0.00000"));
+
+  answerNextBox(std::nullopt);
+  w_.mnuToolsSetDecimal->trigger();
+  answerNextBox(QString());
+  w_.mnuToolsSetDecimal->trigger();
+  w_.close();
+  EXPECT_EQ(prompts, (QStringList{QStringLiteral("0.000"), QStringLiteral("0.00000"),
+                                  QStringLiteral("0.00000")}));
+  EXPECT_EQ(w_.Settings().nDecimal, "0.00000");
+  EXPECT_EQ(stored(), QStringLiteral("0.00000"));
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ShellWindow, HostAndStatusPanels) {

@@ -93,6 +93,24 @@ TEST(PlaneTransformCheckTest, ReportOfEachFault) {
        1,
        "Dòng 4: số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !\r\n" + kRule +
            "\r\nTổng số dòng lỗi cú pháp: 1"},
+      // The counts are read rounded: a fraction is refused, not rounded.
+      {"count of common points with a fraction",
+       {"2.5", kCommon, kCommon, "1", kPoint},
+       kPlaneHelmert,
+       1,
+       "Dòng 1, phần tử 1: phải là số nguyên!\r\n"},
+      {"count of points to transform with a fraction: its lines are still checked",
+       {"2", kCommon, kCommon, "1.5 x", "1 P 150 y", kPoint},
+       kPlaneHelmert,
+       2,
+       "Dòng 4, phần tử 1: phải là số nguyên!\r\nDòng 5, phần tử 4: phải là số!\r\n" + kRule +
+           "\r\nTổng số dòng lỗi cú pháp: 2"},
+      {"counts written as whole numbers in another form pass",
+       {"2.0", kCommon, kCommon, "1e0", kPoint},
+       kPlaneHelmert,
+       0,
+       "Số điểm song trùng :           2\r\nSố điểm cần tính chuyển:  1\r\n" + kRule +
+           "\r\nTổng số dòng lỗi cú pháp: 0"},
       {"coordinates beyond any point on the Earth",
        {"2", kCommon, "2 B 100 200 1e156 1200", "1", "1 P 150 -1e9"},
        kPlaneHelmert,

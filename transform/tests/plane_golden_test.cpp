@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "../../engine/tests/recording_host.h"
@@ -45,20 +46,31 @@ std::string FromGolden(const std::string& golden) {
 struct GoldenCase {
   const char* golden;
   std::function<std::string(EngineState&, Library&, Host&)> run;  // the report, empty on failure
+  // UTF-8: what the job says once the report is saved. Every value fits; the
+  // one point name too long for its column is cut to its first 8 characters.
+  std::string notice;
 };
+
+// The notice of the job run last.
+std::optional<std::string> lastNotice;
+
+std::string NameNotice(const char* name, const char* written) {
+  return std::string("1 tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: ") +
+         name + ", ghi " + written + ".";
+}
 
 std::string Zone(int mode, const char* system, const char* file, ZoneSettings zones,
                  EngineState& state) {
   const ZoneTransformResult r =
       ComputeZoneTransform(mode, system, kFixtures + "/" + file, zones, state);
   EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
-  EXPECT_EQ(r.Notice, "");  // every value fits: nothing more to say
+  lastNotice = r.Notice;
   return r.Report;
 }
 
 std::string Job(const TransformJobResult& r) {
   EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
-  EXPECT_EQ(r.Notice, "");  // every value fits: nothing more to say
+  lastNotice = r.Notice;
   return r.Report;
 }
 
@@ -68,39 +80,48 @@ TEST(TransformReportGoldenTest, ReportsMatchTheirReviewedCopies) {
       {"zone_xy_xy.golden",
        [](EngineState& s, Library&, Host&) {
          return Zone(kZoneXYToXY, "VN 2000", "zone_xy_xy.txt", {0.9999, 0.9999, 0, 250}, s);
-       }},
+       },
+       NameNotice("GPSMOCTHUA", "GPSMOCTH")},
       {"zone_xy_bl.golden",
        [](EngineState& s, Library&, Host&) {
          return Zone(kZoneXYToBL, "HN 1972", "zone_xy_bl.txt", {1, 1, 0, 0}, s);
-       }},
+       },
+       ""},
       {"zone_bl_xy.golden",
        [](EngineState& s, Library&, Host&) {
          return Zone(kZoneBLToXY, "UTM", "zone_bl_xy.txt", {0.9996, 0.9996, 0, 120.5}, s);
-       }},
+       },
+       ""},
       {"plane_helmert.golden",
        [&](EngineState& s, Library& lib, Host& h) {
          return Job(TransformPlaneHelmert(0, plane, s, lib, h));
-       }},
+       },
+       NameNotice("MOCTHUA10", "MOCTHUA1")},
       {"plane_helmert_fixed_scale.golden",
        [&](EngineState& s, Library& lib, Host& h) {
          return Job(TransformPlaneHelmert(kFixedScaleWeight, plane, s, lib, h));
-       }},
+       },
+       NameNotice("MOCTHUA10", "MOCTHUA1")},
       {"plane_affine1.golden",
        [&](EngineState& s, Library& lib, Host& h) {
          return Job(TransformPlaneAffine(1, plane, s, lib, h));
-       }},
+       },
+       NameNotice("MOCTHUA10", "MOCTHUA1")},
       {"plane_affine2.golden",
        [&](EngineState& s, Library& lib, Host& h) {
          return Job(TransformPlaneAffine(2, plane, s, lib, h));
-       }},
+       },
+       NameNotice("MOCTHUA10", "MOCTHUA1")},
       {"plane_affine3.golden",
        [&](EngineState& s, Library& lib, Host& h) {
          return Job(TransformPlaneAffine(3, plane, s, lib, h));
-       }},
+       },
+       NameNotice("MOCTHUA10", "MOCTHUA1")},
       {"spatial.golden",
        [](EngineState& s, Library& lib, Host& h) {
          return Job(TransformSpatial7Param(kFixtures + "/spatial_points.txt", s, lib, h));
-       }},
+       },
+       NameNotice("DIEMMOI_10", "DIEMMOI_")},
   };
   const bool update = std::getenv("QUORVIL_UPDATE_GOLDEN") != nullptr;
   Library lib(QUORVIL_LIB_DIR);
@@ -108,8 +129,11 @@ TEST(TransformReportGoldenTest, ReportsMatchTheirReviewedCopies) {
     EngineState state;
     state.Options.nDecimal = "0.000";
     RecordingHost host;
+    lastNotice.reset();
     const std::string report = c.run(state, lib, host);
     EXPECT_TRUE(host.messages.empty()) << c.golden;
+    ASSERT_TRUE(lastNotice.has_value()) << c.golden;
+    EXPECT_EQ(Tcvn3ToUtf8(*lastNotice), c.notice) << c.golden;
     const std::string path = kFixtures + "/" + c.golden;
     if (update) {
       std::ofstream(path, std::ios::binary) << ToGolden(report);

@@ -194,7 +194,11 @@ TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatF
   state.Options.nDecimal = "0.000";
   const TransformJobResult fitting = TransformSpatial7ParamLines(lines, state, lib, host);
   ASSERT_TRUE(fitting.Ok);
-  EXPECT_TRUE(fitting.Notice.empty());
+  // Only the fixture's long name of a point to transform is cut.
+  const std::string nameCut =
+      "1 tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: DIEMMOI_10, "
+      "ghi DIEMMOI_.";
+  EXPECT_EQ(Tcvn3ToUtf8(fitting.Notice), nameCut);
   state.Options.nDecimal = "0.00000";
   const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, host);
   ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
@@ -210,7 +214,7 @@ TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatF
   // six each.
   EXPECT_EQ(Tcvn3ToUtf8(r.Notice),
             "48 giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: tọa độ X "
-            "trong hệ cũ của điểm HN01, bảng 1 = -1621904.81800, ghi -1621904.8180.");
+            "trong hệ cũ của điểm HN01, bảng 1 = -1621904.81800, ghi -1621904.8180. " + nameCut);
 
   const std::string folder = ::testing::TempDir();
   const int status = RunQjobSpatial(lines, folder + "/spatial_wide", "nDecimal=0.00000");
@@ -340,6 +344,9 @@ TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
       {{"3", common, common, common, "1", "1 P 1 2 3e"}, "Dòng 6, phần tử 5: phải là số!"},
       {{"3", "x y 1 2 3 4 5 6 2", common, common, "1", "1 P 1 2 3"}, ""},
       {{"3", common, common, common, "-2"}, ""},
+      // Counts are read rounded: a fraction is refused.
+      {{"3.5", common, common, common, "1", "1 P 1 2 3"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
+      {{"3", common, common, common, "0.5", "1 P 1 2 3"}, "Dòng 5, phần tử 1: phải là số nguyên!"},
   };
   for (const CheckCase& c : cases) {
     RecordingHost host;
