@@ -48,6 +48,13 @@ CellKey KeyOf(const QKeyEvent* e) {
   }
 }
 
+// Why a text with a line break, a TAB or another control character is refused
+// by the cell `what` names.
+QString ControlRefusal(const QString& what) {
+  return what + QString::fromUtf8(
+                    ": không được có dấu xuống dòng, dấu TAB hay ký tự điều khiển khác.");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -246,8 +253,14 @@ bool PlanGridView::EditorText(std::string& tcvn3) {
     return true;
   const QString character = QString::fromUcs4(&bad, 1);
   const qsizetype at = typed.indexOf(character);
-  Refuse(QString::fromUtf8("Ký tự \"") + character +
-             QString::fromUtf8("\" không có trong bảng mã TCVN3."),
+  // A line or paragraph separator or a control character of its own has no
+  // byte either; it is told as the line break it is, not shown.
+  const QChar::Category kind = QChar::category(bad);
+  const bool control = kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+                       kind == QChar::Separator_Paragraph;
+  Refuse(control ? ControlRefusal(CellName(model_.Row(), model_.Col()))
+                 : QString::fromUtf8("Ký tự \"") + character +
+                       QString::fromUtf8("\" không có trong bảng mã TCVN3."),
          typed, at >= 0 ? static_cast<int>(at) : 0,
          at >= 0 ? static_cast<int>(character.size()) : 0);
   return false;
@@ -264,17 +277,28 @@ void PlanGridView::Refuse(const QString& message, const QString& typed, int star
     cell_->selectAll();
 }
 
-QString PlanGridView::RefusalText(int row, int col, const std::string& text) const {
+QString PlanGridView::CellName(int row, int col) const {
   const auto trimmed = [](const std::string& t, const char* ends) {
     const size_t b = t.find_first_not_of(ends);
     return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(ends) - b + 1);
   };
-  // The accuracy table names its values in its first column; the scale's name
-  // ends in "1 / ".
-  const QString what =
-      model_.Component() == kComponentAccuracy
-          ? FromTcvn3(trimmed(model_.Cell(row, 0), " /1"))
-          : QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
+  // The network's name has one cell and no header; the accuracy table names
+  // its values in its first column, the scale's name ending in "1 / ".
+  switch (model_.Component()) {
+    case kComponentName: return QString::fromUtf8("Tên lưới");
+    case kComponentAccuracy: return FromTcvn3(trimmed(model_.Cell(row, 0), " /1"));
+    default: return QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
+  }
+}
+
+QString PlanGridView::RefusalText(int row, int col, const std::string& text) const {
+  const QString what = CellName(row, col);
+  if (PlanGrid::HasControlCharacter(text)) return ControlRefusal(what);
+  if (model_.LeavesValueWithoutName(row, col, text)) {
+    return what + QString::fromUtf8(model_.RuleOf(row, col).kind == CellKind::PointName
+                                        ? ": không được để trống tên khi dòng còn có độ cao."
+                                        : ": điểm chưa có tên; hãy nhập tên điểm trước.");
+  }
   switch (model_.RuleOf(row, col).kind) {
     case CellKind::Whole:
       // A number with a fraction is told so; any other text is not a number at all.
@@ -287,6 +311,20 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
       break;
   }
   return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+}
+
+bool PlanGridView::CommitOpenEditor() {
+  if (!EditorVisible()) return true;
+  std::string text;
+  if (!EditorText(text)) return false;
+  const int row = model_.Row(), col = model_.Col();
+  if (text == model_.Cell(row, col)) return true;
+  if (!model_.Commit(text)) {
+    Refuse(RefusalText(row, col, text), cell_->text(), 0, 0);
+    return false;
+  }
+  table_->CellChanged(row, col);
+  return true;
 }
 
 bool PlanGridView::CellKeyPress(QKeyEvent* event) {
