@@ -48,6 +48,14 @@ CellKey KeyOf(const QKeyEvent* e) {
   }
 }
 
+// A line break, a TAB or another control character: shown as a blank, if at
+// all, by the line edit.
+bool IsControl(QChar c) {
+  const QChar::Category kind = c.category();
+  return kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+         kind == QChar::Separator_Paragraph;
+}
+
 // Why a text with a line break, a TAB or another control character is refused
 // by the cell `what` names.
 QString ControlRefusal(const QString& what) {
@@ -255,9 +263,7 @@ bool PlanGridView::EditorText(std::string& tcvn3) {
   const qsizetype at = typed.indexOf(character);
   // A line or paragraph separator or a control character of its own has no
   // byte either; it is told as the line break it is, not shown.
-  const QChar::Category kind = QChar::category(bad);
-  const bool control = kind == QChar::Other_Control || kind == QChar::Separator_Line ||
-                       kind == QChar::Separator_Paragraph;
+  const bool control = bad <= 0xFFFF && IsControl(QChar(static_cast<char16_t>(bad)));
   Refuse(control ? ControlRefusal(CellName(model_.Row(), model_.Col()))
                  : QString::fromUtf8("Ký tự \"") + character +
                        QString::fromUtf8("\" không có trong bảng mã TCVN3."),
@@ -275,6 +281,18 @@ void PlanGridView::Refuse(const QString& message, const QString& typed, int star
     cell_->setSelection(start, length);
   else
     cell_->selectAll();
+}
+
+void PlanGridView::RefuseCommit(int row, int col, const std::string& text) {
+  // The line edit shows a line break or a TAB as a blank, if at all: the first
+  // run of them comes back selected, so that the user sees where it is.
+  const QString typed = cell_->text();
+  qsizetype start = 0, length = 0;
+  if (PlanGrid::HasControlCharacter(text)) {
+    while (start < typed.size() && !IsControl(typed[start])) ++start;
+    while (start + length < typed.size() && IsControl(typed[start + length])) ++length;
+  }
+  Refuse(RefusalText(row, col, text), typed, static_cast<int>(start), static_cast<int>(length));
 }
 
 QString PlanGridView::CellName(int row, int col) const {
@@ -320,7 +338,7 @@ bool PlanGridView::CommitOpenEditor() {
   const int row = model_.Row(), col = model_.Col();
   if (text == model_.Cell(row, col)) return true;
   if (!model_.Commit(text)) {
-    Refuse(RefusalText(row, col, text), cell_->text(), 0, 0);
+    RefuseCommit(row, col, text);
     return false;
   }
   table_->CellChanged(row, col);
@@ -347,7 +365,7 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
       if (!EditorText(text)) return true;
       const int row = model_.Row(), col = model_.Col(), rows = model_.Rows();
       if (!model_.CommitAndMove(key, text)) {
-        Refuse(RefusalText(row, col, text), cell_->text(), 0, 0);
+        RefuseCommit(row, col, text);
         return true;
       }
       table_->CellChanged(row, col);

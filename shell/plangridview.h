@@ -84,6 +84,8 @@ class PlanGridView : public QObject {
   // Why cell (row, col) does not take `text` (TCVN3), the text typed: its column
   // (or value) and what it holds.
   QString RefusalText(int row, int col, const std::string& text) const;
+  // Refuse() for a text (TCVN3) cell (row, col) does not take.
+  void RefuseCommit(int row, int col, const std::string& text);
   // The column (or value) of cell (row, col) as a refusal names it.
   QString CellName(int row, int col) const;
   void SyncCurrent();

@@ -1060,6 +1060,9 @@ TEST_F(PlanEditor, PastedTextGoesThroughTheCellRule) {
       EXPECT_EQ(rec_.messages, told);
       EXPECT_TRUE(e->txtCell->isVisible());
       EXPECT_EQ(e->txtCell->text(), pasted);
+      // Shown as a blank, the line break (or TAB) comes back selected.
+      EXPECT_FALSE(e->txtCell->selectedText().isEmpty());
+      EXPECT_TRUE(e->txtCell->selectedText().trimmed().isEmpty()) << e->txtCell->selectedText().toStdString();
       EXPECT_EQ(e->Grid().Cell(c.row, c.col), before);
       // Saved with the text still open: told again, nothing written.
       QTest::keyClick(e->txtCell, Qt::Key_S, Qt::ControlModifier);
