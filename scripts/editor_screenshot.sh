@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Draws the horizontal network editor with a real network (angles, known points
-# with the cell editor open, accuracy values, a refused cell and its message,
-# the text view) into PNG files, without a display. Usage: editor_screenshot.sh [build-dir] [out-dir] [network-file]
+# with the cell editor open, accuracy values, refused cells and their messages: a
+# decimal comma, a network name pasted on two lines; the text view) into PNG
+# files, without a display. Usage: editor_screenshot.sh [build-dir] [out-dir] [network-file]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

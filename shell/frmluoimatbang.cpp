@@ -689,6 +689,12 @@ void frmLuoiMatBang::SwitchToGrid() {
 }
 
 void frmLuoiMatBang::SwitchToText(bool fallback) {
+  // The switch saves the grid: the text being typed into a cell goes with it,
+  // or, refused, keeps the grid shown with the cell editor open on it.
+  if (!fallback && !textShown_ && !gridView_->CommitOpenEditor()) {
+    SetTabSilently(0);
+    return;
+  }
   // With no file the text view starts empty, and cells typed into the grid would
   // be lost on the way: they are asked about first. Ghi gives them a file, which
   // the text view then shows.
@@ -805,6 +811,9 @@ void frmLuoiMatBang::FileOpen() {
 }
 
 bool frmLuoiMatBang::FileSave() {
+  // A save takes the text being typed into a cell, as Enter would; a text the
+  // cell refuses is told and nothing is written.
+  if (!gridView_->CommitOpenEditor()) return false;
   // A network typed with no file yet is given its file as Ghi tên mới gives it.
   if (EditorDataFile_.empty()) {
     FileSaveAs();
@@ -814,6 +823,7 @@ bool frmLuoiMatBang::FileSave() {
 }
 
 void frmLuoiMatBang::FileSaveAs() {
+  if (!gridView_->CommitOpenEditor()) return;
   const QString path = hooks_.saveFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)), QString());
   if (path.isEmpty()) return;
@@ -827,6 +837,10 @@ void frmLuoiMatBang::FileSaveAs() {
 }
 
 void frmLuoiMatBang::closeEvent(QCloseEvent* event) {
+  if (!ownerClosing_ && !gridView_->CommitOpenEditor()) {
+    event->ignore();  // the refused text stays in the cell editor to put right
+    return;
+  }
   gridView_->HideEditor();
   if (!ownerClosing_) {
     // A network on a file is saved as the window closes. Work typed with no file

@@ -481,7 +481,29 @@ CellRule PlanGrid::RuleOf(int row, int col) const {
   }
 }
 
+bool PlanGrid::HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+bool PlanGrid::LeavesValueWithoutName(int row, int col, const std::string& text) const {
+  constexpr int kNameCol = 1;
+  if (component_ != kComponentPoints || row < fixedRows_ || row >= rows_ || col < fixedCols_ ||
+      col >= cols_)
+    return false;
+  if (col != kNameCol) return !Blank(text) && Blank(Cell(row, kNameCol));
+  if (!Blank(text)) return false;
+  for (int c = fixedCols_; c < cols_; ++c)
+    if (c != kNameCol && !Blank(Cell(row, c))) return true;
+  return false;
+}
+
 bool PlanGrid::Accepts(int row, int col, const std::string& text) const {
+  // Rules of every cell, whatever it holds: a line break or a TAB would move
+  // the file's lines or fields, and a name line must start with the name.
+  if (HasControlCharacter(text) || LeavesValueWithoutName(row, col, text)) return false;
   const CellRule rule = RuleOf(row, col);
   if (rule.kind == CellKind::Text) return true;
   if (Blank(text)) return rule.mayBeEmpty;
@@ -508,9 +530,14 @@ bool PlanGrid::Accepts(int row, int col, const std::string& text) const {
   return true;
 }
 
-bool PlanGrid::CommitAndMove(CellKey key, const std::string& text) {
+bool PlanGrid::Commit(const std::string& text) {
   if (!Accepts(row_, col_, text)) return false;
   SetCell(row_, col_, text);
+  return true;
+}
+
+bool PlanGrid::CommitAndMove(CellKey key, const std::string& text) {
+  if (!Commit(text)) return false;
   switch (key) {
     case CellKey::Enter:
       if (col_ == cols_ - 1 && row_ == rows_ - 1 && component_ >= kComponentKnown &&

@@ -109,6 +109,17 @@ class PlanGrid {
   // (TCVN3) is such a value.
   CellRule RuleOf(int row, int col) const;
   bool Accepts(int row, int col, const std::string& text) const;
+  // Whether `text` holds a line break, a TAB or another control character,
+  // which no cell takes: the file's readers split lines and fields at them.
+  static bool HasControlCharacter(const std::string& text);
+  // Whether giving `text` to cell (row, col) of the point names would leave a
+  // row with a value but no name (its name emptied beside a height, or a
+  // height given to a row without a name): the name line would then start
+  // with the value. A wholly empty row is an unnamed point and is taken.
+  bool LeavesValueWithoutName(int row, int col, const std::string& text) const;
+  // Commits `text` to the current cell without moving; false, changing
+  // nothing, when the cell does not accept it.
+  bool Commit(const std::string& text);
   // Commits `text` to the current cell and moves as `key` asks (Enter, Left,
   // Right, Up, Down). Enter in the last cell of a table of points or
   // observations first appends a row, numbered in its first cell. A text the

@@ -202,9 +202,41 @@ std::string PlanRecordText(const PlanNetworkRecord& rec, const std::string& nDec
   return out;
 }
 
+std::string UnwritableRecord(const PlanNetworkRecord& rec) {
+  const auto lineBreak = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+  const auto control = [](unsigned char b) { return b < 0x20 || b == 0x7F; };
+  if (lineBreak(rec.NetName)) return T("Tên lưới có dấu xuống dòng.");
+  for (size_t i = 0; i < rec.Points.size(); ++i) {
+    const PointNameRow& p = rec.Points[i];
+    // The name as its line holds it: one word after any leading blanks, or
+    // nothing at all for a point with no name and no height.
+    const std::string name = Name8(p.Name);
+    const size_t begin = name.find_first_not_of(' ');
+    const std::string number = std::to_string(i + 1);
+    if (begin == std::string::npos) {
+      if (p.Height > 0) return T("Điểm số ") + number + T(" có độ cao nhưng chưa có tên.");
+      continue;
+    }
+    const size_t end = name.find_last_not_of(' ') + 1;
+    for (size_t k = begin; k < end; ++k) {
+      const auto b = static_cast<unsigned char>(name[k]);
+      if (b == ' ' || control(b))
+        return T("Tên điểm số ") + number + T(" có dấu cách, dấu TAB hay ký tự điều khiển.");
+    }
+  }
+  for (size_t i = 0; i < rec.RouteLines.size(); ++i)
+    if (lineBreak(rec.RouteLines[i]))
+      return T("Dòng điều kiện kiểm tra ") + std::to_string(i + 1) + T(" có dấu xuống dòng.");
+  return {};
+}
+
 bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
                      const std::string& nDecimal, std::string& message) {
   message.clear();
+  if (std::string why = UnwritableRecord(rec); !why.empty()) {
+    message = why + "\n" + T("Không ghi được tệp: ") + PathForMessage(file);
+    return false;
+  }
   if (file.empty() || !WriteFileAtomic(file, PlanRecordText(rec, nDecimal))) {
     message = T("Không ghi được tệp: ") + PathForMessage(file);
     return false;

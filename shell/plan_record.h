@@ -100,9 +100,19 @@ std::string RealText(double value, const std::string& read, std::string_view for
 // `nDecimal` ("0.0" .. "0.00000").
 std::string PlanRecordText(const PlanNetworkRecord& rec, const std::string& nDecimal);
 
+// Why the record cannot be written as a file that says what it holds, or the
+// empty text (TCVN3). A line break in the network's name (or in a route line)
+// would move the lines after it; a point with a height but no name, or a name
+// holding a blank, a TAB or another control character, would give a name line
+// whose first field is not the point's name, and every reader would take the
+// wrong name (the height as the name of a nameless point).
+std::string UnwritableRecord(const PlanNetworkRecord& rec);
+
 // Writes the record as a data file, replacing any file of that name; the file
 // is replaced only once it is complete. False with `message` (TCVN3) when it
-// cannot be written; the record is never changed.
+// cannot be written, a record UnwritableRecord names too: nothing is written
+// then, rather than a file its readers would misread. The record is never
+// changed.
 bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
                      const std::string& nDecimal, std::string& message);
 

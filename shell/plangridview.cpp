@@ -48,6 +48,21 @@ CellKey KeyOf(const QKeyEvent* e) {
   }
 }
 
+// A line break, a TAB or another control character: shown as a blank, if at
+// all, by the line edit.
+bool IsControl(QChar c) {
+  const QChar::Category kind = c.category();
+  return kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+         kind == QChar::Separator_Paragraph;
+}
+
+// Why a text with a line break, a TAB or another control character is refused
+// by the cell `what` names.
+QString ControlRefusal(const QString& what) {
+  return what + QString::fromUtf8(
+                    ": không được có dấu xuống dòng, dấu TAB hay ký tự điều khiển khác.");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -246,8 +261,12 @@ bool PlanGridView::EditorText(std::string& tcvn3) {
     return true;
   const QString character = QString::fromUcs4(&bad, 1);
   const qsizetype at = typed.indexOf(character);
-  Refuse(QString::fromUtf8("Ký tự \"") + character +
-             QString::fromUtf8("\" không có trong bảng mã TCVN3."),
+  // A line or paragraph separator or a control character of its own has no
+  // byte either; it is told as the line break it is, not shown.
+  const bool control = bad <= 0xFFFF && IsControl(QChar(static_cast<char16_t>(bad)));
+  Refuse(control ? ControlRefusal(CellName(model_.Row(), model_.Col()))
+                 : QString::fromUtf8("Ký tự \"") + character +
+                       QString::fromUtf8("\" không có trong bảng mã TCVN3."),
          typed, at >= 0 ? static_cast<int>(at) : 0,
          at >= 0 ? static_cast<int>(character.size()) : 0);
   return false;
@@ -264,17 +283,40 @@ void PlanGridView::Refuse(const QString& message, const QString& typed, int star
     cell_->selectAll();
 }
 
-QString PlanGridView::RefusalText(int row, int col, const std::string& text) const {
+void PlanGridView::RefuseCommit(int row, int col, const std::string& text) {
+  // The line edit shows a line break or a TAB as a blank, if at all: the first
+  // run of them comes back selected, so that the user sees where it is.
+  const QString typed = cell_->text();
+  qsizetype start = 0, length = 0;
+  if (PlanGrid::HasControlCharacter(text)) {
+    while (start < typed.size() && !IsControl(typed[start])) ++start;
+    while (start + length < typed.size() && IsControl(typed[start + length])) ++length;
+  }
+  Refuse(RefusalText(row, col, text), typed, static_cast<int>(start), static_cast<int>(length));
+}
+
+QString PlanGridView::CellName(int row, int col) const {
   const auto trimmed = [](const std::string& t, const char* ends) {
     const size_t b = t.find_first_not_of(ends);
     return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(ends) - b + 1);
   };
-  // The accuracy table names its values in its first column; the scale's name
-  // ends in "1 / ".
-  const QString what =
-      model_.Component() == kComponentAccuracy
-          ? FromTcvn3(trimmed(model_.Cell(row, 0), " /1"))
-          : QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
+  // The network's name has one cell and no header; the accuracy table names
+  // its values in its first column, the scale's name ending in "1 / ".
+  switch (model_.Component()) {
+    case kComponentName: return QString::fromUtf8("Tên lưới");
+    case kComponentAccuracy: return FromTcvn3(trimmed(model_.Cell(row, 0), " /1"));
+    default: return QString::fromUtf8("Cột ") + FromTcvn3(trimmed(model_.Cell(0, col), " ."));
+  }
+}
+
+QString PlanGridView::RefusalText(int row, int col, const std::string& text) const {
+  const QString what = CellName(row, col);
+  if (PlanGrid::HasControlCharacter(text)) return ControlRefusal(what);
+  if (model_.LeavesValueWithoutName(row, col, text)) {
+    return what + QString::fromUtf8(model_.RuleOf(row, col).kind == CellKind::PointName
+                                        ? ": không được để trống tên khi dòng còn có độ cao."
+                                        : ": điểm chưa có tên; hãy nhập tên điểm trước.");
+  }
   switch (model_.RuleOf(row, col).kind) {
     case CellKind::Whole:
       // A number with a fraction is told so; any other text is not a number at all.
@@ -287,6 +329,20 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
       break;
   }
   return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+}
+
+bool PlanGridView::CommitOpenEditor() {
+  if (!EditorVisible()) return true;
+  std::string text;
+  if (!EditorText(text)) return false;
+  const int row = model_.Row(), col = model_.Col();
+  if (text == model_.Cell(row, col)) return true;
+  if (!model_.Commit(text)) {
+    RefuseCommit(row, col, text);
+    return false;
+  }
+  table_->CellChanged(row, col);
+  return true;
 }
 
 bool PlanGridView::CellKeyPress(QKeyEvent* event) {
@@ -309,7 +365,7 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
       if (!EditorText(text)) return true;
       const int row = model_.Row(), col = model_.Col(), rows = model_.Rows();
       if (!model_.CommitAndMove(key, text)) {
-        Refuse(RefusalText(row, col, text), cell_->text(), 0, 0);
+        RefuseCommit(row, col, text);
         return true;
       }
       table_->CellChanged(row, col);

@@ -55,6 +55,11 @@ class PlanGridView : public QObject {
   void OpenEditor();
   // Hides the cell editor; what was typed is dropped.
   void HideEditor();
+  // Before a save: commits the open cell editor's text, when it differs from
+  // the cell's, as Enter does but without moving; the editor stays open. False
+  // (the user told, the editor reopened on its text) when the cell refuses it.
+  // True when no editor is open.
+  bool CommitOpenEditor();
   bool EditorVisible() const;
 
   // Column widths in pixels for a width in twips (the header text's own width
@@ -79,6 +84,10 @@ class PlanGridView : public QObject {
   // Why cell (row, col) does not take `text` (TCVN3), the text typed: its column
   // (or value) and what it holds.
   QString RefusalText(int row, int col, const std::string& text) const;
+  // Refuse() for a text (TCVN3) cell (row, col) does not take.
+  void RefuseCommit(int row, int col, const std::string& text);
+  // The column (or value) of cell (row, col) as a refusal names it.
+  QString CellName(int row, int col) const;
   void SyncCurrent();
 
   PlanGrid& model_;

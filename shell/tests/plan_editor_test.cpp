@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <unistd.h>
 #include <string>
@@ -985,6 +986,265 @@ TEST_F(PlanEditor, StatusPanels) {
   EXPECT_EQ(e->Panels[1]->text(), QString::fromUtf8("Dòng: 1"));
   EXPECT_EQ(e->Panels[2]->text(), QString::fromUtf8("Cột: 1"));
   EXPECT_EQ(e->Panels[0]->toolTip().toStdString(), path);
+}
+
+// The free network of the engine's fixtures, as a user opens it in the editor.
+std::string FreeNetwork() {
+  std::string b;
+  EXPECT_TRUE(ReadFileBytes(QUORVIL_PLAN_FIXTURES "/free.txt", b));
+  return b;
+}
+
+// What the writer makes of that network unchanged: its line 3 gains the
+// diagram scale a network without one is drawn at.
+std::string FreeNetworkRewritten() {
+  std::string b = FreeNetwork();
+  const std::string line3 = "\r\n3 0.5 1 0.5\r\n";
+  const size_t at = b.find(line3);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) b.replace(at, line3.size(), "\r\n3 0.5 1 0.5 10000\r\n");
+  return b;
+}
+
+// Opens the cell editor on cell (row, col) of `component`, its text selected.
+void OpenCell(frmLuoiMatBang* e, int component, int row, int col) {
+  e->SelectComponent(component);
+  e->MSFGrid->setCurrentIndex(e->MSFGrid->model()->index(row - e->Grid().FixedRows(), col));
+  e->GridView()->OpenEditor();
+  ASSERT_TRUE(e->txtCell->isVisible());
+}
+
+// Text pasted into a cell (Ctrl+V, the text on the clipboard) goes through the
+// rule typed text goes through: no cell takes a line break, a TAB or another
+// control character, the network's name neither. Refused, it is told naming
+// the cell and stays in the open editor; a save then writes nothing, and with
+// the text dropped (Esc) the file is written with its lines as they were.
+TEST_F(PlanEditor, PastedTextGoesThroughTheCellRule) {
+  const std::string network = FreeNetwork();
+  const std::string rewritten = FreeNetworkRewritten();
+  const char* const control = ": không được có dấu xuống dòng, dấu TAB hay ký tự điều khiển khác.";
+  const struct Case {
+    const char* pasted;  // UTF-8
+    int component, row, col;
+    const char* what;  // the cell the refusal names; null: taken
+    std::string line;  // in the file saved once it is taken
+  } cases[] = {
+      {"Lưới A\nLưới B", kComponentName, 0, 0, "Tên lưới", ""},
+      {"Lưới A\r\nLưới B\r\n", kComponentName, 0, 0, "Tên lưới", ""},
+      {"Lưới A\u2028Lưới B", kComponentName, 0, 0, "Tên lưới", ""},  // a line separator
+      {"Lưới\tA", kComponentName, 0, 0, "Tên lưới", ""},
+      {"AB\tCD", kComponentPoints, 1, 1, "Cột Tên điểm", ""},
+      {"7.5\r\n", kComponentPoints, 1, 2, "Cột Độ cao (m)", ""},
+      {"32.18\n", kComponentAngles, 1, 6, "Cột Giây", ""},
+      {"Lưới mới, 2024", kComponentName, 0, 0, nullptr, T("Lưới mới, 2024") + "\r\n13 11 0 4 4\r\n"},
+      {"KA", kComponentPoints, 1, 1, nullptr, "\r\nKA      \r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.pasted)));
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    OpenCell(e, c.component, c.row, c.col);
+    const std::string before = e->Grid().Cell(c.row, c.col);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(e->txtCell, Qt::Key_V, Qt::ControlModifier);
+    // The line edit keeps every character pasted, line breaks and TABs too.
+    const QString pasted = e->txtCell->text();
+    EXPECT_EQ(pasted, QString::fromUtf8(c.pasted));
+    rec_.messages.clear();
+    QTest::keyClick(e->txtCell, Qt::Key_Return);
+    if (c.what) {
+      const QStringList told{U("Quorvil 3.0 for Windows|") + U(c.what) + U(control)};
+      EXPECT_EQ(rec_.messages, told);
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), pasted);
+      // Shown as a blank, the line break (or TAB) comes back selected.
+      EXPECT_FALSE(e->txtCell->selectedText().isEmpty());
+      EXPECT_TRUE(e->txtCell->selectedText().trimmed().isEmpty()) << e->txtCell->selectedText().toStdString();
+      EXPECT_EQ(e->Grid().Cell(c.row, c.col), before);
+      // Saved with the text still open: told again, nothing written.
+      QTest::keyClick(e->txtCell, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_EQ(rec_.messages, told + told);
+      EXPECT_EQ(e->txtCell->text(), pasted);
+      EXPECT_EQ(Read(path), network);
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);
+    } else {
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_FALSE(e->txtCell->isVisible());
+    }
+    QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier);
+    const std::string saved = Read(path);
+    if (c.what) {
+      EXPECT_EQ(saved, rewritten);
+    } else {
+      EXPECT_NE(saved.find(c.line), std::string::npos) << saved;
+      EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(network.begin(), network.end(), '\n'));
+    }
+    EXPECT_EQ(saved.find('\t'), std::string::npos);
+    e->close();
+  }
+}
+
+// A point's name is never emptied beside its height, and a row without a name
+// takes no height: the name line would start with the height, which every
+// reader takes as the name. A row emptied whole stays an unnamed point.
+TEST_F(PlanEditor, ANameIsNeverEmptiedBesideAHeight) {
+  const std::string network = FreeNetwork();
+  const std::string path = Write("net.dat", network);
+  frmLuoiMatBang* e = Open(path);
+  ASSERT_TRUE(e);
+  const struct Step {
+    int row, col;
+    const char* typed;  // null: emptied (Ctrl+A, BackSpace)
+    const char* told;   // null: taken
+  } steps[] = {
+      {1, 2, "7.5", nullptr},  // K1's height
+      {1, 1, nullptr, "Cột Tên điểm: không được để trống tên khi dòng còn có độ cao."},
+      {1, 1, "   ", "Cột Tên điểm: không được để trống tên khi dòng còn có độ cao."},
+      {2, 1, nullptr, nullptr},  // Đ1 has no height: the row is empty
+      {2, 2, "3.5", "Cột Độ cao (m): điểm chưa có tên; hãy nhập tên điểm trước."},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.row) + "," + std::to_string(s.col));
+    OpenCell(e, kComponentPoints, s.row, s.col);
+    const std::string before = e->Grid().Cell(s.row, s.col);
+    if (s.typed) {
+      QTest::keyClicks(e->txtCell, QString::fromUtf8(s.typed));
+    } else {
+      QTest::keyClick(e->txtCell, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(e->txtCell, Qt::Key_Backspace);
+    }
+    const QString typed = e->txtCell->text();
+    rec_.messages.clear();
+    QTest::keyClick(e->txtCell, Qt::Key_Return);
+    if (s.told) {
+      EXPECT_EQ(rec_.messages, QStringList{U("Quorvil 3.0 for Windows|") + U(s.told)});
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), typed);
+      EXPECT_EQ(e->Grid().Cell(s.row, s.col), before);
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);
+    } else {
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+  rec_.messages.clear();
+  e->mnuFileSave->trigger();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  const std::string saved = Read(path);
+  EXPECT_NE(saved.find("\r\nK1         7.5\r\n        \r\n" + T("Đ2      ") + "\r\n"), std::string::npos)
+      << saved;
+  e->close();
+}
+
+// A save (Ctrl+S, Tệp > Ghi tệp, Ghi tên mới, the closing, the switch to
+// "Theo thứ tự") takes the text typed into the open cell as Enter would: taken,
+// it is saved; refused, it is told, nothing is written and the editor stays
+// open on it (the window too). Clicking another cell, the component list or a
+// job button drops it, and the cell shows the file's value again.
+TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
+  const std::string network = FreeNetwork();
+  enum How { CtrlS, SaveItem, SaveAsItem, CloseBox, TextTab, OtherCell, ComponentList, JobButton };
+  const struct Case {
+    const char* name;
+    How how;
+    const char* typed;
+    bool taken;  // else refused, or dropped when not a save
+  } cases[] = {
+      {"Ctrl+S", CtrlS, "12.5", true},          {"Ctrl+S, refused", CtrlS, "12,5", false},
+      {"Ghi tệp", SaveItem, "12.5", true},       {"Ghi tệp, refused", SaveItem, "12,5", false},
+      {"Ghi tên mới", SaveAsItem, "12.5", true}, {"Ghi tên mới, refused", SaveAsItem, "12,5", false},
+      {"closing", CloseBox, "12.5", true},       {"closing, refused", CloseBox, "12,5", false},
+      {"Theo thứ tự", TextTab, "12.5", true},    {"Theo thứ tự, refused", TextTab, "12,5", false},
+      {"another cell", OtherCell, "12.5", false},
+      {"the component list", ComponentList, "12.5", false},
+      {"Kiểm tra lỗi", JobButton, "12.5", false},
+  };
+  const std::string other = Path("khac.dat");
+  const std::string line = "\r\nK1         12.5\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("net.dat", network);
+    QFile::remove(QString::fromStdString(other));
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    OpenCell(e, kComponentPoints, 1, 2);  // K1's height, empty
+    QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
+    rec_.messages.clear();
+    rec_.questions.clear();
+    rec_.fileDialogDirs.clear();
+    rec_.fileAnswers = {QString::fromStdString(other)};
+    switch (c.how) {
+      case CtrlS: QTest::keyClick(e->txtCell, Qt::Key_S, Qt::ControlModifier); break;
+      case SaveItem: e->mnuFileSave->trigger(); break;
+      case SaveAsItem: e->mnuFileSaveAs->trigger(); break;
+      case CloseBox: e->close(); break;
+      case TextTab:
+        QTest::mouseClick(e->TabStrip1, Qt::LeftButton, {}, e->TabStrip1->tabRect(1).center());
+        break;
+      case OtherCell: {
+        const QModelIndex cell = e->MSFGrid->model()->index(2, 1);
+        QTest::mouseClick(e->MSFGrid->viewport(), Qt::LeftButton, {},
+                          e->MSFGrid->visualRect(cell).center());
+        break;
+      }
+      case ComponentList: {
+        QListWidgetItem* angles = e->lstThanhPhan->item(kComponentAngles);
+        QTest::mouseClick(e->lstThanhPhan->viewport(), Qt::LeftButton, {},
+                          e->lstThanhPhan->visualItemRect(angles).center());
+        ASSERT_EQ(e->CurrentComponent(), kComponentAngles);
+        break;
+      }
+      case JobButton: QTest::mouseClick(e->cmbKiemTraLoi, Qt::LeftButton); break;
+    }
+    const bool save = c.how <= TextTab;
+    const std::string written = c.how == SaveAsItem ? other : path;
+    if (c.taken) {
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_NE(Read(written).find(line), std::string::npos) << Read(written);
+      EXPECT_EQ(e->isVisible(), c.how != CloseBox);
+      EXPECT_EQ(e->TextViewShown(), c.how == TextTab);
+      if (c.how == TextTab) {
+        EXPECT_EQ(Shown(e), Read(path));
+      }
+      if (c.how == SaveAsItem) {
+        EXPECT_EQ(e->EditorDataFile(), other);
+        EXPECT_EQ(Read(path), network);
+      }
+    } else if (save) {
+      EXPECT_EQ(rec_.messages,
+                QStringList{U("Quorvil 3.0 for Windows|Cột Độ cao (m): cần một số, dùng dấu chấm "
+                              "\".\" làm dấu thập phân.")});
+      EXPECT_TRUE(rec_.questions.isEmpty());        // no question on closing
+      EXPECT_TRUE(rec_.fileDialogDirs.isEmpty());   // no name asked for
+      EXPECT_TRUE(e->isVisible());
+      EXPECT_FALSE(e->TextViewShown());
+      EXPECT_EQ(e->TabStrip1->currentIndex(), 0);
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(e->Grid().Cell(1, 2), "");
+      EXPECT_EQ(e->EditorDataFile(), path);
+    } else {
+      // Dropped: the cell shows the file's value, and a save keeps the file.
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      if (c.how == OtherCell) {
+        EXPECT_EQ(e->Grid().Cell(1, 2), "");
+        EXPECT_EQ(e->Grid().Row(), 3);
+      }
+      e->mnuFileSave->trigger();
+    }
+    if (!c.taken) {
+      // Refused, nothing is written; dropped, the save writes the file unchanged.
+      EXPECT_EQ(Read(path), save ? network : FreeNetworkRewritten());
+      EXPECT_EQ(Read(other), "<missing>");
+      if (e->txtCell->isVisible()) QTest::keyClick(e->txtCell, Qt::Key_Escape);
+    }
+    e->close();
+    EXPECT_FALSE(e->isVisible());
+  }
 }
 
 }  // namespace

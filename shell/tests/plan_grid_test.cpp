@@ -218,8 +218,9 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
   EXPECT_FALSE(accuracy.Accepts(2, 1, " "));             // a value every file has
   EXPECT_TRUE(accuracy.Accepts(5, 1, ""));               // the scale: the diagram asks
   EXPECT_FALSE(accuracy.Accepts(5, 1, "2500.5"));
-  for (const char* n : {"TRAMTHIE", "  DC1", "DC1     ", "Đ1", ""})
+  for (const char* n : {"TRAMTHIE", "  DC1", "DC1     ", "Đ1"})
     EXPECT_TRUE(points.Accepts(1, 1, T(n))) << n;
+  EXPECT_TRUE(points.Accepts(2, 1, ""));  // B has no height: an unnamed point
   for (const char* n : {"TRAMTHIET", "TRAM 5", "  TRAMTHI"})
     EXPECT_FALSE(points.Accepts(1, 1, T(n))) << n;
   EXPECT_TRUE(name.Accepts(0, 0, "31,07 Any name, longer than 8"));
@@ -234,6 +235,65 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
   EXPECT_EQ(g.Col(), 7);
   EXPECT_TRUE(g.CommitAndMove(CellKey::Enter, "2.5"));
   EXPECT_EQ(g.Rows(), 3);
+}
+
+// No cell takes a line break, a TAB or another control character, the
+// network's name neither: the file's readers split lines and fields at them.
+// A row of point names never holds a height without its name.
+TEST(PlanGrid, NoCellTakesAControlCharacterNorAHeightWithoutItsName) {
+  const PlanNetworkRecord r = LoadedRecord();  // A with a height, B and C without
+  PlanGrid name, points, angles;
+  name.PutGrid(r, kComponentName, "0.000");
+  points.PutGrid(r, kComponentPoints, "0.000");
+  angles.PutGrid(r, kComponentAngles, "0.000");
+  for (const char* t : {"Net\r\nNet", "Net\nNet", "Net\rNet", "Net\tNet", "\x1A", "Net\x7F"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(t)));
+    EXPECT_TRUE(PlanGrid::HasControlCharacter(t));
+    EXPECT_FALSE(name.Accepts(0, 0, t));
+    EXPECT_FALSE(points.Accepts(2, 1, t));
+    EXPECT_FALSE(points.Accepts(1, 2, t));
+    EXPECT_FALSE(angles.Accepts(1, 6, t));
+  }
+  EXPECT_FALSE(PlanGrid::HasControlCharacter(T("Lưới Đồng Nai, 2024")));
+  EXPECT_TRUE(name.Accepts(0, 0, T("Lưới Đồng Nai, 2024")));
+  EXPECT_FALSE(points.Accepts(1, 1, "AB\tCD"));
+  EXPECT_FALSE(points.Accepts(1, 2, "7.5\r\n"));
+
+  const struct Case {
+    int row, col;
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {1, 1, "", false},    // A's name beside its height
+      {1, 1, "   ", false},
+      {1, 1, "A2", true},
+      {2, 1, "", true},     // B holds nothing else: the row is wholly empty
+      {2, 2, "7.5", true},  // B is named
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(points.Accepts(c.row, c.col, c.text), c.taken)
+        << c.row << "," << c.col << " \"" << c.text << '"';
+  EXPECT_FALSE(points.LeavesValueWithoutName(2, 1, "B"));
+
+  // Emptied in turn, the row goes: the height first, then the name. A row
+  // without a name takes no height until it is named again.
+  ASSERT_TRUE(points.SetCurrent(1, 1));
+  EXPECT_FALSE(points.Commit(""));
+  EXPECT_EQ(points.Cell(1, 1), "A       ");
+  ASSERT_TRUE(points.SetCurrent(1, 2));
+  EXPECT_TRUE(points.Commit(""));
+  ASSERT_TRUE(points.SetCurrent(1, 1));
+  EXPECT_TRUE(points.Commit(""));
+  EXPECT_FALSE(points.Accepts(1, 2, "7.5"));
+  EXPECT_TRUE(points.Accepts(1, 2, " "));
+  ASSERT_TRUE(points.SetCurrent(1, 2));
+  EXPECT_FALSE(points.CommitAndMove(CellKey::Enter, "7.5"));
+  EXPECT_EQ(points.Col(), 2);
+  PlanNetworkRecord back = r;
+  points.GetGrid(back, kComponentPoints);
+  ASSERT_EQ(back.NumPoints, 3);
+  EXPECT_EQ(back.Points[0].Name, "        ");
+  EXPECT_EQ(back.Points[0].Height, 0);
 }
 
 TEST(PlanGrid, CellEditorKeys) {

@@ -2,6 +2,7 @@
 // round trip that must keep every digit the user wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,63 @@ TEST(PlanRecordWriter, MatchesTheGoldenFile) {
   EXPECT_EQ(back.RouteLines, GoldenRecord().RouteLines);
   // Written again unchanged, the file stays byte for byte the same.
   EXPECT_EQ(PlanRecordText(back, "0.000"), golden);
+}
+
+// The writer never writes a file its readers would misread: a line break that
+// moves the sections, or a name line that does not start with the point's
+// name. It writes nothing then, and says why; an earlier file stays whole.
+TEST(PlanRecordWriter, WritesNoFileItsReadersWouldMisread) {
+  TempFolder dir;
+  const std::string path = dir.File("net.dat");
+  const std::string before = "earlier\r\n";
+  const struct Case {
+    const char* what;
+    void (*change)(PlanNetworkRecord&);
+    std::string message;  // empty: written
+  } cases[] = {
+      {"two-line name", [](PlanNetworkRecord& r) { r.NetName = "A\r\nB"; },
+       T("Tên lưới có dấu xuống dòng.")},
+      {"name with LF", [](PlanNetworkRecord& r) { r.NetName = "A\nB"; },
+       T("Tên lưới có dấu xuống dòng.")},
+      {"height without a name", [](PlanNetworkRecord& r) { r.Points[1].Name = "        "; },
+       T("Điểm số 2 có độ cao nhưng chưa có tên.")},
+      {"TAB in a name", [](PlanNetworkRecord& r) { r.Points[0].Name = "AB\tCD   "; },
+       T("Tên điểm số 1 có dấu cách, dấu TAB hay ký tự điều khiển.")},
+      {"blank in a name", [](PlanNetworkRecord& r) { r.Points[2].Name = "AB CD"; },
+       T("Tên điểm số 3 có dấu cách, dấu TAB hay ký tự điều khiển.")},
+      {"line break in a route line", [](PlanNetworkRecord& r) { r.RouteLines[0] = "1 2\n3 4"; },
+       T("Dòng điều kiện kiểm tra 1 có dấu xuống dòng.")},
+      // What its line says as it is: an unnamed point, a name after blanks, a
+      // TAB in the network's name (line 1 is read whole).
+      {"unnamed point", [](PlanNetworkRecord& r) { r.Points[0].Name = ""; }, ""},
+      {"leading blanks", [](PlanNetworkRecord& r) { r.Points[1].Name = "  GH2"; }, ""},
+      {"TAB in the network's name", [](PlanNetworkRecord& r) { r.NetName = "A\tB"; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileAtomic(path, before));
+    PlanNetworkRecord r = GoldenRecord();
+    c.change(r);
+    const PlanNetworkRecord changed = r;
+    std::string message;
+    EXPECT_EQ(UnwritableRecord(r), c.message);
+    EXPECT_EQ(SaveFileQorv_BS(r, path, "0.000", message), c.message.empty());
+    EXPECT_EQ(r, changed);
+    if (!c.message.empty()) {
+      EXPECT_EQ(message, c.message + "\n" + T("Không ghi được tệp: ") + path);
+      EXPECT_EQ(Bytes(path), before);
+      continue;
+    }
+    // Read back, every point keeps its number and its name.
+    PlanNetworkRecord back;
+    ASSERT_TRUE(LoadFileQorv_BS(back, path, message)) << message;
+    ASSERT_EQ(back.NumPoints, 3);
+    for (size_t i = 0; i < 3; ++i) {
+      const std::string name = Name8(r.Points[i].Name);
+      EXPECT_EQ(back.Points[i].Name, Name8(name.substr(std::min(name.find_first_not_of(' '), name.size()))))
+          << i;
+    }
+  }
 }
 
 TEST(PlanRecordWriter, KeepsTheDigitsReadAndRenumbers) {

@@ -25,19 +25,21 @@
 #include "startup.h"
 #include "tool_window.h"
 
-// A decimal comma typed into the seconds of an angle and Enter: the message box
-// that refuses it, and the editor after it, the text back in the cell editor.
-static bool RefusedCellShots(qv::frmLuoiMatBang* editor, const QString& out) {
-  editor->SelectComponent(qv::kComponentAngles);
-  editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(1, 6));
+// `text` given to cell (row, col) of `component` and Enter: the message box
+// that refuses it (`name`-message.png), and the editor after it, the text back
+// in the cell editor (`name`.png).
+static bool RefusedCellShots(qv::frmLuoiMatBang* editor, const QString& out, int component,
+                             int row, int col, const QString& text, const QString& name) {
+  editor->SelectComponent(component);
+  editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(row, col));
   editor->GridView()->OpenEditor();
-  editor->txtCell->setText(QStringLiteral("31,07"));
+  editor->txtCell->setText(text);
   bool ok = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    ok = box->grab().save(out + QStringLiteral("/editor-cell-refused-message.png"));
+    ok = box->grab().save(out + QLatin1Char('/') + name + QStringLiteral("-message.png"));
     box->accept();
   });
   poll.start(100);
@@ -45,7 +47,11 @@ static bool RefusedCellShots(qv::frmLuoiMatBang* editor, const QString& out) {
   QApplication::sendEvent(editor->txtCell, &enter);
   poll.stop();
   QApplication::processEvents();
-  return editor->grab().save(out + QStringLiteral("/editor-cell-refused.png")) && ok;
+  const bool shown = editor->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+  // The refused text is dropped, as Esc drops it, before the next picture.
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(editor->txtCell, &esc);
+  return shown && ok;
 }
 
 int main(int argc, char** argv) {
@@ -99,7 +105,15 @@ int main(int argc, char** argv) {
   shot("editor-known-cell.png");
   editor->SelectComponent(qv::kComponentAccuracy);
   shot("editor-accuracy.png");
-  ok = RefusedCellShots(editor, out) && ok;
+  // A decimal comma in the seconds of an angle; a network name pasted on two
+  // lines.
+  ok = RefusedCellShots(editor, out, qv::kComponentAngles, 1, 6, QStringLiteral("31,07"),
+                        QStringLiteral("editor-cell-refused")) &&
+       ok;
+  ok = RefusedCellShots(editor, out, qv::kComponentName, 0, 0,
+                        QString::fromUtf8("Lưới khu A\nLưới khu B"),
+                        QStringLiteral("editor-name-line-break-refused")) &&
+       ok;
   editor->SelectTab(1);
   shot("editor-text.png");
   editor->close();
