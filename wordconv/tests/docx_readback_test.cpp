@@ -65,7 +65,7 @@ TEST(DocxReadBack, PageParagraphsTablesMergesAndBorders) {
   s.SetColumnWidth(3, 3);
   s.WriteParagraph("end", 1);
 
-  const test::TempFolder dir("qv_docx_rb");
+  const qv::test::TempFolder dir("qv_docx_rb");
   const std::string path = dir.Path("NET1.DOC");
   s.SaveWordDocument(path, true, false);
 

@@ -47,7 +47,7 @@ inline int RunCommand(const std::string& command) {
 inline std::string ShellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // A folder of its own for every test, removed afterwards.
-class ScratchDir : public test::TempFolder {
+class ScratchDir : public qv::test::TempFolder {
  public:
   ScratchDir() : TempFolder("qv_reader") {}
 };

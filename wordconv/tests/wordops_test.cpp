@@ -77,7 +77,7 @@ class ReportFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  test::TempFolder dir_{"qv_wordops"};
+  qv::test::TempFolder dir_{"qv_wordops"};
 };
 
 TEST_F(ReportFileTest, SkipToLineFindsTheMarkerInsideALineAndKeepsCase) {
@@ -222,7 +222,7 @@ TEST_F(SessionTest, ShapingTheLastTable) {
 
 TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   s.WriteParagraph("x", 0);
-  const test::TempFolder folder("qv_wordsave");
+  const qv::test::TempFolder folder("qv_wordsave");
   const std::filesystem::path& dir = folder.Dir();
   const std::string ok = (dir / "NET1.DOC").string();
   s.SaveWordDocument(ok, true, false);
@@ -241,7 +241,7 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
 }
 
 TEST_F(SessionTest, DocumentsTakeThePermissionsTheUmaskGives) {
-  const test::TempFolder folder("qv_wordmode");
+  const qv::test::TempFolder folder("qv_wordmode");
   const std::filesystem::path& dir = folder.Dir();
   const struct {
     mode_t umask;
@@ -430,7 +430,7 @@ TEST(Dispatch, RequestSplitsAtTheFirstSlash) {
 }
 
 TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
-  const test::TempFolder folder("qv_dispatch");
+  const qv::test::TempFolder folder("qv_dispatch");
   const std::filesystem::path& dir = folder.Dir();
   std::filesystem::create_directories(dir / "sub.dc");
   std::ofstream((dir / "Net1.txt").string()) << "x";

@@ -25,7 +25,7 @@ class LinetypeFileTest : public ::testing::Test {
 
   const LinetypeRecord& Last() const { return d.Linetypes.back(); }
 
-  test::TempFolder folder{"qv_lin"};
+  qv::test::TempFolder folder{"qv_lin"};
   const std::filesystem::path& dir = folder.Dir();
   RecordingDrawingHost host;
   Drawing d{&host};

@@ -188,7 +188,7 @@ TEST_F(LayerDialogsTest, WrittenDxfHoldsEachLayerNameOnceIgnoringCase) {
   }
   EXPECT_EQ(host.messages, (std::vector<std::string>{T("Đã có lớp Khung."), T("Đã có lớp CanhDo.")}));
 
-  const test::TempFolder folder("qv_layerdxf");
+  const qv::test::TempFolder folder("qv_layerdxf");
   const std::string path = folder.Path("layers.dxf");
   ASSERT_TRUE(WriteDxfR14(path, {}, d));
   std::ifstream in(path, std::ios::binary);
@@ -348,7 +348,7 @@ TEST_F(LayerDialogsTest, LayerChooserTakesListedNamesInAnyCase) {
 }
 
 TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
-  const test::TempFolder folder("qv_ltdlg");
+  const qv::test::TempFolder folder("qv_ltdlg");
   const std::filesystem::path& dir = folder.Dir();
   auto write = [&](const char* name, std::initializer_list<const char*> lines) {
     std::ofstream out(dir / name, std::ios::binary);
