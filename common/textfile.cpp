@@ -119,34 +119,42 @@ bool ResolveTarget(const std::string& path, std::string& target) {
   return false;
 }
 
+// Writes all of `content` at the file offset of `fd`.
+bool WriteAll(int fd, std::string_view content) {
+  const char* p = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    const ssize_t put = ::write(fd, p, left);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += put;
+    left -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
 // Writes `content` whole to a new temporary file beside `target`. When `target`
 // is a file already, the temporary file takes its permission bits, and its
 // owner and group where the system lets us (a user cannot give a file away, and
-// that alone does not stop a save). The owner goes first: changing it may clear
-// the set-user and set-group bits that the mode then puts back.
-bool WriteTemp(const std::string& target, std::string_view content, std::string& temp) {
+// that alone does not stop a save). The bytes go first: a write by an ordinary
+// user clears the set-user and set-group bits, as changing the owner may, and
+// the mode then puts them back. `refused` tells that the folder made no
+// temporary file.
+bool WriteTemp(const std::string& target, std::string_view content, std::string& temp,
+               bool& refused) {
   struct stat earlier {};
   const bool replaces = ::lstat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
   const int fd = CreateTempIn(FolderOf(target), temp, replaces ? (earlier.st_mode & 0666) : 0666);
+  refused = fd < 0;
   if (fd < 0) return false;
-  bool ok = true;
-  if (replaces) {
+  bool ok = WriteAll(fd, content);
+  if (ok && replaces) {
     struct stat made {};
     if (::fstat(fd, &made) == 0 && (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid))
       (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
     ok = ::fchmod(fd, earlier.st_mode & 07777) == 0;
-  }
-  const char* p = content.data();
-  size_t left = content.size();
-  while (ok && left > 0) {
-    const ssize_t put = ::write(fd, p, left);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-    } else {
-      p += put;
-      left -= static_cast<size_t>(put);
-    }
   }
   // A result must be whole on disk before it replaces the earlier one.
   if (ok && ::fsync(fd) != 0) ok = false;
@@ -157,6 +165,19 @@ bool WriteTemp(const std::string& target, std::string_view content, std::string&
     temp.clear();
     errno = error;
   }
+  return ok;
+}
+
+// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
+// (its links, owner and mode: an ordinary user's write clears set-id bits,
+// which are put back where the system lets us).
+bool WriteInPlace(int fd, std::string_view content, mode_t mode) {
+  bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, content) &&
+            ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+  const int error = errno;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
+  errno = error;
   return ok;
 }
 
@@ -171,15 +192,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view content) {
 PendingFiles::~PendingFiles() { Discard(); }
 
 void PendingFiles::Add(std::string path, std::string content) {
-  entries_.push_back({std::move(path), {}, std::move(content), {}, {}, false});
+  Entry e;
+  e.path = std::move(path);
+  e.content = std::move(content);
+  entries_.push_back(std::move(e));
 }
 
 void PendingFiles::Discard() {
   for (Entry& e : entries_) {
     if (!e.temp.empty()) ::unlink(e.temp.c_str());
     if (!e.backup.empty()) ::unlink(e.backup.c_str());
+    if (e.fd >= 0) ::close(e.fd);
     e.temp.clear();
     e.backup.clear();
+    e.fd = -1;
   }
 }
 
@@ -189,10 +215,13 @@ bool PendingFiles::Commit() {
     const int error = errno;
     // Messages name the file as the caller named it, a link included.
     failed_ = e.path;
-    // Put back what has been replaced: the earlier file, or no file.
+    // Put back what has been replaced: the earlier file, its earlier bytes, or
+    // no file.
     for (Entry& done : entries_) {
       if (!done.replaced) continue;
-      if (!done.backup.empty()) {
+      if (done.inPlace) {
+        (void)WriteInPlace(done.fd, done.earlier, done.mode);
+      } else if (!done.backup.empty()) {
         if (::rename(done.backup.c_str(), done.target.c_str()) == 0) done.backup.clear();
       } else {
         ::unlink(done.target.c_str());
@@ -203,22 +232,41 @@ bool PendingFiles::Commit() {
     errno = error;
     return false;
   };
-  // Every file is written where its name finally leads, past any links.
+  // Every file is written where its name finally leads, past any links. A save
+  // does what writing that file directly would be allowed to do: an existing
+  // file is opened for writing first (not truncated), so that one its user may
+  // not write is refused before anything changes. When its folder refuses a
+  // temporary file, the file itself is written in place, its earlier bytes
+  // kept to be put back.
   for (Entry& e : entries_) {
-    if (e.path.empty() || !ResolveTarget(e.path, e.target) ||
-        !WriteTemp(e.target, e.content, e.temp))
-      return fail(e);
-  }
-  // A folder in a target's place cannot be replaced: found before anything is.
-  for (Entry& e : entries_) {
+    if (e.path.empty() || !ResolveTarget(e.path, e.target)) return fail(e);
     struct stat st {};
-    if (::lstat(e.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return fail(e);
+    if (::lstat(e.target.c_str(), &st) == 0) {
+      // A folder in a target's place cannot be replaced.
+      if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return fail(e);
+      }
+      if (S_ISREG(st.st_mode)) {
+        e.mode = st.st_mode & 07777;
+        e.fd = ::open(e.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (e.fd < 0) return fail(e);
+      }
     }
+    bool refused = false;
+    if (WriteTemp(e.target, e.content, e.temp, refused)) continue;
+    if (!refused || e.fd < 0 || (errno != EACCES && errno != EPERM)) return fail(e);
+    if (!ReadFileBytes(e.target, e.earlier)) return fail(e);
+    e.inPlace = true;
   }
   const bool several = entries_.size() > 1;
   for (Entry& e : entries_) {
+    if (e.inPlace) {
+      // A write that stops halfway is undone with the others.
+      e.replaced = true;
+      if (!WriteInPlace(e.fd, e.content, e.mode)) return fail(e);
+      continue;
+    }
     struct stat st {};
     if (several && ::lstat(e.target.c_str(), &st) == 0) {
       // A second name for the earlier file, so that it can be put back.

@@ -4,6 +4,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
+# Qt keeps a runtime folder per user; without a session's own, one made for this
+# run, removed at its end, stands in for the shared /tmp/runtime-<user>.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qv_runtime_XXXXXX")
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 jobs=$(nproc)
 bash "$root/scripts/build.sh" build Release
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")

@@ -1,54 +1,110 @@
-// A folder whose files cannot be made or replaced while this lives, for tests of
-// writes that must fail. Its permissions allow no writing; a test run as root
-// (whom permissions do not stop, as in CI) checks files as an ordinary user
-// meanwhile. The folder above it is opened to that user so that the read-only
-// folder, not the way to it, is what stops a write. An empty folder name does
-// nothing.
+// Writes that must fail as they would for an ordinary user, whoever runs the
+// tests. Permission bits do not stop root, so as root these take away only its
+// power to write past them (CAP_DAC_OVERRIDE) and keep its power to read and
+// search anywhere: the checkout, the build tree and the fixtures stay readable
+// wherever they are, in a folder only root may enter included. Run as an
+// ordinary user, nothing but the permission bits is changed.
 #pragma once
 
-#include <sys/fsuid.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 
 namespace qv::test {
 
+namespace capabilities {
+
+struct Sets {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+};
+inline bool Get(Sets& s) { return ::syscall(SYS_capget, &s.header, s.data) == 0; }
+inline bool Set(Sets& s) { return ::syscall(SYS_capset, &s.header, s.data) == 0; }
+constexpr __u32 kOverride = 1u << CAP_DAC_OVERRIDE;  // in data[0]
+
+}  // namespace capabilities
+
+// While this lives, the calling thread writes only where the permission bits
+// let its user write. Capabilities belong to a thread: a write made by another
+// thread meanwhile keeps root's power.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() {
+    capabilities::Sets s;
+    if (::geteuid() != 0 || !capabilities::Get(s) || !(s.data[0].effective & capabilities::kOverride))
+      return;
+    s.data[0].effective &= ~capabilities::kOverride;
+    dropped_ = capabilities::Set(s);
+  }
+  ~AsOrdinaryUser() {
+    capabilities::Sets s;
+    if (!dropped_ || !capabilities::Get(s)) return;
+    s.data[0].effective |= capabilities::kOverride;
+    capabilities::Set(s);
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool dropped_ = false;
+};
+
+// Runs `command` through the shell, as std::system does, in a process whose
+// writes the permission bits stop: as root, the program it starts has no power
+// to write past them. The status std::system would give.
+inline int SystemAsOrdinaryUser(const std::string& command) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      // Root's programs take their powers from the bounding and inheritable sets.
+      ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+      capabilities::Sets s;
+      if (capabilities::Get(s)) {
+        s.data[0].inheritable &= ~capabilities::kOverride;
+        capabilities::Set(s);
+      }
+    }
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return status;
+}
+
+// A folder in which no file can be made, removed or renamed while this lives
+// (mode 0555, then its earlier mode again), for tests of writes that must fail;
+// files already in it keep their own modes. An empty folder name does nothing.
 class ReadOnlyFolder {
  public:
-  ReadOnlyFolder(std::string folder, std::string above)
-      : folder_(std::move(folder)), above_(std::move(above)) {
-    if (folder_.empty()) return;
+  explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
     struct stat st {};
-    if (::stat(above_.c_str(), &st) == 0) {
-      aboveMode_ = st.st_mode & 07777;
-      ::chmod(above_.c_str(), aboveMode_ | S_IROTH | S_IXOTH);
-    }
-    ::chmod(folder_.c_str(), S_IRUSR | S_IXUSR | S_IROTH | S_IXOTH);
-    if (::geteuid() == 0) {
-      // Of no group of root's either: a member of the file's group would be ruled
-      // by the group's bits, which the read-only folder leaves empty.
-      ::setfsgid(65534);
-      ::setfsuid(65534);
-      asUser_ = true;
-    }
+    if (folder_.empty() || ::stat(folder_.c_str(), &st) != 0) return;
+    mode_ = st.st_mode & 07777;
+    ::chmod(folder_.c_str(), 0555);
+    user_.emplace();
   }
   ~ReadOnlyFolder() {
-    if (folder_.empty()) return;
-    if (asUser_) {
-      ::setfsuid(0);
-      ::setfsgid(0);
-    }
-    ::chmod(folder_.c_str(), S_IRWXU);
-    if (aboveMode_ != static_cast<mode_t>(-1)) ::chmod(above_.c_str(), aboveMode_);
+    user_.reset();
+    if (mode_ != kNone) ::chmod(folder_.c_str(), mode_);
   }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
  private:
-  std::string folder_, above_;
-  mode_t aboveMode_ = static_cast<mode_t>(-1);
-  bool asUser_ = false;
+  static constexpr mode_t kNone = static_cast<mode_t>(-1);
+  std::string folder_;
+  mode_t mode_ = kNone;
+  std::optional<AsOrdinaryUser> user_;
 };
 
 }  // namespace qv::test

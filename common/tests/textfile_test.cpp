@@ -1,8 +1,11 @@
 #include "textfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "read_only_folder.h"
+#include "temp_folder.h"
 
 namespace qv {
 namespace {
@@ -37,18 +41,11 @@ TEST(SplitLines, AllLineEnds) {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_textfile_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   size_t EntryCount() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  fs::path dir_;
+  test::TempFolder folder_{"qv_textfile"};
+  const fs::path& dir_ = folder_.Dir();
 };
 
 TEST_F(TextFileTest, WritesReadsAndReplacesByteForByte) {
@@ -151,9 +148,11 @@ TEST_F(TextFileTest, PendingFilesReplaceAllOrNone) {
 // symbolic links (absolute, relative to the link's folder, chained) the file
 // the last link names is replaced in its own folder and the links stay links;
 // a replaced file keeps its permission bits, and its owner where the system
-// allows (root here); a new file gets the umask's mode. A failure changes
-// neither the link nor the file it names and names the path as it was given.
-// No temporary file is ever left behind.
+// allows (root here); a new file gets the umask's mode. A save may do what a
+// direct write of the file may: a file its user may not write is left alone
+// (root may write it), and a file in a folder that takes no new file is
+// written in place. A failure changes neither the link nor the file it names
+// and names the path as it was given. No temporary file is ever left behind.
 TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
   const bool root = ::geteuid() == 0;
   constexpr uid_t kOther = 65534;  // the owner of "another user's" files, as root
@@ -173,6 +172,7 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
     std::string locked;              // a folder that cannot be written meanwhile
     std::string failed;              // the path the failure names; empty: success
     std::vector<Want> want;
+    bool asUser = false;  // saved without root's power to write past permissions
   };
   auto file = [&](const fs::path& p, mode_t mode = 0644, bool foreign = false) {
     fs::create_directories(p.parent_path());
@@ -220,13 +220,32 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
        },
        {"NET.DC"}, "", "",
        {{"other/NEW.DC", "new NET.DC", 0644}, {"NET.DC", "new NET.DC", 0, true}}},
-      {"link into a folder that cannot be written",
+      {"link to a read-only file in a folder that cannot be written",
        [&](const fs::path& d) {
-         file(d / "other/NET.DC");
+         file(d / "other/NET.DC", 0444);
          link(d / "NET.DC", "other/NET.DC");
        },
        {"NET.DC"}, "other", "NET.DC",
-       {{"other/NET.DC", earlier, 0644}, {"NET.DC", earlier, 0, true}}},
+       {{"other/NET.DC", earlier, 0444}, {"NET.DC", earlier, 0, true}}},
+      {"link into a folder that cannot be written, to a file that can",
+       [&](const fs::path& d) {
+         file(d / "other/NET.DC", 0640);
+         link(d / "NET.DC", "other/NET.DC");
+       },
+       {"NET.DC"}, "other", "",
+       {{"other/NET.DC", "new NET.DC", 0640}, {"NET.DC", "new NET.DC", 0, true}}},
+      {"file in a folder that cannot be written",
+       [&](const fs::path& d) { file(d / "locked/NET.DC", 0600); },
+       {"locked/NET.DC"}, "locked", "",
+       {{"locked/NET.DC", "new locked/NET.DC", 0600}}},
+      {"read-only file",
+       [&](const fs::path& d) { file(d / "NET.DC", 0444); },
+       {"NET.DC"}, "", "NET.DC",
+       {{"NET.DC", earlier, 0444}}, true},
+      {"read-only file, saved by root where root may write it",
+       [&](const fs::path& d) { file(d / "NET.DC", 0444); },
+       {"NET.DC"}, "", root ? "" : "NET.DC",
+       {{"NET.DC", root ? "new NET.DC" : earlier, 0444}}},
       {"links in a loop",
        [&](const fs::path& d) {
          link(d / "NET.DC", "NET.HHH");
@@ -238,7 +257,8 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
        [&](const fs::path& d) { file(d / "NET.DC", 0600, true); },
        {"NET.DC"}, "", "",
        {{"NET.DC", "new NET.DC", 0600, false, true}}},
-      {"set-id program of another owner",
+      // An ordinary user's own program keeps its set-id bits (a write clears them).
+      {"set-id program, of another owner as root",
        [&](const fs::path& d) { file(d / "run", 06754, true); },
        {"run"}, "", "",
        {{"run", "new run", 06754, false, true}}},
@@ -254,17 +274,31 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
         {"NET.DC", "new NET.DC", 0, true},
         {"NET.HHH", "new NET.HHH", 0640, false, true},
         {"NET.KL", "new NET.KL", 0644}}},
-      {"a job's result files, the second in a folder that cannot be written",
+      {"a job's result files, the second new in a folder that cannot be written",
        [&](const fs::path& d) {
          file(d / "other/NET.DC", 0600);
          link(d / "NET.DC", (d / "other/NET.DC").string());
-         fs::permissions(d / "other", fs::perms::all);  // writable for the user who saves
          file(d / "locked/NET.HHH");
        },
-       {"NET.DC", "locked/NET.HHH"}, "locked", "locked/NET.HHH",
+       {"NET.DC", "locked/NET.KL"}, "locked", "locked/NET.KL",
        {{"other/NET.DC", earlier, 0600},
         {"NET.DC", earlier, 0, true},
-        {"locked/NET.HHH", earlier, 0644}}},
+        {"locked/NET.HHH", earlier, 0644},
+        {"locked/NET.KL", std::nullopt}}},
+      {"a job's result files, the second read-only",
+       [&](const fs::path& d) {
+         file(d / "NET.DC");
+         file(d / "locked/NET.HHH", 0444);
+       },
+       {"NET.DC", "locked/NET.HHH"}, "locked", "locked/NET.HHH",
+       {{"NET.DC", earlier, 0644}, {"locked/NET.HHH", earlier, 0444}}},
+      {"a job's result files, one in a folder that cannot be written",
+       [&](const fs::path& d) {
+         file(d / "NET.DC");
+         file(d / "locked/NET.HHH", 0640);
+       },
+       {"NET.DC", "locked/NET.HHH"}, "locked", "",
+       {{"NET.DC", "new NET.DC", 0644}, {"locked/NET.HHH", "new locked/NET.HHH", 0640}}},
   };
   const mode_t umaskBefore = ::umask(022);
   for (const Case& c : cases) {
@@ -276,7 +310,9 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
     for (const std::string& s : c.saved) files.Add((d / s).string(), "new " + s);
     bool ok = false;
     {
-      test::ReadOnlyFolder locked(c.locked.empty() ? "" : (d / c.locked).string(), d.string());
+      test::ReadOnlyFolder locked(c.locked.empty() ? "" : (d / c.locked).string());
+      std::optional<test::AsOrdinaryUser> user;
+      if (c.asUser) user.emplace();
       ok = files.Commit();
     }
     EXPECT_EQ(ok, c.failed.empty());
@@ -302,6 +338,76 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
       EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
   }
   ::umask(umaskBefore);
+}
+
+// Another user's file in a folder that both may write is not replaced by a save,
+// though the folder would let a rename replace it; the job writes none of its
+// results. Only root can give a file to another user to set this up.
+TEST_F(TextFileTest, AnotherUsersFileInASharedFolderIsLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all);
+  const std::string theirs = (shared / "NET.DC").string(), mine = (shared / "NET.HHH").string();
+  ASSERT_TRUE(WriteFileAtomic(theirs, "theirs\r\n"));
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  PendingFiles files;
+  files.Add(mine, "new list\r\n");
+  files.Add(theirs, "new report\r\n");
+  {
+    const test::AsOrdinaryUser user;
+    EXPECT_FALSE(files.Commit());
+  }
+  EXPECT_EQ(files.FailedPath(), theirs);
+  std::string read;
+  ASSERT_TRUE(ReadFileBytes(theirs, read));
+  EXPECT_EQ(read, "theirs\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+}
+
+// A file written in place (its folder takes no temporary file) is whole, old or
+// new: a write that stops halfway (here at the largest file size allowed) puts
+// its earlier bytes back, and the job's files replaced before it come back too.
+TEST_F(TextFileTest, AFileWrittenInPlaceIsWholeOldOrNew) {
+  const std::string report = (dir_ / "NET.DC").string(), list = (dir_ / "locked/NET.HHH").string();
+  const std::string earlierReport = "earlier report\r\n", earlierList = "earlier list\r\n";
+  fs::create_directory(dir_ / "locked");
+  ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
+  ASSERT_TRUE(WriteFileAtomic(list, earlierList));
+  const std::string tooLong(4096, 'x');
+  const size_t before = EntryCount();
+  rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{1024, limit.rlim_max};
+  const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+  bool single = true, job = true;
+  std::string failed;
+  {
+    const test::ReadOnlyFolder locked((dir_ / "locked").string());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    single = WriteFileAtomic(list, tooLong);
+    PendingFiles files;
+    files.Add(report, "new report\r\n");
+    files.Add(list, tooLong);
+    job = files.Commit();
+    failed = files.FailedPath();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  std::signal(SIGXFSZ, xfsz);
+  EXPECT_FALSE(single);
+  EXPECT_FALSE(job);
+  EXPECT_EQ(failed, list);
+  std::string read;
+  ASSERT_TRUE(ReadFileBytes(report, read));
+  EXPECT_EQ(read, earlierReport);
+  ASSERT_TRUE(ReadFileBytes(list, read));
+  EXPECT_EQ(read, earlierList);
+  EXPECT_EQ(EntryCount(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "locked"), fs::directory_iterator()), 1);
 }
 
 // Temporary files have short names of their own: a target whose name takes the

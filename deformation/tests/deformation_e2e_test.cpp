@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "deformation.h"
 #include "tcvn3.h"
@@ -35,9 +36,8 @@ std::string DataFile(std::string_view utf8) {
 }
 
 TEST(DeformationEndToEnd, TwoLevellingAdjustmentsGiveTheSettlementTable) {
-  std::string tmpl = (fs::temp_directory_path() / "deformation_e2e_XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = tmpl;
+  const test::TempFolder folder("qv_deformation_e2e");
+  const fs::path& dir = folder.Dir();
   // One network (A and B known, P new) observed twice; P sank by 4 mm.
   const char* observed[] = {"1 1 2 1.000 1\n2 2 3 1.006 1\n", "1 1 2 0.996 1\n2 2 3 1.010 1\n"};
   const char* dates[] = {"01/05/2009", "01/06/2009"};
@@ -86,7 +86,6 @@ TEST(DeformationEndToEnd, TwoLevellingAdjustmentsGiveTheSettlementTable) {
             "|          Nhỏ nhất  :           |    0.0|   0.0|\n"
             "|          Độ lệch   :           |   -4.0|  -4.0|\n"
             "=================================================\n");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -30,14 +31,13 @@ std::string Tcvn(std::string_view utf8) {
 
 class SheetsTest : public ::testing::Test {
  protected:
+  test::TempFolder folder_{"qv_sheets"};
+  const fs::path& dir_ = folder_.Dir();
+
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sheets_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     ASSERT_TRUE(d_.InitKestDrawing());
     sheets_.SheetBaseline = 1000;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Put(const std::string& name, std::string_view utf8) {
@@ -87,7 +87,6 @@ class SheetsTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
   DeformationAnalysis a_;
   draw::NullDrawingHost host_;
   Drawing d_{&host_};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -48,12 +49,8 @@ class RecordingView : public ReportSink {
 
 class DeformationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "deformation_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test::TempFolder folder_{"qv_deformation"};
+  const fs::path& dir_ = folder_.Dir();
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Put(const std::string& name, std::string_view utf8) {
@@ -87,7 +84,6 @@ class DeformationTest : public ::testing::Test {
     return Put(file, s);
   }
 
-  fs::path dir_;
   DeformationAnalysis d_;
   RecordingView view_;
   RecordingHost host_;

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "../../common/tests/temp_folder.h"
 #include "entity_routines.h"
 #include "library.h"
 #include "tcvn3.h"
@@ -55,14 +56,10 @@ const char* const kXY = "1 1500 1500 1\n2 3500 2500 1\n";
 
 class NetworkDiagramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("netdiag_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ASSERT_TRUE(d.InitKestDrawing());
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  test::TempFolder folder{"qv_netdiag"};
+  const fs::path& dir = folder.Dir();
+
+  void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
 
   std::string Write(const std::string& text, const std::string& xy = kXY) {
     const fs::path p = dir / "net.txt";
@@ -111,7 +108,6 @@ class NetworkDiagramTest : public ::testing::Test {
     return std::hypot(l.P2.X - l.P1.X, l.P2.Y - l.P1.Y);
   }
 
-  fs::path dir;
   draw::NullDrawingHost drawingHost;
   Drawing d{&drawingHost};
   Library lib{QUORVIL_LIB_DIR};

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/temp_folder.h"
 #include "checkline.h"
 #include "tcvn3.h"
 
@@ -30,13 +31,8 @@ const std::string kRule83 = CheckReport::RuleText(CheckReport::RuleKind::Dashes8
 
 class LevelCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_level_check_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test::TempFolder folder_{"qv_level_check"};
+  const fs::path& dir_ = folder_.Dir();
 
   std::string Write(const std::string& content, const std::string& name = "net.txt") {
     const std::string path = (dir_ / name).string();
@@ -44,7 +40,6 @@ class LevelCheckTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
   EngineState state_;
   std::string report_;
 };

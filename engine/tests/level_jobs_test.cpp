@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/temp_folder.h"
 #include "driver.h"
 #include "level_check.h"
 #include "numtext.h"
@@ -53,14 +54,13 @@ bool HasCentred(const std::string& report, std::string_view utf8) {
 
 class LevelJobTest : public ::testing::Test {
  protected:
+  test::TempFolder folder_{"qv_level_jobs"};
+  const fs::path& dir_ = folder_.Dir();
+
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "level_jobs_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     clock_.Time = "08:15:00";
     clock_.Date = "21/03/2024";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Put(const std::string& name, const std::string& bytes) {
@@ -86,7 +86,6 @@ class LevelJobTest : public ::testing::Test {
     return DesignLevellingNetwork(state_, lib_, host_, path, clock_);
   }
 
-  fs::path dir_;
   EngineState state_;
   Library lib_{QUORVIL_LIB_DIR};
   RecordingHost host_;

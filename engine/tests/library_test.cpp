@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../common/tests/temp_folder.h"
 #include "driver.h"
 #include "recording_host.h"
 
@@ -28,9 +29,8 @@ TEST(LibraryBinding, LoadsAtFirstCallFromTheExecutablesFolder) {
 }
 
 TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
-  const std::filesystem::path empty =
-      std::filesystem::temp_directory_path() / ("qv_nolib_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(empty);
+  const test::TempFolder folder("qv_nolib");
+  const std::filesystem::path& empty = folder.Dir();
   Library lib(empty.string());
 
   // A small constrained levelling network that a job would adjust.
@@ -62,7 +62,6 @@ TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
   // Pointed at the right folder, the same object binds.
   lib.SetLibraryFolder(QUORVIL_LIB_DIR);
   EXPECT_TRUE(driver.RunAdjustment().ok);
-  std::filesystem::remove_all(empty);
 }
 
 TEST(LibraryBinding, MissingFunctionIsNamed) {

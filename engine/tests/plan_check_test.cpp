@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/temp_folder.h"
 #include "checkline.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -42,13 +43,8 @@ struct LineCase {
 
 class PlanCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_plan_check_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test::TempFolder folder_{"qv_plan_check"};
+  const fs::path& dir_ = folder_.Dir();
 
   std::string Write(const std::string& content, const std::string& name = "net.dat") {
     const std::string path = (dir_ / name).string();
@@ -79,7 +75,6 @@ class PlanCheckTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
   EngineState state_;
   std::string report_;
 };

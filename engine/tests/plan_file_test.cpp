@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/temp_folder.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -17,13 +18,8 @@ namespace fs = std::filesystem;
 
 class PlanFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qv_plan_file_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test::TempFolder folder_{"qv_plan_file"};
+  const fs::path& dir_ = folder_.Dir();
 
   std::string Write(const std::string& content, const std::string& name) {
     const std::string path = (dir_ / name).string();
@@ -31,7 +27,6 @@ class PlanFileTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
 };
 
 // Points 1 and 2 new, 3 and 4 known; CR LF and LF line ends mixed.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/temp_folder.h"
 #include "engine_state.h"
 #include "library.h"
 #include "textfile.h"
@@ -37,21 +38,9 @@ inline void WriteAll(const std::string& path, const std::string& content) {
 }
 
 // A folder of its own for every test, removed afterwards.
-class ScratchDir {
+class ScratchDir : public test::TempFolder {
  public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("qv_plan_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~ScratchDir() { fs::remove_all(dir_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  ScratchDir() : TempFolder("qv_plan") {}
 
   // Copies fixture `stem`.txt and its .xy as the job expects them: the data
   // file as `stem`.txt and the coordinates as the upper-cased `STEM`.XY.
@@ -63,9 +52,6 @@ class ScratchDir {
     WriteAll(data, ReadAll(FixturePath(stem + ".txt")));
     return data;
   }
-
- private:
-  fs::path dir_;
 };
 
 inline std::string Trim(const std::string& s) {

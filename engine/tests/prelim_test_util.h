@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/temp_folder.h"
 #include "plan_file.h"
 #include "prelim_model.h"
 #include "tcvn3.h"
@@ -20,28 +21,15 @@ namespace qv::testing_prelim {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
+class ScratchDir : public test::TempFolder {
  public:
-  ScratchDir() {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("qv_prelim_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~ScratchDir() { fs::remove_all(dir_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  ScratchDir() : TempFolder("qv_prelim") {}
 
   std::string Write(const std::string& name, const std::string& content) const {
-    const std::string path = (dir_ / name).string();
+    const std::string path = Path(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  fs::path dir_;
 };
 
 // Joins lines with CR LF, the last one included.

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/temp_folder.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -94,15 +95,12 @@ TEST(ReportWriterTest, FooterIsExactAndTimesItsJobAcrossMidnight) {
   EXPECT_EQ(w.Text(), text);
 
   // Saved as built, byte for byte.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qv_report_test_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "NET.DC").string();
+  const test::TempFolder dir("qv_report_test");
+  const std::string path = dir.Path("NET.DC");
   ASSERT_TRUE(w.Save(path));
   std::string back;
   ASSERT_TRUE(ReadFileBytes(path, back));
   EXPECT_EQ(back, text);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ReportWriterTest, SystemClockGivesAWallTime) {

@@ -657,8 +657,7 @@ TEST_F(PlanEditor, ClosingWithNoFileAsksAboutTypedWork) {
     rec_.fileAnswers.clear();
     if (c.named) rec_.fileAnswers = {QString::fromStdString(target)};
     {
-      const ReadOnlyFolder readOnly(c.locked ? locked.toStdString() : std::string(),
-                                    dir_.path().toStdString());
+      const ReadOnlyFolder readOnly(c.locked ? locked.toStdString() : std::string());
       if (c.exitItem)
         e->mnuFileExit->trigger();
       else
@@ -786,7 +785,7 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
   const struct Case {
     const char* name;
     bool textView;  // the edit made in "Theo thứ tự", else in the grid
-    bool folderInItsPlace;  // the target is a folder, else a file in a read-only folder
+    bool folderInItsPlace;  // the target is a folder, else a read-only file in a read-only folder
   } cases[] = {{"grid, read-only folder", false, false},
                {"text, read-only folder", true, false},
                {"grid, a folder of that name", false, true}};
@@ -800,7 +799,8 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
     if (c.folderInItsPlace)
       ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
     else
-      Write("khoa/khac.dat", otherBytes);
+      ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Write("khoa/khac.dat", otherBytes)),
+                                        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     const std::string startFolder = w_.Settings().pathOPEN;
@@ -813,8 +813,7 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
     rec_.messages.clear();
     rec_.fileAnswers = {QString::fromStdString(other)};
     {
-      const ReadOnlyFolder readOnly(c.folderInItsPlace ? std::string() : locked.toStdString(),
-                                    dir_.path().toStdString());
+      const ReadOnlyFolder readOnly(c.folderInItsPlace ? std::string() : locked.toStdString());
       e->mnuFileSaveAs->trigger();
     }
     ASSERT_EQ(rec_.messages.size(), 1);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../common/tests/temp_folder.h"
 #include "plan_record.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -14,22 +15,15 @@
 namespace qv {
 namespace {
 
-class TempFolder {
+class TempFolder : public test::TempFolder {
  public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "planrecXXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  TempFolder() : test::TempFolder("qv_planrec") {}
+  std::string File(const std::string& name) const { return Path(name); }
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::string p = File(name);
     EXPECT_TRUE(WriteFileAtomic(p, bytes));
     return p;
   }
-
- private:
-  std::string path_;
 };
 
 std::string Bytes(const std::string& path) {

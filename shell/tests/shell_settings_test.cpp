@@ -148,7 +148,7 @@ TEST_F(ShellSettingsStore, AFailedWriteIsToldOnceNamingTheFile) {
   }
   EXPECT_EQ(QSettings(file_, QSettings::IniFormat).value(QStringLiteral("Startup/ppTinhMB")).toString(),
             QStringLiteral("0"));
-  test::ReadOnlyFolder lock(locked.toStdString(), dir_.path().toStdString());
+  test::ReadOnlyFolder lock(locked.toStdString());
   const std::string said = "Không ghi được các thiết lập vào tệp: " + file.toStdString();
   for (const char* expected : {said.c_str(), "", ""}) {
     QSettings store(file, QSettings::IniFormat);
@@ -167,7 +167,7 @@ TEST(ShellSettingsWindow, SettingsThatCannotBeWrittenAreToldOnce) {
   test::Recorder r;
   frmRA2005 w(test::RecordingHooks(r, folder.Path()));
   w.Load();
-  test::ReadOnlyFolder lock(locked.toStdString(), folder.Path().toStdString());
+  test::ReadOnlyFolder lock(locked.toStdString());
   w.Settings().ppTinhMB = 1;
   w.SaveCurSetting();
   w.Settings().ppTinhMB = 2;

@@ -127,7 +127,7 @@ class UnsavedView : public test::MenuWindowTest {
     t.data = OpenFile("khoa/bien doi.txt", data);
     t.tc = Path("khoa/BIEN DOI.TC");
     QFile::remove(QString::fromStdString(t.tc));
-    t.locked = std::make_unique<test::ReadOnlyFolder>(Path("khoa"), dir_.path().toStdString());
+    t.locked = std::make_unique<test::ReadOnlyFolder>(Path("khoa"));
     return t;
   }
   // The message texts, without their caption.

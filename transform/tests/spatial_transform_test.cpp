@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/read_only_folder.h"
+#include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "numtext.h"
 #include "report_lines.h"
@@ -22,17 +24,29 @@ namespace qv {
 namespace {
 
 // The parameter rows of Bảng 2: name and printed value.
-// Writes `lines` as the data file `base`.txt and runs qjob's spatial job on it, with
-// `options` after the file; what it prints on standard error goes to `base`.err.
-// The status std::system gives.
-int RunQjobSpatial(const std::vector<std::string>& lines, const std::string& base,
-                   const std::string& options = {}) {
+// Runs qjob's spatial job on the data file `base`.txt, with `options` after the
+// file, as an ordinary user (root's power to write past permissions taken away);
+// what it prints on standard error goes to `err`, `base`.err when empty. The
+// status std::system gives.
+int RunQjobSpatialOn(const std::string& base, const std::string& options = {},
+                     std::string err = {}) {
+  if (err.empty()) err = base + ".err";
+  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base + ".txt'" +
+                              (options.empty() ? "" : " " + options) + " >/dev/null 2>'" + err + "'";
+  return test::SystemAsOrdinaryUser(command);
+}
+
+// Writes `lines` as the data file `base`.txt.
+bool WriteData(const std::vector<std::string>& lines, const std::string& base) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  if (!WriteFileAtomic(base + ".txt", text)) return -1;
-  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base + ".txt'" +
-                              (options.empty() ? "" : " " + options) + " >/dev/null 2>'" + base + ".err'";
-  return std::system(command.c_str());
+  return WriteFileAtomic(base + ".txt", text);
+}
+
+// Writes `lines` as the data file `base`.txt and runs qjob's spatial job on it.
+int RunQjobSpatial(const std::vector<std::string>& lines, const std::string& base,
+                   const std::string& options = {}) {
+  return WriteData(lines, base) ? RunQjobSpatialOn(base, options) : -1;
 }
 
 std::vector<std::pair<std::string, std::string>> ParameterRows(const std::string& report) {
@@ -216,7 +230,8 @@ TEST_F(SpatialTransformTest, CoordinatesTooWideForTheirCellsKeepTheDecimalsThatF
             "48 giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: tọa độ X "
             "trong hệ cũ của điểm HN01, bảng 1 = -1621904.81800, ghi -1621904.8180. " + nameCut);
 
-  const std::string folder = ::testing::TempDir();
+  const test::TempFolder scratch("qv_spatial");
+  const std::string folder = scratch.Dir().string();
   const int status = RunQjobSpatial(lines, folder + "/spatial_wide", "nDecimal=0.00000");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -252,7 +267,8 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
        "Kết quả tính không phải là số hữu hạn (tràn số): tọa độ X trong hệ mới của điểm "
        "DIEMMOI_10, bảng 3. Không tính chuyển được; hãy kiểm tra lại số liệu."},
   };
-  const std::string folder = ::testing::TempDir();
+  const test::TempFolder scratch("qv_spatial");
+  const std::string folder = scratch.Dir().string();
   for (const OverflowCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> lines = fixture;
@@ -279,9 +295,12 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
   }
 }
 
-// qjob saves its report as the main window does, through the one save routine:
-// an earlier .TC that is a symbolic link into another folder gets the report in
-// the file it names and stays a link; an earlier .TC of mode 0600 keeps it.
+// qjob saves its report as the main window does, through the one save routine,
+// doing what a direct write of the report may do (run as an ordinary user): an
+// earlier .TC that is a symbolic link into another folder gets the report in
+// the file it names and stays a link; an earlier .TC of mode 0600 keeps it; one
+// of mode 0444 is left as it was, with a message naming it; the user's own .TC
+// in a folder of mode 0555 is written in place.
 TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsMode) {
   namespace fs = std::filesystem;
   std::vector<std::string> lines;
@@ -292,25 +311,44 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     const char* name;
     bool linked;  // the earlier .TC a link to reports/KEPT.TC
     mode_t mode;  // of the earlier file
+    bool locked;  // its folder of mode 0555 while qjob runs
+    bool saved;
   };
-  const Case cases[] = {{"LINKED", true, 0644}, {"PRIVATE", false, 0600}};
+  const Case cases[] = {{"LINKED", true, 0644, false, true},
+                        {"PRIVATE", false, 0600, false, true},
+                        {"READ_ONLY", false, 0444, false, false},
+                        {"IN_A_READ_ONLY_FOLDER", false, 0644, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = fs::path(::testing::TempDir()) / ("qjob_save_" + std::string(c.name));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "reports");
-    const std::string tc = (folder / c.name).string() + ".TC";
-    const std::string file = c.linked ? (folder / "reports/KEPT.TC").string() : tc;
+    const test::TempFolder scratch("qv_qjob_save");
+    const fs::path folder = scratch.Dir() / "data";
+    fs::create_directories(folder);
+    fs::create_directories(scratch.Dir() / "reports");
+    const std::string base = (folder / c.name).string(), tc = base + ".TC";
+    const std::string file = c.linked ? (scratch.Dir() / "reports/KEPT.TC").string() : tc;
     ASSERT_TRUE(WriteFileAtomic(file, "earlier report\r\n"));
     ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
     if (c.linked) fs::create_symlink(file, tc);
+    ASSERT_TRUE(WriteData(lines, base));
 
-    const int status = RunQjobSpatial(lines, (folder / c.name).string(), "nDecimal=0.0000");
+    const std::string err = scratch.Path("qjob.err");
+    int status = 0;
+    {
+      const test::ReadOnlyFolder locked(c.locked ? folder.string() : std::string());
+      status = RunQjobSpatialOn(base, "nDecimal=0.0000", err);
+    }
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string saved;
+    EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 2);
+    std::string saved, printed;
     ASSERT_TRUE(ReadFileBytes(file, saved));
-    EXPECT_EQ(saved, r.Report);
+    EXPECT_EQ(saved, c.saved ? r.Report : "earlier report\r\n");
+    ASSERT_TRUE(ReadFileBytes(err, printed));
+    if (!c.saved) {
+      EXPECT_EQ(printed, "Không ghi được tệp: " + tc + "\nqjob: spatial failed: Không ghi được tệp: " +
+                             tc + "\n");
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
     struct stat st {};
     ASSERT_EQ(::lstat(tc.c_str(), &st), 0);
     EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);

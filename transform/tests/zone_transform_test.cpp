@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "report_lines.h"
 #include "tcvn3.h"
@@ -279,8 +280,8 @@ TEST(ZoneTransformCheckTest, FirstFaultOfTheFile) {
 }
 
 TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
-  const std::string missing = testing::TempDir() + "zone_none.txt";
-  std::remove(missing.c_str());
+  const test::TempFolder folder("qv_zone");
+  const std::string missing = folder.Path("zone_none.txt");
   RecordingHost host;
   EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, missing, host), 1);
   ASSERT_EQ(host.messages.size(), 1u);
@@ -289,7 +290,7 @@ TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
   EXPECT_EQ(Tcvn3ToUtf8(ComputeZoneTransform(kZoneXYToXY, "UTM", missing, {}, state).Message),
             "Không có tệp: " + missing);
 
-  const std::string path = testing::TempDir() + "zone_file.txt";
+  const std::string path = folder.Path("zone_file.txt");
   ASSERT_TRUE(WriteFileAtomic(path, "105 0 0\r\n107 45 0\r\n1 P1 2300000 550000\r\n"));
   EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, path, host), 0);
   state.Options.nDecimal = "0.0000";
@@ -298,7 +299,6 @@ TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
   ASSERT_TRUE(r.Ok);
   EXPECT_EQ(PointRow(ReportLines(r.Report), 1),
             "     | 1 |P1      |  2300000.0000|   550000.0000|  2301768.3436|   263652.1115|");
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../common/tests/temp_folder.h"
 #include "wordconv_test_util.h"
 
 namespace qv::wordconv {
@@ -64,14 +65,12 @@ TEST(DocxReadBack, PageParagraphsTablesMergesAndBorders) {
   s.SetColumnWidth(3, 3);
   s.WriteParagraph("end", 1);
 
-  const auto dir = std::filesystem::temp_directory_path() / ("docx_rb_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / "NET1.DOC").string();
+  const qv::test::TempFolder dir("qv_docx_rb");
+  const std::string path = dir.Path("NET1.DOC");
   s.SaveWordDocument(path, true, false);
 
   std::string out, why;
   if (!ReadBack(path, out, why)) {
-    std::filesystem::remove_all(dir);
     GTEST_SKIP() << "python-docx read-back skipped: " << why;
   }
   const std::string want =
@@ -97,7 +96,6 @@ TEST(DocxReadBack, PageParagraphsTablesMergesAndBorders) {
       "P 1 |end|\n"
       "P 1 ||\n";
   EXPECT_EQ(out, want);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../common/tests/temp_folder.h"
 #include "readers.h"
 #include "wordconv_test_util.h"
 
@@ -46,24 +47,9 @@ inline int RunCommand(const std::string& command) {
 inline std::string ShellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // A folder of its own for every test, removed afterwards.
-class ScratchDir {
+class ScratchDir : public qv::test::TempFolder {
  public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("qv_reader_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~ScratchDir() { fs::remove_all(dir_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  fs::path dir_;
+  ScratchDir() : TempFolder("qv_reader") {}
 };
 
 // Runs qjob on a copy of a fixture; `extra` copies more fixture files (source,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "../../common/tests/temp_folder.h"
 #include "document.h"
 #include "readers.h"
 #include "wordconv_test_util.h"
@@ -72,12 +73,11 @@ TEST(Tcvn3ToUnicode, EveryByteGivesOneCharacterAndLettersLeaveTheCodePage) {
 class ReportFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& content) {
-    const auto dir = std::filesystem::temp_directory_path() / ("wordops_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "r.dc").string();
+    const std::string path = dir_.Path("r.dc");
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
+  qv::test::TempFolder dir_{"qv_wordops"};
 };
 
 TEST_F(ReportFileTest, SkipToLineFindsTheMarkerInsideALineAndKeepsCase) {
@@ -222,8 +222,8 @@ TEST_F(SessionTest, ShapingTheLastTable) {
 
 TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   s.WriteParagraph("x", 0);
-  const auto dir = std::filesystem::temp_directory_path() / ("wordsave_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const qv::test::TempFolder folder("qv_wordsave");
+  const std::filesystem::path& dir = folder.Dir();
   const std::string ok = (dir / "NET1.DOC").string();
   s.SaveWordDocument(ok, true, false);
   EXPECT_TRUE(std::filesystem::is_regular_file(ok));
@@ -238,12 +238,11 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   EXPECT_THROW(s.SaveWordDocument((dir / "B.DOC").string(), true, false), ConversionError);
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SessionTest, DocumentsTakeThePermissionsTheUmaskGives) {
-  const auto dir = std::filesystem::temp_directory_path() / ("wordmode_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const qv::test::TempFolder folder("qv_wordmode");
+  const std::filesystem::path& dir = folder.Dir();
   const struct {
     mode_t umask;
     mode_t mode;
@@ -262,7 +261,6 @@ TEST_F(SessionTest, DocumentsTakeThePermissionsTheUmaskGives) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, c.mode) << std::oct << c.umask;
   }
-  std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,7 +430,8 @@ TEST(Dispatch, RequestSplitsAtTheFirstSlash) {
 }
 
 TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / ("dispatch_" + std::to_string(::getpid()));
+  const qv::test::TempFolder folder("qv_dispatch");
+  const std::filesystem::path& dir = folder.Dir();
   std::filesystem::create_directories(dir / "sub.dc");
   std::ofstream((dir / "Net1.txt").string()) << "x";
   struct Case {
@@ -452,7 +451,6 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
     EXPECT_TRUE(host.opened.empty());
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

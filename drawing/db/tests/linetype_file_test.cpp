@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../../common/tests/temp_folder.h"
 #include "drawing.h"
 #include "recording_drawing_host.h"
 #include "tcvn3.h"
@@ -13,11 +14,9 @@ namespace {
 class LinetypeFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(d.InitKestDrawing()); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Writes the lines with CR LF ends and returns the file's path.
   std::string Write(const std::string& name, std::initializer_list<std::string> lines) {
-    std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";
@@ -26,9 +25,8 @@ class LinetypeFileTest : public ::testing::Test {
 
   const LinetypeRecord& Last() const { return d.Linetypes.back(); }
 
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("qv_lin_" + std::to_string(::getpid()) + "_" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  qv::test::TempFolder folder{"qv_lin"};
+  const std::filesystem::path& dir = folder.Dir();
   RecordingDrawingHost host;
   Drawing d{&host};
 };

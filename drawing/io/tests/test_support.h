@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "../../../common/tests/temp_folder.h"
 #include "drawing.h"
 #include "textfile.h"
 
@@ -24,19 +25,10 @@ inline std::string FixtureBytes(const std::string& name) {
 }
 
 // A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
+class TempDir : public qv::test::TempFolder {
  public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("qv_drawio_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-  static inline int counter_ = 0;
+  TempDir() : TempFolder("qv_drawio") {}
+  std::string File(const std::string& name) const { return Path(name); }
 };
 
 // Entities of the drawing (not erased) by DXF kind name, polylines counted once.

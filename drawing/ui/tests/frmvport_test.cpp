@@ -613,7 +613,7 @@ TEST_F(DrawingWindow, MessagesNameFilesAsTyped) {
   } cases[] = {
       {"DXF export refused",
        [&] {
-         test::ReadOnlyFolder lock(folder.toStdString(), dir.path().toStdString());
+         test::ReadOnlyFolder lock(folder.toStdString());
          Action("mnuFileSaveDXF")->trigger();
        },
        QString::fromUtf8("Không ghi được tệp: ") + dxf},

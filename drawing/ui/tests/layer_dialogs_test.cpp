@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../common/tests/temp_folder.h"
 #include "../../commands/tests/command_fakes.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
@@ -187,12 +188,11 @@ TEST_F(LayerDialogsTest, WrittenDxfHoldsEachLayerNameOnceIgnoringCase) {
   }
   EXPECT_EQ(host.messages, (std::vector<std::string>{T("Đã có lớp Khung."), T("Đã có lớp CanhDo.")}));
 
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("qv_layerdxf_" + std::to_string(::getpid()) + ".dxf");
-  ASSERT_TRUE(WriteDxfR14(path.string(), {}, d));
+  const qv::test::TempFolder folder("qv_layerdxf");
+  const std::string path = folder.Path("layers.dxf");
+  ASSERT_TRUE(WriteDxfR14(path, {}, d));
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
 
   // A LAYER record opens with code 0 "LAYER"; its name is the next code 2.
   std::vector<std::string> names;
@@ -348,9 +348,8 @@ TEST_F(LayerDialogsTest, LayerChooserTakesListedNamesInAnyCase) {
 }
 
 TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qv_ltdlg_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const qv::test::TempFolder folder("qv_ltdlg");
+  const std::filesystem::path& dir = folder.Dir();
   auto write = [&](const char* name, std::initializer_list<const char*> lines) {
     std::ofstream out(dir / name, std::ios::binary);
     for (const char* l : lines) out << l << "\r\n";
@@ -390,7 +389,6 @@ TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
   dlg.txtSetLType->setText("center");
   dlg.cmdOK->click();
   EXPECT_EQ(core.ChosenLinetype, 3);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
     return answers.isEmpty() ? QString() : answers.takeFirst();
   };
   {
-    test::ReadOnlyFolder lock(locked.toStdString(), dir.path().toStdString());
+    test::ReadOnlyFolder lock(locked.toStdString());
     RunPlotCommand("Plot", ctx);
   }
   EXPECT_EQ(asked, 1);

@@ -72,7 +72,7 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   const QString written = dir_.path() + QString::fromUtf8("/lưới khống chế.pdf");
   rec_.fileAnswers = {refused, written};
   {
-    test::ReadOnlyFolder lock(locked.toStdString(), dir_.path().toStdString());
+    test::ReadOnlyFolder lock(locked.toStdString());
     PrintFromTheMenu(window);
   }
   EXPECT_EQ(rec_.fileDialogDirs.size(), 1);

@@ -78,8 +78,7 @@ TEST_F(UnwrittenReport, NewAsksBeforeDroppingAReportThatCouldNotBeWritten) {
   w_.mnuFileOpen->trigger();
   ASSERT_EQ(w_.CurrentDataFile(), data.toStdString());
 
-  const test::ReadOnlyFolder locked((dir_.path() + QStringLiteral("/khoa")).toStdString(),
-                                    dir_.path().toStdString());
+  const test::ReadOnlyFolder locked((dir_.path() + QStringLiteral("/khoa")).toStdString());
   AnswerNextBox(QMessageBox::Ok);
   w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
   EXPECT_EQ(boxText_, QString::fromUtf8("Không ghi được tệp: ") + tc);
