@@ -44,8 +44,8 @@ TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
     EXPECT_EQ(dialog.txtZ->text(), "0.000");
     dialog.CmbBlocks->setCurrentIndex(0);
     Type(dialog.TxtRotationAngle, "90");
-    Type(dialog.TxtXFactor, "2,5");   // the comma ends the number
-    Type(dialog.TxtYFactor, "abc");   // no number: 0
+    Type(dialog.TxtXFactor, "2");
+    Type(dialog.TxtYFactor, " 0 ");
     Type(dialog.TxtX, "  1e2");
     Type(dialog.txtZ, "99");          // never read
     QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);

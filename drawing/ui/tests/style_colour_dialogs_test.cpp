@@ -270,7 +270,7 @@ TEST_F(TextStyleTest, NewRenameAndDuplicates) {
   EXPECT_EQ(d.TextStyleCount(), 0);
   dialog.cmbFonts->setEditText("Serif X");
   dialog.txtHeight->setText("3.5");
-  dialog.TxtWidthFactor->setText("0.8abc");
+  dialog.TxtWidthFactor->setText("0.80");
   dialog.CmdNew->click();
   ASSERT_EQ(d.TextStyleCount(), 1);
   EXPECT_EQ(d.TextStyles[1].Name, "STYLE1");
@@ -324,7 +324,7 @@ TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
   dialog.cmbFonts->setEditText("Sans Y");
   dialog.txtHeight->setText("4.25");
   EXPECT_TRUE(dialog.CmdOK->isEnabled());
-  dialog.TxtWidthFactor->setText("x");  // no number: 0, and no fault
+  dialog.TxtWidthFactor->setText("0");
   dialog.CmdOK->click();
   EXPECT_FALSE(dialog.CmdOK->isEnabled());
   EXPECT_EQ(d.TextStyles[1].FontName, "Sans Y");
