@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tcvn3.h"
 #include "textroutines.h"
 
 namespace qv {
@@ -152,6 +153,55 @@ std::optional<int32_t> ToInt32(double v) {
 }
 
 std::optional<int32_t> LeadingWhole(std::string_view text) { return ToInt32(LeadingValue(text)); }
+
+BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule) {
+  BoxNumber r;
+  if (text.find_first_not_of(' ') == std::string_view::npos) {
+    if (rule.mayBeEmpty)
+      r.empty = true;
+    else
+      r.fault = BoxNumberFault::NotNumber;
+    return r;
+  }
+  if (!IsNumeric(text)) {
+    r.fault = BoxNumberFault::NotNumber;
+    return r;
+  }
+  r.value = LeadingValue(text);
+  switch (rule.kind) {
+    case BoxNumberKind::Real:
+      break;
+    case BoxNumberKind::Whole: {
+      const std::optional<int32_t> w = ToInt32(r.value);
+      if (!w || *w != r.value) r.fault = BoxNumberFault::NotWhole;
+      break;
+    }
+    case BoxNumberKind::DegreesMinutes: {
+      // The fraction times 100 is the minutes; a hair below 60 is what 4.6 or
+      // 12.6 leave after their binary rounding, and they mean 60 minutes.
+      const double magnitude = std::fabs(r.value);
+      if ((magnitude - std::trunc(magnitude)) * 100 >= 60 - 1e-9) r.fault = BoxNumberFault::Minutes;
+      break;
+    }
+  }
+  if (r.fault != BoxNumberFault::None) r.value = 0;
+  return r;
+}
+
+std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault) {
+  std::string m(what);
+  switch (fault) {
+    case BoxNumberFault::None:
+      return {};
+    case BoxNumberFault::NotWhole:
+      return m + T(": cần một số nguyên, không có phần thập phân.");
+    case BoxNumberFault::Minutes:
+      return m + T(": cần độ và phút dạng độ.phút, số phút (hai chữ số sau dấu chấm) nhỏ hơn 60.");
+    case BoxNumberFault::NotNumber:
+      break;
+  }
+  return m + T(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+}
 
 namespace {
 

@@ -23,6 +23,37 @@ std::optional<int32_t> ToInt32(double v);
 // the value does not fit 32 bits.
 std::optional<int32_t> LeadingWhole(std::string_view text);
 
+// What a number box of a dialog, or a cell of the editor, takes: one number as
+// IsNumeric reads it, nothing before or after it.
+enum class BoxNumberKind {
+  Real,            // any number
+  Whole,           // a number without a fraction, within 32 bits
+  DegreesMinutes,  // degrees and minutes as d.mm: the two decimals after the "."
+                   // are minutes (45.3 is 45 degrees 30 minutes), fewer than 60
+};
+struct BoxNumberRule {
+  BoxNumberKind kind = BoxNumberKind::Real;
+  bool mayBeEmpty = false;  // a blank text has a meaning of its own
+};
+// Why a text was refused.
+enum class BoxNumberFault {
+  None,
+  NotNumber,  // not one number (a blank text where the box needs one, too)
+  NotWhole,   // a number with a fraction, or beyond 32 bits, where a whole one is needed
+  Minutes,    // minutes of 60 or more
+};
+struct BoxNumber {
+  BoxNumberFault fault = BoxNumberFault::None;
+  bool empty = false;  // the text was blank and the rule lets it be (value 0)
+  double value = 0;
+  explicit operator bool() const { return fault == BoxNumberFault::None; }
+};
+// Reads a box's text by `rule`. Blanks are spaces only, as IsNumeric takes them.
+BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule = {});
+// The message of a refusal (TCVN3): `what` (TCVN3, the box or column it names)
+// followed by what the box needs, saying that "." is the decimal point.
+std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault);
+
 // Formats v with a pattern of "0" digits, an optional "." and trailing literal
 // characters: "0", "00", "0.0" .. "0.00000", "00.00", "0.0 ", "00 ", "0  ".
 // The value's 15-significant-digit decimal form is rounded half away from zero;

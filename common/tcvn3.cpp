@@ -146,6 +146,18 @@ bool Utf8ToTcvn3(std::string_view utf8, std::string& out, char32_t* bad) {
   return U32ToTcvn3(Utf8ToU32(utf8), out, bad);
 }
 
+std::string Tcvn3Upper(std::string_view tcvn3) {
+  std::string out(tcvn3);
+  for (char& c : out) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z')
+      c = static_cast<char>(b - 'a' + 'A');
+    else if (b >= 0xA8 && b <= 0xAE)  // ă â ê ô ơ ư đ, seven places after their capitals
+      c = static_cast<char>(b - 7);
+  }
+  return out;
+}
+
 std::string T(std::string_view utf8) {
   std::string out;
   char32_t bad = 0;

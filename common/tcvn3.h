@@ -24,6 +24,11 @@ std::string Tcvn3ToUtf8(std::string_view tcvn3, bool upper = false);
 bool U32ToTcvn3(std::u32string_view text, std::string& out, char32_t* bad = nullptr);
 bool Utf8ToTcvn3(std::string_view utf8, std::string& out, char32_t* bad = nullptr);
 
+// Upper case of a TCVN3 text, byte by byte: ASCII letters and the seven letters
+// TCVN3 has capitals for (ă â ê ô ơ ư đ) become capitals; every other letter, the
+// toned vowels among them, keeps its small form, so no letter is ever lost.
+std::string Tcvn3Upper(std::string_view tcvn3);
+
 // A UTF-8 literal of the source turned into TCVN3; the literal must be convertible
 // (std::logic_error otherwise). Malformed UTF-8 decodes to U+FFFD, which no byte
 // stands for.

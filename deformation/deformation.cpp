@@ -503,8 +503,16 @@ bool DeformationAnalysis::ComputeDisplacementParameters(const TableRunFiles& fil
         host.ShowMessage(FileLineMessage(files.Group, i + 1, "thiếu hướng chuyển dịch của điểm."));
         return false;
       }
+      // Degrees and minutes, d.mm; a decimal comma or a fraction is no direction.
+      const BoxNumber direction = ReadBoxNumber(f[2], {BoxNumberKind::DegreesMinutes});
+      if (!direction) {
+        host.ShowMessage(BoxNumberRefusal(T("Tệp ") + PathForMessage(files.Group) + T(", dòng ") +
+                                              std::to_string(i + 1) + T(", hướng chuyển dịch"),
+                                          direction.fault));
+        return false;
+      }
       directed.push_back(f[1]);
-      directions[f[1]] = DirectionFromDegMin(LeadingValue(f[2]));
+      directions[f[1]] = DirectionFromDegMin(direction.value);
     }
     DisplacementDirections = std::move(directions);
     groups += WriteDisplacementTable(a, directed);

@@ -308,7 +308,7 @@ void frmLuoiMatBang::BuildControls() {
   cmbKo = child(new QComboBox(frame2), "cmbKo");
   for (const char* z : kZones) cmbKo->addItem(U(z));
   lblHo = child(new QLabel(U("Độ &cao mặt chiếu:"), frame2), "lblHo");
-  txtHo = child(new NumberBox(frame2), "txtHo");
+  txtHo = child(new NumberBox(shell_, "Độ cao mặt chiếu", frame2), "txtHo");
   txtHo->setAlignment(Qt::AlignCenter);
   txtHo->setFixedWidth(56);
   lblHo->setBuddy(txtHo);
@@ -324,7 +324,7 @@ void frmLuoiMatBang::BuildControls() {
   optPPT[1] = child(new QRadioButton(U("&Tự do"), fraKieuTinh), "optPPT1");
   optPPT[0] = child(new QRadioButton(U("&Phụ thuộc"), fraKieuTinh), "optPPT0");
   lblDoLechGH = child(new QLabel(U("Độ lệch gh:"), fraKieuTinh), "lblDoLechGH");
-  txtDoLechGH = child(new NumberBox(fraKieuTinh), "txtDoLechGH");
+  txtDoLechGH = child(new NumberBox(shell_, "Độ lệch gh", fraKieuTinh), "txtDoLechGH");
   txtDoLechGH->setAlignment(Qt::AlignCenter);
   txtDoLechGH->setFixedWidth(44);
   lblDVDL = child(new QLabel(U("(mm)"), fraKieuTinh), "lblDVDL");
@@ -956,10 +956,14 @@ void frmLuoiMatBang::ShowNetworkOptions() {
   chkMatPhang->setChecked(s.HC_MP == 1);
 }
 
-void frmLuoiMatBang::ApplyNetworkOptions() {
+bool frmLuoiMatBang::ApplyNetworkOptions() {
+  const std::optional<double> height = txtHo->Take();
+  if (!height) return false;
+  const std::optional<double> limit = txtDoLechGH->Take();
+  if (!limit) return false;
   ShellSettings& s = shell_.Settings();
   EngineOptions& o = shell_.Engine().Options;
-  s.HoBS = txtHo->Value();
+  s.HoBS = *height;
   switch (cmbQChieu->currentIndex()) {
     case 0:
       if (cmbKo->currentIndex() == 0) s.KoBS = 0.9999;
@@ -976,13 +980,14 @@ void frmLuoiMatBang::ApplyNetworkOptions() {
   else if (optElip[0]->isChecked()) s.HC_Elip = 1;
   else if (optElip[1]->isChecked()) s.HC_Elip = 2;
   s.HC_MP = chkMatPhang->isChecked() ? 1 : 0;
-  s.mbDolechGH = LeadingValue(FormatNumber(txtDoLechGH->Value(), "0.0"));
+  s.mbDolechGH = LeadingValue(FormatNumber(*limit, "0.0"));
   o.DeviationLimit = s.mbDolechGH;
   o.AdjustMethod = s.ppTinhMB;
   o.ProjectionHeight = s.HoBS;
   o.ScaleFactorK0 = s.KoBS;
   o.HC_Elip = s.HC_Elip;
   o.HC_MP = s.HC_MP;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -991,7 +996,7 @@ void frmLuoiMatBang::ApplyNetworkOptions() {
 JobOutcome frmLuoiMatBang::RunEditorJob(JobSteps steps, bool applyOptions) {
   gridView_->HideEditor();
   if (applyOptions) {
-    ApplyNetworkOptions();
+    if (!ApplyNetworkOptions()) return JobOutcome::Refused;
     // The settings the engine mirrors (number format, reductions) go in too.
     steps.copyOptions = [](ShellSettings&, EngineOptions& o) { o.NetworkType = 2; };
   }

@@ -82,7 +82,8 @@ class frmLuoiMatBang : public QMainWindow {
 
   // --- Options and jobs
   void ShowNetworkOptions();
-  void ApplyNetworkOptions();
+  // False, with nothing copied, when a number box refused its text.
+  bool ApplyNetworkOptions();
   JobOutcome CheckErrors();  // "Kiểm tra &lỗi"
   JobOutcome Diagram();      // "&Sơ đồ lưới"
   JobOutcome Preliminary();  // "&Khái lược"

@@ -33,6 +33,7 @@ struct JobSteps {
 
 enum class JobOutcome {
   Kept,         // the user kept the view's unsaved text: nothing ran
+  Refused,      // a box of the window held no number it could take: nothing ran
   CheckFailed,  // the check found errors; no job ran
   Checked,      // the check found none and there was no job to run
   JobFailed,    // the job told the user why it ended without its report

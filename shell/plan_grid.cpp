@@ -509,15 +509,10 @@ bool PlanGrid::Accepts(int row, int col, const std::string& text) const {
   if (Blank(text)) return rule.mayBeEmpty;
   switch (rule.kind) {
     case CellKind::Real:
-      // Exactly what the file's readers take whole; a value beyond a double's
-      // range is refused by IsNumeric too.
-      return IsNumeric(text);
-    case CellKind::Whole: {
-      if (!IsNumeric(text)) return false;
-      const double v = LeadingValue(text);
-      const std::optional<int32_t> w = ToInt32(v);
-      return w && *w == v;
-    }
+      // Exactly what the file's readers take whole: the rule of every number box.
+      return static_cast<bool>(ReadBoxNumber(text));
+    case CellKind::Whole:
+      return static_cast<bool>(ReadBoxNumber(text, {BoxNumberKind::Whole}));
     case CellKind::PointName: {
       // A name line keeps 8 characters and its readers take its first word.
       const size_t end = text.find_last_not_of(' ') + 1;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "tcvn3.h"
+
 namespace qv {
 namespace {
 
@@ -34,6 +36,65 @@ TEST(IsNumeric, AcceptsPlainNumbersOnly) {
   for (const char* no : {"", " ", "1,000", "&H10", "$5", "1.2.3", "1e", "e5", "12a", ".", "-",
                          "+-1", "1 2", "1e400", "1d5", "1e5.5", "- 1"})
     EXPECT_FALSE(IsNumeric(no)) << "'" << no << "'";
+}
+
+// The rule of every number box: one number or a refusal saying why.
+TEST(ReadBoxNumber, TakesOneNumberOrSaysWhyNot) {
+  using K = BoxNumberKind;
+  using F = BoxNumberFault;
+  const struct {
+    const char* text;
+    BoxNumberRule rule;
+    F fault;
+    double value;
+    bool empty;
+  } cases[] = {
+      {"25.5", {}, F::None, 25.5, false},
+      {"  -2.5e1 ", {}, F::None, -25, false},
+      {"5.0", {}, F::None, 5, false},
+      {".5", {}, F::None, 0.5, false},
+      {"25,5", {}, F::NotNumber, 0, false},  // a decimal comma
+      {"1/2", {}, F::NotNumber, 0, false},
+      {"abc", {}, F::NotNumber, 0, false},
+      {"2.5 mm", {}, F::NotNumber, 0, false},
+      {"1.2.3", {}, F::NotNumber, 0, false},
+      {"1e400", {}, F::NotNumber, 0, false},  // beyond a double
+      {"", {}, F::NotNumber, 0, false},
+      {"   ", {}, F::NotNumber, 0, false},
+      {"", {K::Real, true}, F::None, 0, true},
+      {"  ", {K::Whole, true}, F::None, 0, true},
+      {"abc", {K::Real, true}, F::NotNumber, 0, false},
+      {"12", {K::Whole}, F::None, 12, false},
+      {"-3.0", {K::Whole}, F::None, -3, false},
+      {"2.5", {K::Whole}, F::NotWhole, 0, false},
+      {"3e9", {K::Whole}, F::NotWhole, 0, false},  // beyond 32 bits
+      {"2,5", {K::Whole}, F::NotNumber, 0, false},
+      {"90.15", {K::DegreesMinutes}, F::None, 90.15, false},
+      {"45.59", {K::DegreesMinutes}, F::None, 45.59, false},
+      {"-45.3", {K::DegreesMinutes}, F::None, -45.3, false},
+      {"45.75", {K::DegreesMinutes}, F::Minutes, 0, false},  // 75 minutes
+      {"4.6", {K::DegreesMinutes}, F::Minutes, 0, false},    // 60 minutes, stored a hair below
+      {"12.60", {K::DegreesMinutes}, F::Minutes, 0, false},
+      {"90,15", {K::DegreesMinutes}, F::NotNumber, 0, false},
+  };
+  for (const auto& c : cases) {
+    const BoxNumber n = ReadBoxNumber(c.text, c.rule);
+    EXPECT_EQ(n.fault, c.fault) << '"' << c.text << '"';
+    EXPECT_EQ(static_cast<bool>(n), c.fault == F::None) << c.text;
+    EXPECT_EQ(n.value, c.value) << c.text;
+    EXPECT_EQ(n.empty, c.empty) << c.text;
+  }
+}
+
+TEST(ReadBoxNumber, RefusalNamesTheBoxAndTheDecimalPoint) {
+  const std::string box = T("Ô Độ lệch gh");
+  EXPECT_EQ(BoxNumberRefusal(box, BoxNumberFault::NotNumber),
+            T("Ô Độ lệch gh: cần một số, dùng dấu chấm \".\" làm dấu thập phân."));
+  EXPECT_EQ(BoxNumberRefusal(box, BoxNumberFault::NotWhole),
+            T("Ô Độ lệch gh: cần một số nguyên, không có phần thập phân."));
+  EXPECT_EQ(BoxNumberRefusal(box, BoxNumberFault::Minutes),
+            T("Ô Độ lệch gh: cần độ và phút dạng độ.phút, số phút (hai chữ số sau dấu chấm) nhỏ hơn 60."));
+  EXPECT_EQ(BoxNumberRefusal(box, BoxNumberFault::None), "");
 }
 
 TEST(ToInt32, RoundsHalfToEvenAndRefusesOutOfRange) {

@@ -122,6 +122,31 @@ TEST(Tcvn3, RefusesCharactersWithoutAByte) {
   EXPECT_THROW(T("中"), std::logic_error);
 }
 
+// Upper case never loses a letter: each of the 74 letters becomes its capital
+// where TCVN3 has one and stays as it is where it has none; ASCII letters become
+// capitals and every other byte stays.
+TEST(Tcvn3, UpperCaseKeepsEveryLetter) {
+  std::string bytes;
+  const std::u32string letters = AllLettersByByte(bytes);
+  const std::u32string small = U"ăâêôơưđ", capital = U"ĂÂÊÔƠƯĐ";
+  std::set<unsigned char> letterBytes(bytes.begin(), bytes.end());
+  for (size_t k = 0; k < letters.size(); ++k) {
+    const size_t pos = small.find(letters[k]);
+    const char32_t expected = pos == std::u32string::npos ? letters[k] : capital[pos];
+    const std::string upper = Tcvn3Upper(bytes.substr(k, 1));
+    ASSERT_EQ(upper.size(), 1u) << k;
+    EXPECT_EQ(Tcvn3ToU32(upper), std::u32string(1, expected)) << U32ToUtf8(std::u32string(1, letters[k]));
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (letterBytes.count(static_cast<unsigned char>(b))) continue;
+    const char c = static_cast<char>(b);
+    const char expected = b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : c;
+    EXPECT_EQ(Tcvn3Upper(std::string(1, c)), std::string(1, expected)) << b;
+  }
+  EXPECT_EQ(Tcvn3Upper(T("Lớp mới dài hơn ba mươi mốt ký tự nữa nhé")),
+            T("LớP MớI DàI HƠN BA MƯƠI MốT Ký Tự NữA NHé"));
+}
+
 TEST(Utf8, FourByteCharactersRoundTrip) {
   const std::string s = "a\xF0\x9F\x98\x80z";
   const std::u32string u = Utf8ToU32(s);

@@ -10,14 +10,6 @@
 
 namespace qv::draw {
 
-namespace {
-// A palette box read as a number; what is no finite number counts as 0.
-double BoxNumber(const std::string& text) {
-  const double v = LeadingValue(text);
-  return std::isfinite(v) ? v : 0;
-}
-}  // namespace
-
 CommandCore::CommandCore(Drawing& d, StatusPanels* panels, OptionPalette* palette,
                          CommandDialogs* dialogs)
     : d_(d), panels_(panels), palette_(palette), dialogs_(dialogs) {}
@@ -364,7 +356,10 @@ void CommandCore::FirstClick() {
     d_.Status(d_.StatusMessage);
   } else if (cmd == "Text") {
     if (d_.CurrentText.Text.empty()) return;  // the count stays 1
-    ReadTextValues();
+    if (!ReadTextValues()) {
+      State.ClickCount = 0;  // nothing placed; the next click starts again
+      return;
+    }
     const int16_t j = d_.CurrentText.Justify;
     if (j == 129 || j == 257) return;  // placed by the second click
     const DisplayState& s = d_.Display;
@@ -384,16 +379,23 @@ void CommandCore::FirstClick() {
   }
 }
 
-void CommandCore::ReadTextValues() {
-  if (!palette_) return;
+bool CommandCore::ReadTextValues() {
+  if (!palette_) return true;
+  const std::optional<double> height = palette_->TakeNumber(0, "Chiều cao", {});
+  if (!height) return false;
+  const std::optional<double> widthFactor = palette_->TakeNumber(1, "Tỷ lệ độ rộng", {});
+  if (!widthFactor) return false;
+  const std::optional<double> degrees = palette_->TakeNumber(2, "Góc quay", {});
+  if (!degrees) return false;
   TextRecord& t = d_.CurrentText;
   t.Justify = JustifyNameToCode(palette_->JustifyText());
   // A style name that is not in the table keeps the style the text had.
   const int32_t style = d_.FindTextStyle(palette_->StyleText());
   if (style >= 0) t.StyleIndex = static_cast<int16_t>(style);
-  t.Height = BoxNumber(palette_->BoxText(0));
-  t.WidthFactor = static_cast<float>(BoxNumber(palette_->BoxText(1)));
-  t.Rotation = Nearest(BoxNumber(palette_->BoxText(2)) * 10);
+  t.Height = *height;
+  t.WidthFactor = static_cast<float>(*widthFactor);
+  t.Rotation = Nearest(*degrees * 10);
+  return true;
 }
 
 void CommandCore::AddText() {

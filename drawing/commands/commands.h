@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "display.h"
 #include "drawing.h"
+#include "numtext.h"
 
 namespace qv::draw {
 
@@ -54,6 +56,14 @@ class OptionPalette {
   virtual std::string BoxText(int index) = 0;
   virtual std::string StyleText() = 0;
   virtual std::string JustifyText() = 0;
+  // Box 0..7 read as a number by `rule` (numtext.h); nullopt when the rule refuses
+  // its text. A palette on the screen has then told the user why and given the
+  // box the focus back.
+  virtual std::optional<double> TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
+    (void)nameUtf8;
+    const BoxNumber n = ReadBoxNumber(BoxText(index), rule);
+    return n ? std::optional<double>(n.value) : std::nullopt;
+  }
   // Box 0..7 given a new text (the circle's and arc's rubber radius).
   virtual void SetBoxText(int index, const std::string& text) {
     (void)index;
@@ -218,7 +228,8 @@ class CommandCore {
   void MouseDownSteps(int button, int shift, float x, float y);
   void FirstClick();
   void LaterClick(int n);
-  void ReadTextValues();
+  // False, with nothing read, when a box of the palette held no number.
+  bool ReadTextValues();
   void AddText();
   void PlaceInsert();
   void OpenFormatDialog(std::string_view form);

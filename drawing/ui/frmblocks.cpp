@@ -8,8 +8,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "dialog_text.h"
 #include "drawing.h"
+#include "numberbox.h"
 #include "numtext.h"
 
 namespace qv::draw {
@@ -64,7 +69,19 @@ void FixAndCentre(QDialog* dialog) {
   }
 }
 
-double BoxValue(const QLineEdit* box) { return LeadingValue(Typed(box->text())); }
+// The numbers of `boxes` in order, each named by its caption; empty after the
+// first box that holds none (told, and given the focus back).
+template <size_t N>
+std::optional<std::array<double, N>> BoxValues(Drawing& d,
+                                               const std::pair<QLineEdit*, const char*> (&boxes)[N]) {
+  std::array<double, N> values{};
+  for (size_t i = 0; i < N; ++i) {
+    const std::optional<double> v = TakeBoxNumber(*boxes[i].first, U(boxes[i].second), {}, d.Host());
+    if (!v) return std::nullopt;
+    values[i] = *v;
+  }
+  return values;
+}
 
 }  // namespace
 
@@ -126,14 +143,21 @@ FrmBlocks::FrmBlocks(Drawing& d, QWidget* owner) : QDialog(owner), d_(d) {
 }
 
 void FrmBlocks::Confirm() {
+  // The Z box is not read.
+  const auto v = BoxValues(d_, {{TxtXFactor, "Tỷ lệ X"},
+                                {TxtYFactor, "Tỷ lệ Y"},
+                                {TxtRotationAngle, "Góc nghiêng"},
+                                {TxtX, "Điểm chèn X"},
+                                {TxtY, "Điểm chèn Y"}});
+  if (!v) return;
   const int i = CmbBlocks->currentIndex();
   d_.Params.CurrentBlockName =
       i >= 0 && static_cast<size_t>(i) < names_.size() ? names_[static_cast<size_t>(i)] : "";
-  d_.InsertParams.InsertRotation = BoxValue(TxtRotationAngle) * kPi / 180;
-  d_.InsertParams.InsertScaleX = BoxValue(TxtXFactor);
-  d_.InsertParams.InsertScaleY = BoxValue(TxtYFactor);
-  d_.DefPoint1.X = BoxValue(TxtX);
-  d_.DefPoint1.Y = BoxValue(TxtY);
+  d_.InsertParams.InsertRotation = (*v)[2] * kPi / 180;
+  d_.InsertParams.InsertScaleX = (*v)[0];
+  d_.InsertParams.InsertScaleY = (*v)[1];
+  d_.DefPoint1.X = (*v)[3];
+  d_.DefPoint1.Y = (*v)[4];
   accept();
 }
 
@@ -168,7 +192,9 @@ FrmBlockMake::FrmBlockMake(Drawing& d, QWidget* owner) : QDialog(owner), d_(d) {
 
 void FrmBlockMake::Confirm() {
   // The point is taken even when the name is missing and the dialog stays open.
-  d_.DefPoint1 = {BoxValue(TxtX), BoxValue(TxtY), BoxValue(txtZ)};
+  const auto v = BoxValues(d_, {{TxtX, "Điểm gốc X"}, {TxtY, "Điểm gốc Y"}, {txtZ, "Điểm gốc Z"}});
+  if (!v) return;
+  d_.DefPoint1 = {(*v)[0], (*v)[1], (*v)[2]};
   d_.Params.CurrentBlockName = TrimBlanks(Typed(TxtBlockName->text()));
   if (!d_.Params.CurrentBlockName.empty()) accept();
 }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "commands.h"
+#include "numberbox.h"
 #include "numtext.h"
 #include "plot_layout.h"
 #include "plot_print.h"
@@ -142,8 +143,8 @@ void FrmPlotConfig::Layout() {
   connect(cmdChangePrinter, &QPushButton::clicked, this, &FrmPlotConfig::ChangePrinterClicked);
   connect(optUnits[0], &QRadioButton::clicked, this, [this] { UnitsClicked(5); });
   connect(optUnits[1], &QRadioButton::clicked, this, [this] { UnitsClicked(6); });
-  connect(txtPrintUnits, &QLineEdit::editingFinished, this, &FrmPlotConfig::PrintUnitsEdited);
-  connect(txtDrawingUnits, &QLineEdit::editingFinished, this, &FrmPlotConfig::DrawingUnitsEdited);
+  connect(txtPrintUnits, &QLineEdit::editingFinished, this, [this] { PrintUnitsEdited(true); });
+  connect(txtDrawingUnits, &QLineEdit::editingFinished, this, [this] { DrawingUnitsEdited(true); });
   connect(ChkFit, &QCheckBox::clicked, this, &FrmPlotConfig::FitClicked);
   for (int i = 0; i < 4; ++i)
     connect(optPlotParameters[i], &QRadioButton::clicked, this, [this, i] { AreaModeClicked(i); });
@@ -188,20 +189,35 @@ void FrmPlotConfig::ShowPlotSettings() {
 }
 
 // A box takes its number only when the user typed in it: passing through a box
-// must not round the scale to the four decimals it shows.
-void FrmPlotConfig::PrintUnitsEdited() {
-  if (!txtPrintUnits->isModified()) return;
-  txtPrintUnits->setModified(false);
-  ctx_.drawing.PlotSettings.PrintUnits = static_cast<float>(LeadingValue(txtPrintUnits->text().toStdString()));
+// must not round the scale to the four decimals it shows. A text that is no number
+// is refused and stays typed, to be taken when it has been mended. `leaving`: the
+// box has finished its editing (the focus left, or Enter); otherwise a button
+// takes the box.
+bool FrmPlotConfig::TakeUnits(QLineEdit* box, const char* name, float& units, bool leaving) {
+  if (!box->isModified()) return true;
+  Host& host = ctx_.drawing.Host();
+  double v = 0;
+  if (leaving && !box->hasFocus()) {
+    const Qt::FocusReason reason =
+        isActiveWindow() ? Qt::OtherFocusReason : Qt::ActiveWindowFocusReason;
+    if (!TakeBoxNumberOnLeaving(*box, U(name), {}, host, reason, v)) return false;
+  } else {
+    const std::optional<double> taken = TakeBoxNumber(*box, U(name), {}, host);
+    if (!taken) return false;
+    v = *taken;
+  }
+  box->setModified(false);
+  units = static_cast<float>(v);
   Recompute();
+  return true;
 }
 
-void FrmPlotConfig::DrawingUnitsEdited() {
-  if (!txtDrawingUnits->isModified()) return;
-  txtDrawingUnits->setModified(false);
-  ctx_.drawing.PlotSettings.DrawingUnits =
-      static_cast<float>(LeadingValue(txtDrawingUnits->text().toStdString()));
-  Recompute();
+bool FrmPlotConfig::PrintUnitsEdited(bool leaving) {
+  return TakeUnits(txtPrintUnits, "Đơn vị in", ctx_.drawing.PlotSettings.PrintUnits, leaving);
+}
+
+bool FrmPlotConfig::DrawingUnitsEdited(bool leaving) {
+  return TakeUnits(txtDrawingUnits, "Đơn vị vẽ", ctx_.drawing.PlotSettings.DrawingUnits, leaving);
 }
 
 void FrmPlotConfig::UnitsClicked(int units) {
@@ -236,8 +252,7 @@ void FrmPlotConfig::PickWindowsClicked() {
 }
 
 void FrmPlotConfig::PreviewClicked() {
-  PrintUnitsEdited();
-  DrawingUnitsEdited();
+  if (!PrintUnitsEdited(false) || !DrawingUnitsEdited(false)) return;
   if (optPrintPreview[0]->isChecked()) {
     FrmPreview sketch(ctx_.drawing.PlotSettings, this);
     sketch.exec();
@@ -249,8 +264,7 @@ void FrmPlotConfig::PreviewClicked() {
 }
 
 void FrmPlotConfig::PrintClicked() {
-  PrintUnitsEdited();
-  DrawingUnitsEdited();
+  if (!PrintUnitsEdited(false) || !DrawingUnitsEdited(false)) return;
   Recompute();
   if (!LayoutUsable()) return;  // stays open so the settings can be mended
   Step() = "Plot";

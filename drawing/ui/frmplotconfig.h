@@ -46,8 +46,10 @@ class FrmPlotConfig : public QDialog {
   void Recompute();
   // The layout can be printed or previewed; otherwise its message is shown.
   bool LayoutUsable();
-  void PrintUnitsEdited();
-  void DrawingUnitsEdited();
+  // The scale boxes taken; false after a box's refusal.
+  bool TakeUnits(QLineEdit* box, const char* name, float& units, bool leaving);
+  bool PrintUnitsEdited(bool leaving);
+  bool DrawingUnitsEdited(bool leaving);
   void UnitsClicked(int units);
   void FitClicked();
   void AreaModeClicked(int mode);

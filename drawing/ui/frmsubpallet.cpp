@@ -23,6 +23,7 @@
 #include "fontface.h"
 #include "frmvport.h"
 #include "picvport.h"
+#include "numberbox.h"
 #include "numtext.h"
 #include "tcvn3.h"
 #include "textout.h"
@@ -288,6 +289,15 @@ void frmSubPallet::FitHeight() {
 std::string frmSubPallet::BoxText(int index) {
   if (index < 0 || index > 7) return {};
   return Bytes(txt_[static_cast<size_t>(index)]->text());
+}
+
+std::optional<double> frmSubPallet::TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
+  if (index < 0 || index > 7) return OptionPalette::TakeNumber(index, nameUtf8, rule);
+  // The palette floats beside the drawing: it comes to the front with the box.
+  QLineEdit& box = *txt_[static_cast<size_t>(index)];
+  const std::optional<double> v = TakeBoxNumber(box, QString::fromUtf8(nameUtf8), rule, d_.Host());
+  if (!v) activateWindow();
+  return v;
 }
 
 void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {

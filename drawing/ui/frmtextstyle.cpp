@@ -8,10 +8,13 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "dialog_text.h"
 #include "drawing.h"
+#include "numberbox.h"
 #include "numtext.h"
+#include "tcvn3.h"
 
 namespace qv::draw {
 
@@ -38,7 +41,6 @@ QString SizeText(float v) {
   return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
-double BoxValue(const QLineEdit* box) { return LeadingValue(Typed(box->text())); }
 
 struct NameBoxMode {
   std::string_view mode;
@@ -93,7 +95,8 @@ frmNewStr::frmNewStr(std::string_view mode, const std::string& proposal, QWidget
   page->addLayout(buttons);
 
   connect(cmdOK, &QPushButton::clicked, this, [this] {
-    answer_ = TrimBlanks(Typed(txtNewStr->text().trimmed().toUpper()));
+    // Upper-cased in TCVN3: a letter without a TCVN3 capital stays small and whole.
+    answer_ = TrimBlanks(Tcvn3Upper(Typed(txtNewStr->text().trimmed())));
     accept();
   });
   connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -227,12 +230,22 @@ void FrmTextStyle::ShowStyle(int k) {
   CmdOK->setEnabled(false);
 }
 
+bool FrmTextStyle::TakeSizes(double& height, double& widthFactor) {
+  const std::optional<double> h = TakeBoxNumber(*txtHeight, U("Độ cao"), {}, d_.Host());
+  if (!h) return false;
+  const std::optional<double> w = TakeBoxNumber(*TxtWidthFactor, U("Hệ số độ rộng"), {}, d_.Host());
+  if (!w) return false;
+  height = *h;
+  widthFactor = *w;
+  return true;
+}
+
 void FrmTextStyle::Apply() {
   const int k = cmbStyle->currentIndex();
   if (k < 0 || k > d_.TextStyleCount()) return;
+  double height = 0, widthFactor = 0;
+  if (!TakeSizes(height, widthFactor)) return;
   TextStyleRecord& s = d_.TextStyles[static_cast<size_t>(k)];
-  const double height = BoxValue(txtHeight);
-  const double widthFactor = BoxValue(TxtWidthFactor);
   s.FontName = Typed(cmbFonts->currentText());
   s.Height = StyleSize(height);
   s.WidthFactor = StyleSize(widthFactor);
@@ -244,6 +257,9 @@ void FrmTextStyle::Apply() {
 }
 
 void FrmTextStyle::NewStyle() {
+  // The new style takes the sizes shown: they are checked before its name is asked.
+  double height = 0, widthFactor = 0;
+  if (!TakeSizes(height, widthFactor)) return;
   const std::string name = askName("NewStyle", "STYLE" + std::to_string(cmbStyle->count()));
   if (name.empty()) return;
   if (const int listed = ListedStyle(name); listed >= 0) {
@@ -253,8 +269,8 @@ void FrmTextStyle::NewStyle() {
   TextStyleRecord s;
   s.Name = name;
   s.FontName = Typed(cmbFonts->currentText());
-  s.Height = StyleSize(BoxValue(txtHeight));
-  s.WidthFactor = StyleSize(BoxValue(TxtWidthFactor));
+  s.Height = StyleSize(height);
+  s.WidthFactor = StyleSize(widthFactor);
   d_.TextStyles.push_back(s);
   d_.ReindexTables();
   cmbStyle->addItem(Shown(name));

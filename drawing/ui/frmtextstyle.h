@@ -71,6 +71,8 @@ class FrmTextStyle : public QDialog {
   void ShowStyle(int k);
   void Apply();
   void NewStyle();
+  // The height and width factor boxes; false after a box's refusal.
+  bool TakeSizes(double& height, double& widthFactor);
   void RenameStyle();
   void DeleteStyle();
   // The entry whose name equals `name` exactly, -1 when none.

@@ -259,6 +259,10 @@ class frmVPORT::PaletteForwarder : public draw::OptionPalette {
     if (target) target->ShowSelect();
   }
   std::string BoxText(int index) override { return target ? target->BoxText(index) : std::string(); }
+  std::optional<double> TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) override {
+    return target ? target->TakeNumber(index, nameUtf8, rule)
+                  : OptionPalette::TakeNumber(index, nameUtf8, rule);
+  }
   std::string StyleText() override { return target ? target->StyleText() : std::string(); }
   std::string JustifyText() override { return target ? target->JustifyText() : std::string(); }
   void SetBoxText(int index, const std::string& text) override {

@@ -56,7 +56,7 @@ frmLuoiDoCao::frmLuoiDoCao(ShellServices& shell) : JobDialog(shell, "frmLuoiDoCa
   optPPT[1] = Option("optPPT(1)", "&Tự do");
   optPPT[0] = Option("optPPT(0)", "&Phụ thuộc");
   lblDoLechGH = Label("lblDoLechGH", "Độ lệch gh:");
-  txtDoLechGH = new NumberBox(this);
+  txtDoLechGH = new NumberBox(shell, "Độ lệch gh", this);
   txtDoLechGH->setObjectName(QStringLiteral("txtDoLechGH"));
   txtDoLechGH->setAlignment(Qt::AlignCenter);
   txtDoLechGH->setFont(lblDoLechGH->font());
@@ -173,31 +173,33 @@ void frmLuoiDoCao::UpdateLimitControls() {
   lblDVDL->setEnabled(free);
 }
 
-void frmLuoiDoCao::CopyOptions(ShellSettings& s, EngineOptions& o, bool withLimit) const {
+void frmLuoiDoCao::CopyOptions(ShellSettings& s, EngineOptions& o, std::optional<double> limit) const {
   o.NetworkType = 1;
   s.ppTinhDC = optPPT[1]->isChecked() ? 1 : 2;
   o.AdjustMethod = s.ppTinhDC;
   s.dcDonVi_H = OptDonViH[1]->isChecked() ? 1000 : 1;
   s.dcDonVi_hh = OptDonViHH[1]->isChecked() ? 1000 : 1;
   s.dcKieuLuoi = CheckedKind(OptKieuLuoi);
-  if (withLimit) {
+  if (limit) {
     // Millimetres to the tenth, as the box shows them; the engine takes metres.
     // A constrained adjustment carries the limit too, unused.
-    s.dcDolechGH = LeadingValue(FormatNumber(txtDoLechGH->Value(), "0.0"));
+    s.dcDolechGH = LeadingValue(FormatNumber(*limit, "0.0"));
     o.DeviationLimit = s.dcDolechGH / 1000;
   }
 }
 
 JobOutcome frmLuoiDoCao::Check() {
   JobSteps steps;
-  steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, false); };
+  steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, std::nullopt); };
   steps.check = CheckLevelNetworkFile;
   return RunOnDataFile(std::move(steps));
 }
 
 JobOutcome frmLuoiDoCao::Adjust() {
+  const std::optional<double> limit = txtDoLechGH->Take();
+  if (!limit) return JobOutcome::Refused;
   JobSteps steps;
-  steps.copyOptions = [this](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, true); };
+  steps.copyOptions = [this, limit](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, limit); };
   steps.check = CheckLevelNetworkFile;
   steps.job = AdjustmentJob;
   return RunOnDataFile(std::move(steps));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "jobdialog.h"
 #include "jobrunner.h"
@@ -33,7 +34,8 @@ class frmLuoiDoCao : public JobDialog {
  private:
   void Load();
   void UpdateLimitControls();
-  void CopyOptions(ShellSettings& s, EngineOptions& o, bool withLimit) const;
+  // `limit`: the deviation limit to copy, none for the check.
+  void CopyOptions(ShellSettings& s, EngineOptions& o, std::optional<double> limit) const;
 };
 
 class frmTKLuoiDoCao : public JobDialog {

@@ -50,7 +50,7 @@ frmTCTDCungHe::frmTCTDCungHe(ShellServices& shell) : JobDialog(shell, "frmTCTDCu
                                    int topTw, QLabel*& kindLabel, const char* kindLabelName,
                                    QComboBox*& kind, const char* kindName, QLabel*& heightLabel,
                                    const char* heightLabelName, NumberBox*& height,
-                                   const char* heightName) {
+                                   const char* heightName, const char* boxName) {
     frame = Frame(frameName, caption, true);
     place.Add(frame, {105, topTw, 2640, 1065}, false);
     kindLabel = Label(kindLabelName, "Múi chiếu:");
@@ -65,7 +65,7 @@ frmTCTDCungHe::frmTCTDCungHe(ShellServices& shell) : JobDialog(shell, "frmTCTDCu
     heightLabel = Label(heightLabelName, "Độ cao mặt chiếu:");
     heightLabel->setParent(frame);
     place.AddLabel(heightLabel, 105, 735, 1320);
-    height = new NumberBox(frame);
+    height = new NumberBox(shell_, boxName, frame);
     height->setObjectName(QString::fromLatin1(heightName));
     height->setFont(kindLabel->font());
     height->setAlignment(Qt::AlignCenter);
@@ -73,9 +73,9 @@ frmTCTDCungHe::frmTCTDCungHe(ShellServices& shell) : JobDialog(shell, "frmTCTDCu
     place.Add(height, {1470, 630, 1065, 330}, false);
   };
   zone(Frame2, "Frame2", "Múi chiếu 1", 630, Label2, "Label2", cmbKo1, "cmbKo1", lblHo, "lblHo",
-       txtHo1, "txtHo1");
+       txtHo1, "txtHo1", "Độ cao mặt chiếu (Múi chiếu 1)");
   zone(Frame1, "Frame1", "Múi chiếu 2", 1785, Label3, "Label3", cmbKo2, "cmbKo2", Label4, "Label4",
-       txtHo2, "txtHo2");
+       txtHo2, "txtHo2", "Độ cao mặt chiếu (Múi chiếu 2)");
 
   FraKieuTinh = Frame("FraKieuTinh", "Phương pháp tính", true);
   place.Add(FraKieuTinh, {2835, 105, 2325, 1590}, false);
@@ -144,11 +144,15 @@ void frmTCTDCungHe::UpdateZoneLists() {
 }
 
 JobOutcome frmTCTDCungHe::Transform() {
+  const std::optional<double> height1 = txtHo1->Take();
+  if (!height1) return JobOutcome::Refused;
+  const std::optional<double> height2 = txtHo2->Take();
+  if (!height2) return JobOutcome::Refused;
   const ViewCommand command(shell_);
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   ShellSettings& s = shell_.Settings();
-  s.HoTC1 = txtHo1->Value();
-  s.HoTC2 = txtHo2->Value();
+  s.HoTC1 = *height1;
+  s.HoTC2 = *height2;
   if (cmbQChieu->currentIndex() == kHN1972) {
     s.KoTC1 = s.KoTC2 = 1;
   } else {

@@ -17,6 +17,7 @@
 #include "frmluoidocao.h"
 #include "frmtkluoimatbang.h"
 #include "mainwindow.h"
+#include "numberbox.h"
 #include "numtext.h"
 #include "tcvn3.h"
 #include "uihooks.h"
@@ -37,14 +38,10 @@ constexpr int kFrameHeight = 28;
 // ---------------------------------------------------------------------------
 // Number box
 
-NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {}
+NumberBox::NumberBox(Host& host, const char* nameUtf8, QWidget* parent)
+    : QLineEdit(parent), host_(host), name_(QString::fromUtf8(nameUtf8)) {}
 
-double NumberBox::Value() const {
-  const double v = LeadingValue(text().toStdString());
-  return std::isfinite(v) ? v : 0.0;
-}
-
-void NumberBox::Normalise() { setText(QString::fromStdString(GeneralNumber(Value()))); }
+std::optional<double> NumberBox::Take() { return TakeBoxNumber(*this, name_, {}, host_); }
 
 void NumberBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
@@ -57,7 +54,10 @@ void NumberBox::focusInEvent(QFocusEvent* event) {
 void NumberBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // A popup (the box's own context menu) takes the focus only for a moment.
-  if (event->reason() != Qt::PopupFocusReason) Normalise();
+  double v = 0;
+  if (TakeBoxNumberOnLeaving(*this, name_, {}, host_, event->reason(), v) &&
+      event->reason() != Qt::PopupFocusReason)
+    setText(QString::fromStdString(GeneralNumber(v)));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "jobrunner.h"
@@ -23,19 +24,24 @@ namespace qv {
 
 class frmRA2005;
 
-// A box for one number. Its whole text is selected when it gets the focus; when
-// it loses the focus its text becomes the number it starts with in general form
-// ("2.50 mm" gives "2.5", a text that starts with no number "0").
+// A box for one number, by the program's rule for number boxes (numberbox.h).
+// Its whole text is selected when it gets the focus; when it loses the focus a
+// number is shown in general form ("5.0" gives "5"), and any other text is
+// refused, naming the box, and given the focus back.
 class NumberBox : public QLineEdit {
  public:
-  explicit NumberBox(QWidget* parent = nullptr);
-  // The number at the start of the text (0 when there is none or it is out of range).
-  double Value() const;
-  void Normalise();
+  // `nameUtf8`: the caption the refusals name the box by; they are shown by `host`.
+  NumberBox(Host& host, const char* nameUtf8, QWidget* parent = nullptr);
+  // The box's number; nullopt after its refusal, and the caller takes nothing.
+  std::optional<double> Take();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  Host& host_;
+  QString name_;
 };
 
 class JobDialog : public QDialog {

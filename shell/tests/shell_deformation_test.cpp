@@ -332,7 +332,7 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   const std::string chosen = Write("chosen.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
   const std::string typedBytes = "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nB: A B\r\n";
   const std::string typed = Write("typed.txt", typedBytes);
-  const std::string groupBytes = "A B\r\n";
+  const std::string groupBytes = "A 90\r\n";  // point A, direction 90 degrees
   const std::string group = Write("nhom.txt", "B\r\n");
   const std::string otherGroup = Write("nhom khac.txt", groupBytes);
 
@@ -375,7 +375,7 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   EXPECT_EQ(rec_.saveQuestions.size(), 2);
   EXPECT_EQ(Read(otherGroup), groupBytes);
   EXPECT_EQ(Read(group), "B\r\n");
-  EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A B"));
+  EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A 90"));
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   CloseAndDelete(d);
 }

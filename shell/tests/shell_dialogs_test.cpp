@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <stdexcept>
 #include <string>
@@ -211,7 +212,7 @@ TEST_F(JobDialogs, LimitBoxSelectsOnFocusAndKeepsOnlyItsNumber) {
   const struct {
     const char* typed;
     const char* kept;
-  } cases[] = {{"2.46", "2.46"}, {"2.5 mm", "2.5"}, {"mm", "0"}, {"", "0"}, {" 7", "7"}};
+  } cases[] = {{"2.46", "2.46"}, {"5.0", "5"}, {"2.50e0", "2.5"}, {" 7", "7"}};
   for (const auto& c : cases) {
     d->txtDoLechGH->setText(QString::fromUtf8(c.typed));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -223,6 +224,51 @@ TEST_F(JobDialogs, LimitBoxSelectsOnFocusAndKeepsOnlyItsNumber) {
   d->txtDoLechGH->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   EXPECT_EQ(d->txtDoLechGH->selectedText(), QStringLiteral("4.5"));
+}
+
+// A limit that is not one number stops "Bình sai": the message names the box and
+// says that "." is the decimal point, the box has the focus back with its text
+// selected, and no option is copied and no report written. Leaving the box with
+// such a text tells the same once.
+TEST_F(JobDialogs, LimitThatIsNoNumberIsRefusedAndNothingRuns) {
+  w_.CurrentDataFile() = Write("cao do.txt", T(kLevelNetwork));
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  d->optPPT[1]->click();
+  QApplication::setActiveWindow(d);
+  const QString refusal =
+      QString::fromUtf8("Ô Độ lệch gh: cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  for (const char* typed : {"25,5", "1/2", "abc", "", "2.5 mm"}) {
+    SCOPED_TRACE(typed);
+    rec_.messages.clear();
+    d->txtDoLechGH->setText(QString::fromUtf8(typed));
+    QTest::mouseClick(d->cmdOK, Qt::LeftButton);  // the press takes the focus from the box
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_TRUE(rec_.messages[0].endsWith(QLatin1Char('|') + refusal)) << rec_.messages[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), d->txtDoLechGH);
+    EXPECT_EQ(d->txtDoLechGH->text(), QString::fromUtf8(typed));
+    EXPECT_EQ(d->txtDoLechGH->selectedText(), QString::fromUtf8(typed));
+    EXPECT_EQ(w_.Settings().ppTinhDC, 2);  // nothing copied
+    EXPECT_EQ(w_.Settings().dcDolechGH, 3);
+    EXPECT_EQ(Read(Path("CAO DO.DC")), "<missing>");
+    EXPECT_EQ(w_.ShownFile(), "");
+  }
+  // Leaving the box: refused once the focus has settled, and given back.
+  rec_.messages.clear();
+  d->txtDoLechGH->setText(QStringLiteral("25,5"));
+  d->OptKieuLuoi[0]->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), d->txtDoLechGH);
+  EXPECT_EQ(d->txtDoLechGH->text(), QStringLiteral("25,5"));
+
+  // Mended, the same click runs the job.
+  rec_.messages.clear();
+  d->txtDoLechGH->setText(QStringLiteral("25.5"));
+  EXPECT_EQ(d->Adjust(), JobOutcome::Done);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  EXPECT_EQ(w_.Settings().dcDolechGH, 25.5);
+  EXPECT_NE(Read(Path("CAO DO.DC")), "<missing>");
 }
 
 TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {

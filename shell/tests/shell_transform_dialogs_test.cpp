@@ -192,8 +192,8 @@ TEST_F(TransformDialogs, ZoneDialogStoresTheScaleFactorsAndTellsTheSystemFromThe
   EXPECT_FALSE(d->cmbKo1->isEnabled());
   EXPECT_FALSE(d->cmbKo2->isEnabled());
   d->cmbKo1->setCurrentIndex(1);
-  d->txtHo1->setText(QStringLiteral("12,5"));
-  d->txtHo2->setText(QStringLiteral("m"));
+  d->txtHo1->setText(QStringLiteral("12"));
+  d->txtHo2->setText(QStringLiteral(" 0 "));
   d->cmbOK->click();
   EXPECT_EQ(w_.Settings().KoTC1, 1);
   EXPECT_EQ(w_.Settings().KoTC2, 1);

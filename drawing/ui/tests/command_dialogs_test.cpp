@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "drawing.h"
 #include "drawing_dialogs.h"
+#include "../../db/tests/recording_drawing_host.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -44,8 +45,8 @@ TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
     EXPECT_EQ(dialog.txtZ->text(), "0.000");
     dialog.CmbBlocks->setCurrentIndex(0);
     Type(dialog.TxtRotationAngle, "90");
-    Type(dialog.TxtXFactor, "2,5");   // the comma ends the number
-    Type(dialog.TxtYFactor, "abc");   // no number: 0
+    Type(dialog.TxtXFactor, "2");
+    Type(dialog.TxtYFactor, " 0 ");
     Type(dialog.TxtX, "  1e2");
     Type(dialog.txtZ, "99");          // never read
     QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
@@ -75,6 +76,48 @@ TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
   EXPECT_EQ(d.Params.CurrentBlockName, "A");
   EXPECT_EQ(d.InsertParams.InsertScaleX, 2);
   EXPECT_EQ(d.DefPoint1.Y, -7.5);
+}
+
+// OK with a box that holds no number: the message names the box, the box has the
+// focus back with its text selected, the dialog stays open and nothing is handed
+// over: the block name stays empty, so the Insert command inserts nothing.
+TEST_F(CommandDialogsTest, InsertDialogRefusesABoxThatHoldsNoNumber) {
+  RecordingDrawingHost host;
+  d.SetHost(&host);
+  AddBlock("A");
+  d.Params.CurrentBlockName = "";
+  d.DefPoint1 = {1, 2, 0};
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    const char* box;
+    const char* typed;
+    const char* named;
+  } cases[] = {{"TxtYFactor", "abc", "Tỷ lệ Y"},        {"TxtXFactor", "2,5", "Tỷ lệ X"},
+               {"TxtRotationAngle", "1/2", "Góc nghiêng"}, {"TxtYFactor", "", "Tỷ lệ Y"},
+               {"TxtX", "12.5m", "Điểm chèn X"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host.messages.clear();
+    FrmBlocks dialog(d, nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.CmbBlocks->setCurrentIndex(0);
+    auto* box = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    ASSERT_TRUE(box);
+    Type(box, c.typed);
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(Tcvn3ToUtf8(host.messages[0])),
+              QString::fromUtf8("Ô ") + QString::fromUtf8(c.named) + decimal);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), box->text());
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(d.Params.CurrentBlockName, "");
+    EXPECT_EQ(d.InsertParams.InsertScaleY, 1);
+    EXPECT_EQ(d.DefPoint1.X, 1);
+    dialog.reject();
+  }
 }
 
 TEST_F(CommandDialogsTest, InsertDialogWithoutBlocksKeepsItsDesignTexts) {

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "drawing.h"
 #include "dxfgroups.h"
 #include "dxfwriter.h"
+#include "frmtextstyle.h"
 #include "layer_dialogs.h"
 #include "tcvn3.h"
 
@@ -124,6 +127,29 @@ TEST_F(LayerDialogsTest, NewAndRenamedLayersAreRefusedWhenEmptyOrTaken) {
   EXPECT_EQ(d.CurrentLayer, 2);
   EXPECT_EQ(panels.panels[3], "RIVER");
   EXPECT_EQ(d.GetOrAddLayer("river"), 2);  // the renamed table is found by its new names
+}
+
+// A layer named in the name box keeps every letter typed: upper-cased where TCVN3
+// has the capital, and small where it has none.
+TEST_F(LayerDialogsTest, NewLayerKeepsEveryLetterOfItsName) {
+  frmNewStr box("NewLayer", "LAYER1", nullptr);
+  box.txtNewStr->clear();
+  for (const QChar c : Q(" Lớp mới dài hơn ba mươi mốt ký tự nữa nhé ")) {  // typed
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box.txtNewStr, &key);
+  }
+  QTest::mouseClick(box.cmdOK, Qt::LeftButton);
+  const std::string stored = T("LớP MớI DàI HƠN BA MƯƠI MốT Ký Tự NữA NHé");
+  EXPECT_EQ(box.Answer(), stored);
+
+  FrmLayerCtrl dlg(ctx, Opener());
+  answers = {box.Answer()};
+  dlg.CmdNew->click();
+  ASSERT_EQ(dlg.ListViewLayer->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(dlg, 1, 0), Q("LớP MớI DàI HƠN BA MƯƠI MốT Ký Tự NữA NHé"));
+  dlg.CmdOK->click();
+  ASSERT_EQ(d.LayerCount(), 2);
+  EXPECT_EQ(d.Layers[2].Name, stored);
 }
 
 // A name equal to another layer's ignoring case is refused like an exact one, and

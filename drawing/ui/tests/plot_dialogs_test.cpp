@@ -353,7 +353,7 @@ TEST_F(PlotTest, NetworksPrintAtUsualScales) {
 }
 
 // A scale typed into the plot dialog whose sheet the drawing cannot be drawn on is
-// refused as letters and negative numbers are: the same message, the dialog stays
+// refused as zero and negative numbers are: the same message, the dialog stays
 // open, and nothing is printed, the program's printing asked directly either.
 TEST_F(PlotTest, ScalesThatCannotBeDrawnAreRefusedWithoutAFile) {
   Line(0, 0, 100, 50);
@@ -363,7 +363,7 @@ TEST_F(PlotTest, ScalesThatCannotBeDrawnAreRefusedWithoutAFile) {
     const char* drawing;
     std::string message;
   } cases[] = {
-      {"abc", "1", T("Tỷ lệ in không hợp lệ: đơn vị in bằng 0.")},  // letters
+      {"0", "1", T("Tỷ lệ in không hợp lệ: đơn vị in bằng 0.")},
       {"-1", "1", noSize},                                            // negative
       {"1e30", "1", noSize},   // a sheet far finer than the drawing's own grid
       {"1", "1e-30", noSize},
@@ -570,7 +570,7 @@ TEST_F(PlotTest, DialogEditsScaleUnitsAndFit) {
   dialog.optUnits[1]->click();
   EXPECT_NEAR(s.PrintUnits, 1, 1e-6);  // not rounded to the four decimals shown
 
-  dialog.txtDrawingUnits->setText(QStringLiteral("0.5 m"));  // as typed
+  dialog.txtDrawingUnits->setText(QStringLiteral("0.50"));  // as typed
   dialog.txtDrawingUnits->setModified(true);
   dialog.cmdPrint->click();
   EXPECT_EQ(s.DrawingUnits, 0.5F);

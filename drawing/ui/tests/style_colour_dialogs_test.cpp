@@ -254,6 +254,47 @@ class TextStyleTest : public StyleColourTest {
   std::vector<std::string> answers_;
 };
 
+// "Chấp nhận" and "Tạo mới" with a size box that holds no number: the message names
+// the box, the box has the focus back with its text selected, and nothing is
+// stored, neither in the style nor for the next text; no name is asked.
+TEST_F(TextStyleTest, SizeThatIsNoNumberIsRefusedAndNothingStored) {
+  int32_t chosen = -1;
+  FrmTextStyle dialog(d, chosen, nullptr);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  Answer(dialog, {"NEW"});
+  const TextStyleRecord before = d.TextStyles[0];
+  const double height = d.CurrentText.Height;
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    bool width;  // the width factor box, else the height box
+    const char* typed;
+  } cases[] = {{true, "abc"}, {true, "25,5"}, {false, "1/2"}, {false, ""}, {true, "0.8abc"}};
+  for (const auto& c : cases) {
+    for (QPushButton* button : {dialog.CmdOK, dialog.CmdNew}) {
+      SCOPED_TRACE(std::string(c.typed) + (button == dialog.CmdOK ? " OK" : " new"));
+      host.messages.clear();
+      dialog.txtHeight->setText("3");
+      dialog.TxtWidthFactor->setText("1");
+      QLineEdit* box = c.width ? dialog.TxtWidthFactor : dialog.txtHeight;
+      box->setText(QString::fromUtf8(c.typed));
+      QTest::mouseClick(button, Qt::LeftButton);
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(QString::fromStdString(Tcvn3ToUtf8(host.messages[0])),
+                QString::fromUtf8(c.width ? "Ô Hệ số độ rộng" : "Ô Độ cao") + decimal);
+      EXPECT_EQ(QApplication::focusWidget(), box);
+      EXPECT_EQ(box->selectedText(), box->text());
+      EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(d.TextStyleCount(), 0);
+      EXPECT_EQ(d.TextStyles[0].Height, before.Height);
+      EXPECT_EQ(d.TextStyles[0].WidthFactor, before.WidthFactor);
+      EXPECT_EQ(d.CurrentText.Height, height);
+      EXPECT_EQ(chosen, -1);
+      EXPECT_TRUE(asked.empty());
+    }
+  }
+}
+
 TEST_F(TextStyleTest, NewRenameAndDuplicates) {
   int32_t chosen = 0;
   FrmTextStyle dialog(d, chosen, nullptr);
@@ -270,7 +311,7 @@ TEST_F(TextStyleTest, NewRenameAndDuplicates) {
   EXPECT_EQ(d.TextStyleCount(), 0);
   dialog.cmbFonts->setEditText("Serif X");
   dialog.txtHeight->setText("3.5");
-  dialog.TxtWidthFactor->setText("0.8abc");
+  dialog.TxtWidthFactor->setText("0.80");
   dialog.CmdNew->click();
   ASSERT_EQ(d.TextStyleCount(), 1);
   EXPECT_EQ(d.TextStyles[1].Name, "STYLE1");
@@ -324,7 +365,7 @@ TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
   dialog.cmbFonts->setEditText("Sans Y");
   dialog.txtHeight->setText("4.25");
   EXPECT_TRUE(dialog.CmdOK->isEnabled());
-  dialog.TxtWidthFactor->setText("x");  // no number: 0, and no fault
+  dialog.TxtWidthFactor->setText("0");
   dialog.CmdOK->click();
   EXPECT_FALSE(dialog.CmdOK->isEnabled());
   EXPECT_EQ(d.TextStyles[1].FontName, "Sans Y");

@@ -1,0 +1,67 @@
+#include "numberbox.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+#include <string>
+
+#include "tcvn3.h"
+
+namespace qv {
+
+namespace {
+
+// Counts the refusals of a box, so that a refusal waiting for the focus to settle
+// knows whether the box has been refused since.
+constexpr char kRefusals[] = "qvNumberRefusals";
+
+std::string Tcvn3Of(const QString& text) {
+  std::string out;
+  Utf8ToTcvn3(text.normalized(QString::NormalizationForm_C).toStdString(), out);
+  return out;
+}
+
+std::string BoxText(const QLineEdit& box) { return Tcvn3Of(box.text()); }
+
+void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, Host& host) {
+  box.setProperty(kRefusals, box.property(kRefusals).toInt() + 1);
+  host.ShowMessage(BoxNumberRefusal(Tcvn3Of(QString::fromUtf8("Ô ") + name), fault));
+  box.setFocus(Qt::OtherFocusReason);
+  box.selectAll();
+}
+
+}  // namespace
+
+std::optional<double> TakeBoxNumber(QLineEdit& box, const QString& name, BoxNumberRule rule,
+                                    Host& host) {
+  const BoxNumber n = ReadBoxNumber(BoxText(box), rule);
+  if (!n) {
+    Refuse(box, name, n.fault, host);
+    return std::nullopt;
+  }
+  return n.value;
+}
+
+bool TakeBoxNumberOnLeaving(QLineEdit& box, const QString& name, BoxNumberRule rule,
+                            Host& host, Qt::FocusReason reason, double& value) {
+  const BoxNumber n = ReadBoxNumber(BoxText(box), rule);
+  if (n) {
+    value = n.value;
+    return true;
+  }
+  if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+  const int refusals = box.property(kRefusals).toInt();
+  const QString text = box.text();
+  QPointer<QLineEdit> guard(&box);
+  Host* h = &host;
+  QTimer::singleShot(0, &box, [guard, name, rule, h, refusals, text] {
+    if (!guard || guard->hasFocus() || guard->text() != text || !guard->isVisible() ||
+        guard->property(kRefusals).toInt() != refusals)
+      return;
+    Refuse(*guard, name, ReadBoxNumber(BoxText(*guard), rule).fault, *h);
+  });
+  return false;
+}
+
+}  // namespace qv
