@@ -317,18 +317,14 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
                                         ? ": không được để trống tên khi dòng còn có độ cao."
                                         : ": điểm chưa có tên; hãy nhập tên điểm trước.");
   }
-  switch (model_.RuleOf(row, col).kind) {
-    case CellKind::Whole:
-      // A number with a fraction is told so; any other text is not a number at all.
-      if (IsNumeric(text))
-        return what + QString::fromUtf8(": cần một số nguyên, không có phần thập phân.");
-      break;
-    case CellKind::PointName:
-      return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
-    default:
-      break;
-  }
-  return what + QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const CellKind kind = model_.RuleOf(row, col).kind;
+  if (kind == CellKind::PointName)
+    return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
+  // Numbers are told as every number box tells them: a fraction where a whole
+  // number goes, or no number at all.
+  const BoxNumber read =
+      ReadBoxNumber(text, {kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real});
+  return what + FromTcvn3(BoxNumberRefusal({}, read ? BoxNumberFault::NotNumber : read.fault));
 }
 
 bool PlanGridView::CommitOpenEditor() {
