@@ -196,8 +196,17 @@ JobOutcome frmLuoiDoCao::Check() {
 }
 
 JobOutcome frmLuoiDoCao::Adjust() {
-  const std::optional<double> limit = txtDoLechGH->Take();
-  if (!limit) return JobOutcome::Refused;
+  // The limit of a free network is taken from its box or refused there. A
+  // constrained adjustment does not use it: its greyed box, which the user
+  // cannot reach to put right, never stops the job, and a text it would refuse
+  // leaves the stored limit as it was.
+  std::optional<double> limit;
+  if (txtDoLechGH->isEnabled()) {
+    limit = txtDoLechGH->Take();
+    if (!limit) return JobOutcome::Refused;
+  } else if (const BoxNumber read = ReadBoxNumber(txtDoLechGH->text().toStdString())) {
+    limit = read.value;
+  }
   JobSteps steps;
   steps.copyOptions = [this, limit](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, limit); };
   steps.check = CheckLevelNetworkFile;

@@ -262,6 +262,18 @@ TEST_F(JobDialogs, LimitThatIsNoNumberIsRefusedAndNothingRuns) {
   EXPECT_EQ(QApplication::focusWidget(), d->txtDoLechGH);
   EXPECT_EQ(d->txtDoLechGH->text(), QStringLiteral("25,5"));
 
+  // A constrained adjustment does not use the limit: its greyed box, holding
+  // text it would refuse, neither stops the job nor changes the stored limit.
+  rec_.messages.clear();
+  d->optPPT[0]->click();
+  EXPECT_FALSE(d->txtDoLechGH->isEnabled());
+  EXPECT_EQ(d->Adjust(), JobOutcome::Done);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  EXPECT_EQ(w_.Settings().ppTinhDC, 2);
+  EXPECT_EQ(w_.Settings().dcDolechGH, 3);
+  EXPECT_NE(Read(Path("CAO DO.DC")), "<missing>");
+  d->optPPT[1]->click();
+
   // Mended, the same click runs the job.
   rec_.messages.clear();
   d->txtDoLechGH->setText(QStringLiteral("25.5"));
