@@ -959,7 +959,9 @@ void frmLuoiMatBang::ShowNetworkOptions() {
 bool frmLuoiMatBang::ApplyNetworkOptions() {
   const std::optional<double> height = txtHo->Take();
   if (!height) return false;
-  const std::optional<double> limit = txtDoLechGH->Take();
+  // Only a free network uses the limit: a constrained one is not stopped by its
+  // greyed box, whose refused text leaves the stored limit as it was.
+  const std::optional<double> limit = txtDoLechGH->TakeWhereUsed(shell_.Settings().mbDolechGH);
   if (!limit) return false;
   ShellSettings& s = shell_.Settings();
   EngineOptions& o = shell_.Engine().Options;

@@ -11,7 +11,6 @@
 
 #include "level_check.h"
 #include "level_jobs.h"
-#include "numtext.h"
 #include "uiparts.h"
 
 namespace qv {
@@ -196,17 +195,10 @@ JobOutcome frmLuoiDoCao::Check() {
 }
 
 JobOutcome frmLuoiDoCao::Adjust() {
-  // The limit of a free network is taken from its box or refused there. A
-  // constrained adjustment does not use it: its greyed box, which the user
-  // cannot reach to put right, never stops the job, and a text it would refuse
-  // leaves the stored limit as it was.
-  std::optional<double> limit;
-  if (txtDoLechGH->isEnabled()) {
-    limit = txtDoLechGH->Take();
-    if (!limit) return JobOutcome::Refused;
-  } else if (const BoxNumber read = ReadBoxNumber(txtDoLechGH->text().toStdString())) {
-    limit = read.value;
-  }
+  // Only a free network uses the limit: a constrained one is not stopped by its
+  // greyed box, whose refused text leaves the stored limit as it was.
+  const std::optional<double> limit = txtDoLechGH->TakeWhereUsed(shell_.Settings().dcDolechGH);
+  if (!limit) return JobOutcome::Refused;
   JobSteps steps;
   steps.copyOptions = [this, limit](ShellSettings& s, EngineOptions& o) { CopyOptions(s, o, limit); };
   steps.check = CheckLevelNetworkFile;

@@ -43,6 +43,12 @@ NumberBox::NumberBox(Host& host, const char* nameUtf8, QWidget* parent)
 
 std::optional<double> NumberBox::Take() { return TakeBoxNumber(*this, name_, {}, host_); }
 
+std::optional<double> NumberBox::TakeWhereUsed(double unused) {
+  if (isEnabled()) return Take();
+  const BoxNumber read = ReadBoxNumber(text().toStdString());
+  return read ? read.value : unused;
+}
+
 void NumberBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   // After the click that gave the focus has placed the caret.

@@ -34,6 +34,11 @@ class NumberBox : public QLineEdit {
   NumberBox(Host& host, const char* nameUtf8, QWidget* parent = nullptr);
   // The box's number; nullopt after its refusal, and the caller takes nothing.
   std::optional<double> Take();
+  // For a box whose number the job uses only while the box is enabled: an
+  // enabled box is taken as Take does (nullopt after its refusal); a greyed one,
+  // which the user cannot reach to put right, gives its number when it holds
+  // one and `unused` otherwise, without a word.
+  std::optional<double> TakeWhereUsed(double unused);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
