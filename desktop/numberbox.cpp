@@ -1,5 +1,6 @@
 #include "numberbox.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -15,6 +16,8 @@ namespace {
 // Counts the refusals of a box, so that a refusal waiting for the focus to settle
 // knows whether the box has been refused since.
 constexpr char kRefusals[] = "qvNumberRefusals";
+// Set on the buttons that LeavesNumberBoxesUnchecked marks.
+constexpr char kUnchecked[] = "qvLeavesNumberBoxesUnchecked";
 
 std::string Tcvn3Of(const QString& text) {
   std::string out;
@@ -59,9 +62,13 @@ bool TakeBoxNumberOnLeaving(QLineEdit& box, const QString& name, BoxNumberRule r
     if (!guard || guard->hasFocus() || guard->text() != text || !guard->isVisible() ||
         guard->property(kRefusals).toInt() != refusals)
       return;
+    if (const QWidget* now = QApplication::focusWidget(); now && now->property(kUnchecked).toBool())
+      return;
     Refuse(*guard, name, ReadBoxNumber(BoxText(*guard), rule).fault, *h);
   });
   return false;
 }
+
+void LeavesNumberBoxesUnchecked(QWidget& button) { button.setProperty(kUnchecked, true); }
 
 }  // namespace qv

@@ -31,4 +31,11 @@ std::optional<double> TakeBoxNumber(QLineEdit& box, const QString& name, BoxNumb
 bool TakeBoxNumberOnLeaving(QLineEdit& box, const QString& name, BoxNumberRule rule,
                             Host& host, Qt::FocusReason reason, double& value);
 
+// Marks `button` (a window's Cancel or Thoát) as a place the focus may go from a
+// number box without the box's text being checked: going there takes nothing,
+// and a refusal then would stand between the user and the button, whose press
+// the message swallows, so that a box holding a refused text could never be
+// left for it.
+void LeavesNumberBoxesUnchecked(QWidget& button);
+
 }  // namespace qv

@@ -114,6 +114,7 @@ void FrmPlotConfig::Layout() {
   CmdCancel = Named(new QPushButton(U("Thoát in"), this), "CmdCancel");
   cmdPrint->setAutoDefault(false);
   CmdCancel->setAutoDefault(false);
+  LeavesNumberBoxesUnchecked(*CmdCancel);
 
   // Three button groups, so each row of options is exclusive on its own.
   for (QRadioButton* const* row : {optUnits, optPrintPreview}) {

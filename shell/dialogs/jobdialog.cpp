@@ -156,6 +156,11 @@ std::string JobDialog::ReportText() const {
   return out;
 }
 
+void JobDialog::SetCancelButton(QPushButton* button) {
+  cancel_ = button;
+  if (button) LeavesNumberBoxesUnchecked(*button);
+}
+
 void JobDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     if (cancel_) cancel_->click();

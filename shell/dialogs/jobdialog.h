@@ -71,8 +71,9 @@ class JobDialog : public QDialog {
   // Runs `steps` on the main window's current data file, the check report
   // shown in this window's report box.
   JobOutcome RunOnDataFile(JobSteps steps);
-  // The button that Esc presses; without one Esc does nothing.
-  void SetCancelButton(QPushButton* button) { cancel_ = button; }
+  // The button that Esc presses; without one Esc does nothing. The focus may go
+  // to it from a number box without the box's text being checked.
+  void SetCancelButton(QPushButton* button);
   void keyPressEvent(QKeyEvent* event) override;
   // The designed size, or what the layout needs where the fonts are larger.
   void FixSize();

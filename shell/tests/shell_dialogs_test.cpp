@@ -283,6 +283,26 @@ TEST_F(JobDialogs, LimitThatIsNoNumberIsRefusedAndNothingRuns) {
   EXPECT_NE(Read(Path("CAO DO.DC")), "<missing>");
 }
 
+TEST_F(JobDialogs, CancelIsReachedFromALimitBoxHoldingNoNumber) {
+  // A press moves the focus at once and the release clicks later: a refusal told
+  // in between would swallow the click, so that the window could not be left by
+  // its Cancel while the box holds such a text.
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  d->optPPT[1]->click();
+  QApplication::setActiveWindow(d);
+  d->txtDoLechGH->setFocus(Qt::TabFocusReason);
+  d->txtDoLechGH->setText(QStringLiteral("25,5"));
+  rec_.messages.clear();
+  QTest::mousePress(d->cmdCancel, Qt::LeftButton);
+  d->cmdCancel->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  QTest::mouseRelease(d->cmdCancel, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(w_.Settings().dcDolechGH, 3);  // nothing taken
+}
+
 TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {
   w_.CurrentDataFile() = Write("cao do.txt", T(kLevelNetwork));
   auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
