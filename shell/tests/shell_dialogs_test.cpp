@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
@@ -296,10 +297,11 @@ TEST_F(JobDialogs, CancelIsReachedFromALimitBoxHoldingNoNumber) {
   QTest::mousePress(d->cmdCancel, Qt::LeftButton);
   d->cmdCancel->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
+  const QPointer<frmLuoiDoCao> open(d);  // the window goes when it closes
   QTest::mouseRelease(d->cmdCancel, Qt::LeftButton);
   QCoreApplication::processEvents();
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
-  EXPECT_FALSE(d->isVisible());
+  EXPECT_TRUE(open.isNull() || !open->isVisible());
   EXPECT_EQ(w_.Settings().dcDolechGH, 3);  // nothing taken
 }
 
