@@ -30,6 +30,10 @@ std::string BoxText(const QLineEdit& box) { return Tcvn3Of(box.text()); }
 void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, Host& host) {
   box.setProperty(kRefusals, box.property(kRefusals).toInt() + 1);
   host.ShowMessage(BoxNumberRefusal(Tcvn3Of(QString::fromUtf8("Ô ") + name), fault));
+  // The message box may belong to another window (the main window's host), which
+  // the window manager activates when the box closes: the box's own window comes
+  // back to the front, or the focus set below would wait in an inactive window.
+  box.activateWindow();
   box.setFocus(Qt::OtherFocusReason);
   box.selectAll();
 }

@@ -11,6 +11,7 @@
 
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -309,6 +310,40 @@ TEST_F(DeformationTest, DirectionLineWithoutItsDirectionIsReported) {
   EXPECT_EQ(view_.text, "old");
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_NE(Tcvn3ToUtf8(host_.messages[0].text).find("dòng 2: thiếu hướng"), std::string::npos);
+}
+
+// A direction is degrees and minutes as d.mm: a decimal comma, minutes of 60 or more
+// and a fraction are refused with a message naming the file and the line, and no
+// table is shown; the same line mended gives the tables.
+TEST_F(DeformationTest, DirectionThatIsNoDegreesAndMinutesIsRefusedWithItsLine) {
+  TableRunFiles f;
+  f.Base = Coordinates("1.OXY", "1", "01/01/2009", {{"K1", 500, 600}, {"K2", 700, 800}});
+  f.Current = Coordinates("2.OXY", "2", "01/02/2009", {{"K1", 500.004, 600}, {"K2", 700, 800.002}});
+  const std::string decimal = ": cần một số, dùng dấu chấm \".\" làm dấu thập phân.";
+  const std::string minutes =
+      ": cần độ và phút dạng độ.phút, số phút (hai chữ số sau dấu chấm) nhỏ hơn 60.";
+  const struct {
+    const char* typed;
+    const std::string& why;
+  } cases[] = {{"90,15", decimal}, {"45.75", minutes}, {"1/2", decimal}, {"-10.60", minutes}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host_.messages.clear();
+    view_ = RecordingView();
+    f.Group = Put("g.txt", std::string("K1 10.00\nK2 ") + c.typed + "\n\nK1 K2\n");
+    EXPECT_FALSE(d_.ComputeDisplacementParameters(f, view_, host_));
+    EXPECT_EQ(view_.text, "old");
+    EXPECT_EQ(view_.sets, 0);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text),
+              "Tệp " + Tcvn3ToUtf8(PathForMessage(f.Group)) + ", dòng 2, hướng chuyển dịch" + c.why);
+  }
+  host_.messages.clear();
+  f.Group = Put("g.txt", "K1 10.00\nK2 45.59\n\nK1 K2\n");
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(view_.sets, 1);
+  EXPECT_DOUBLE_EQ(d_.Direction("K2"), (45 * 3600 + 59 * 60) / kRho);
 }
 
 }  // namespace

@@ -380,6 +380,56 @@ TEST_F(PlanEditor, OptionsFollowTheSettingsAndReachTheEngineOnlyWithAJob) {
   EXPECT_EQ(rec_.messages.size(), before + 2);
 }
 
+// A limit or a projection height that is not one number stops "Khái lược": the
+// message names the box and says that "." is the decimal point, the box has the
+// focus back with its text, no job runs and the settings keep their values.
+// Mended, the same button runs the job.
+TEST_F(PlanEditor, OptionBoxThatIsNoNumberIsRefusedAndNoJobRuns) {
+  const std::string path = Write("net.dat", FixtureBytes("plan_network.dat"));
+  w_.Settings().mbDolechGH = 3;
+  w_.Settings().HoBS = 7;
+  w_.Settings().ppTinhMB = 2;
+  frmLuoiMatBang* e = Open(path);
+  e->optPPT[1]->setChecked(true);
+  e->show();
+  QApplication::setActiveWindow(e);
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    NumberBox* box;
+    const char* typed;
+    const char* named;
+  } cases[] = {{e->txtDoLechGH, "2,5", "Độ lệch gh"},
+               {e->txtDoLechGH, "", "Độ lệch gh"},
+               {e->txtHo, "25,5", "Độ cao mặt chiếu"},
+               {e->txtHo, "1/2", "Độ cao mặt chiếu"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rec_.messages.clear();
+    e->txtDoLechGH->setText(QStringLiteral("2.5"));
+    e->txtHo->setText(QStringLiteral("0"));
+    c.box->setText(QString::fromUtf8(c.typed));
+    QTest::mouseClick(e->cmbTinhKhaiLuoc, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromUtf8("|Ô ") + QString::fromUtf8(c.named) + decimal))
+        << rec_.messages[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), c.box);
+    EXPECT_EQ(c.box->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(w_.Settings().mbDolechGH, 3);
+    EXPECT_EQ(w_.Settings().HoBS, 7);
+    EXPECT_EQ(w_.Settings().ppTinhMB, 2);
+    EXPECT_FALSE(FileExists(Path("NET.KL")));
+    EXPECT_TRUE(w_.ShownFile().empty());
+  }
+  rec_.messages.clear();
+  e->txtDoLechGH->setText(QStringLiteral("2.5"));
+  e->txtHo->setText(QStringLiteral("0"));
+  EXPECT_EQ(e->Preliminary(), JobOutcome::Done) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(w_.Settings().mbDolechGH, 2.5);
+  EXPECT_EQ(w_.Engine().Options.DeviationLimit, 2.5);
+  EXPECT_TRUE(FileExists(Path("NET.KL")));
+}
+
 TEST_F(PlanEditor, AdjustmentWithoutApproximateCoordinatesRunsNothing) {
   const std::string path = Write("net.dat", FixtureBytes("plan_network.dat"));
   frmLuoiMatBang* e = Open(path);

@@ -214,6 +214,37 @@ TEST_F(DeformationDialog, GroupFileIsRewrittenOnlyWhenEditedAndTablesFillTheView
   CloseAndDelete(d);
 }
 
+// A group file whose direction is typed with a decimal comma is refused with the
+// message naming the file and its line, and the view keeps its text; the line
+// mended in the dialog's box gives the tables.
+TEST_F(DeformationDialog, DirectionWithADecimalCommaIsRefusedAndNoTableIsShown) {
+  Cycle("ck1.OXY", "1", "01/05/2009", "1 A 100.000 200.000\r\n2 B 100.000 200.000\r\n");
+  Cycle("ck2.OXY", "2", "01/06/2009", "1 A 100.002 200.000\r\n2 B 99.997 200.000\r\n");
+  const std::string group = Write("nhom.txt", "A 90,15\r\n\r\nA B\r\n");
+  w_.SetViewText("old");
+  frmChuyenDich* d = OpenMode(2);
+  rec_.fileAnswers = {QString::fromStdString(Path("ck1.OXY")), QString::fromStdString(Path("ck2.OXY")),
+                      QString::fromStdString(group)};
+  d->Browse(0);
+  d->Browse(2);
+  d->Browse(3);
+  d->Accept();
+  ASSERT_EQ(rec_.messages.size(), 1);
+  EXPECT_TRUE(rec_.messages[0].endsWith(
+      QLatin1Char('|') + QString::fromUtf8("Tệp ") + QString::fromStdString(group) +
+      QString::fromUtf8(", dòng 1, hướng chuyển dịch: cần một số, dùng dấu chấm \".\" làm dấu thập phân.")))
+      << rec_.messages[0].toStdString();
+  EXPECT_EQ(View(), "old");
+
+  rec_.messages.clear();
+  d->txtReport[0]->setPlainText(QStringLiteral("A 90.15\n\nA B"));
+  d->Accept();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  EXPECT_NE(View().find(T("Chuyển dịch ngang giữa chu kỳ: 2 so với chu kỳ 1")), std::string::npos);
+  EXPECT_EQ(Read(group), "A 90.15\r\n\r\nA B");
+  CloseAndDelete(d);
+}
+
 // The tables take the place of the main window's text: text the user changed
 // there is asked about first (Hủy computes nothing), text the program put there
 // is not.

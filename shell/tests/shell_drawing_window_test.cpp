@@ -208,6 +208,60 @@ TEST_F(ShellDrawingWindowTest, PaletteGoesWithTheWindowAndBelongsToTheOneShown) 
   EXPECT_TRUE(rec_.saveQuestions.isEmpty());
 }
 
+// The text palette's boxes are taken at the click that places the text: one that
+// is not one number is refused with the message naming it, the palette's box has
+// the focus back with its text, and no text is placed; mended, the same click
+// places the text with the values typed.
+TEST_F(ShellDrawingWindowTest, TextPaletteRefusesABoxThatHoldsNoNumberAndPlacesNothing) {
+  Diagram()(input_);
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  draw::Drawing& d = window.Database();
+  auto* palette = window.findChild<draw::frmSubPallet*>();
+  ASSERT_NE(palette, nullptr);
+  Trigger(window, "MnuDrawText");
+  auto* entry = palette->findChild<QLineEdit*>(QStringLiteral("txtText"));
+  ASSERT_NE(entry, nullptr);
+  entry->setText(QStringLiteral("M1"));
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    int box;
+    const char* typed;
+    const char* named;
+  } cases[] = {{0, "25,5", "Chiều cao"}, {2, "1/2", "Góc quay"}, {0, "", "Chiều cao"},
+               {1, "abc", "Tỷ lệ độ rộng"}};
+  const int32_t entities = d.EntityCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rec_.messages.clear();
+    palette->Box(0)->setText(QStringLiteral("2.5"));
+    palette->Box(1)->setText(QStringLiteral("1"));
+    palette->Box(2)->setText(QStringLiteral("0"));
+    palette->Box(c.box)->setText(QString::fromUtf8(c.typed));
+    Click(window, QPoint(200, 150));
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromUtf8("|Ô ") + QString::fromUtf8(c.named) + decimal))
+        << rec_.messages[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), palette->Box(c.box));
+    EXPECT_EQ(palette->Box(c.box)->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(d.EntityCount(), entities);
+    EXPECT_FALSE(HasText(d, "M1"));
+    EXPECT_EQ(window.Core().State.ClickCount, 0);
+  }
+  rec_.messages.clear();
+  palette->Box(0)->setText(QStringLiteral("25.5"));
+  palette->Box(1)->setText(QStringLiteral("1"));
+  palette->Box(2)->setText(QStringLiteral("0.5"));
+  Click(window, QPoint(200, 150));
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  ASSERT_EQ(d.EntityCount(), entities + 1);
+  ASSERT_EQ(d.Entities.back().Kind, draw::kText);
+  const draw::TextRecord& t = d.Texts[static_cast<size_t>(d.Entities.back().Index)];
+  EXPECT_EQ(t.Text, "M1");
+  EXPECT_EQ(t.Height, 25.5);
+  EXPECT_EQ(t.Rotation, 5);
+  window.close();
+}
+
 // A new drawing never replaces edits unasked: with a line drawn, the next diagram
 // asks the question of closing. Hủy, and Ghi with the save dialog cancelled, keep the
 // drawing and its running command and build nothing. Ghi saves, Không ghi drops the

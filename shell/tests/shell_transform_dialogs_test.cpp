@@ -257,6 +257,54 @@ TEST_F(TransformDialogs, ZoneReportIsSavedAsTcBesideTheDataFile) {
   EXPECT_EQ(w_.CurrentDataFile(), data);
 }
 
+// A projection height that is not one number stops the transformation: the message
+// names the box and says that "." is the decimal point, the box has the focus back
+// with its text, no report is written and the setting keeps its value. Mended, the
+// same button runs the job.
+TEST_F(TransformDialogs, ZoneHeightThatIsNoNumberIsRefusedAndNothingRuns) {
+  const std::string data = Write("zone.txt", kZonePoints);
+  w_.CurrentDataFile() = data;
+  w_.Settings().HoTC1 = 7;
+  w_.Settings().HoTC2 = 8;
+  SetBefore();
+  auto* d = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+  ASSERT_TRUE(d);
+  d->cmbQChieu->setCurrentIndex(frmTCTDCungHe::kVN2000);
+  QApplication::setActiveWindow(d);
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    NumberBox* box;
+    const char* typed;
+    const char* zone;
+  } cases[] = {{d->txtHo1, "25,5", "1"}, {d->txtHo1, "1/2", "1"}, {d->txtHo1, "", "1"},
+               {d->txtHo2, "abc", "2"}, {d->txtHo2, "25,5", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " in zone " + c.zone);
+    rec_.messages.clear();
+    d->txtHo1->setText(QStringLiteral("30"));
+    d->txtHo2->setText(QStringLiteral("0"));
+    c.box->setText(QString::fromUtf8(c.typed));
+    d->cmbOK->click();
+    ASSERT_EQ(rec_.messages.size(), 1);
+    EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromUtf8("|Ô Độ cao mặt chiếu (Múi chiếu ") +
+                                          QLatin1String(c.zone) + QLatin1Char(')') + decimal))
+        << rec_.messages[0].toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), c.box);
+    EXPECT_EQ(c.box->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(w_.Settings().HoTC1, 7);
+    EXPECT_EQ(w_.Settings().HoTC2, 8);
+    EXPECT_EQ(Read(Path("ZONE.TC")), "<missing>");
+    ExpectBefore();
+  }
+  rec_.messages.clear();
+  d->txtHo1->setText(QStringLiteral("25.5"));
+  d->txtHo2->setText(QStringLiteral("0"));
+  EXPECT_EQ(d->Transform(), JobOutcome::Done);
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+  EXPECT_EQ(w_.Settings().HoTC1, 25.5);
+  EXPECT_NE(Read(Path("ZONE.TC")), "<missing>");
+}
+
 TEST_F(TransformDialogs, FailedChecksAndRefusedNamesLeaveNoReport) {
   const struct {
     bool plane;

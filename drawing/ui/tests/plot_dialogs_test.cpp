@@ -26,6 +26,7 @@
 #include "display.h"
 #include "drawing_dialogs.h"
 #include "frmplotconfig.h"
+#include "numtext.h"
 #include "plot_print.h"
 #include "qt_canvas.h"
 #include "tcvn3.h"
@@ -391,6 +392,55 @@ TEST_F(PlotTest, ScalesThatCannotBeDrawnAreRefusedWithoutAFile) {
     EXPECT_EQ(PrintDrawingToPlotter(d, PlotPrinter()), c.message);
     EXPECT_FALSE(QFile::exists(PdfPath()));
     dialog.reject();
+  }
+}
+
+// A scale whose box holds no number is refused at "In": the message names the box
+// and says that "." is the decimal point, the box has the focus back with its text,
+// the dialog stays open and nothing is printed; the scale mended prints.
+TEST_F(PlotTest, ScaleBoxThatHoldsNoNumberIsRefusedAndNothingIsPrinted) {
+  Line(0, 0, 100, 50);
+  const QString decimal = QString::fromUtf8(": cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
+  const struct {
+    const char* print;
+    const char* drawing;
+    const char* named;
+  } cases[] = {{"25,5", "1", "Đơn vị in"}, {"1", "1/2", "Đơn vị vẽ"}, {"abc", "1", "Đơn vị in"},
+               {"1", "", "Đơn vị vẽ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.print) + " = " + c.drawing);
+    host.messages.clear();
+    d.PlotSettings.PrintUnits = d.PlotSettings.DrawingUnits = 1;
+    ASSERT_EQ(Prepare(1, 0), "");
+    core.State.CommandOption = "Show";
+    PlotPrinter().setOutputFileName(PdfPath());
+    FrmPlotConfig dialog(ctx, PlotPrinter());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QLineEdit* refused = nullptr;
+    for (auto [box, text] : {std::pair{dialog.txtPrintUnits, c.print}, std::pair{dialog.txtDrawingUnits, c.drawing}}) {
+      box->setText(QString::fromUtf8(text));
+      box->setModified(true);
+      if (!IsNumeric(text)) refused = box;
+    }
+    dialog.cmdPrint->click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(Tcvn3ToUtf8(host.messages[0])),
+              QString::fromUtf8("Ô ") + QString::fromUtf8(c.named) + decimal);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), refused);
+    EXPECT_EQ(refused->text(), QString::fromUtf8(refused == dialog.txtPrintUnits ? c.print : c.drawing));
+    EXPECT_EQ(d.PlotSettings.PrintUnits, 1);
+    EXPECT_EQ(d.PlotSettings.DrawingUnits, 1);
+    EXPECT_EQ(core.State.CommandOption, "Show");
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    refused->setText(QStringLiteral("2.5"));
+    refused->setModified(true);
+    dialog.cmdPrint->click();
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(core.State.CommandOption, "Plot");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(refused == dialog.txtPrintUnits ? d.PlotSettings.PrintUnits : d.PlotSettings.DrawingUnits, 2.5F);
   }
 }
 

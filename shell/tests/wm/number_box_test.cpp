@@ -1,0 +1,125 @@
+// A number box of a job dialog under a real window manager (openbox on Xvfb): a
+// limit typed with a decimal comma stops "Bình sai" with the program's message box
+// in front of the dialog, no report is written, and once the user has closed the
+// box the dialog is active again with the typed text in the box and the keyboard
+// focus in it, so that it can be put right.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+#include "frmluoidocao.h"
+#include "jobdialog.h"
+#include "tcvn3.h"
+#include "uihooks.h"
+#include "../shell_test_util.h"
+#include "wm_main.h"
+
+namespace qv {
+namespace {
+
+// Two known heights and one new point between them.
+const char* const kLevelNetwork =
+    "Lưới thử\r\n"
+    "2 1 2 20\r\n"
+    "1 10.000\r\n"
+    "3 12.000\r\n"
+    "A\r\n"
+    "P\r\n"
+    "B\r\n"
+    "1 1 2 1.000 1\r\n"
+    "2 2 3 1.006 1\r\n";
+
+class NumberBoxRefusal : public test::MainWindowTest {};
+
+// Reads the modal box once it is the active window (or after 5 s), keeping its
+// caption and text and whether it came up in front, and closes it with Enter.
+class BoxReader {
+ public:
+  BoxReader() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      active = QApplication::activeWindow() == box;
+      if (!active && ++polls_ < 100) return;
+      texts << box->windowTitle() + QLatin1Char('|') + box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll_.start(50);
+  }
+  bool active = false;
+  QStringList texts;
+
+ private:
+  QTimer poll_;
+  int polls_ = 0;
+};
+
+TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const QString data = dir_.path() + QStringLiteral("/cao do.txt");
+  const QString report = dir_.path() + QStringLiteral("/CAO DO.DC");
+  {
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(T(kLevelNetwork).c_str());
+  }
+  w_.Hooks().message = DesktopUiHooks().message;  // the real, modal box
+  w_.Load();
+  InstallJobDialogs(w_);
+  w_.showMaximized();
+  w_.CurrentDataFile() = data.toStdString();
+  w_.mnuLuoiDoCao->trigger();
+  auto* dialog = w_.findChild<frmLuoiDoCao*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  // "Tự do", on its round button: the limit counts.
+  QRadioButton* free = dialog->optPPT[1];
+  QTest::mouseClick(free, Qt::LeftButton, {}, QPoint(8, free->height() / 2));
+  NumberBox* box = dialog->txtDoLechGH;
+  ASSERT_TRUE(free->isChecked());
+  ASSERT_TRUE(box->isEnabled());
+  QTest::mouseClick(box, Qt::LeftButton);
+  ASSERT_TRUE(test::Pump([&] { return box->hasFocus(); }, 3000));
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("25,5"));
+
+  {
+    BoxReader user;
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    // A refusal on leaving the box, had it come too, would come once the focus settles.
+    test::Pump([] { return false; }, 300);
+    EXPECT_TRUE(user.active);
+    EXPECT_EQ(user.texts, QStringList{QString::fromUtf8("Quorvil 3.0 for Windows|Ô Độ lệch gh: cần một số, "
+                                                        "dùng dấu chấm \".\" làm dấu thập phân.")});
+  }
+  EXPECT_FALSE(QFile::exists(report));
+  EXPECT_EQ(w_.ShownFile(), "");
+  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
+  EXPECT_TRUE(test::Pump([&] { return QApplication::focusWidget() == box; }, 3000))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                      : "no focus");
+  EXPECT_EQ(box->text(), QStringLiteral("25,5"));
+  EXPECT_EQ(box->selectedText(), QStringLiteral("25,5"));
+
+  // Put right over the selected text, the same click runs the adjustment.
+  QTest::keyClicks(box, QStringLiteral("25.5"));
+  {
+    BoxReader user;
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    test::Pump([] { return false; }, 300);
+    EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(report));
+  EXPECT_EQ(w_.Settings().dcDolechGH, 25.5);
+}
+
+}  // namespace
+}  // namespace qv
