@@ -439,7 +439,19 @@ DiagramOutcome DrawNetworkDiagram(const std::string& path, PlanFileKind kind,
   if (scale && *scale == 0) {
     std::optional<std::string> answer;
     if (askScale) answer = askScale(T("Nhập tỷ lệ sơ đồ lưới:"), "  ", "10000");
-    scale = answer ? LeadingWhole(*answer) : std::optional<int32_t>(0);
+    // Cancel, an empty answer and 0 draw nothing; an answer that is not one whole
+    // number is told, and a whole number beyond 32 bits is a scale out of range.
+    const BoxNumberRule whole{BoxNumberKind::Whole, true};
+    const BoxNumber typed = answer ? ReadBoxNumber(*answer, whole) : BoxNumber{};
+    if (typed) {
+      scale = static_cast<int32_t>(typed.value);
+    } else if (const BoxNumber n = ReadBoxNumber(*answer, {BoxNumberKind::Real, true});
+               typed.fault == BoxNumberFault::NotWhole && n && n.value == std::trunc(n.value)) {
+      scale = std::nullopt;
+    } else {
+      host.ShowMessage(BoxNumberRefusal(T("Tỷ lệ sơ đồ lưới"), typed.fault));
+      return DiagramOutcome::Refused;
+    }
     if (scale && *scale == 0) return DiagramOutcome::NoScale;
   }
   if (!scale || *scale < 0) {

@@ -13,6 +13,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "entity_routines.h"
 #include "library.h"
+#include "numtext.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -370,11 +371,11 @@ TEST_F(NetworkDiagramTest, ScaleQuestion) {
   };
   const Case cases[] = {
       {"2 0.5 0.5 1 2000", std::nullopt, 0, DiagramOutcome::Drawn, "Tỷ lệ: 1/2000"},
-      {"2 0.5 0.5 1", "10000abc", 1, DiagramOutcome::Drawn, "Tỷ lệ: 1/10000"},
-      {"2 0.5 0.5 1 0", "2500.5", 1, DiagramOutcome::Drawn, "Tỷ lệ: 1/2500"},
+      {"2 0.5 0.5 1", " 10000 ", 1, DiagramOutcome::Drawn, "Tỷ lệ: 1/10000"},
+      {"2 0.5 0.5 1 0", "2.5e3", 1, DiagramOutcome::Drawn, "Tỷ lệ: 1/2500"},
       {"2 0.5 0.5 1", std::nullopt, 1, DiagramOutcome::NoScale, nullptr},
       {"2 0.5 0.5 1", "", 1, DiagramOutcome::NoScale, nullptr},
-      {"2 0.5 0.5 1", "word", 1, DiagramOutcome::NoScale, nullptr},
+      {"2 0.5 0.5 1", "  ", 1, DiagramOutcome::NoScale, nullptr},
       {"2 0.5 0.5 1", "0", 1, DiagramOutcome::NoScale, nullptr},
   };
   for (const Case& c : cases) {
@@ -388,6 +389,31 @@ TEST_F(NetworkDiagramTest, ScaleQuestion) {
       EXPECT_EQ(d.EntityCount(), 1) << "the drawing is left as it was";
     }
   }
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// An answer to the scale question that is not one whole number is told, naming the
+// scale, and the drawing is left as it was; a whole number still draws.
+TEST_F(NetworkDiagramTest, AScaleAnswerThatIsNotOneWholeNumberIsTold) {
+  const struct {
+    const char* answer;
+    BoxNumberFault fault;
+  } cases[] = {{"25,5", BoxNumberFault::NotNumber}, {"2000.7", BoxNumberFault::NotWhole},
+               {"abc", BoxNumberFault::NotNumber},  {"1/2", BoxNumberFault::NotNumber},
+               {"10000abc", BoxNumberFault::NotNumber}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(d.InitKestDrawing());
+    draw::AddLineEnt(d, "Before", "Continuous", 256, 0, 0, 1, 1);
+    host.messages.clear();
+    EXPECT_EQ(Draw(Write(DesignFile("2 0.5 0.5 1")), std::string(c.answer)), DiagramOutcome::Refused)
+        << c.answer;
+    EXPECT_EQ(host.messages, std::vector<std::string>{BoxNumberRefusal(T("Tỷ lệ sơ đồ lưới"), c.fault)})
+        << c.answer;
+    EXPECT_EQ(d.EntityCount(), 1) << c.answer;
+  }
+  host.messages.clear();
+  EXPECT_EQ(Draw(Write(DesignFile("2 0.5 0.5 1")), std::string("2000")), DiagramOutcome::Drawn);
+  EXPECT_NE(Text(T("Tỷ lệ: 1/2000")), nullptr);
   EXPECT_TRUE(host.messages.empty());
 }
 

@@ -243,7 +243,10 @@ class CommandCore {
   // Copy, Scale and Rotate; false when the command is not one of them.
   bool EditFirstClick();
   bool EditLaterClick();
-  bool ReadStrictBox(int index, double& value);
+  // Palette box `index`, named by its row caption, read by the rule of every number
+  // box into `value`; false when the rule refuses its text (the palette has told
+  // the user). Without a palette `value` keeps what it holds.
+  bool TakeBox(int index, const char* nameUtf8, double& value, BoxNumberRule rule = {});
   void EraseStandingMark();
   // The moving preview of Move, Copy, Scale and Rotate (cursor.cpp).
   void DrawCursorMark(Canvas& c, int32_t x, int32_t y, std::string_view kind) const;

@@ -33,7 +33,7 @@ void CommandCore::PickEditTarget(int32_t x, int32_t y) {
     RedrawArea(d_, AreaOf({d_.Selection.SelectionList.begin() + 1 + before, d_.Selection.SelectionList.end()}));
   if (State.ClickCount != 2) return;
   double distance = d_.Params.OffsetDistance;
-  const bool numeric = ReadStrictBox(0, distance);
+  const bool numeric = TakeBox(0, "Khoảng cách", distance);
   if (numeric) {
     d_.Params.OffsetDistance = distance;
   } else {

@@ -32,9 +32,16 @@ void CommandCore::DivideOrMeasurePick() {
   }
   if (State.ClickCount != 1) return;
   const int32_t count = d_.EntityCount();
-  double value = palette_ ? LeadingValue(palette_->BoxText(0)) : 0;
-  if (!std::isfinite(value)) value = 0;
-  if (cmd == "Divide") {
+  double value = 0;
+  const bool divide = cmd == "Divide";
+  if (!(divide ? TakeBox(0, "Số đoạn", value, {BoxNumberKind::Whole}) : TakeBox(0, "Độ dài", value))) {
+    // A count or length that is not one number divides nothing; the step stays, so
+    // that the next click picks again with the box put right.
+    Deselect();
+    State.ClickCount = 0;
+    return;
+  }
+  if (divide) {
     d_.Params.DivideCount = Nearest(value);
     d_.StatusMessage = std::to_string(d_.Params.DivideCount) + T(" phần");
     if (picked && d_.Params.DivideCount > 0) {

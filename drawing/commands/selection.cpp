@@ -65,14 +65,12 @@ void CommandCore::SinglePick() {
   PickEditTarget(r.X1, r.Y1);
 }
 
-// A palette box that must hold a number and nothing else. Without a palette the
-// parameter keeps its value.
-bool CommandCore::ReadStrictBox(int index, double& value) {
+bool CommandCore::TakeBox(int index, const char* nameUtf8, double& value, BoxNumberRule rule) {
   if (!palette_) return true;
-  const std::string text = palette_->BoxText(index);
-  if (!IsNumeric(text)) return false;
-  value = LeadingValue(text);
-  return std::isfinite(value);
+  const std::optional<double> v = palette_->TakeNumber(index, nameUtf8, rule);
+  if (!v) return false;
+  value = *v;
+  return true;
 }
 
 bool CommandCore::EditFirstClick() {
@@ -91,8 +89,8 @@ bool CommandCore::EditFirstClick() {
     // A factor or angle that is not a number changes nothing: the selection stays
     // and the next click is taken as the base point again.
     double fx = p.InsertScaleX, fy = p.InsertScaleY, degrees = p.InsertRotation * 180 / kDrawPi;
-    const bool ok = cmd == "Scale" ? ReadStrictBox(0, fx) && ReadStrictBox(1, fy)
-                                   : ReadStrictBox(0, degrees);
+    const bool ok = cmd == "Scale" ? TakeBox(0, "Tỷ lệ X", fx) && TakeBox(1, "Tỷ lệ Y", fy)
+                                   : TakeBox(0, "Góc quay", degrees);
     if (!ok) {
       d_.StatusMessage = T(cmd == "Scale" ? "Hệ số tỷ lệ phải là số" : "Góc quay phải là số");
       d_.Status(d_.StatusMessage);

@@ -19,6 +19,20 @@ struct PrinterPage {
   double twipsPerPixelY = 15;
 };
 
+// A number taken from a box of the option palette: `refused` when the box holds a
+// text that is not one number (the user has been told), otherwise the number, none
+// when there is no box to read or it holds no number that can be used.
+struct PaletteNumber {
+  PaletteNumber(std::optional<double> v = std::nullopt) : value(v) {}  // NOLINT: a plain reading
+  static PaletteNumber Refused() {
+    PaletteNumber n;
+    n.refused = true;
+    return n;
+  }
+  std::optional<double> value;
+  bool refused = false;
+};
+
 class DrawingHost : public Host {
  public:
   // Panel "Command" (panel 2) of the drawing window's status bar.
@@ -51,6 +65,10 @@ class DrawingHost : public Host {
   // The zoom factor typed in the option palette's first box; none when it holds no
   // number.
   virtual std::optional<double> PaletteZoomFactor() { return std::nullopt; }
+  // The same as "Plus" and "Minus" take it, by the rule of every number box: a box
+  // whose text is not one number is refused, and nothing is zoomed. A host whose box
+  // never refuses answers PaletteZoomFactor().
+  virtual PaletteNumber TakePaletteZoomFactor() { return PaletteZoomFactor(); }
 };
 
 // Does nothing; the printer is a PDF page of A4 size at 96 dots per inch. Used when

@@ -316,11 +316,17 @@ void ZoomCmd(Drawing& d, std::string_view option, double x, double y) {
     return;
   }
   const ViewRecord before = v;
+  std::optional<double> typed;
+  if (option == "Plus" || option == "Minus") {
+    // A factor that is not one number zooms nothing: the user has been told why.
+    const PaletteNumber factor = host.TakePaletteZoomFactor();
+    if (factor.refused) return;
+    typed = factor.value;
+  }
   if (option != "Previous" && !option.empty()) host.EnableZoomPrevious();
 
   if (option == "Plus" || option == "Minus") {
     // A palette box without a positive number keeps the last zoom factor.
-    const std::optional<double> typed = host.PaletteZoomFactor();
     if (typed && std::isfinite(*typed) && static_cast<float>(*typed) > 0)
       d.Params.ZoomFactor = static_cast<float>(*typed);
     if (!(d.Params.ZoomFactor > 0) || !std::isfinite(d.Params.ZoomFactor)) d.Params.ZoomFactor = 1.5f;

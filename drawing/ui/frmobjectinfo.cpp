@@ -10,12 +10,17 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "commands.h"
 #include "drawing.h"
 #include "fontface.h"
 #include "geometry.h"
 #include "layer_dialog_text.h"
+#include "numberbox.h"
 #include "numtext.h"
 #include "textout.h"
 #include "textroutines.h"
@@ -38,18 +43,11 @@ constexpr const char* kJustifyNames[] = {
     "Fit",       "Trên-Trái", "Trên-Tâm", "Trên-Phải", "Giữa-Trái",
     "Giữa-Tâm",  "Giữa-Phải", "Dưới-Trái", "Dưới-Tâm", "Dưới-Phải"};
 
-// A box read by the leading-number rule; what is no finite number counts as 0.
-double Leading(const QLineEdit* box) {
-  const double v = LeadingValue(box->text().toStdString());
-  return std::isfinite(v) ? v : 0;
-}
-
-// A box read strictly: the whole text a number.
-bool Strict(const QLineEdit* box, double& v) {
-  const std::string text = box->text().toStdString();
-  if (!IsNumeric(text)) return false;
-  v = LeadingValue(text);
-  return std::isfinite(v);
+// A box named as its label shows it, without the colon and the blanks after it.
+QString Named(QString caption) {
+  caption = caption.trimmed();
+  if (caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+  return caption.trimmed();
 }
 
 QString ColourText(int32_t colour) {
@@ -468,17 +466,6 @@ bool FrmObjectInfo::ApplyObjectChanges() {
   Drawing& d = ctx_.drawing;
 
   // Everything that can refuse is read first, so that a refusal writes nothing.
-  double strict[3] = {0, 0, 0};
-  if (kind_ == kArc || kind_ == kInsert) {
-    QLineEdit* boxes[3] = {txtRadius, txtStartAngle, txtEndAngle};
-    for (int k = 0; k < 3; ++k) {
-      if (Changed(boxes[k]) && !Strict(boxes[k], strict[k])) {
-        boxes[k]->setFocus();
-        boxes[k]->selectAll();
-        return false;
-      }
-    }
-  }
   std::string typedText;
   if (kind_ == kText && Changed(txtEdit)) {
     QString bad;
@@ -490,6 +477,36 @@ bool FrmObjectInfo::ApplyObjectChanges() {
       txtEdit->setFocus();
       return false;
     }
+  }
+  // The number boxes the kind stores from, in the window's order, each named as
+  // the window labels it; a box left as it was shown is not read.
+  std::vector<std::pair<QLineEdit*, QString>> numberBoxes;
+  if (kind_ == kCircle) numberBoxes.emplace_back(txtEdit, Named(lblView->text()));
+  if (kind_ != kPolyline) {
+    const bool withZ = kind_ != kText && kind_ != kInsert;
+    for (int g = 0; g < (kind_ == kLine ? 2 : 1); ++g) {
+      const QString group = fmeType[g]->title() + QLatin1Char(' ');
+      numberBoxes.emplace_back(txtX[g], group + QLatin1Char('X'));
+      numberBoxes.emplace_back(txtY[g], group + QLatin1Char('Y'));
+      if (withZ) numberBoxes.emplace_back(txtZ[g], group + QLatin1Char('Z'));
+    }
+  }
+  if (kind_ == kArc || kind_ == kInsert) {
+    numberBoxes.emplace_back(txtRadius, Named(lblRadius->text()));
+    numberBoxes.emplace_back(txtStartAngle, Named(lblStartAngle->text()));
+    numberBoxes.emplace_back(txtEndAngle, Named(lblEndAngle->text()));
+  }
+  if (kind_ == kText || kind_ == kAttdef) {
+    numberBoxes.emplace_back(txtHeight, Named(Caption("Độ cao:")));
+    if (kind_ == kText) numberBoxes.emplace_back(TxtWidthFactor, Named(Caption("Độ rộng:")));
+    numberBoxes.emplace_back(txtRotation, Named(Caption("Góc quay:")));
+  }
+  std::map<const QLineEdit*, double> taken;
+  for (const auto& [box, name] : numberBoxes) {
+    if (!Changed(box)) continue;
+    const std::optional<double> v = TakeBoxNumber(*box, name, {}, d.Host());
+    if (!v) return false;
+    taken[box] = *v;
   }
 
   EntityHeader& h = Header();
@@ -504,8 +521,8 @@ bool FrmObjectInfo::ApplyObjectChanges() {
     h.Color = static_cast<int16_t>(core.ChosenColor);
   }
 
-  auto put = [this](const QLineEdit* box, double& field) {
-    if (Changed(box)) field = Leading(box);
+  auto put = [&taken](const QLineEdit* box, double& field) {
+    if (const auto it = taken.find(box); it != taken.end()) field = it->second;
   };
   auto putPoint = [&](int g, Point3D& p, bool withZ) {
     put(txtX[g], p.X);
@@ -514,10 +531,10 @@ bool FrmObjectInfo::ApplyObjectChanges() {
   };
   auto putTextAttributes = [&](TextRecord& t, bool widthFactor) {
     put(txtHeight, t.Height);
-    if (widthFactor && Changed(TxtWidthFactor)) t.WidthFactor = static_cast<float>(Leading(TxtWidthFactor));
-    if (Changed(txtRotation)) {
+    if (widthFactor && taken.count(TxtWidthFactor)) t.WidthFactor = static_cast<float>(taken[TxtWidthFactor]);
+    if (taken.count(txtRotation)) {
       // Tenths of a degree, halves to even.
-      if (const auto tenths = ToInt32(Leading(txtRotation) * 10)) t.Rotation = *tenths;
+      if (const auto tenths = ToInt32(taken[txtRotation] * 10)) t.Rotation = *tenths;
     }
     if (Changed(cmbJustify)) {
       t.Justify = JustifyNameToCode(T(kJustifyNames[cmbJustify->currentIndex()]));
@@ -548,17 +565,17 @@ bool FrmObjectInfo::ApplyObjectChanges() {
     case kArc: {
       ArcRecord& a = d.Arcs[index_];
       putPoint(0, a.Centre, true);
-      if (Changed(txtRadius)) a.Radius = strict[0];
-      if (Changed(txtStartAngle)) a.StartAngle = strict[1] * kPi / 180;
-      if (Changed(txtEndAngle)) a.EndAngle = strict[2] * kPi / 180;
+      put(txtRadius, a.Radius);
+      if (taken.count(txtStartAngle)) a.StartAngle = taken[txtStartAngle] * kPi / 180;
+      if (taken.count(txtEndAngle)) a.EndAngle = taken[txtEndAngle] * kPi / 180;
       break;
     }
     case kInsert: {
       InsertRecord& ins = d.Inserts[index_];
       putPoint(0, ins.InsPoint, false);
-      if (Changed(txtRadius)) ins.Rotation = strict[0] * kPi / 180;
-      if (Changed(txtStartAngle)) ins.ScaleX = strict[1];
-      if (Changed(txtEndAngle)) ins.ScaleY = strict[2];
+      if (taken.count(txtRadius)) ins.Rotation = taken[txtRadius] * kPi / 180;
+      put(txtStartAngle, ins.ScaleX);
+      put(txtEndAngle, ins.ScaleY);
       break;
     }
     case kAttdef: {

@@ -68,8 +68,9 @@ class FrmObjectInfo : public QDialog {
   QPushButton* cmdCancel = nullptr;
 
   // Writes the changed values into the entity's header and world record. False,
-  // with nothing written, when a box read strictly (arcs, inserts) holds no number
-  // or a typed text holds a character TCVN3 lacks; that box is then focused.
+  // with nothing written, when a changed number box holds a text that is not one
+  // number (told by the message every number box gives, naming the box) or a typed
+  // text holds a character TCVN3 lacks; that box is then focused.
   bool ApplyObjectChanges();
 
  private:

@@ -53,7 +53,12 @@ std::optional<double> RotationRadians(std::string_view degrees) {
 std::optional<int32_t> DivideCount(std::string_view text) { return ToInt32(Number(text)); }
 
 std::optional<float> ZoomFactor(std::string_view text) {
-  const double v = Number(text);
+  const std::optional<double> n = StrictNumber(text);
+  if (!n) return std::nullopt;
+  return PositiveFactor(*n);
+}
+
+std::optional<float> PositiveFactor(double v) {
   if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
   const float f = static_cast<float>(v);
   if (!(f > 0)) return std::nullopt;
@@ -344,6 +349,14 @@ std::optional<double> frmSubPallet::ZoomFactor() {
   return *f;
 }
 
+PaletteNumber frmSubPallet::TakeZoomFactor() {
+  const std::optional<double> typed = TakeNumber(0, "Hệ số", {});
+  if (!typed) return PaletteNumber::Refused();
+  const std::optional<float> f = palette_read::PositiveFactor(*typed);
+  if (!f) return {};
+  return std::optional<double>(*f);
+}
+
 // On its first showing the palette opens at the right edge of the drawing area, a
 // seventh of its height down.
 void frmSubPallet::showEvent(QShowEvent* e) {
@@ -388,7 +401,7 @@ bool frmSubPallet::eventFilter(QObject* watched, QEvent* e) {
 frmSubPallet* AttachOptionPalette(frmVPORT& window) {
   auto* palette = new frmSubPallet(window.Database(), window.Core(), &window);
   window.SetOptionPalette(palette);
-  window.SetPaletteZoomFactor([palette] { return palette->ZoomFactor(); });
+  window.SetPaletteZoomFactor([palette] { return palette->TakeZoomFactor(); });
   frmVPORT* w = &window;
   palette->SetTextWindowOpener([w](QWidget* owner) {
     Drawing& d = w->Database();

@@ -39,9 +39,11 @@ std::optional<double> StrictNumber(std::string_view text);
 std::optional<double> RotationRadians(std::string_view degrees);
 // A number rounded to the nearest whole number, halves to even; none beyond 32 bits.
 std::optional<int32_t> DivideCount(std::string_view text);
-// A number as a 32-bit float; none unless it is above 0 (a zoom by 0 or by a
-// negative factor is refused, the previous factor stays).
+// A strict number as a 32-bit float; none unless it is above 0 (a zoom by 0 or by
+// a negative factor is refused, the previous factor stays).
 std::optional<float> ZoomFactor(std::string_view text);
+// v as a 32-bit float when it is one above 0.
+std::optional<float> PositiveFactor(double v);
 // A 32-bit float in its shortest plain form with at most 7 significant digits.
 std::string SingleText(float v);
 }  // namespace palette_read
@@ -84,6 +86,9 @@ class frmSubPallet : public QWidget, public OptionPalette {
   double MeasureLength();
   // Zoom "Plus" and "Minus"; none for no positive number.
   std::optional<double> ZoomFactor();
+  // The same taken as the zoom takes it: a text that is not one number is refused
+  // (told, the box given back); none for a number that is not positive.
+  PaletteNumber TakeZoomFactor();
 
   // Writes box `index` (the rubber band puts the current radius into box 0).
   void SetBoxText(int index, const std::string& tcvn3) override;

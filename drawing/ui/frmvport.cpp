@@ -211,8 +211,8 @@ class frmVPORT::WindowHost : public draw::DrawingHost {
   void ReleaseZoomPrevious() override {
     if (w_.zoomPrevious_) w_.zoomPrevious_->setChecked(false);
   }
-  std::optional<double> PaletteZoomFactor() override {
-    return w_.zoomFactor_ ? w_.zoomFactor_() : std::nullopt;
+  draw::PaletteNumber TakePaletteZoomFactor() override {
+    return w_.zoomFactor_ ? w_.zoomFactor_() : draw::PaletteNumber();
   }
 
  private:
@@ -327,7 +327,7 @@ void frmVPORT::SetMessageHandler(MessageHandler handler) { message_ = std::move(
 void frmVPORT::SetSaveFileHandler(SaveFileHandler handler) { saveFile_ = std::move(handler); }
 void frmVPORT::SetSaveQuestionHandler(SaveQuestionHandler handler) { saveQuestion_ = std::move(handler); }
 void frmVPORT::SetShowMainWindow(std::function<void()> show) { showMainWindow_ = std::move(show); }
-void frmVPORT::SetPaletteZoomFactor(std::function<std::optional<double>()> source) {
+void frmVPORT::SetPaletteZoomFactor(std::function<draw::PaletteNumber()> source) {
   zoomFactor_ = std::move(source);
 }
 void frmVPORT::SetEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }

@@ -84,8 +84,8 @@ class frmVPORT : public QMainWindow {
   void SetSaveQuestionHandler(SaveQuestionHandler handler);
   // What closing does to bring the main window back (the default shows it).
   void SetShowMainWindow(std::function<void()> show);
-  // The zoom factor typed in the option palette (none: no number there).
-  void SetPaletteZoomFactor(std::function<std::optional<double>()> source);
+  // The zoom factor taken from the option palette (DrawingHost::TakePaletteZoomFactor).
+  void SetPaletteZoomFactor(std::function<draw::PaletteNumber()> source);
   // What ending the program does (the default quits the application).
   void SetEndProgram(std::function<void()> end);
 
@@ -147,7 +147,7 @@ class frmVPORT : public QMainWindow {
   bool shownDigestPending_ = true;
   QString savedPath_;
   bool shownBefore_ = false;
-  std::function<std::optional<double>()> zoomFactor_;
+  std::function<draw::PaletteNumber()> zoomFactor_;
   std::function<void()> endProgram_;
 };
 

@@ -52,9 +52,10 @@ std::function<void(const std::string& path)> NetworkDiagramAction(
       QWidget* parent = QApplication::activeWindow();
       if (!parent) parent = shell.MainWidget();
       const std::optional<QString> typed = hooks.inputText(parent, Q(title), Q(prompt), Q(answer));
-      // Only the leading number of the answer counts.
       if (!typed) return std::nullopt;
-      return typed->toStdString();
+      std::string tcvn3;
+      Utf8ToTcvn3(typed->normalized(QString::NormalizationForm_C).toStdString(), tcvn3);
+      return tcvn3;
     };
     if (DrawNetworkDiagram(path, kind, *drawing, shell.Lib(), shell, ask) !=
         DiagramOutcome::Drawn) {

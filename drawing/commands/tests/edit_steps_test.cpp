@@ -39,7 +39,7 @@ TEST_F(EditStepsTest, DivideAndMeasureThePickedEntity) {
       {"mnuModifyDivide", "4", 100, {}, "4 phần"},
       {"mnuModifyMeasure", "3", 5, {3, 6, 9}, "Chiều dài =3"},
       {"mnuModifyMeasure", "2.5", 5, {2.5, 5, 7.5, 10}, "Chiều dài =2.5"},
-      {"mnuModifyMeasure", "abc", 5, {}, "Chiều dài =0"},
+      {"mnuModifyMeasure", "0", 5, {}, "Chiều dài =0"},
       // A mistyped value that would bury the line under points adds none.
       {"mnuModifyDivide", "1e9", 5, {}, "Quá nhiều điểm (hơn 100000), không chia đối tượng"},
       {"mnuModifyMeasure", "0.00001", 5, {}, "Quá nhiều điểm (hơn 100000), không chia đối tượng"},

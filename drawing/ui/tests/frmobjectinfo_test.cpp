@@ -15,6 +15,7 @@
 #include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
 #include "frmobjectinfo.h"
+#include "numtext.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -236,7 +237,7 @@ TEST_F(ObjectInfoTest, EditedValuesAreStored) {
   auto dlg = Open(arc);
   dlg->txtStartAngle->setText("0");
   dlg->txtEndAngle->setText(" 90 ");
-  dlg->txtX[0]->setText("12abc");  // the leading number
+  dlg->txtX[0]->setText(" 12 ");
   dlg->cmdOK->click();
   const ArcRecord& a = d.Arcs[d.Entities[arc].Index];
   EXPECT_EQ(a.StartAngle, 0);
@@ -270,6 +271,58 @@ TEST_F(ObjectInfoTest, EditedValuesAreStored) {
   EXPECT_EQ(t.Text, T("Sông Hồng"));
   EXPECT_EQ(t.Justify, 33);  // "Phải"
   EXPECT_EQ(t.Height, 2.345);
+}
+
+// A changed number box of any kind that holds a text that is not one number is
+// refused on "Chấp nhận" with the message naming the box as the window labels it;
+// the box keeps its text and the focus, the dialog stays open and nothing is
+// written, not even the other boxes changed with it. Put right, OK stores it.
+TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
+  using Pick = QLineEdit* (*)(FrmObjectInfo&);
+  const struct {
+    int32_t entity;
+    Pick box;
+    const char* typed;
+    const char* name;
+    const char* good;
+  } cases[] = {
+      {Line({0, 0, 0}, {3, 4, 0}), [](FrmObjectInfo& f) { return f.txtX[1]; }, "25,5", "Tới điểm X", "25.5"},
+      {Add(kPoint), [](FrmObjectInfo& f) { return f.txtZ[0]; }, "abc", "Tọa độ điểm Z", "-1"},
+      {Add(kCircle), [](FrmObjectInfo& f) { return f.txtEdit; }, "1/2", "Bán kính", "0.5"},
+      {Text(), [](FrmObjectInfo& f) { return f.txtHeight; }, "", "Độ cao", "3"},
+      {Text(), [](FrmObjectInfo& f) { return f.TxtWidthFactor; }, "abc", "Độ rộng", "0.9"},
+      {Text(), [](FrmObjectInfo& f) { return f.txtRotation; }, "1/2", "Góc quay", "0.5"},
+      {Text(kAttdef), [](FrmObjectInfo& f) { return f.txtHeight; }, "2,5", "Độ cao", "2.5"},
+      {Arc(10, 20), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "9O", "Góc cuối", "90"},
+      {Insert("B1"), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "abc", "Tỷ lệ Y", "2.5"},
+      {Insert("B2"), [](FrmObjectInfo& f) { return f.txtRadius; }, "45,5", "Góc nghiêng", "45.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = Snapshot(d);
+    auto dlg = Open(c.entity);
+    dlg->show();
+    QLineEdit* box = c.box(*dlg);
+    dlg->txtX[0]->setText("77");  // a good edit beside it is not written either
+    box->setText(Q(c.typed));
+    host.messages.clear();
+    dlg->cmdOK->click();
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{BoxNumberRefusal(T(std::string("Ô ") + c.name), BoxNumberFault::NotNumber)});
+    EXPECT_EQ(Snapshot(d), before);
+    EXPECT_NE(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->focusWidget(), box);
+    EXPECT_EQ(box->text(), Q(c.typed));
+
+    box->setText(c.good);
+    dlg->cmdOK->click();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(Snapshot(d), before);
+  }
+  EXPECT_EQ(d.Inserts.back().ScaleY, 2);  // the last insert's Y scale was left as it was
+  EXPECT_EQ(d.Inserts[d.Inserts.size() - 2].ScaleY, 2.5);
 }
 
 TEST_F(ObjectInfoTest, ColourLayerAndLinetypeThroughTheChoosers) {

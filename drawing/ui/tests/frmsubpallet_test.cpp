@@ -210,7 +210,7 @@ TEST(WindowPalette, ZoomFactorAndRubberRadiusGoThroughTheWindowsPalette) {
   EXPECT_TRUE(palette->isVisible());
   EXPECT_EQ(palette->Box(0)->text(), "1.5");
   for (const auto& [typed, factor] :
-       {std::pair{"2", 2.0f}, {"0", 2.0f}, {"-3", 2.0f}, {"abc", 2.0f}, {"4", 4.0f}}) {
+       {std::pair{"2", 2.0f}, {"0", 2.0f}, {"-3", 2.0f}, {"1e50", 2.0f}, {"4", 4.0f}}) {
     palette->Box(0)->setText(typed);
     const double before = d.Display.CurrentView.Height;
     ZoomCmd(d, "Plus", 10, 10);

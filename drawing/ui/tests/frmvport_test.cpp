@@ -33,6 +33,8 @@
 #include "dwgreader.h"
 #include "dxfreader.h"
 #include "frmosnapmode.h"
+#include "frmsubpallet.h"
+#include "numtext.h"
 #include "picvport.h"
 #include "qt_canvas.h"
 #include "tcvn3.h"
@@ -131,6 +133,84 @@ TEST_F(DrawingWindow, EveryStarterHasItsMenuItemAndTheToolbarItsButtonsInOrder) 
     EXPECT_FALSE(actions[i]->icon().isNull()) << b.Key;
   }
   EXPECT_EQ(w->PanelText(3), QStringLiteral("0"));
+}
+
+// The option palette's number boxes that a command takes on a click: a text that is
+// not one number (or a fraction where a count is needed) is told with the message
+// naming the row, the box keeps it and gets the focus back, and nothing is zoomed,
+// divided, measured, offset, scaled or rotated; put right, the same clicks work.
+TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
+  draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
+  draw::CommandCore& core = w->Core();
+  // Mouse steps at a world point, as the picture hands them to the commands.
+  auto at = [&](void (draw::CommandCore::*step)(int, int, float, float), int button, double x, double y) {
+    (core.*step)(button, 0, static_cast<float>(D().Display.WorldToScreenX(x)),
+                 static_cast<float>(D().Display.WorldToScreenY(y)));
+  };
+  auto click = [&](double x, double y) {
+    at(&draw::CommandCore::MouseMove, 0, x, y);
+    at(&draw::CommandCore::MouseDown, draw::kLeftButton, x, y);
+    at(&draw::CommandCore::MouseUp, draw::kLeftButton, x, y);
+  };
+  auto selectCircle = [&] {
+    at(&draw::CommandCore::MouseMove, 0, 25, 5);
+    at(&draw::CommandCore::MouseDown, draw::kLeftButton, 25, 5);
+    at(&draw::CommandCore::MouseMove, draw::kLeftButton, 50, 30);
+    at(&draw::CommandCore::MouseMove, draw::kLeftButton, 75, 55);
+    at(&draw::CommandCore::MouseUp, draw::kLeftButton, 75, 55);
+  };
+  const struct {
+    const char* starter;
+    std::function<void()> prepare;  // after the start: the selection
+    const char* other;              // box 1, when the command reads it too
+    const char* typed;              // into box 0
+    const char* name;
+    BoxNumberFault fault;
+    const char* good;
+    std::function<void()> clicks;
+  } cases[] = {
+      {"mnuViewZoomPlus", {}, nullptr, "25,5", "Hệ số", BoxNumberFault::NotNumber, "2",
+       [&] { click(50, 30); }},
+      {"mnuModifyDivide", {}, nullptr, "2.5", "Số đoạn", BoxNumberFault::NotWhole, "4",
+       [&] { click(25, 0); }},
+      {"mnuModifyDivide", {}, nullptr, "abc", "Số đoạn", BoxNumberFault::NotNumber, "4",
+       [&] { click(60, 0); }},
+      {"mnuModifyMeasure", {}, nullptr, "1/2", "Độ dài", BoxNumberFault::NotNumber, "30",
+       [&] { click(40, 0); }},
+      {"mnuModifyOffset", {}, nullptr, "1,5", "Khoảng cách", BoxNumberFault::NotNumber, "5",
+       [&] { click(45, 0), click(45, -20); }},
+      // The base-point click takes the boxes; a second click places the result.
+      {"mnuModifyRotate", selectCircle, nullptr, "90deg", "Góc quay", BoxNumberFault::NotNumber,
+       "90", [&] { click(50, 30); }},
+      {"mnuModifyScale", selectCircle, "2", "", "Tỷ lệ X", BoxNumberFault::NotNumber, "2",
+       [&] { click(50, 30); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.starter + std::string(" ") + c.typed);
+    draw::ZoomCmd(D(), "Extents");
+    core.StartMenuItem(*draw::FindMenuStarter(c.starter));
+    if (c.prepare) c.prepare();
+    if (c.other) palette->Box(1)->setText(c.other);
+    QLineEdit* box = palette->Box(0);
+    box->setText(QString::fromUtf8(c.typed));
+    const int32_t count = D().EntityCount();
+    const double height = D().Display.CurrentView.Height;
+    messages.clear();
+    c.clicks();
+    EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString(Tcvn3ToUtf8(
+                            BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault)))});
+    EXPECT_EQ(D().EntityCount(), count);
+    EXPECT_EQ(D().Display.CurrentView.Height, height);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(palette->focusWidget(), box);
+
+    box->setText(c.good);
+    c.clicks();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(D().EntityCount() > count || D().Display.CurrentView.Height != height);
+    if (c.prepare) click(50, 30);
+  }
+  palette->close();
 }
 
 // Two clicks of the Line command, started from the menu or from the toolbar, add one
