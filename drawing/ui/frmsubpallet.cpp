@@ -32,11 +32,6 @@ namespace qv::draw {
 
 namespace palette_read {
 
-double Number(std::string_view text) {
-  const double v = LeadingValue(text);
-  return std::isfinite(v) ? v : 0;
-}
-
 std::optional<double> StrictNumber(std::string_view text) {
   if (!IsNumeric(text)) return std::nullopt;
   const double v = LeadingValue(text);
@@ -49,8 +44,6 @@ std::optional<double> RotationRadians(std::string_view degrees) {
   if (!v) return std::nullopt;
   return *v * 3.14159265358979 / 180;
 }
-
-std::optional<int32_t> DivideCount(std::string_view text) { return ToInt32(Number(text)); }
 
 std::optional<float> ZoomFactor(std::string_view text) {
   const std::optional<double> n = StrictNumber(text);
@@ -298,11 +291,9 @@ std::string frmSubPallet::BoxText(int index) {
 
 std::optional<double> frmSubPallet::TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
   if (index < 0 || index > 7) return OptionPalette::TakeNumber(index, nameUtf8, rule);
-  // The palette floats beside the drawing: it comes to the front with the box.
-  QLineEdit& box = *txt_[static_cast<size_t>(index)];
-  const std::optional<double> v = TakeBoxNumber(box, QString::fromUtf8(nameUtf8), rule, d_.Host());
-  if (!v) activateWindow();
-  return v;
+  // A refusal brings the floating palette to the front with its box.
+  return TakeBoxNumber(*txt_[static_cast<size_t>(index)], QString::fromUtf8(nameUtf8), rule,
+                       d_.Host());
 }
 
 void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
@@ -312,17 +303,6 @@ void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
 
 std::string frmSubPallet::StyleText() { return Bytes(cmbStyle_->currentText()); }
 std::string frmSubPallet::JustifyText() { return Bytes(cmbJustify_->currentText()); }
-
-double frmSubPallet::TextHeight() { return palette_read::Number(BoxText(0)); }
-
-float frmSubPallet::TextWidthFactor() {
-  const double v = palette_read::Number(BoxText(1));
-  return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
-}
-
-std::optional<int32_t> frmSubPallet::TextRotation() {
-  return ToInt32(palette_read::Number(BoxText(2)) * 10);
-}
 
 std::optional<double> frmSubPallet::RotationRadians() {
   return palette_read::RotationRadians(BoxText(0));
@@ -338,10 +318,6 @@ std::optional<std::pair<double, double>> frmSubPallet::ScaleFactors() {
 std::optional<double> frmSubPallet::OffsetDistance() {
   return palette_read::StrictNumber(BoxText(0));
 }
-
-std::optional<int32_t> frmSubPallet::DivideCount() { return palette_read::DivideCount(BoxText(0)); }
-
-double frmSubPallet::MeasureLength() { return palette_read::Number(BoxText(0)); }
 
 std::optional<double> frmSubPallet::ZoomFactor() {
   const std::optional<float> f = palette_read::ZoomFactor(BoxText(0));

@@ -29,16 +29,12 @@ namespace qv::draw {
 
 class Drawing;
 
-// The palette's boxes read back. A "number" is the value at the start of the text
-// (0 when it starts with none); a "strict number" must be the whole text and is
+// The palette's boxes read back. A "strict number" must be the whole text and is
 // none otherwise, so that a command never acts on what is no number.
 namespace palette_read {
-double Number(std::string_view text);
 std::optional<double> StrictNumber(std::string_view text);
 // Degrees, strict, to radians.
 std::optional<double> RotationRadians(std::string_view degrees);
-// A number rounded to the nearest whole number, halves to even; none beyond 32 bits.
-std::optional<int32_t> DivideCount(std::string_view text);
 // A strict number as a 32-bit float; none unless it is above 0 (a zoom by 0 or by
 // a negative factor is refused, the previous factor stays).
 std::optional<float> ZoomFactor(std::string_view text);
@@ -73,17 +69,10 @@ class frmSubPallet : public QWidget, public OptionPalette {
   std::string JustifyText() override;
 
   // ---- What the commands read back ----
-  // Text: height (number), width factor (32-bit), rotation in tenths of a degree.
-  double TextHeight();
-  float TextWidthFactor();
-  std::optional<int32_t> TextRotation();
   // Rotate, Scale and Offset: strict numbers, none while a box holds no number.
   std::optional<double> RotationRadians();
   std::optional<std::pair<double, double>> ScaleFactors();
   std::optional<double> OffsetDistance();
-  // Divide and Measure: numbers.
-  std::optional<int32_t> DivideCount();
-  double MeasureLength();
   // Zoom "Plus" and "Minus"; none for no positive number.
   std::optional<double> ZoomFactor();
   // The same taken as the zoom takes it: a text that is not one number is refused

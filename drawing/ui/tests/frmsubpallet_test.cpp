@@ -114,14 +114,10 @@ TEST_F(PaletteTest, TextRowsListsAndTheTextWindow) {
   ASSERT_NE(textWindow, nullptr);
   EXPECT_TRUE(textWindow->isVisible());
 
-  // Choosing a style makes it current; the command reads the rotation in tenths.
+  // Choosing a style makes it current.
   palette.StyleList()->setCurrentIndex(1);
   emit palette.StyleList()->activated(1);
   EXPECT_EQ(d.CurrentStyleDef.Name, T("ĐƯA"));
-  for (const auto& [typed, tenths] : {std::pair{"12.25", 122}, {"12.75", 128}, {"x", 0}}) {
-    palette.Box(2)->setText(typed);
-    EXPECT_EQ(palette.TextRotation(), tenths) << typed;
-  }
 
   // Another command closes the text window and hides the lists.
   QWidget* first = textWindow;
@@ -145,12 +141,7 @@ TEST_F(PaletteTest, HeightEndsOneBoxBelowTheFirstHiddenRow) {
 }
 
 TEST_F(PaletteTest, BoxReadersAndRefusedValues) {
-  using palette_read::Number;
   using palette_read::StrictNumber;
-  EXPECT_EQ(Number("12.5m"), 12.5);
-  EXPECT_EQ(Number(""), 0);
-  EXPECT_EQ(Number("abc"), 0);
-  EXPECT_EQ(Number("1e999"), 0);
   EXPECT_EQ(StrictNumber(" 12.5 "), 12.5);
   for (const char* no : {"", "12.5m", "abc", "1e999", "1,5"}) EXPECT_FALSE(StrictNumber(no)) << no;
 
@@ -177,12 +168,6 @@ TEST_F(PaletteTest, BoxReadersAndRefusedValues) {
   palette.Box(1)->setText("");
   EXPECT_FALSE(palette.ScaleFactors());
 
-  Select("Divide");
-  for (const auto& [typed, n] : {std::pair<const char*, std::optional<int32_t>>{"2.5", 2},
-                                 {"3.5", 4}, {"x", 0}, {"1e12", std::nullopt}}) {
-    palette.Box(0)->setText(typed);
-    EXPECT_EQ(palette.DivideCount(), n) << typed;
-  }
 }
 
 TEST_F(PaletteTest, CaptionShownAsUnicodeAndKeysWalkTheRows) {
