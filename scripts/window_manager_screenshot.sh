@@ -6,8 +6,9 @@
 # before it closes over a network typed with no file, the deformation
 # dialog's questions over its changed text box (before another file replaces it
 # and before the dialog closes), and the main window's question over a data file
-# corrected in its view before it is checked, and the save dialog's question
-# before it replaces an existing file. Prints the active window as the program
+# corrected in its view before it is checked, the save dialog's question
+# before it replaces an existing file, and the levelling dialog's refusal of a
+# limit typed with a decimal comma. Prints the active window as the program
 # and as the window manager (xdotool) see it.
 # Usage: window_manager_screenshot.sh [build-dir] [out-dir]
 # QUORVIL_WM="icewm" (say) runs another window manager, already installed, instead.

@@ -327,6 +327,17 @@ int main(int argc, char** argv) {
   ok = PictureQuestion(levelling->Command1, "view", out + QStringLiteral("/wm_view_question.png")) && ok;
   std::string shown;
   ok = w.ViewText(shown) && shown.find("1.006") != std::string::npos && ok;
+  // The same dialog for a free network, "Độ lệch gh" typed with a decimal comma:
+  // Bình sai tells the box's rule in front of the dialog and runs nothing.
+  levelling->optPPT[1]->click();
+  levelling->txtDoLechGH->setText(QStringLiteral("25,5"));
+  ok = PictureQuestion(levelling->cmdOK, "limit", out + QStringLiteral("/wm_limit_refused.png"),
+                       QMessageBox::Ok) &&
+       ok;
+  Settle(300);
+  std::printf("after the limit's refusal: focus in %s, text \"%s\"\n",
+              qPrintable(Name(QApplication::focusWidget())),
+              qPrintable(levelling->txtDoLechGH->text()));
   levelling->close();
 
   // (e) File > Save As onto the levelling file itself: the dialog asks before it
