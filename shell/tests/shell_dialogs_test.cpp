@@ -32,17 +32,7 @@
 namespace qv {
 namespace {
 
-// A levelling network of two known points and one new point between them.
-const char* const kLevelNetwork =
-    "Lưới thử\r\n"
-    "2 1 2 20\r\n"
-    "1 10.000\r\n"
-    "3 12.000\r\n"
-    "A\r\n"
-    "P\r\n"
-    "B\r\n"
-    "1 1 2 1.000 1\r\n"
-    "2 2 3 1.006 1\r\n";
+using test::kLevelNetwork;
 
 // The same with a height difference whose value is no number.
 const char* const kLevelNetworkWithError =

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "box_reader.h"
 #include "frmluoimatbang.h"
 #include "plangridview.h"
 #include "textfile.h"
@@ -30,28 +31,7 @@ namespace {
 
 class CellEntry : public test::MainWindowTest {};
 
-// Closes the modal box once it is the active window (or after 5 s), keeping its
-// caption and text and whether it came up in front.
-class BoxReader {
- public:
-  BoxReader() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      active = QApplication::activeWindow() == box;
-      if (!active && ++polls_ < 100) return;
-      texts << box->windowTitle() + QLatin1Char('|') + box->text();
-      QTest::keyClick(box, Qt::Key_Return);
-    });
-    poll_.start(50);
-  }
-  bool active = false;
-  QStringList texts;
-
- private:
-  QTimer poll_;
-  int polls_ = 0;
-};
+using test::BoxReader;
 
 TEST_F(CellEntry, ADecimalCommaIsToldAndLeftInTheEditorToPutRight) {
   if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;

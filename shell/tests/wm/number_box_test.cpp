@@ -17,6 +17,7 @@
 #include "frmluoidocao.h"
 #include "jobdialog.h"
 #include "tcvn3.h"
+#include "box_reader.h"
 #include "uihooks.h"
 #include "../shell_test_util.h"
 #include "wm_main.h"
@@ -24,42 +25,9 @@
 namespace qv {
 namespace {
 
-// Two known heights and one new point between them.
-const char* const kLevelNetwork =
-    "Lưới thử\r\n"
-    "2 1 2 20\r\n"
-    "1 10.000\r\n"
-    "3 12.000\r\n"
-    "A\r\n"
-    "P\r\n"
-    "B\r\n"
-    "1 1 2 1.000 1\r\n"
-    "2 2 3 1.006 1\r\n";
-
 class NumberBoxRefusal : public test::MainWindowTest {};
 
-// Reads the modal box once it is the active window (or after 5 s), keeping its
-// caption and text and whether it came up in front, and closes it with Enter.
-class BoxReader {
- public:
-  BoxReader() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      active = QApplication::activeWindow() == box;
-      if (!active && ++polls_ < 100) return;
-      texts << box->windowTitle() + QLatin1Char('|') + box->text();
-      QTest::keyClick(box, Qt::Key_Return);
-    });
-    poll_.start(50);
-  }
-  bool active = false;
-  QStringList texts;
-
- private:
-  QTimer poll_;
-  int polls_ = 0;
-};
+using test::BoxReader;
 
 TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight) {
   if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
@@ -68,7 +36,7 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   {
     QFile f(data);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(T(kLevelNetwork).c_str());
+    f.write(T(test::kLevelNetwork).c_str());
   }
   w_.Hooks().message = DesktopUiHooks().message;  // the real, modal box
   w_.Load();
