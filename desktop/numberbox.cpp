@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tcvn3.h"
+#include "uiparts.h"
 
 namespace qv {
 
@@ -19,17 +19,11 @@ constexpr char kRefusals[] = "qvNumberRefusals";
 // Set on the buttons that LeavesNumberBoxesUnchecked marks.
 constexpr char kUnchecked[] = "qvLeavesNumberBoxesUnchecked";
 
-std::string Tcvn3Of(const QString& text) {
-  std::string out;
-  Utf8ToTcvn3(text.normalized(QString::NormalizationForm_C).toStdString(), out);
-  return out;
-}
-
-std::string BoxText(const QLineEdit& box) { return Tcvn3Of(box.text()); }
+std::string BoxText(const QLineEdit& box) { return TypedBytes(box.text()); }
 
 void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, Host& host) {
   box.setProperty(kRefusals, box.property(kRefusals).toInt() + 1);
-  host.ShowMessage(BoxNumberRefusal(Tcvn3Of(QString::fromUtf8("Ô ") + name), fault));
+  host.ShowMessage(BoxNumberRefusal(TypedBytes(QString::fromUtf8("Ô ") + name), fault));
   // The message box may belong to another window (the main window's host), which
   // the window manager activates when the box closes: the box's own window comes
   // back to the front, or the focus set below would wait in an inactive window.

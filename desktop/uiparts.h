@@ -1,5 +1,5 @@
-// Small pieces the windows share: captions from the UTF-8 source texts and
-// named menu items.
+// Small pieces the windows share: captions from the UTF-8 source texts, typed
+// text as TCVN3 bytes and named menu items.
 #pragma once
 
 #include <QAction>
@@ -9,9 +9,21 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+
+#include "tcvn3.h"
+
 namespace qv {
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Text typed on the screen as TCVN3 bytes, composed first; a character TCVN3
+// lacks is left out (callers that must refuse one check with U32ToTcvn3 first).
+inline std::string TypedBytes(const QString& text) {
+  std::string out;
+  Utf8ToTcvn3(text.normalized(QString::NormalizationForm_C).toStdString(), out);
+  return out;
+}
 
 // An item added to `menu`, named `name` for the tests, with its shortcut when
 // `key` is not empty.

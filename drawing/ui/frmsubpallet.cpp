@@ -26,6 +26,7 @@
 #include "numberbox.h"
 #include "numtext.h"
 #include "tcvn3.h"
+#include "uiparts.h"
 #include "textout.h"
 
 namespace qv::draw {
@@ -70,12 +71,6 @@ std::string SingleText(float v) {
 namespace {
 
 QString Screen(const std::string& tcvn3) { return QString::fromStdString(Tcvn3ToUtf8(tcvn3)); }
-
-std::string Bytes(const QString& text) {
-  std::string out;
-  Utf8ToTcvn3(text.normalized(QString::NormalizationForm_C).toStdString(), out);
-  return out;
-}
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / frmSubPallet::kTwipsPerPixel)); }
 
@@ -127,7 +122,7 @@ frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
   for (const int code : kJustifyOrder) cmbJustify_->addItem(Screen(JustifyCodeToName(code)));
   // Choosing a style makes it the current one.
   connect(cmbStyle_, &QComboBox::activated, this,
-          [this](int) { d_.CurrentStyleDef.Name = Bytes(cmbStyle_->currentText()); });
+          [this](int) { d_.CurrentStyleDef.Name = TypedBytes(cmbStyle_->currentText()); });
 
   // Up and Down (and Enter) walk the rows in this order; hidden rows are passed over.
   QWidget* chain[] = {txt_[0], txt_[1], txt_[2], txt_[3], cmbStyle_, txt_[4],
@@ -286,7 +281,7 @@ void frmSubPallet::FitHeight() {
 
 std::string frmSubPallet::BoxText(int index) {
   if (index < 0 || index > 7) return {};
-  return Bytes(txt_[static_cast<size_t>(index)]->text());
+  return TypedBytes(txt_[static_cast<size_t>(index)]->text());
 }
 
 std::optional<double> frmSubPallet::TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
@@ -301,8 +296,8 @@ void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
   txt_[static_cast<size_t>(index)]->setText(Screen(tcvn3));
 }
 
-std::string frmSubPallet::StyleText() { return Bytes(cmbStyle_->currentText()); }
-std::string frmSubPallet::JustifyText() { return Bytes(cmbJustify_->currentText()); }
+std::string frmSubPallet::StyleText() { return TypedBytes(cmbStyle_->currentText()); }
+std::string frmSubPallet::JustifyText() { return TypedBytes(cmbJustify_->currentText()); }
 
 std::optional<double> frmSubPallet::RotationRadians() {
   return palette_read::RotationRadians(BoxText(0));

@@ -11,6 +11,7 @@
 #include "shelldrawinghost.h"
 #include "network_diagram.h"
 #include "tcvn3.h"
+#include "uiparts.h"
 #include "uihooks.h"
 
 namespace qv {
@@ -53,9 +54,7 @@ std::function<void(const std::string& path)> NetworkDiagramAction(
       if (!parent) parent = shell.MainWidget();
       const std::optional<QString> typed = hooks.inputText(parent, Q(title), Q(prompt), Q(answer));
       if (!typed) return std::nullopt;
-      std::string tcvn3;
-      Utf8ToTcvn3(typed->normalized(QString::NormalizationForm_C).toStdString(), tcvn3);
-      return tcvn3;
+      return TypedBytes(*typed);
     };
     if (DrawNetworkDiagram(path, kind, *drawing, shell.Lib(), shell, ask) !=
         DiagramOutcome::Drawn) {

@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 #include <string>
@@ -421,6 +422,19 @@ TEST_F(PlanEditor, OptionBoxThatIsNoNumberIsRefusedAndNoJobRuns) {
     EXPECT_FALSE(FileExists(Path("NET.KL")));
     EXPECT_TRUE(w_.ShownFile().empty());
   }
+  // A constrained network does not use the limit: its greyed box, holding a text
+  // it would refuse, neither stops the job nor changes the stored limit.
+  rec_.messages.clear();
+  e->optPPT[0]->setChecked(true);
+  ASSERT_FALSE(e->txtDoLechGH->isEnabled());
+  e->txtDoLechGH->setText(QStringLiteral("2,5"));
+  e->txtHo->setText(QStringLiteral("0"));
+  EXPECT_EQ(e->Preliminary(), JobOutcome::Done) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(w_.Settings().mbDolechGH, 3);
+  EXPECT_EQ(w_.Settings().ppTinhMB, 2);
+  ASSERT_TRUE(std::filesystem::remove(Path("NET.KL")));
+  e->optPPT[1]->setChecked(true);
+
   rec_.messages.clear();
   e->txtDoLechGH->setText(QStringLiteral("2.5"));
   e->txtHo->setText(QStringLiteral("0"));

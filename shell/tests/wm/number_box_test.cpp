@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,23 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
     EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
   }
   EXPECT_TRUE(QFile::exists(report));
+  EXPECT_EQ(w_.Settings().dcDolechGH, 25.5);
+
+  // The box holding a refused text again, "Thoát" pressed and released a moment
+  // later as a hand does: no refusal comes between them, and the window closes.
+  box->setFocus(Qt::MouseFocusReason);
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("2,5"));
+  const QPointer<frmLuoiDoCao> open(dialog);
+  {
+    BoxReader user;
+    QTest::mousePress(dialog->cmdCancel, Qt::LeftButton);
+    test::Pump([] { return false; }, 200);
+    QTest::mouseRelease(dialog->cmdCancel, Qt::LeftButton);
+    test::Pump([] { return false; }, 300);
+    EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
+  }
+  EXPECT_TRUE(open.isNull() || !open->isVisible());
   EXPECT_EQ(w_.Settings().dcDolechGH, 25.5);
 }
 
