@@ -567,34 +567,6 @@ TEST_F(JobDialogs, HorizontalDesignChecksThePlannedCoordinatesOnlyForDiagramAndJ
 
 // The scale typed for the diagram must be one whole number: "25,5" is told, naming
 // the scale, and nothing is drawn or shown; "5000" then draws.
-TEST_F(JobDialogs, DiagramScaleThatIsNotOneWholeNumberIsToldAndNothingDrawn) {
-  const std::string input = Write("mb.dat", T(kPlanDesign));
-  Write("MB.XY", kPlanDesignXY);
-  w_.CurrentDataFile() = input;
-  draw::NullDrawingHost drawingHost;
-  draw::Drawing drawing(&drawingHost);
-  int shown = 0;
-  DeformationDrawingWindow window{[&]() -> draw::Drawing& { return drawing; },
-                                  [&] { ++shown; }, {}};
-  frmTKLuoiMatBang dialog(w_, NetworkDiagramAction(w_, PlanFileKind::Design, window));
-  for (const char* typed : {"25,5", "2000.7"}) {
-    rec_.messages.clear();
-    rec_.inputAnswer = QString::fromUtf8(typed);
-    EXPECT_EQ(dialog.Diagram(), JobOutcome::Checked) << typed;
-    ASSERT_EQ(rec_.messages.size(), 1) << typed;
-    EXPECT_TRUE(rec_.messages[0].contains(QString::fromUtf8("|Tỷ lệ sơ đồ lưới: cần một số")))
-        << rec_.messages[0].toStdString();
-    EXPECT_EQ(shown, 0) << typed;
-    EXPECT_EQ(drawing.EntityCount(), 0) << typed;
-  }
-  rec_.messages.clear();
-  rec_.inputAnswer = QStringLiteral("5000");
-  EXPECT_EQ(dialog.Diagram(), JobOutcome::Checked);
-  EXPECT_EQ(shown, 1);
-  EXPECT_GT(drawing.EntityCount(), 0);
-  EXPECT_TRUE(rec_.messages.isEmpty());
-}
-
 TEST_F(JobDialogs, DiagramButtonDrawsTheCheckedDesignIntoTheDrawingWindow) {
   const std::string input = Write("mb.dat", T(kPlanDesign));
   Write("MB.XY", kPlanDesignXY);
@@ -612,6 +584,18 @@ TEST_F(JobDialogs, DiagramButtonDrawsTheCheckedDesignIntoTheDrawingWindow) {
   EXPECT_EQ(withWindow.Diagram(), JobOutcome::Checked);
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(drawing.EntityCount(), 0);
+  // An answer that is not one whole number is told, and nothing is drawn.
+  for (const char* typed : {"25,5", "2000.7"}) {
+    rec_.messages.clear();
+    rec_.inputAnswer = QString::fromUtf8(typed);
+    EXPECT_EQ(withWindow.Diagram(), JobOutcome::Checked) << typed;
+    ASSERT_EQ(rec_.messages.size(), 1) << typed;
+    EXPECT_TRUE(rec_.messages[0].contains(QString::fromUtf8("|Tỷ lệ sơ đồ lưới: cần một số")))
+        << rec_.messages[0].toStdString();
+    EXPECT_EQ(shown, 0) << typed;
+    EXPECT_EQ(drawing.EntityCount(), 0) << typed;
+  }
+  rec_.messages.clear();
   rec_.inputAnswer = QStringLiteral("5000");
   EXPECT_EQ(withWindow.Diagram(), JobOutcome::Checked);
   EXPECT_EQ(shown, 1);

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "../../../common/tests/read_only_folder.h"
@@ -81,6 +82,23 @@ class PlotTest : public ::testing::Test {
     return ComputePlotLayout(d, PlotPrinter());
   }
   QString PdfPath() const { return dir.filePath(QStringLiteral("plot.pdf")); }
+  // The plot dialog shown and active over the drawing at 1 = 1, printing to
+  // PdfPath(), its scale boxes typed `print` = `drawing` as a user changes them.
+  std::unique_ptr<FrmPlotConfig> DialogWithScale(const char* print, const char* drawing) {
+    host.messages.clear();
+    d.PlotSettings.PrintUnits = d.PlotSettings.DrawingUnits = 1;
+    EXPECT_EQ(Prepare(1, 0), "");
+    core.State.CommandOption = "Show";
+    PlotPrinter().setOutputFileName(PdfPath());
+    auto dialog = std::make_unique<FrmPlotConfig>(ctx, PlotPrinter());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    for (auto [box, text] : {std::pair{dialog->txtPrintUnits, print}, std::pair{dialog->txtDrawingUnits, drawing}}) {
+      box->setText(QString::fromUtf8(text));
+      box->setModified(true);
+    }
+    return dialog;
+  }
 
   MessageHost host;
   Drawing d{&host};
@@ -373,17 +391,8 @@ TEST_F(PlotTest, ScalesThatCannotBeDrawnAreRefusedWithoutAFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.print) + " = " + c.drawing);
-    host.messages.clear();
-    d.PlotSettings.PrintUnits = d.PlotSettings.DrawingUnits = 1;
-    ASSERT_EQ(Prepare(1, 0), "");
-    core.State.CommandOption = "Show";
-    PlotPrinter().setOutputFileName(PdfPath());
-    FrmPlotConfig dialog(ctx, PlotPrinter());
-    dialog.show();
-    for (auto [box, text] : {std::pair{dialog.txtPrintUnits, c.print}, std::pair{dialog.txtDrawingUnits, c.drawing}}) {
-      box->setText(QString::fromLatin1(text));
-      box->setModified(true);
-    }
+    const std::unique_ptr<FrmPlotConfig> open = DialogWithScale(c.print, c.drawing);
+    FrmPlotConfig& dialog = *open;
     dialog.cmdPrint->click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], c.message);
@@ -409,20 +418,9 @@ TEST_F(PlotTest, ScaleBoxThatHoldsNoNumberIsRefusedAndNothingIsPrinted) {
                {"1", "", "Đơn vị vẽ"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.print) + " = " + c.drawing);
-    host.messages.clear();
-    d.PlotSettings.PrintUnits = d.PlotSettings.DrawingUnits = 1;
-    ASSERT_EQ(Prepare(1, 0), "");
-    core.State.CommandOption = "Show";
-    PlotPrinter().setOutputFileName(PdfPath());
-    FrmPlotConfig dialog(ctx, PlotPrinter());
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QLineEdit* refused = nullptr;
-    for (auto [box, text] : {std::pair{dialog.txtPrintUnits, c.print}, std::pair{dialog.txtDrawingUnits, c.drawing}}) {
-      box->setText(QString::fromUtf8(text));
-      box->setModified(true);
-      if (!IsNumeric(text)) refused = box;
-    }
+    const std::unique_ptr<FrmPlotConfig> open = DialogWithScale(c.print, c.drawing);
+    FrmPlotConfig& dialog = *open;
+    QLineEdit* refused = IsNumeric(c.print) ? dialog.txtDrawingUnits : dialog.txtPrintUnits;
     dialog.cmdPrint->click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(QString::fromStdString(Tcvn3ToUtf8(host.messages[0])),
