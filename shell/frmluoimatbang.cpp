@@ -769,6 +769,9 @@ void frmLuoiMatBang::UpdateConditionCaret() {
 // File menu
 
 void frmLuoiMatBang::FileNew() {
+  // The text being typed into a cell is taken before the name dialog takes the
+  // focus from it, and is asked about with the rest.
+  if (!gridView_->CommitOpenEditor()) return;
   // Nothing is written yet: the dialog does not ask about replacing the file, the
   // question below does, in the words of what will happen.
   const QString path = hooks_.newFileName ? hooks_.newFileName(this, PathText(shell_.Settings().pathOPEN),
@@ -793,6 +796,7 @@ void frmLuoiMatBang::FileNew() {
 }
 
 void frmLuoiMatBang::FileOpen() {
+  if (!gridView_->CommitOpenEditor()) return;  // as for Tệp mới
   const QString path = hooks_.openFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
@@ -877,6 +881,10 @@ bool frmLuoiMatBang::HasUnsavedChanges() {
 }
 
 bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
+  // The text being typed into a cell is work too: taken as Enter would take it,
+  // it is asked about with the rest (and Ghi saves it); refused, it stays in the
+  // cell editor to put right and nothing goes on.
+  if (!gridView_->CommitOpenEditor()) return false;
   if (!HasUnsavedChanges()) return true;
   const SaveAnswer answer =
       hooks_.saveQuestion

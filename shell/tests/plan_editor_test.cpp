@@ -36,6 +36,7 @@
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
 #include "mainwindow.h"
+#include "numtext.h"
 #include "plangridview.h"
 #include "reportview.h"
 #include "shell_test_util.h"
@@ -1307,6 +1308,62 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
     }
     e->close();
     EXPECT_FALSE(e->isVisible());
+  }
+}
+
+// Quitting the program, Tệp mới and Mở tệp ask about the text still being typed
+// into a cell as about any change: Ghi saves it; a text the cell refuses is told,
+// nothing is asked, and the editor and the program stay with the text in the cell.
+TEST_F(PlanEditor, QuittingNewAndOpenTakeTheTextOfTheOpenCell) {
+  const std::string network = FreeNetwork();
+  enum How { Quit, New, OpenItem };
+  const struct Case {
+    const char* name;
+    How how;
+    const char* typed;
+  } cases[] = {{"quitting", Quit, "12.5"},     {"quitting, refused", Quit, "12,5"},
+               {"Tệp mới", New, "12.5"},      {"Tệp mới, refused", New, "12,5"},
+               {"Mở tệp", OpenItem, "12.5"}, {"Mở tệp, refused", OpenItem, "12,5"}};
+  const std::string other = Write("khac.dat", network);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w_.show();
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    OpenCell(e, kComponentPoints, 1, 2);  // K1's height, empty
+    QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
+    rec_.messages.clear();
+    rec_.saveQuestions.clear();
+    rec_.saveAnswers = {SaveAnswer::Save};
+    rec_.fileAnswers = {QString::fromStdString(c.how == New ? Path("moi.dat") : other)};
+    const int ends = rec_.ends;
+    switch (c.how) {
+      case Quit: w_.close(); break;
+      case New: e->mnuFileNew->trigger(); break;
+      case OpenItem: e->mnuFileOpen->trigger(); break;
+    }
+    if (IsNumeric(c.typed)) {
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(rec_.saveQuestions.size(), 1);
+      EXPECT_NE(Read(path).find("\r\nK1         12.5\r\n"), std::string::npos) << Read(path);
+      EXPECT_EQ(rec_.ends - ends, c.how == Quit ? 1 : 0);
+    } else {
+      EXPECT_EQ(rec_.messages,
+                QStringList{U("Quorvil 3.0 for Windows|Cột Độ cao (m): cần một số, dùng dấu chấm "
+                              "\".\" làm dấu thập phân.")});
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+      EXPECT_EQ(rec_.ends, ends);
+      EXPECT_TRUE(w_.isVisible());
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(e->EditorDataFile(), path);
+      EXPECT_EQ(Read(path), network);
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);
+    }
+    if (e->isVisible()) e->close();
   }
 }
 
