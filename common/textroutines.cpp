@@ -127,7 +127,7 @@ namespace {
 // Degrees, minutes and seconds of an angle. The seconds are rounded to the format's
 // decimals first: seconds that round to 60 carry into the minutes, minutes that reach
 // 60 into the degrees, and a full turn is 0 (the angle is reduced to less than one),
-// so that 59'59.996" prints as 1 degree, never as 60 seconds. A negative angle is
+// so that 0 59 59.996 prints as 1 00 00.00, never with 60 seconds. A negative angle is
 // written as its magnitude with "-" just before the degree digits; the text grows by
 // one character only when the degrees fill all three columns.
 std::string AngleToDMS(std::string_view separator, double a, std::string_view secondsFormat,
