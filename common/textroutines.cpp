@@ -124,22 +124,31 @@ double AzimuthOf(double dY, double dX) {
 
 namespace {
 
-// Degrees, minutes and seconds of an angle. Whole seconds that round to 60 stay 60:
-// the minutes are never carried. A negative angle is written as its magnitude with
-// "-" just before the degree digits; the text grows by one character only when the
-// degrees fill all three columns.
+// Degrees, minutes and seconds of an angle. The seconds are rounded to the format's
+// decimals first: seconds that round to 60 carry into the minutes, minutes that reach
+// 60 into the degrees, and a full turn is 0 (the angle is reduced to less than one),
+// so that 0 59 59.996 prints as 1 00 00.00, never with 60 seconds. A negative angle is
+// written as its magnitude with "-" just before the degree digits; the text grows by
+// one character only when the degrees fill all three columns.
 std::string AngleToDMS(std::string_view separator, double a, std::string_view secondsFormat,
                        size_t keep) {
   const double reduced = a > 0 ? RealMod(a + kTwoPi, kTwoPi) : RealMod(a - kTwoPi, kTwoPi);
   const bool negative = reduced < 0;
   const double d = std::fabs(reduced) * kRho / 3600;
-  const double D = std::trunc(d + 0.0000000001);
-  const double M = std::trunc((d - D) * 60 + 0.0000000001);
+  double D = std::trunc(d + 0.0000000001);
+  double M = std::trunc((d - D) * 60 + 0.0000000001);
   const double S = ((d - D) * 60 - M) * 60;
 
+  std::string seconds = FormatNumber(S, secondsFormat);
+  if (LeadingValue(seconds) >= 60) {
+    seconds = FormatNumber(0, secondsFormat);
+    if (++M == 60) {
+      M = 0;
+      if (++D == 360) D = 0;
+    }
+  }
   const std::string degrees = FormatNumber(D, "0");
   const std::string minutes = FormatNumber(M, "00");
-  const std::string seconds = FormatNumber(S, secondsFormat);
   std::string tail;
   tail.append(separator).append(minutes).append(separator).append(seconds);
 

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -57,9 +58,16 @@ void FieldRecorder::Note(CellFit fit, const std::string& value, const std::strin
 }
 
 std::string FieldRecorder::Name(int width, std::string_view name) {
-  if (width < 0 || name.size() <= static_cast<size_t>(width)) return AlignText(3, width, name);
+  if (width < 0 || name.size() < static_cast<size_t>(width)) return AlignText(3, width, name);
   const std::string_view cut = name.substr(0, static_cast<size_t>(width));
-  if (namesCut_++ == 0) firstCut_ = {std::to_string(width), std::string(name), std::string(cut)};
+  if (name.size() > cut.size() && namesCut_++ == 0)
+    firstCut_ = {std::to_string(width), std::string(name), std::string(cut)};
+  // The same point named again (in another table) is no clash.
+  std::vector<std::string>& names = written_[std::string(cut)];
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    names.emplace_back(name);
+    if (names.size() == 2 && !firstClash_) firstClash_ = Clash{names[0], names[1], std::string(cut)};
+  }
   return std::string(cut);
 }
 
@@ -84,6 +92,16 @@ std::string FieldRecorder::Message() const {
     text += std::to_string(namesCut_) + T(" tên điểm dài hơn ") + firstCut_.what +
             T(" ký tự được ghi ") + firstCut_.what + T(" ký tự đầu (cột quá hẹp); đầu tiên: ") +
             firstCut_.value + T(", ghi ") + firstCut_.written + ".";
+  }
+  if (firstClash_) {
+    size_t alike = 0;
+    for (const auto& [cut, names] : written_)
+      if (names.size() > 1) alike += names.size();
+    if (!text.empty()) text += ' ';
+    text += std::to_string(alike) +
+            T(" tên điểm khác nhau được ghi giống nhau sau khi cắt; đầu tiên: ") +
+            firstClash_->first + T(" và ") + firstClash_->second + T(", cùng ghi ") +
+            firstClash_->written + ".";
   }
   return text;
 }

@@ -4,9 +4,12 @@
 // saved in one piece when the job has finished it.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "numtext.h"
 #include "resultpath.h"
@@ -96,7 +99,9 @@ class FieldRecorder {
   // A point name left-aligned in a name column `width` characters wide. A longer
   // name keeps its first `width` characters, as the point tables of the
   // adjustments hold names, rather than becoming stars; it is counted and the
-  // first one named, so that the notice says so.
+  // first one named, so that the notice says so. Two different names that come
+  // out alike (two cut names, or a cut name and one of exactly `width`
+  // characters) can no longer be told apart in the report: the notice names them.
   std::string Name(int width, std::string_view name);
   int Shortened() const { return shortened_; }
   int Starred() const { return starred_; }
@@ -104,7 +109,9 @@ class FieldRecorder {
   // Empty when every value fitted; otherwise what the user is told (TCVN3):
   // how many cells were shortened or starred, and the first of each with its
   // value at full decimals and what was written; then how many names were cut,
-  // and the first of them whole and as written.
+  // and the first of them whole and as written; then, when cut names came out
+  // alike, how many names share what they were written as, and the first two
+  // whole with what both were written as.
   std::string Message() const;
 
  private:
@@ -118,6 +125,13 @@ class FieldRecorder {
   void Note(CellFit fit, const std::string& value, const std::string& cell, std::string what);
   int shortened_ = 0, starred_ = 0, namesCut_ = 0;
   First firstShortened_, firstStarred_, firstCut_;
+  // Each name as written in full columns (cut, or exactly as wide as its column),
+  // with the different names written so, in the order met.
+  std::map<std::string, std::vector<std::string>> written_;
+  struct Clash {
+    std::string first, second, written;
+  };
+  std::optional<Clash> firstClash_;
 };
 
 // ---------------------------------------------------------------------------

@@ -301,6 +301,17 @@ TEST_F(DeformationTest, DisplacementOfThreeCyclesIsTheGolden) {
   EXPECT_EQ(view_.text, Golden("displacement_three_cycles.golden"));
 }
 
+// A displacement of 3 mm north and 3 mm west of the file's coordinates lies a hair
+// short of 315 degrees: its direction prints as whole degrees, not as 60 seconds.
+TEST_F(DeformationTest, DisplacementDirectionCarriesSecondsThatRoundTo60) {
+  TableRunFiles f;
+  f.Base = Coordinates("1.OXY", "1", "01/01/2009", {{"K1", 500, 600}});
+  f.Current = Coordinates("2.OXY", "2", "01/02/2009", {{"K1", 500.003, 599.997}});
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
+  EXPECT_NE(view_.text.find("|   3.0|  -3.0|   4.2|315 00 00.00|"), std::string::npos) << view_.text;
+  EXPECT_EQ(view_.text.find("60.00"), std::string::npos);
+}
+
 TEST_F(DeformationTest, DirectionLineWithoutItsDirectionIsReported) {
   TableRunFiles f;
   f.Base = Coordinates("1.OXY", "1", "01/01/2009", {{"K1", 500, 600}});

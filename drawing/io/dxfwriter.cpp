@@ -151,7 +151,10 @@ class Writer {
       const TextStyleRecord& s = d_.TextStyles[k];
       RecordHead("STYLE", "AcDbTextStyleTableRecord");
       styleHandles_.push_back(w_.LastHandle());
-      w_.G("  2", s.Name).G(" 70", "     0").G(" 40", "0.0").G(" 41", "1.0").G(" 50", "0.0");
+      // Height and width factor are single-precision: widened, as the line types'
+      // scales are, so that the reader gets back the very values.
+      w_.G("  2", s.Name).G(" 70", "     0").N(" 40", static_cast<double>(s.Height));
+      w_.N(" 41", static_cast<double>(s.WidthFactor)).G(" 50", "0.0");
       w_.G(" 71", "     0").G(" 42", "2.0").G("  3", s.FontName).G("  4", "");
     }
     w_.G("  0", "ENDTAB");
@@ -318,7 +321,8 @@ class Writer {
         TextCodes(t.Justify, h72, v73);
         Common("TEXT", h, false);
         w_.G("100", "AcDbText").N(" 10", t.AlignPoint.X).N(" 20", t.AlignPoint.Y).N(" 30", t.AlignPoint.Z);
-        w_.N(" 40", t.Height).G("  1", t.Text).N(" 50", t.Rotation / 10.0).N("62", h.Color);
+        w_.N(" 40", t.Height).G("  1", t.Text).N(" 50", t.Rotation / 10.0);
+        w_.N(" 41", static_cast<double>(t.WidthFactor)).N("62", h.Color);
         w_.G("  7", StyleName(t.StyleIndex)).N(" 72", h72);
         w_.N(" 11", t.AlignPoint.X).N(" 21", t.AlignPoint.Y).G(" 31", "0.0");
         w_.G("100", "AcDbText").N(" 73", v73);

@@ -134,5 +134,25 @@ TEST(FieldRecorderTest, LongNamesAreCutAndNamedInTheNotice) {
             "(cột quá hẹp); đầu tiên: GPSMOCTHUA, ghi GPSMOCTH.");
 }
 
+// Names that come out alike can no longer be told apart in the report: the notice
+// counts the different names written so and names the first two. The same point
+// named again in another table is no clash.
+TEST(FieldRecorderTest, DifferentNamesWrittenAlikeAreNamedInTheNotice) {
+  FieldRecorder fit;
+  const std::string cut =
+      " tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: GPSMOCTHUA, ghi "
+      "GPSMOCTH.";
+  fit.Name(8, "GPSMOCTHUA");
+  fit.Name(8, "GPSMOCTHUA");
+  fit.Name(8, "DC-04567");
+  EXPECT_EQ(Tcvn3ToUtf8(fit.Message()), "2" + cut);
+  EXPECT_EQ(fit.Name(8, "GPSMOCTH"), "GPSMOCTH");
+  EXPECT_EQ(fit.Name(8, "GPSMOCTHUB"), "GPSMOCTH");
+  EXPECT_EQ(Tcvn3ToUtf8(fit.Message()),
+            "3" + cut +
+                " 3 tên điểm khác nhau được ghi giống nhau sau khi cắt; đầu tiên: GPSMOCTHUA và "
+                "GPSMOCTH, cùng ghi GPSMOCTH.");
+}
+
 }  // namespace
 }  // namespace qv

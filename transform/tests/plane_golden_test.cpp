@@ -46,17 +46,24 @@ std::string FromGolden(const std::string& golden) {
 struct GoldenCase {
   const char* golden;
   std::function<std::string(EngineState&, Library&, Host&)> run;  // the report, empty on failure
-  // UTF-8: what the job says once the report is saved. Every value fits; the
-  // one point name too long for its column is cut to its first 8 characters.
+  // UTF-8: what the job says once the report is saved. Every value fits; a
+  // point name too long for its column is cut to its first 8 characters.
   std::string notice;
 };
 
 // The notice of the job run last.
 std::optional<std::string> lastNotice;
 
-std::string NameNotice(const char* name, const char* written) {
-  return std::string("1 tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: ") +
-         name + ", ghi " + written + ".";
+std::string NameNotice(const char* name, const char* written, int cut = 1) {
+  return std::to_string(cut) +
+         " tên điểm dài hơn 8 ký tự được ghi 8 ký tự đầu (cột quá hẹp); đầu tiên: " + name +
+         ", ghi " + written + ".";
+}
+
+// What follows NameNotice when two different names come out alike.
+std::string AlikeNotice(const char* first, const char* second, const char* written) {
+  return std::string(" 2 tên điểm khác nhau được ghi giống nhau sau khi cắt; đầu tiên: ") + first +
+         " và " + second + ", cùng ghi " + written + ".";
 }
 
 std::string Zone(int mode, const char* system, const char* file, ZoneSettings zones,
@@ -117,6 +124,19 @@ TEST(TransformReportGoldenTest, ReportsMatchTheirReviewedCopies) {
          return Job(TransformPlaneAffine(3, plane, s, lib, h));
        },
        NameNotice("MOCTHUA10", "MOCTHUA1")},
+      // Two different names written alike, in the program's bytes: a TCVN3 name cut
+      // to 8 characters beside one of exactly 8. The first meridian lies a hair
+      // short of 106 degrees and prints as whole degrees.
+      {"zone_alike_names.golden",
+       [](EngineState& s, Library&, Host&) {
+         return Zone(kZoneXYToBL, "VN 2000", "zone_alike_names.txt", {0.9999, 0.9999, 0, 0}, s);
+       },
+       NameNotice("ĐồiCầu125", "ĐồiCầu12") + AlikeNotice("ĐồiCầu12", "ĐồiCầu125", "ĐồiCầu12")},
+      {"plane_alike_names.golden",
+       [&](EngineState& s, Library& lib, Host& h) {
+         return Job(TransformPlaneHelmert(0, kFixtures + "/plane_alike_names.txt", s, lib, h));
+       },
+       NameNotice("ABCDEFGHI", "ABCDEFGH", 2) + AlikeNotice("ABCDEFGHI", "ABCDEFGHJ", "ABCDEFGH")},
       {"spatial.golden",
        [](EngineState& s, Library& lib, Host& h) {
          return Job(TransformSpatial7Param(kFixtures + "/spatial_points.txt", s, lib, h));

@@ -27,7 +27,8 @@ void ExpectPoint(const Point3D& a, const Point3D& b, double tol, const std::stri
 // Written and read back: the same entities in the same order with the same
 // geometry, except what the file does not carry (attribute definitions, the
 // insert's columns and rows, handles, line types of circles, texts and inserts,
-// frozen and locked layers).
+// frozen and locked layers, the flags of text styles). Texts keep their width
+// factors and styles their heights and width factors.
 TEST(DxfReader, WriterRoundTrip) {
   RecordingDrawingHost host;
   Drawing a(&host), b(&host);
@@ -59,9 +60,18 @@ TEST(DxfReader, WriterRoundTrip) {
     EXPECT_EQ(b.Linetypes[i].PatternLength, a.Linetypes[i].PatternLength);
     for (int k = 1; k <= a.Linetypes[i].ElementCount; ++k) EXPECT_EQ(b.Linetypes[i].Dash[k], a.Linetypes[i].Dash[k]);
   }
-  ASSERT_EQ(b.TextStyleCount(), 1);
+  ASSERT_EQ(b.TextStyleCount(), a.TextStyleCount());
+  for (int i = 0; i <= a.TextStyleCount(); ++i) {
+    const TextStyleRecord& s = a.TextStyles[i];
+    const TextStyleRecord& t = b.TextStyles[i];
+    EXPECT_EQ(t.Name, s.Name);
+    EXPECT_EQ(t.FontName, s.FontName) << s.Name;
+    EXPECT_EQ(t.Height, s.Height) << s.Name;
+    EXPECT_EQ(t.WidthFactor, s.WidthFactor) << s.Name;
+  }
   EXPECT_EQ(b.TextStyles[1].Name, "VN");
-  EXPECT_EQ(b.TextStyles[1].FontName, ".VnTime");
+  EXPECT_EQ(b.TextStyles[1].Height, 2.75f);
+  EXPECT_EQ(b.TextStyles[1].WidthFactor, 0.8f);
   ASSERT_EQ(b.BlockCount(), 1);
   EXPECT_EQ(b.Blocks[1].Name, "B1");
   ExpectPoint(b.Blocks[1].BasePoint, a.Blocks[1].BasePoint, 0, "base");
@@ -105,6 +115,7 @@ TEST(DxfReader, WriterRoundTrip) {
         ExpectPoint(t.AlignPoint, s.AlignPoint, 0, what);
         EXPECT_EQ(t.Text, s.Text) << what;
         EXPECT_EQ(t.Height, s.Height) << what;
+        EXPECT_EQ(t.WidthFactor, s.WidthFactor) << what;
         EXPECT_EQ(t.Rotation, s.Rotation) << what;
         EXPECT_EQ(t.StyleIndex, s.StyleIndex) << what;
         // A code without a name is written as left-baseline.

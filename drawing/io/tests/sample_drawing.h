@@ -18,12 +18,15 @@ inline void AddLineEnt(Drawing& d, int layer, Point3D a, Point3D b, int16_t colo
 // Layers "0", "Net" (colour 3, dashed), "Off" (colour 7, off), "Frozen" (colour 2,
 // frozen); line types with a text element (style found, scale 0.1 as a float), a
 // shape element and a text element whose style was not found; styles STANDARD and
-// "VN"; block "B1" holding a LINE and a CIRCLE; and every entity kind once or more.
+// "VN" (height 2.75, width factor 0.8); block "B1" holding a LINE and a CIRCLE; and
+// every entity kind once or more (texts of width factors 0.3 and 1.25).
 inline void BuildEveryKindDrawing(Drawing& d) {
   d.InitKestDrawing();
   TextStyleRecord vn;
   vn.Name = "vn";
   vn.FontName = ".VnTime";
+  vn.Height = 2.75f;
+  vn.WidthFactor = 0.8f;
   d.AddTextStyle(vn);
 
   LinetypeRecord& b = d.LinetypeBuffer;
@@ -108,13 +111,14 @@ inline void BuildEveryKindDrawing(Drawing& d) {
   d.CurrentText.Height = 2.5;
   d.CurrentText.Text = T("Mốc GPS-01");
   d.CurrentText.Rotation = 900;
-  d.CurrentText.WidthFactor = 1;
+  d.CurrentText.WidthFactor = 0.3f;
   d.AddEnt(kText, 0);
   d.CurrentText.AlignPoint = {-20, 0.001, 0};
   d.CurrentText.Justify = 5;  // no name: 72 = 0, 73 = 0
   d.CurrentText.StyleIndex = 0;
   d.CurrentText.Text = "";
   d.CurrentText.Rotation = -455;
+  d.CurrentText.WidthFactor = 1.25f;
   d.AddEnt(kText, 0);
 
   d.DefObjToLayer(kAttdef, 1, 0, kColorByLayer);  // no record in the file
