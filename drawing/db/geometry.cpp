@@ -54,12 +54,20 @@ double DirectionAngle(const Point3D& p, const Point3D& q) {
 
 std::string DirectionAngleText(const Point3D& p, const Point3D& q) {
   const double a = DirectionAngle(p, q) * 180 / kDrawPi;
-  const double degrees = std::trunc(a);
+  double degrees = std::trunc(a);
   const double b = (a - degrees) * 60;
-  const double minutes = std::trunc(b);
-  const double seconds = (b - minutes) * 60;
-  return FormatNumber(degrees, "00") + "^ " + FormatNumber(minutes, "00") + "' " +
-         FormatNumber(seconds, "00.00") + "\"";
+  double minutes = std::trunc(b);
+  std::string seconds = FormatNumber((b - minutes) * 60, "00.00");
+  // Seconds a hair below a whole minute round up to 60: carry them into the
+  // minutes and the degrees, so that the text never shows 60 of either.
+  if (seconds.rfind("60", 0) == 0) {
+    seconds = "00.00";
+    if (++minutes == 60) {
+      minutes = 0;
+      if (++degrees == 360) degrees = 0;
+    }
+  }
+  return FormatNumber(degrees, "00") + "^ " + FormatNumber(minutes, "00") + "' " + seconds + "\"";
 }
 
 void PolarFromPoint(const Point3D& p, const Point3D& q, double s, double angle, Point3D& r) {

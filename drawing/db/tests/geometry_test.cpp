@@ -29,7 +29,11 @@ TEST(GeometryTest, DirectionAngleAndItsText) {
   }
 
   const double a = 359.9999999 * kDrawPi / 180;
-  EXPECT_EQ(DirectionAngleText({0, 0}, {std::cos(a), std::sin(a)}), "359^ 59' 60.00\"");
+  EXPECT_EQ(DirectionAngleText({0, 0}, {std::cos(a), std::sin(a)}), "00^ 00' 00.00\"");
+  const double c = (89 + 59.0 / 60 + 59.996 / 3600) * kDrawPi / 180;
+  EXPECT_EQ(DirectionAngleText({0, 0}, {std::cos(c), std::sin(c)}), "90^ 00' 00.00\"");
+  const double d = (12 + 34.0 / 60 + 59.999 / 3600) * kDrawPi / 180;
+  EXPECT_EQ(DirectionAngleText({0, 0}, {std::cos(d), std::sin(d)}), "12^ 35' 00.00\"");
   EXPECT_EQ(DirectionAngleText({0, 0}, {1, 0}), "00^ 00' 00.00\"");
   const double b = (123 + 30.0 / 60 + 15.25 / 3600) * kDrawPi / 180;
   EXPECT_EQ(DirectionAngleText({1, 1}, {1 + 2 * std::cos(b), 1 + 2 * std::sin(b)}),
