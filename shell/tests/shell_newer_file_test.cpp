@@ -1,4 +1,5 @@
-// A file that another window or another program wrote after a window read it:
+// A file that another window or another program wrote after a window read it
+// (the main window's view, the network editor, the deformation dialog's text box):
 // the window never writes its older text over it unasked. With no change of
 // its own it shows the file again, at a save or when it is activated; with
 // changes a save asks first, and Không writes nothing.
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTextCursor>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "mainwindow.h"
 #include "plangridview.h"
@@ -270,6 +273,80 @@ TEST_F(NewerFile, TheEditorNeverWritesItsOlderNetworkOverTheFile) {
     rec_.questionAnswers = {false, true};
     e->close();
     EXPECT_FALSE(e->isVisible());
+  }
+}
+
+// The deformation dialog's group box holds nhom.txt, which another program then
+// writes. Unchanged, the box shows the file again when the dialog is activated;
+// changed, it is written over the newer file (by a run, or by Ghi when the dialog
+// closes) only after the question.
+TEST_F(NewerFile, TheDeformationDialogNeverWritesItsOlderTextOverTheFile) {
+  InstallDeformationDialog(w_);
+  const std::string base = Write("ck1.HHH", "Chu k\xfa:    1\r\nS\xe8 \xae"
+                                            "i\xd3m:  2\r\nNg\xb5y \xae\xe3:   01/05/2009\r\n"
+                                            "1 A 10.0000\r\n2 B 20.0000\r\n");
+  const std::string current = Write("ck2.HHH", "Chu k\xfa:    2\r\nS\xe8 \xae"
+                                               "i\xd3m:  2\r\nNg\xb5y \xae\xe3:   01/06/2009\r\n"
+                                               "1 A 10.0010\r\n2 B 19.9980\r\n");
+  enum How { Activated, Run, Closed };
+  const struct Case {
+    const char* name;
+    bool typed;  // the box holds a change of its own
+    How how;
+    bool answer;  // to the question about the newer file
+  } cases[] = {
+      {"unchanged, activated", false, Activated, false},
+      {"unchanged, run", false, Run, false},
+      {"typed, run, Không", true, Run, false},
+      {"typed, run, Có", true, Run, true},
+      {"typed, closing, Ghi, Không", true, Closed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string group = Write("nhom.txt", "B\r\n");
+    w_.mnuTinhToanBienDangDoLun->trigger();
+    auto* d = w_.findChild<frmChuyenDich*>();
+    ASSERT_TRUE(d);
+    rec_.fileAnswers = {QString::fromStdString(base), QString::fromStdString(current),
+                        QString::fromStdString(group)};
+    d->Browse(0);
+    d->Browse(2);
+    d->Browse(3);
+    ASSERT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("B"));
+    if (c.typed) QTest::keyClicks(d->txtReport[0], QStringLiteral("A"));
+    const QString mine = d->txtReport[0]->toPlainText();
+    {
+      std::ofstream out(group, std::ios::binary | std::ios::trunc);
+      out << "A\r\nB\r\n";
+    }
+    rec_.questions.clear();
+    rec_.questionAnswers = {c.answer};
+    rec_.saveAnswers = {SaveAnswer::Save};
+    switch (c.how) {
+      case Activated:
+        Activate(&w_);
+        Activate(d);
+        break;
+      case Run: d->Accept(); break;
+      case Closed: d->close(); break;
+    }
+    if (!c.typed) {
+      EXPECT_TRUE(rec_.questions.isEmpty());
+      EXPECT_EQ(Read(group), "A\r\nB\r\n");
+      if (c.how == Activated) EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A\nB"));
+    } else {
+      EXPECT_EQ(rec_.questions, QStringList{U("Quorvil 3.0 for Windows|Tệp ") +
+                                            QString::fromStdString(group) +
+                                            U(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một "
+                                              "chương trình khác) sau khi cửa sổ này đọc hay ghi nó "
+                                              "lần cuối.\nGhi khung văn bản của cửa sổ này đè lên "
+                                              "tệp? Nội dung mới của tệp sẽ mất.")});
+      EXPECT_EQ(Read(group), c.answer ? mine.toStdString() : "A\r\nB\r\n");
+      EXPECT_EQ(d->txtReport[0]->toPlainText(), mine);
+      EXPECT_TRUE(d->isVisible());
+    }
+    rec_.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
+    CloseAndDelete(d);
   }
 }
 
