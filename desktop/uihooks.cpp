@@ -297,6 +297,13 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
          QString::fromUtf8(".\nGhi lại trước khi ") + before + QLatin1Char('?');
 }
 
+QString NewerFileText(const QString& what, const QString& file) {
+  return QString::fromUtf8("Tệp ") + file +
+         QString::fromUtf8(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một chương trình "
+                           "khác) sau khi cửa sổ này đọc hay ghi nó lần cuối.\nGhi ") +
+         what + QString::fromUtf8(" của cửa sổ này đè lên tệp? Nội dung mới của tệp sẽ mất.");
+}
+
 UiHooks DesktopUiHooks() {
   UiHooks h;
   // Qt's own file dialog matches the patterns without regard to case, as the

@@ -87,6 +87,11 @@ SaveAnswer AskSaveChanges(QWidget* parent, const QString& caption, const QString
 // Its text, the same in every window: `what` + " có thay đổi chưa ghi vào tệp" and
 // " " + `file` when there is one, then ".\nGhi lại trước khi " + `before` + "?".
 QString UnsavedChangesText(const QString& what, const QString& file, const QString& before);
+// The question before a save replaces a file that another window or another
+// program wrote after the window read it (or last wrote it): "Tệp " + `file` +
+// " đã được ghi lại ở nơi khác ..." and "Ghi " + `what` + " của cửa sổ này đè lên
+// tệp? ...". Asked with AskYesNo: Không, the default, writes nothing.
+QString NewerFileText(const QString& what, const QString& file);
 
 // Every message box and question of the program is made here, not yet shown.
 // The box is as wide as its whole caption needs and as tall as its text: a line

@@ -473,6 +473,7 @@ void frmLuoiMatBang::Load() {
   record_.Clear();
   savedRecord_.reset();
   savedText_.reset();
+  diskFile_.Clear();
   textShown_ = false;
   gridShown_ = false;
   SetFile(shell_.CurrentDataFile());
@@ -544,7 +545,10 @@ bool frmLuoiMatBang::SaveFileQorv_BS(const std::string& file) {
 }
 
 bool frmLuoiMatBang::LoadFileQorv_BS(const std::string& file, std::string& message) {
+  KnownFile read;
+  read.Read(file);
   if (!qv::LoadFileQorv_BS(record_, file, message)) return false;
+  diskFile_ = std::move(read);
   savedRecord_ = record_;
   savedText_.reset();
   return true;
@@ -626,10 +630,12 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
     return false;
   }
   if (!always && savedText_ && *savedText_ == text && FileExists(file)) return true;
+  if (diskFile_.NewerBytes(file) && !MayWriteOverNewer(file)) return false;
   if (!WriteFileAtomic(file, text)) {
     Message(U("Không ghi được tệp: ") + PathText(file));
     return false;
   }
+  diskFile_.Set(file, text);
   savedText_ = std::move(text);
   savedRecord_.reset();
   return true;
@@ -638,7 +644,9 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
 bool frmLuoiMatBang::WriteRecord(const std::string& file, bool always) {
   if (!GetGrid(CurrentComponent_)) return false;
   if (!always && savedRecord_ && *savedRecord_ == record_ && FileExists(file)) return true;
+  if (diskFile_.NewerBytes(file) && !MayWriteOverNewer(file)) return false;
   if (!SaveFileQorv_BS(file)) return false;
+  diskFile_.Set(file, PlanRecordText(record_, shell_.Settings().nDecimal));
   savedRecord_ = record_;
   savedText_.reset();
   return true;
@@ -646,9 +654,44 @@ bool frmLuoiMatBang::WriteRecord(const std::string& file, bool always) {
 
 bool frmLuoiMatBang::SaveShownView(bool always) {
   if (EditorDataFile_.empty()) return true;
+  // Another window or program wrote the file since: with nothing of its own to
+  // write, the view takes the file's text rather than put its older copy back.
+  if (diskFile_.NewerBytes(EditorDataFile_) && !ViewDiffersFromFile()) {
+    ShowFileAgain();
+    return true;
+  }
   if (textShown_) return WriteText(EditorDataFile_, always);
   if (!gridShown_) return true;
   return WriteRecord(EditorDataFile_, always);
+}
+
+bool frmLuoiMatBang::ViewDiffersFromFile() {
+  if (textShown_) {
+    std::string text;
+    return !rtbView->Tcvn3Text(text) || !savedText_ || *savedText_ != text;
+  }
+  if (!gridShown_) return false;
+  // A condition text TCVN3 cannot hold is a change no file has; the save that
+  // follows tells about it.
+  std::string conditions;
+  if (CurrentComponent_ == kComponentConditions && grid_.IsConditionBox() &&
+      !txtDKKT->Tcvn3Text(conditions))
+    return true;
+  if (!GetGrid(CurrentComponent_)) return true;
+  return !savedRecord_ || !(*savedRecord_ == record_);
+}
+
+void frmLuoiMatBang::ShowFileAgain() {
+  if (textShown_) {
+    SwitchToText(false);
+  } else if (gridShown_) {
+    SwitchToGrid();
+  }
+}
+
+bool frmLuoiMatBang::MayWriteOverNewer(const std::string& file) {
+  return hooks_.question &&
+         hooks_.question(this, AppTitleText(), NewerFileText(U("lưới mặt bằng"), PathText(file)));
 }
 
 void frmLuoiMatBang::SwitchToGrid() {
@@ -730,9 +773,11 @@ void frmLuoiMatBang::SwitchToText(bool fallback) {
     std::string bytes;
     if (ReadFileBytes(EditorDataFile_, bytes)) {
       rtbView->SetTcvn3Text(bytes);
+      diskFile_.Set(EditorDataFile_, bytes);
       savedText_ = std::move(bytes);
     } else {
       rtbView->SetTcvn3Text({});
+      diskFile_.Clear();
       savedText_.reset();
       if (FileExists(EditorDataFile_))
         Message(U("Không đọc được tệp: ") + PathText(EditorDataFile_));
@@ -791,6 +836,7 @@ void frmLuoiMatBang::FileNew() {
   record_.Clear();
   savedRecord_.reset();
   savedText_.reset();
+  diskFile_.Clear();  // the new network replaces the file, as asked
   PutGrid(CurrentComponent_);
   rtbView->SetTcvn3Text({});
 }
@@ -810,6 +856,7 @@ void frmLuoiMatBang::FileOpen() {
   gridShown_ = false;
   savedRecord_.reset();
   savedText_.reset();
+  diskFile_.Clear();
   SetTabSilently(0);
   SwitchToGrid();
 }
@@ -920,6 +967,16 @@ bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
       UpdateConditionCaret();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void frmLuoiMatBang::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !isVisible()) return;
+  // Text being typed into a cell is a change of the user's too.
+  if (gridView_->EditorVisible() || !diskFile_.NewerBytes(EditorDataFile_) ||
+      ViewDiffersFromFile())
+    return;
+  ShowFileAgain();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 // main window's current data file. The record reaches the file only through the
 // record writer. A view is written back to the file only when it differs from
 // what the file held when it was read or last written, so opening and closing
-// a network never rewrites it.
+// a network never rewrites it. Nor is it written over a file that another
+// window or program wrote after the editor read it: a view with no change of
+// its own shows the file again (when the window is activated, or at a save),
+// and one with changes asks before it replaces the newer file.
 #pragma once
 
 #include <QMainWindow>
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "jobrunner.h"
+#include "knownfile.h"
 #include "plan_grid.h"
 #include "plan_record.h"
 #include "prelim_model.h"
@@ -140,6 +144,7 @@ class frmLuoiMatBang : public QMainWindow {
   // Asked when the program ends: true when the editor may close with it.
   bool ProgramMayEnd();
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -152,6 +157,13 @@ class frmLuoiMatBang : public QMainWindow {
   // Writes the shown view to the file. Unless `always`, only when it differs
   // from what the file held when read or last written (or the file is gone).
   bool SaveShownView(bool always);
+  // Whether the shown view differs from what its file held when read or last
+  // written; the text being typed into a cell is not looked at.
+  bool ViewDiffersFromFile();
+  // Shows the file again in the view shown, as read afresh.
+  void ShowFileAgain();
+  // Asked before the editor's view replaces `file`, newer than the view.
+  bool MayWriteOverNewer(const std::string& file);
   bool WriteText(const std::string& file, bool always);
   bool WriteRecord(const std::string& file, bool always);
   void ShowReport(const std::string& tcvn3);
@@ -179,6 +191,7 @@ class frmLuoiMatBang : public QMainWindow {
   // empty when the file has not been read or written that way.
   std::optional<PlanNetworkRecord> savedRecord_;
   std::optional<std::string> savedText_;
+  KnownFile diskFile_;  // what the editor last read from or wrote to its file
   QPointer<QWidget> owner_;  // the main window
   bool ownerClosing_ = false;
   bool koEnabled_ = true;

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 #include "aboutbox.h"
@@ -320,17 +322,28 @@ void frmRA2005::ShowProgress(bool visible) {
 // View
 
 bool frmRA2005::LoadViewFile(const std::string& path) {
+  viewFile_.Read(path);
+  formatted_ = false;
   QString error;
   if (!rtbView->LoadFile(PathText(path), &error)) {
+    viewFile_.Clear();
     Message(U("Không đọc được tệp: ") + PathText(path) + QStringLiteral("\n") + error);
     return false;
   }
   return true;
 }
 
-void frmRA2005::SetViewText(const std::string& tcvn3) { rtbView->SetTcvn3Text(tcvn3); }
+// Text the program puts in is no file's text until it is saved.
+void frmRA2005::SetViewText(const std::string& tcvn3) {
+  viewFile_.Clear();
+  formatted_ = false;
+  rtbView->SetTcvn3Text(tcvn3);
+}
 
-void frmRA2005::AppendViewText(const std::string& tcvn3) { rtbView->AppendTcvn3Text(tcvn3); }
+void frmRA2005::AppendViewText(const std::string& tcvn3) {
+  viewFile_.Clear();
+  rtbView->AppendTcvn3Text(tcvn3);
+}
 
 bool frmRA2005::EncodeView(std::string& tcvn3, QString* problem) {
   ReportView::EncodeError e;
@@ -353,6 +366,7 @@ bool frmRA2005::ViewText(std::string& tcvn3) {
 }
 
 void frmRA2005::InHoaCacBang() {
+  formatted_ = true;
   rtbView->FormatHeadings();
   const int index = FontSizeIndex();
   if (index >= 0) SetFontSizeIndex(index);
@@ -372,7 +386,26 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
     return false;
   }
   rtbView->MarkUnchanged();
+  viewFile_.Set(path, std::move(bytes));
   return true;
+}
+
+std::optional<std::string> frmRA2005::NewerShownFile() const {
+  if (ShownFile_.isEmpty()) return std::nullopt;
+  return viewFile_.NewerBytes(PathBytes(ShownFile_));
+}
+
+void frmRA2005::ShowNewerText(std::string bytes) {
+  const int caret = rtbView->textCursor().position();
+  const int scroll = rtbView->verticalScrollBar()->value();
+  const bool formatted = formatted_;
+  rtbView->SetTcvn3Text(bytes);
+  if (formatted) InHoaCacBang();
+  QTextCursor c = rtbView->textCursor();
+  c.setPosition(std::min(caret, rtbView->document()->characterCount() - 1));
+  rtbView->setTextCursor(c);
+  rtbView->verticalScrollBar()->setValue(scroll);
+  viewFile_.Set(PathBytes(ShownFile_), std::move(bytes));
 }
 
 bool frmRA2005::SaveResult(const std::string& path) {
@@ -473,7 +506,7 @@ void frmRA2005::FileNew() {
   ShownFile_.clear();
   Panels[0]->setText(QString());
   Panels[0]->setToolTip(U(kNoShownFile));
-  rtbView->SetTcvn3Text({});
+  SetViewText({});
 }
 
 void frmRA2005::FileOpen() {
@@ -492,6 +525,19 @@ void frmRA2005::FileOpen() {
 
 bool frmRA2005::FileSave() {
   if (ShownFile_.isEmpty()) return FileSaveAs();
+  if (std::optional<std::string> newer = NewerShownFile()) {
+    // Another window or program wrote the file after the view read it: the
+    // view's older text is not written over it unasked.
+    if (!rtbView->HasChanges()) {
+      ShowNewerText(std::move(*newer));
+      return true;
+    }
+    if (!hooks_.question ||
+        !hooks_.question(this,
+                         QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
+                         NewerFileText(U("văn bản"), ShownFile_)))
+      return false;
+  }
   return SaveQuorvilFile(PathBytes(ShownFile_));
 }
 
@@ -752,6 +798,13 @@ void frmRA2005::SlideAboutBox() {
     y -= dy;
     place();
   }
+}
+
+void frmRA2005::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || rtbView->HasChanges())
+    return;
+  if (std::optional<std::string> newer = NewerShownFile()) ShowNewerText(std::move(*newer));
 }
 
 void frmRA2005::closeEvent(QCloseEvent* event) {

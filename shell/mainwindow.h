@@ -14,6 +14,7 @@
 
 #include "aboutbox.h"
 #include "engine_state.h"
+#include "knownfile.h"
 #include "library.h"
 #include "shellservices.h"
 #include "uihooks.h"
@@ -79,7 +80,10 @@ class frmRA2005 : public QMainWindow, public ShellServices {
 
   // --- Commands (menus and toolbar)
   // New, Open and quitting ask about the view's unsaved changes first; Save and
-  // Save As are true when the text was written.
+  // Save As are true when the text was written. Save never writes the view over
+  // a file that another window or program wrote after the view read it: a view
+  // with no changes of its own shows the file again instead (true), one with
+  // changes asks first.
   void FileNew();
   void FileOpen();
   bool FileSave();
@@ -151,6 +155,9 @@ class frmRA2005 : public QMainWindow, public ShellServices {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Activated, the window shows its file again when another window or program
+  // wrote it and the view holds no change of its own.
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -163,6 +170,11 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   bool EncodeView(std::string& tcvn3, QString* problem);
   // MayReplaceView with the end of its question: "Ghi lại trước khi " + `before` + "?".
   bool MayReplaceViewBefore(const char* beforeUtf8);
+  // The shown file's bytes when another window or program wrote it after the
+  // view read or saved it (see KnownFile).
+  std::optional<std::string> NewerShownFile() const;
+  // Shows `bytes`, the shown file's newer text, keeping the caret's place.
+  void ShowNewerText(std::string bytes);
 
   UiHooks hooks_;
   ShellSettings settings_;
@@ -186,6 +198,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   QPointer<QWidget> workedIn_;  // the last active window that is no modal box or popup
   UiFonts* uiFonts_ = nullptr;
   QString ShownFile_;
+  KnownFile viewFile_;       // what the view last read from or saved to its file
+  bool formatted_ = false;   // InHoaCacBang since the text was last put in
   int viewCommands_ = 0;     // open ViewCommand spans
   bool viewLetGo_ = false;   // Không ghi answered within the open span
   QString cmd1Start_;  // where the shared file dialog starts next (the converter command)

@@ -217,6 +217,8 @@ void frmChuyenDich::Browse(int index) {
 }
 
 bool frmChuyenDich::LoadText(int box, const std::string& path) {
+  KnownFile read;
+  read.Read(CleanPath(path).toStdString());
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) {
     shell_.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(path));
@@ -229,6 +231,7 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
   }
   QPlainTextEdit* edit = txtReport[static_cast<size_t>(box)];
   edit->setPlainText(FromTcvn3(text));
+  boxFile_[static_cast<size_t>(box)] = std::move(read);
   savedText_[static_cast<size_t>(box)] = edit->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);
   return true;
@@ -276,15 +279,24 @@ bool frmChuyenDich::MayDropAllChanges(const char* beforeUtf8) {
 
 bool frmChuyenDich::WriteText(int box, const std::string& path) {
   std::string tcvn3;
-  if (!BoxText(box, tcvn3)) return false;
+  if (!BoxText(box, tcvn3) || !MayWriteOverNewer(box, path)) return false;
   // The bytes a run writes from the box.
-  if (!WriteFileAtomic(path, TrimBlanks(tcvn3))) {
+  const std::string bytes(TrimBlanks(tcvn3));
+  if (!WriteFileAtomic(path, bytes)) {
     shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
     return false;
   }
+  boxFile_[static_cast<size_t>(box)].Set(CleanPath(path).toStdString(), bytes);
   savedText_[static_cast<size_t>(box)] = txtReport[static_cast<size_t>(box)]->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);
   return true;
+}
+
+bool frmChuyenDich::MayWriteOverNewer(int box, const std::string& path) {
+  if (!boxFile_[static_cast<size_t>(box)].NewerBytes(CleanPath(path).toStdString())) return true;
+  const QString caption = QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
+  return hooks_.question &&
+         hooks_.question(this, caption, NewerFileText(U("khung văn bản"), QString::fromStdString(path)));
 }
 
 std::string frmChuyenDich::FileBox(int index) const {
@@ -333,7 +345,9 @@ void frmChuyenDich::RunTables(int mode) {
   files.Group = FileBox(3);
   if (!TextOfFile(0, files.Group)) return;
   files.GroupTextEdited = Changed(0);
-  if (!files.Group.empty() && files.GroupTextEdited && !BoxText(0, files.GroupText)) return;
+  if (!files.Group.empty() && files.GroupTextEdited &&
+      (!BoxText(0, files.GroupText) || !MayWriteOverNewer(0, files.Group)))
+    return;
   ViewSink view(shell_);
   const bool done = mode == 1 ? analysis_.ComputeSettlementParameters(files, view, shell_)
                               : analysis_.ComputeDisplacementParameters(files, view, shell_);
@@ -342,6 +356,10 @@ void frmChuyenDich::RunTables(int mode) {
     savedText_[0] = txtReport[0]->toPlainText();
     textFrom_[0] = CleanPath(files.Group);
   }
+  std::string written;
+  if (files.GroupTextEdited && ReadFileBytes(files.Group, written) &&
+      written == TrimBlanks(files.GroupText))
+    boxFile_[0].Set(CleanPath(files.Group).toStdString(), written);
 }
 
 draw::Drawing& frmChuyenDich::DrawingDatabase() {
@@ -363,7 +381,9 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
   in.ConfigTextEdited = Changed(1);
   in.ProgramFolder = hooks_.ProgramFolder().toStdString();
   in.MayReplace = drawingWindow_.mayReplace;
-  if (!in.ConfigPath.empty() && in.ConfigTextEdited && !BoxText(1, in.ConfigText)) return;
+  if (!in.ConfigPath.empty() && in.ConfigTextEdited &&
+      (!BoxText(1, in.ConfigText) || !MayWriteOverNewer(1, in.ConfigPath)))
+    return;
   const bool done = RunDeformationDrawing(in, analysis_, DrawingDatabase(), shell_);
   std::string written;
   if (in.ConfigTextEdited && ReadFileBytes(in.ConfigPath, written) &&
@@ -371,6 +391,7 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
     // The file holds the box's text.
     savedText_[1] = txtReport[1]->toPlainText();
     textFrom_[1] = CleanPath(in.ConfigPath);
+    boxFile_[1].Set(textFrom_[1].toStdString(), written);
   }
   if (done) ShowDrawingInDrawingWindow();
 }
@@ -394,6 +415,15 @@ void frmChuyenDich::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void frmChuyenDich::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  for (int box = 0; box < 2; ++box) {
+    const std::string from = textFrom_[static_cast<size_t>(box)].toStdString();
+    if (!Changed(box) && boxFile_[static_cast<size_t>(box)].NewerBytes(from)) LoadText(box, from);
+  }
 }
 
 bool frmChuyenDich::eventFilter(QObject* watched, QEvent* event) {

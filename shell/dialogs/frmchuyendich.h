@@ -14,6 +14,7 @@
 #include <string>
 
 #include "deformation.h"
+#include "knownfile.h"
 
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,9 @@ class frmChuyenDich : public QDialog {
   // Also watches the owner: when the program ends, the changed text is asked
   // about first, and Hủy keeps the program open.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Activated, a text box with no change of its own shows its file again when
+  // another window or program wrote it.
+  void changeEvent(QEvent* event) override;
 
  private:
   std::string FileBox(int index) const;  // trimmed path
@@ -112,6 +116,10 @@ class frmChuyenDich : public QDialog {
   bool MayDropAllChanges(const char* beforeUtf8);
   // Writes the text box's text to `path` as a run does; false with a message.
   bool WriteText(int box, const std::string& path);
+  // Before the text box's changed text is written to `path`: when another
+  // window or program wrote that file after the box read or wrote it, the
+  // question whether to write over it; false for Không.
+  bool MayWriteOverNewer(int box, const std::string& path);
   // The text box's text as TCVN3 lines joined by CR LF; false (with a message)
   // when it holds a character TCVN3 cannot hold.
   bool BoxText(int index, std::string& tcvn3);
@@ -132,6 +140,7 @@ class frmChuyenDich : public QDialog {
   std::string lastFolder_;  // folder of the file last chosen in this dialog
   std::array<QString, 2> textFrom_;  // the file each text box's text was loaded from
   std::array<QString, 2> savedText_;  // each text box's text as loaded or last written
+  std::array<KnownFile, 2> boxFile_;  // what each box's file held then, by its CleanPath
   QPointer<QWidget> owner_;  // the main window
   // The program is ending and the changes were asked about: closing does not ask again.
   bool ownerClosing_ = false;
