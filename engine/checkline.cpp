@@ -1,6 +1,7 @@
 #include "checkline.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "numtext.h"
 #include "resultpath.h"
@@ -35,13 +36,22 @@ std::string CheckBound(const std::vector<std::string>& fields, int count, int k,
                       GeneralNumber(bound));
 }
 
+std::string WholeRangeText() {
+  return T(" vượt quá giới hạn của số nguyên ") + std::to_string(INT32_MIN) + ".." +
+         std::to_string(INT32_MAX);
+}
+
 bool IsWhole32(double v) { return std::isfinite(v) && v == std::floor(v) && ToInt32(v).has_value(); }
 
 std::string CheckWholeField(const std::vector<std::string>& fields, int count, int k) {
   if (k < 1 || k > count || static_cast<size_t>(k) >= fields.size()) return {};
   const std::string& field = fields[static_cast<size_t>(k)];
-  if (!IsNumeric(field) || IsWhole32(LeadingValue(field))) return {};
-  return CheckMessage(T(" - Phần tử ") + std::to_string(k) + T(" phải là số nguyên"));
+  if (!IsNumeric(field)) return {};
+  const double v = LeadingValue(field);
+  if (IsWhole32(v)) return {};
+  const std::string prefix = T(" - Phần tử ") + std::to_string(k);
+  if (!ToInt32(v)) return CheckMessage(prefix + " = " + GeneralNumber(v) + WholeRangeText());
+  return CheckMessage(prefix + T(" phải là số nguyên"));
 }
 
 std::string CheckDataLine(int count, const std::vector<std::string>& fields, int minimum,
@@ -86,11 +96,11 @@ std::string CheckDataLine(int count, const std::vector<std::string>& fields, int
   if (limits.DegreeLimit && FieldValue(fields, degreeField) > *limits.DegreeLimit) {
     out += CheckMessage(T(" - Sai góc (độ > 360)"));
   }
-  if (limits.MinuteLimit && FieldValue(fields, degreeField + 1) > *limits.MinuteLimit) {
-    out += CheckMessage(T(" - Sai góc (phút > 60)"));
+  if (limits.MinuteLimit && FieldValue(fields, degreeField + 1) >= *limits.MinuteLimit) {
+    out += CheckMessage(T(" - Sai góc (phút >= ") + GeneralNumber(*limits.MinuteLimit) + ")");
   }
-  if (limits.SecondLimit && FieldValue(fields, degreeField + 2) > *limits.SecondLimit) {
-    out += CheckMessage(T(" - Sai góc (giây > 60)"));
+  if (limits.SecondLimit && FieldValue(fields, degreeField + 2) >= *limits.SecondLimit) {
+    out += CheckMessage(T(" - Sai góc (giây >= ") + GeneralNumber(*limits.SecondLimit) + ")");
   }
 
   if (limits.Limit2 && limits.Limit3) {

@@ -11,8 +11,10 @@
 
 namespace qv {
 
-// Upper limits of a data line's values; an absent limit is not tested. Every
-// test is strict: a value equal to its limit passes.
+// Upper limits of a data line's values; an absent limit is not tested. A value
+// equal to its limit passes, except minutes and seconds: 60 of them are the
+// next minute or degree, which the jobs would use without a word, so they must
+// stay below their limit.
 struct LineLimits {
   std::optional<double> Limit1{}, Limit2{}, Limit3{}, Limit4{};  // fields 1..4 (point numbers)
   std::optional<double> DegreeLimit{}, MinuteLimit{}, SecondLimit{};
@@ -43,12 +45,16 @@ std::string CheckMessage(std::string_view text);
 
 // A whole number that fits 32 bits.
 bool IsWhole32(double v);
+// " vượt quá giới hạn của số nguyên -2147483648..2147483647": what a check
+// says after a value that no 32-bit whole number holds.
+std::string WholeRangeText();
 
-// " - Phần tử k phải là số nguyên" when field k holds a number that is not a
-// whole 32-bit number: the jobs read such a field rounded (a count, a flag,
-// degrees or minutes), so a fraction is refused rather than changed. The empty
-// text for a whole number, a field that is no number (CheckDataLine reports
-// it) or one the line does not hold.
+// " - Phần tử k phải là số nguyên" when field k holds a number with a fraction:
+// the jobs read such a field rounded (a count, a flag, degrees or minutes), so
+// a fraction is refused rather than changed; a number beyond 32 bits is told
+// that it exceeds the range of a whole number, which the message gives. The
+// empty text for a whole 32-bit number, a field that is no number
+// (CheckDataLine reports it) or one the line does not hold.
 std::string CheckWholeField(const std::vector<std::string>& fields, int count, int k);
 
 // The counts line of a network file: CheckDataLine with `minimum`, then each of

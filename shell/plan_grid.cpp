@@ -26,6 +26,18 @@ std::string Positive(double v, const std::string& read, std::string_view format)
   return v > 0 ? RealText(v, read, format) : std::string();
 }
 
+// A cell left empty for 0, the value meaning "none".
+std::string NonZero(double v, const std::string& read, std::string_view format) {
+  return v != 0 ? RealText(v, read, format) : std::string();
+}
+
+// A number as typed, without the blanks around it: the text the field keeps,
+// so that the file holds the digits the cell shows.
+std::string Typed(const std::string& t) {
+  const size_t b = t.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
 struct Layout {
   int fixedRows, fixedCols;
   const char* format;       // UTF-8
@@ -202,7 +214,7 @@ void PlanGrid::PutGrid(const PlanNetworkRecord& rec, int component, const std::s
     case kComponentPoints:
       for (size_t i = 0; i < rec.Points.size(); ++i) {
         const PointNameRow& p = rec.Points[i];
-        AppendRow({number(i), Name8(p.Name), Positive(p.Height, p.HeightRead, "")});
+        AppendRow({number(i), Name8(p.Name), NonZero(p.Height, p.HeightRead, "")});
       }
       records = static_cast<int>(rec.Points.size());
       break;
@@ -262,16 +274,17 @@ bool PlanGrid::BlankRow(int row) const {
 
 void PlanGrid::GetGrid(PlanNetworkRecord& rec, int component) const {
   if (component != component_) return;  // the grid shows another component
-  // A changed cell is read anew; its field forgets the text it was read from.
+  // A changed cell is read anew; its field keeps the text typed, as a field
+  // read from the file keeps the file's, so the writer puts back its digits.
   const auto whole = [this](int row, int col, int32_t& field, std::string& read) {
     if (Unchanged(row, col)) return;
     field = Whole(Cell(row, col));
-    read.clear();
+    read = Typed(Cell(row, col));
   };
   const auto real = [this](int row, int col, double& field, std::string& read) {
     if (Unchanged(row, col)) return;
     field = Value(Cell(row, col));
-    read.clear();
+    read = Typed(Cell(row, col));
   };
   // Rows of a table, blank ones skipped; `keepInnerBlanks` keeps a blank row
   // that has a non-blank row below it.
@@ -481,6 +494,52 @@ CellRule PlanGrid::RuleOf(int row, int col) const {
   }
 }
 
+std::string PlanGrid::ValueFault(int row, int col, const std::string& text) const {
+  if (row < fixedRows_ || row >= rows_ || col < fixedCols_ || col >= cols_ || Blank(text))
+    return {};
+  const CellRule rule = RuleOf(row, col);
+  if (rule.kind != CellKind::Real && rule.kind != CellKind::Whole) return {};
+  const BoxNumber read = ReadBoxNumber(
+      text, {rule.kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real});
+  if (!read) return {};  // the number rule tells it
+  const double v = read.value;
+  enum class Field { Other, Minutes, Seconds, Sigma, DatumFlag };
+  Field field = Field::Other;
+  switch (component_) {
+    case kComponentKnown:
+      if (col == 4) field = Field::DatumFlag;
+      break;
+    case kComponentAngles:
+      field = col == 5 ? Field::Minutes : col == 6 ? Field::Seconds : col == 7 ? Field::Sigma
+                                                                               : Field::Other;
+      break;
+    case kComponentDistances:
+      if (col == 4) field = Field::Sigma;
+      break;
+    case kComponentAzimuths:
+      field = col == 4 ? Field::Minutes : col == 5 ? Field::Seconds : col == 6 ? Field::Sigma
+                                                                               : Field::Other;
+      break;
+    default:
+      break;
+  }
+  switch (field) {
+    case Field::Minutes:
+      return v >= 60 ? T(": số phút phải nhỏ hơn 60.") : std::string();
+    case Field::Seconds:
+      return v >= 60 ? T(": số giây phải nhỏ hơn 60.") : std::string();
+    case Field::Sigma:
+      return v > 0 ? std::string()
+                   : T(": sai số đo phải lớn hơn 0; để trống khi dùng sai số chung của lưới.");
+    case Field::DatumFlag:
+      return v == 0 ? std::string()
+                    : T(": chỉ nhận 0 (điểm không dùng để định vị lưới tự do) hoặc để trống.");
+    case Field::Other:
+      break;
+  }
+  return {};
+}
+
 bool PlanGrid::HasControlCharacter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
@@ -510,9 +569,9 @@ bool PlanGrid::Accepts(int row, int col, const std::string& text) const {
   switch (rule.kind) {
     case CellKind::Real:
       // Exactly what the file's readers take whole: the rule of every number box.
-      return static_cast<bool>(ReadBoxNumber(text));
+      return ReadBoxNumber(text) && ValueFault(row, col, text).empty();
     case CellKind::Whole:
-      return static_cast<bool>(ReadBoxNumber(text, {BoxNumberKind::Whole}));
+      return ReadBoxNumber(text, {BoxNumberKind::Whole}) && ValueFault(row, col, text).empty();
     case CellKind::PointName: {
       // A name line keeps 8 characters and its readers take its first word.
       const size_t end = text.find_last_not_of(' ') + 1;

@@ -109,6 +109,13 @@ class PlanGrid {
   // (TCVN3) is such a value.
   CellRule RuleOf(int row, int col) const;
   bool Accepts(int row, int col, const std::string& text) const;
+  // Why `text`, a number RuleOf takes, is still no value cell (row, col) may
+  // hold, as the message's end after the cell's name (TCVN3, from ": "); the
+  // empty text when it may. Minutes and seconds stay below 60 (60 of them are
+  // the next minute or degree); an observation's own sigma is above 0 or left
+  // out, since the file keeps no other; a datum flag is 0 or left out, the
+  // only flag the file writes.
+  std::string ValueFault(int row, int col, const std::string& text) const;
   // Whether `text` holds a line break, a TAB or another control character,
   // which no cell takes: the file's readers split lines and fields at them.
   static bool HasControlCharacter(const std::string& text);

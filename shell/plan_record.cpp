@@ -135,7 +135,9 @@ std::string Name8(std::string_view name) {
 }
 
 std::string WholeText(int32_t value, const std::string& read) {
-  if (!read.empty() && IsNumeric(read) && LeadingWhole(read) == value) return read;
+  // Only a text whose value is the whole number itself: one with a fraction
+  // would be read back rounded.
+  if (!read.empty() && IsNumeric(read) && LeadingValue(read) == value) return read;
   return std::to_string(value);
 }
 
@@ -171,7 +173,8 @@ std::string PlanRecordText(const PlanNetworkRecord& rec, const std::string& nDec
   }
   for (const PointNameRow& p : rec.Points) {
     std::string l = Name8(p.Name);
-    if (p.Height > 0) l.append("   ").append(RealText(p.Height, p.HeightRead, "0.0"));
+    // A height below 0 is a height too (a point below the datum): only 0 is none.
+    if (p.Height != 0) l.append("   ").append(RealText(p.Height, p.HeightRead, "0.0"));
     line(l);
   }
   int64_t i = 0;
@@ -214,7 +217,7 @@ std::string UnwritableRecord(const PlanNetworkRecord& rec) {
     const size_t begin = name.find_first_not_of(' ');
     const std::string number = std::to_string(i + 1);
     if (begin == std::string::npos) {
-      if (p.Height > 0) return T("Điểm số ") + number + T(" có độ cao nhưng chưa có tên.");
+      if (p.Height != 0) return T("Điểm số ") + number + T(" có độ cao nhưng chưa có tên.");
       continue;
     }
     const size_t end = name.find_last_not_of(' ') + 1;

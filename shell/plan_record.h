@@ -5,11 +5,11 @@
 // Texts are TCVN3 bytes; paths are file-system bytes. Rows are held 0-based:
 // row i of a table (1..count) is element i - 1, so Points[p - 1] is point p.
 //
-// A number that came from a file keeps the text it was read from (the `Read`
-// texts). The writer puts that text back as long as it still stands for the
-// field's value, so a value nobody changed is written with the very digits the
-// user typed; a value set anew (or a text that no longer matches it) is written
-// in the file's own formats.
+// A number keeps the text it was read from, or typed as (the `Read` texts):
+// the writer puts that text back as long as it still stands for the field's
+// value, so a value is written with the very digits the user wrote or typed,
+// never rounded to a column's decimals. Only a value set without a text (or a
+// text that no longer matches it) is written in the file's own formats.
 #pragma once
 
 #include <array>
@@ -30,7 +30,7 @@ struct KnownPointRow {
 
 struct PointNameRow {
   std::string Name;  // exactly 8 characters, blank-padded on the right
-  double Height = 0;  // metres; 0 or less: none
+  double Height = 0;  // metres, of either sign; 0: none
   std::string HeightRead;
   bool operator==(const PointNameRow&) const = default;
 };

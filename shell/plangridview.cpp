@@ -317,6 +317,7 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
                                         ? ": không được để trống tên khi dòng còn có độ cao."
                                         : ": điểm chưa có tên; hãy nhập tên điểm trước.");
   }
+  if (std::string why = model_.ValueFault(row, col, text); !why.empty()) return what + FromTcvn3(why);
   const CellKind kind = model_.RuleOf(row, col).kind;
   if (kind == CellKind::PointName)
     return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");

@@ -73,12 +73,12 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
     L = 1;
     n16 = ReadCount16(lines[0]);
   }
-  if (!n16) {
-    report += T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !") + kCrLf;
+  if (!lines.empty() && CountNotWhole(lines[0])) {
+    report += LineLabel(1) + CountFractionMessage() + kCrLf;
     return 1;
   }
-  if (!lines.empty() && CountHasFraction(lines[0])) {
-    report += LineLabel(1) + CountFractionMessage() + kCrLf;
+  if (!n16) {
+    report += T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !") + kCrLf;
     return 1;
   }
   const int32_t n = *n16;
@@ -121,24 +121,26 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
   // The count of points to transform: its line, or the line that should hold it.
   std::optional<int16_t> m16 = 0;
   size_t countLine = L + 1;
-  bool mFraction = false;
+  bool mNotWhole = false;
   if (L < lines.size()) {
     m16 = ReadCount16(lines[L]);
-    mFraction = CountHasFraction(lines[L++]);
+    mNotWhole = CountNotWhole(lines[L++]);
     countLine = L;
   }
   int32_t m = 0;
-  if (!m16) {
+  if (mNotWhole) {
+    // Reported; its lines are still checked as the count's leading number,
+    // rounded, reads them.
+    m = m16.value_or(0);
+    report += LineLabel(countLine) + CountFractionMessage() + kCrLf;
+    ++errors;
+  } else if (!m16) {
     report += LineLabel(countLine) +
               T(": số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !") + kCrLf;
     ++errors;
   } else {
     m = *m16;
-    if (mFraction) {
-      // Reported; its lines are still checked as the rounded count reads them.
-      report += LineLabel(countLine) + CountFractionMessage() + kCrLf;
-      ++errors;
-    } else if (m == 0) {
+    if (m == 0) {
       report += LineLabel(countLine) + T(": số điểm cần tính chuyển = 0 !") + kCrLf;
       ++errors;
     }

@@ -32,11 +32,17 @@ std::optional<int16_t> ReadCount16(std::string_view line) {
   return static_cast<int16_t>(*v);
 }
 
-bool CountHasFraction(std::string_view line) {
+bool CountNotWhole(std::string_view line) {
   std::vector<std::string> fields;
   const int count = SplitAtBlanks(line, fields);
-  const double v = FieldNumber(fields, count, 1);
-  return std::isfinite(v) && v != std::floor(v);
+  // Count lines are split at blanks only: a TAB beside the count is no part of it.
+  std::string_view field = FieldAt(fields, count, 1);
+  while (!field.empty() && field.front() == '\t') field.remove_prefix(1);
+  while (!field.empty() && field.back() == '\t') field.remove_suffix(1);
+  if (field.empty()) return false;
+  const double v = LeadingValue(field);
+  if (!std::isfinite(v)) return false;
+  return !IsNumeric(field) || v != std::floor(v);
 }
 
 std::string CountFractionMessage() { return T(", phần tử 1: phải là số nguyên!"); }

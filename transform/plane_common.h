@@ -42,9 +42,12 @@ int SplitAtBlanks(std::string_view line, std::vector<std::string>& fields);
 // The count at the start of a count line, taken to the nearest whole number (ties
 // to even); nullopt when it lies outside -32768..32767 or is not finite.
 std::optional<int16_t> ReadCount16(std::string_view line);
-// The count at the start of a count line holds a fraction (3.5), which
-// ReadCount16 would round: the checks refuse it.
-bool CountHasFraction(std::string_view line);
+// The first field of a count line is not one whole number: a fraction (3.5),
+// which ReadCount16 would round, or a text that is not one number ("3,5",
+// "3abc", "3/2"), which it would read by its leading digits. The checks refuse
+// both. A line without any field, and a number too large for a double, are
+// not such counts (they read 0, or out of range).
+bool CountNotWhole(std::string_view line);
 // The message of such a count, after "Dòng " and its line number.
 std::string CountFractionMessage();
 

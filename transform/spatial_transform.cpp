@@ -28,8 +28,8 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
     L = 1;
     n16 = ReadCount16(lines[0]);
   }
+  if (!lines.empty() && CountNotWhole(lines[0])) return LineLabel(1) + CountFractionMessage();
   if (!n16) return T("Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !");
-  if (!lines.empty() && CountHasFraction(lines[0])) return LineLabel(1) + CountFractionMessage();
   const int n = *n16;
   if (n == 0) return T("Dòng 1: số điểm trùng = 0!");
   if (3 * n < 7) return T("Dòng 1: số điểm trùng tối thiểu phải là 3 !");
@@ -53,9 +53,9 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
   int m = n;
   if (L < lines.size()) {
     const std::optional<int16_t> m16 = ReadCount16(lines[L++]);
+    if (CountNotWhole(lines[L - 1])) return LineLabel(L) + CountFractionMessage();
     if (!m16)
       return LineLabel(L) + T(": số điểm cần tính chuyển vượt quá giới hạn -32768..32767 !");
-    if (CountHasFraction(lines[L - 1])) return LineLabel(L) + CountFractionMessage();
     m = *m16;
     if (m == 0) return LineLabel(L) + T(": số điểm cần tính chuyển = 0 !") + "\r\n";
   }

@@ -279,8 +279,10 @@ TEST_F(LevelCheckTest, WrongCountsLineStopsTheCheck) {
   };
   const std::vector<Case> cases = {
       {"2000000000 3 2 5", " - Phần tử 1 = 2000000000 > số dòng của tệp"},
-      {"1 3 3000000000 5", " - Phần tử 3 phải là số nguyên"},
-      {"1e300 1 1 5", " - Phần tử 1 phải là số nguyên"},
+      // Beyond 32 bits: too large, with the range a whole number has.
+      {"1 3 3000000000 5",
+       " - Phần tử 3 = 3000000000 vượt quá giới hạn của số nguyên -2147483648..2147483647"},
+      {"1e300 1 1 5", " - Phần tử 1 = 1E+300 vượt quá giới hạn của số nguyên -2147483648..2147483647"},
       {"1 2.5 1 5", " - Phần tử 2 phải là số nguyên"},
       {"1 -1 2 5", " - Phần tử 2 = -1 < 0"},
       {"1 1 1", " - Nhập thiếu số"},

@@ -93,7 +93,7 @@ const std::string kNetHead =
 const std::string kNetObs =
     "1  3 1 2 45 30 15.50\n"
     "2  1 2 4 90 00 00.00 2.5\n"
-    "3  2 4 3 360 60 60\n"
+    "3  2 4 3 360 59 59.99\n"  // degrees at 360, minutes and seconds just below 60
     "1  3 1 812.345\n"
     "2  1 2 500.000 0.02\n"
     "1  4 3 220 10 05.00 3\n";
@@ -144,7 +144,7 @@ TEST_F(PlanCheckTest, NetworkErrorReportIsExact) {
       "3 1 1\n"
       "4 2 2\n"
       "A\nB\nC\nD\n"
-      "1 1 2 1 10 61 0\n"  // 10: left equals right, minutes over 60
+      "1 1 2 1 10 60 0\n"  // 10: left equals right, minutes of 60
       "1 1 2\n"            // 11: too few fields
       "  1  1 12  3\n"     // 12: route point over N
       "  1 12\n"));        // 13: two pieces, passes silently
@@ -158,7 +158,7 @@ TEST_F(PlanCheckTest, NetworkErrorReportIsExact) {
                            "\n5. Nhập tên điểm\n"
                            "\n6. Nhập góc đo\n"
                            "Dòng 10:\n"
-                           " - Sai góc (phút > 60)\n"
+                           " - Sai góc (phút >= 60)\n"
                            " - Sai số hiệu điểm (trái trùng phải):1\n"
                            "\n7. Nhập cạnh đo\n"
                            "Dòng 11:\n"
@@ -183,7 +183,7 @@ TEST_F(PlanCheckTest, SectionTestsReportTheirLines) {
        {"Dòng 10:\n - Phần tử 8 phải là số\n"}},
       {"degrees, minutes, seconds over their limits", false,
        kNetHead + "1 3 1 2 360.5 61 61\n" + kNetObs.substr(kNetObs.find('\n') + 1), 1,
-       {"Dòng 10:\n - Sai góc (độ > 360)\n - Sai góc (phút > 60)\n - Sai góc (giây > 60)\n"}},
+       {"Dòng 10:\n - Sai góc (độ > 360)\n - Sai góc (phút >= 60)\n - Sai góc (giây >= 60)\n"}},
       {"angle: left equals right, centre equals right", false,
        kNetHead + "1 3 3 3 1 0 0\n" + kNetObs.substr(kNetObs.find('\n') + 1), 1,
        {"Dòng 10:\n - Sai số hiệu điểm (trái trùng phải):3\n - Sai số hiệu điểm (trái trùng giữa):3\n"
@@ -271,7 +271,8 @@ TEST_F(PlanCheckTest, WrongCountsLineStopsTheCheck) {
       {"0 x 0 1 1", " - Phần tử 2 phải là số"},
       {"0 0 0 -1 1", " - Phần tử 4 = -1 < 0"},
       {"0 0 0 1.5 1", " - Phần tử 4 phải là số nguyên"},
-      {"0 0 3000000000 1 1", " - Phần tử 3 phải là số nguyên"},
+      {"0 0 3000000000 1 1",
+       " - Phần tử 3 = 3000000000 vượt quá giới hạn của số nguyên -2147483648..2147483647"},
       {"0 0 0 1 2000000000", " - Phần tử 5 = 2000000000 > số dòng của tệp"},
   };
   for (bool design : {false, true}) {
@@ -454,7 +455,9 @@ TEST_F(PlanCheckTest, FractionWhereAWholeNumberIsRead) {
 }
 
 // The angle line of the free network fixture with degrees 35.5 or minutes 59.5
-// is refused; the adjustment would otherwise have read the angle 30' off.
+// is refused; the adjustment would otherwise have read the angle 30' off. So
+// are minutes or seconds of 60, which it would have read as the next degree or
+// minute, and a whole number no 32 bits hold, told as too large.
 TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
   std::string fixture;
   ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
@@ -463,16 +466,30 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
   ASSERT_NE(at, std::string::npos);
   const size_t line = static_cast<size_t>(std::count(fixture.begin(), fixture.begin() + at, '\n')) + 1;
   EXPECT_EQ(Check(false, Write(fixture, "free.txt")), 0) << Tcvn3ToUtf8(report_);
-  for (const auto& [changed, field] : {std::pair{"1  8 1 2 35.5 59 32.18", 5},
-                                       std::pair{"1  8 1 2 35 59.5 32.18", 6}}) {
+  const std::string range = " vượt quá giới hạn của số nguyên -2147483648..2147483647";
+  for (const auto& [changed, messages] : {
+           std::pair<const char*, std::string>{"1  8 1 2 35.5 59 32.18", " - Phần tử 5 phải là số nguyên\n"},
+           {"1  8 1 2 35 59.5 32.18", " - Phần tử 6 phải là số nguyên\n"},
+           {"1  8 1 2 35 60 60.00", " - Sai góc (phút >= 60)\n - Sai góc (giây >= 60)\n"},
+           {"1  8 1 2 35 59 60.00", " - Sai góc (giây >= 60)\n"},
+           {"1  8 1 2 35 -2147483649 32.18", " - Phần tử 6 = -2147483649" + range + "\n"},
+           {"1  8 1 2 1e10 59 32.18",
+            " - Sai góc (độ > 360)\n - Phần tử 5 = 10000000000" + range + "\n"},
+       }) {
     std::string bad = fixture;
     bad.replace(at, angle.size(), changed);
     EXPECT_EQ(Check(false, Write(bad, "free.txt")), 1) << changed;
-    EXPECT_NE(report_.find(Block("Dòng " + std::to_string(line) + ":\n - Phần tử " +
-                                 std::to_string(field) + " phải là số nguyên\n")),
+    EXPECT_NE(report_.find(Block("Dòng " + std::to_string(line) + ":\n" + messages)),
               std::string::npos)
         << changed << "\n" << Tcvn3ToUtf8(report_);
   }
+  // The diagram's scale is read as a whole number too.
+  std::string scale = fixture;
+  scale.replace(scale.find("3 0.5 1 0.5"), 11, "3 0.5 1 0.5 1e10");
+  EXPECT_EQ(Check(false, Write(scale, "free.txt")), 1);
+  EXPECT_NE(report_.find(Block("Dòng 3:\n - Phần tử 5 = 10000000000" + range + "\n")),
+            std::string::npos)
+      << Tcvn3ToUtf8(report_);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const std::string kNetwork =
     "A3\r\n"
     "\r\n"
     "1  3 1 2 45 30 15.50\r\n"
-    "2  1 2 4 359 59 60.00 2.5\r\n"
+    "2  1 2 4 359 59 59.99 2.5\r\n"
     "1  3 1 812.345\r\n"
     "2  1 2 500.000 0.02\r\n"
     "1  4 3 220 10 05.00 3\r\n"
@@ -95,7 +95,7 @@ TEST_F(PlanFileTest, ReadsEveryFieldOfADataFile) {
   EXPECT_FALSE(f.Angles[0].Sigma.has_value());
   // (d·3600 + m·60 + s) / 206264.806247096, the values computed apart.
   EXPECT_DOUBLE_EQ(f.Angles[0].Radians(), 0.7941999557779933);
-  EXPECT_DOUBLE_EQ(f.Angles[1].Radians(), 6.283185307179597);
+  EXPECT_DOUBLE_EQ(f.Angles[1].Radians(), 6.283185258698229);
   EXPECT_EQ(f.Angles[1].Sigma, 2.5);
 
   ASSERT_EQ(f.Distances.size(), 2u);

@@ -275,8 +275,9 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"31,07", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
       {"1.2.3", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
       {"12abc", kComponentAngles, 1, 6, Number, "Cột Giây", seconds + "00.92\r\n"},
-      {"3.107e1", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
-      {"  +31.07 ", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
+      // A number taken is written with the digits typed, without the blanks.
+      {"3.107e1", kComponentAngles, 1, 6, Taken, "", seconds + "3.107e1\r\n"},
+      {"  +31.07 ", kComponentAngles, 1, 6, Taken, "", seconds + "+31.07\r\n"},
       {"31.07", kComponentAngles, 1, 6, Taken, "", seconds + "31.07\r\n"},
       {"25,4", kComponentPoints, 1, 2, Number, "Cột Độ cao (m)", name},
       // A sigma left out is the default one; the accuracy values are no such.
@@ -289,7 +290,7 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"31,07", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"abc", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"1e10", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
-      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 120 47 00.92\r\n"},
+      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 1.2e2 47 00.92\r\n"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
       {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
       {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},

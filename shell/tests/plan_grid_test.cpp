@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "../../common/tests/temp_folder.h"
 #include "plan_grid.h"
 #include "plan_record.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 namespace {
@@ -78,26 +80,29 @@ TEST(PlanGrid, ShowsEachComponentAndReadsItBackUnchanged) {
   EXPECT_EQ(g.ConditionText(), "  1  2  3\r\n\r\n  4  5 \r\n");
 }
 
-TEST(PlanGrid, ChangedCellsAreReadAnewInTheFileFormats) {
+TEST(PlanGrid, ChangedCellsAreReadAnewAsTyped) {
   PlanNetworkRecord r = LoadedRecord();
   PlanGrid g;
   g.PutGrid(r, kComponentKnown, "0.000");
-  g.SetCell(1, 2, "100.5");  // X changed
+  g.SetCell(1, 2, " 100.5 ");  // X changed
   g.SetCell(1, 4, "0");      // now out of the datum
   g.SetCell(2, 4, " ");      // back into it
   g.GetGrid(r, kComponentKnown);
   EXPECT_EQ(r.Known[0].X, 100.5);
-  EXPECT_EQ(r.Known[0].Read[1], "");
+  EXPECT_EQ(r.Known[0].Read[1], "100.5");  // the digits typed, without the blanks
   EXPECT_EQ(r.Known[0].Read[2], "200");
   EXPECT_EQ(r.Known[0].DatumFlag, 0);
   EXPECT_EQ(r.Known[1].DatumFlag, 1);
   const std::string text = PlanRecordText(r, "0.000");
-  EXPECT_NE(text.find("\r\n1 100.500 200   0\r\n2 300 400\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n1 100.5 200   0\r\n2 300 400\r\n"), std::string::npos) << text;
 
+  // A text the cell rule refuses never reaches a whole field as it is: its
+  // value is rounded, and the text no longer stands for it.
   g.PutGrid(r, kComponentAccuracy, "0.000");
   g.SetCell(5, 1, "2500.4");
   g.GetGrid(r, kComponentAccuracy);
   EXPECT_EQ(r.DiagramScale, 2500);
+  EXPECT_NE(PlanRecordText(r, "0.000").find("\r\n2.0 3 2 1 2500\r\n"), std::string::npos);
   EXPECT_EQ(r.SigmaAngle, 2);
   EXPECT_EQ(r.AccuracyRead[0], "2.0");
 
@@ -197,7 +202,7 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
   name.PutGrid(r, kComponentName, "0.000");
   const struct Case {
     const char* text;
-    bool real, whole;  // taken by the seconds, by the degrees of an angle
+    bool real, whole;  // taken by a coordinate, by the degrees of an angle
   } numbers[] = {
       {"31.07", true, false},  {" -31.07  ", true, false}, {"+.5", true, false},
       {"5.", true, true},      {"1E2", true, true},        {"2.5e-1", true, false},
@@ -208,9 +213,10 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
       {"1 2", false, false},   {"\t5", false, false},       {"", true, true},
       {"   ", true, true},
   };
+  PlanGrid known;
+  known.PutGrid(r, kComponentKnown, "0.000");
   for (const Case& c : numbers) {
-    EXPECT_EQ(angles.Accepts(1, 6, c.text), c.real) << '"' << c.text << '"';
-    EXPECT_EQ(angles.Accepts(1, 7, c.text), c.real) << '"' << c.text << '"';  // the sigma
+    EXPECT_EQ(known.Accepts(1, 2, c.text), c.real) << '"' << c.text << '"';  // X
     EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole) << '"' << c.text << '"';
   }
   EXPECT_EQ(angles.RuleOf(1, 5).kind, CellKind::Whole);  // minutes
@@ -294,6 +300,146 @@ TEST(PlanGrid, NoCellTakesAControlCharacterNorAHeightWithoutItsName) {
   ASSERT_EQ(back.NumPoints, 3);
   EXPECT_EQ(back.Points[0].Name, "        ");
   EXPECT_EQ(back.Points[0].Height, 0);
+}
+
+// Numbers the file would not keep as the cell shows them are refused, with
+// the reason: minutes and seconds of 60 (the next minute or degree), an own
+// sigma of 0 or less (the file writes none), a datum flag other than 0.
+TEST(PlanGrid, ValuesTheFileWouldNotKeepAreRefusedWithTheReason) {
+  const PlanNetworkRecord r = LoadedRecord();
+  PlanGrid grids[kNumComponents];
+  for (int c = 0; c < kNumComponents; ++c) grids[c].PutGrid(r, c, "0.000");
+  const std::string minutes = ": số phút phải nhỏ hơn 60.";
+  const std::string seconds = ": số giây phải nhỏ hơn 60.";
+  const std::string sigma = ": sai số đo phải lớn hơn 0; để trống khi dùng sai số chung của lưới.";
+  const std::string flag = ": chỉ nhận 0 (điểm không dùng để định vị lưới tự do) hoặc để trống.";
+  const struct Case {
+    int component, col;
+    const char* text;
+    std::string fault;  // UTF-8; empty: taken
+  } cases[] = {
+      {kComponentAngles, 5, "59", ""},       {kComponentAngles, 5, "60", minutes},
+      {kComponentAngles, 5, "75", minutes},  {kComponentAngles, 6, "59.999", ""},
+      {kComponentAngles, 6, "60.00", seconds}, {kComponentAngles, 6, "6e1", seconds},
+      {kComponentAngles, 7, "1.5", ""},      {kComponentAngles, 7, "-2", sigma},
+      {kComponentAngles, 7, "0", sigma},     {kComponentAngles, 7, "", ""},
+      {kComponentAzimuths, 4, "60", minutes}, {kComponentAzimuths, 5, "60", seconds},
+      {kComponentAzimuths, 6, "-0.5", sigma}, {kComponentDistances, 4, "-2", sigma},
+      {kComponentDistances, 4, "0.02", ""},  {kComponentDistances, 3, "-390.5", ""},
+      {kComponentKnown, 4, "0", ""},         {kComponentKnown, 4, "-0", ""},
+      {kComponentKnown, 4, "1", flag},       {kComponentKnown, 4, " ", ""},
+      {kComponentPoints, 2, "-2.5", ""},     {kComponentPoints, 2, "0", ""},
+      // Not a number at all: the number rule tells it, not this one.
+      {kComponentAngles, 5, "60.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.component) + "," + std::to_string(c.col) + " \"" + c.text + '"');
+    const PlanGrid& g = grids[c.component];
+    EXPECT_EQ(g.ValueFault(1, c.col, c.text), T(c.fault));
+    if (!c.fault.empty()) EXPECT_FALSE(g.Accepts(1, c.col, c.text));
+  }
+  EXPECT_FALSE(grids[kComponentAngles].Accepts(1, 5, "60.5"));
+}
+
+// Each typed value reaches the file as the cell shows it, through the cell
+// rule, GetGrid and the writer, and the grid shows it again from the file;
+// a value the file would not keep is refused and the file stays as it was.
+// The decimals setting is 0.0, fewer than most values typed.
+TEST(PlanGrid, TypedValuesReachTheFileAsTheCellShowsThem) {
+  std::string fixture;
+  ASSERT_TRUE(ReadFileBytes(QUORVIL_PLAN_FIXTURES "/free.txt", fixture));
+  const test::TempFolder dir("qv_plan_typed");
+  const std::string source = dir.Path("free.txt"), saved = dir.Path("saved.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, fixture));
+  const struct Case {
+    int component, row, col;
+    const char* text;
+    const char* line;  // UTF-8, the line the file then holds; nullptr: refused
+  } cases[] = {
+      {kComponentPoints, 1, 2, "12.345", "K1         12.345"},
+      {kComponentPoints, 1, 2, "9.75", "K1         9.75"},
+      {kComponentPoints, 1, 2, "-2.5", "K1         -2.5"},
+      {kComponentPoints, 1, 2, " 7.50 ", "K1         7.50"},
+      {kComponentPoints, 2, 2, "1e2", "Đ1         1e2"},
+      {kComponentAngles, 1, 6, "32.185", "1  8 1 2 35 59 32.185"},
+      {kComponentAngles, 1, 6, "59.999", "1  8 1 2 35 59 59.999"},
+      {kComponentAngles, 1, 5, "7", "1  8 1 2 35 7 32.18"},
+      {kComponentAngles, 1, 7, "1.5", "1  8 1 2 35 59 32.18 1.5"},
+      {kComponentAngles, 1, 5, "60", nullptr},
+      {kComponentAngles, 1, 6, "60.00", nullptr},
+      {kComponentDistances, 1, 3, "390.525", "1  1 2 390.525"},
+      {kComponentDistances, 1, 4, "0.5", "1  1 2 390.520 0.5"},
+      {kComponentDistances, 1, 4, "-2", nullptr},
+      {kComponentKnown, 2, 2, "1020.0195", "4 1020.0195 1849.986"},
+      {kComponentKnown, 2, 4, "0", "4 1020.019 1849.986   0"},
+      {kComponentKnown, 2, 4, "5", nullptr},
+      {kComponentAccuracy, 5, 1, "2500", "3 0.5 1 0.5 2500"},
+  };
+  // The file as saved with nothing typed (the writer adds the diagram's scale).
+  std::string untouched;
+  {
+    PlanNetworkRecord rec;
+    std::string message;
+    ASSERT_TRUE(LoadFileQorv_BS(rec, source, message)) << message;
+    untouched = PlanRecordText(rec, "0.0");
+  }
+  const auto trimmed = [](std::string t) {
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return T(t);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in component " + std::to_string(c.component));
+    PlanNetworkRecord rec;
+    std::string message;
+    ASSERT_TRUE(LoadFileQorv_BS(rec, source, message)) << message;
+    PlanGrid g;
+    g.PutGrid(rec, c.component, "0.0");
+    ASSERT_TRUE(g.SetCurrent(c.row, c.col));
+    EXPECT_EQ(g.Commit(T(c.text)), c.line != nullptr);
+    g.GetGrid(rec, c.component);
+    ASSERT_TRUE(SaveFileQorv_BS(rec, saved, "0.0", message)) << message;
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(saved, bytes));
+    if (c.line == nullptr) {
+      EXPECT_EQ(bytes, untouched);
+      continue;
+    }
+    EXPECT_NE(bytes.find("\r\n" + T(c.line) + "\r\n"), std::string::npos) << Tcvn3ToUtf8(bytes);
+    // Reopened (or shown again after "Theo thứ tự"), the cell shows what was typed.
+    PlanNetworkRecord back;
+    ASSERT_TRUE(LoadFileQorv_BS(back, saved, message)) << message;
+    PlanGrid again;
+    again.PutGrid(back, c.component, "0.0");
+    EXPECT_EQ(again.Cell(c.row, c.col), trimmed(c.text));
+  }
+}
+
+// A height the file holds is shown and written back whatever its sign; only
+// 0 (or nothing) is no height.
+TEST(PlanGrid, EveryHeightOfTheFileIsShownAndWritten) {
+  std::string fixture;
+  ASSERT_TRUE(ReadFileBytes(QUORVIL_PLAN_FIXTURES "/free.txt", fixture));
+  const std::string k1 = "K1      \r\n";
+  ASSERT_NE(fixture.find(k1), std::string::npos);
+  fixture.replace(fixture.find(k1), k1.size(), "K1         -5.0\r\n");
+  const test::TempFolder dir("qv_plan_heights");
+  const std::string path = dir.Path("w.dat");
+  ASSERT_TRUE(WriteFileAtomic(path, fixture));
+  PlanNetworkRecord rec;
+  std::string message;
+  ASSERT_TRUE(LoadFileQorv_BS(rec, path, message)) << message;
+  PlanGrid g;
+  g.PutGrid(rec, kComponentPoints, "0.000");
+  EXPECT_EQ(g.Cell(1, 2), "-5.0");
+  ASSERT_TRUE(g.SetCurrent(2, 2));
+  ASSERT_TRUE(g.Commit("7.5"));
+  g.GetGrid(rec, kComponentPoints);
+  ASSERT_TRUE(SaveFileQorv_BS(rec, path, "0.000", message)) << message;
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  EXPECT_NE(bytes.find("\r\nK1         -5.0\r\n" + T("Đ1         7.5") + "\r\n"), std::string::npos)
+      << Tcvn3ToUtf8(bytes);
 }
 
 TEST(PlanGrid, CellEditorKeys) {

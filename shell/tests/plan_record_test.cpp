@@ -70,14 +70,16 @@ TEST(PlanRecordWriter, MatchesTheGoldenFile) {
   ASSERT_TRUE(SaveFileQorv_BS(GoldenRecord(), path, "0.000", message)) << message;
   EXPECT_EQ(Bytes(path), golden);
 
-  // Read back: what the file holds, with the name cut and the absent height 0.
+  // Read back: what the file holds, with the name cut; a height below 0 is a
+  // height (a point below the datum) and comes back.
   PlanNetworkRecord back;
   ASSERT_TRUE(LoadFileQorv_BS(back, path, message)) << message;
   EXPECT_EQ(back.NetName, T("Lưới Bến Lức"));
   EXPECT_EQ(back.Points[2].Name, "NGAMOIMO");
   EXPECT_EQ(back.Points[0].Name, "GH1     ");
   EXPECT_EQ(back.Points[1].Height, 12.3);
-  EXPECT_EQ(back.Points[2].Height, 0);
+  EXPECT_EQ(back.Points[0].Height, 0);
+  EXPECT_EQ(back.Points[2].Height, -1);
   EXPECT_EQ(back.Known[1].DatumFlag, 0);
   EXPECT_EQ(back.Known[0].X, 2345678.123);
   EXPECT_EQ(back.Angles[1].Sec, 12.35);

@@ -31,7 +31,9 @@ struct CheckCase {
 TEST(PlaneTransformCheckTest, ReportOfEachFault) {
   const std::vector<CheckCase> cases = {
       {"empty file", {}, kPlaneHelmert, 1, "Dòng 1: số điểm trùng = 0 !\r\n"},
-      {"count with no number", {"abc"}, kPlaneHelmert, 1, "Dòng 1: số điểm trùng = 0 !\r\n"},
+      {"count line with no field", {""}, kPlaneHelmert, 1, "Dòng 1: số điểm trùng = 0 !\r\n"},
+      {"count with no number", {"abc"}, kPlaneHelmert, 1,
+       "Dòng 1, phần tử 1: phải là số nguyên!\r\n"},
       {"file ends inside the common points",
        {"2", kCommon},
        kPlaneHelmert,
@@ -105,6 +107,27 @@ TEST(PlaneTransformCheckTest, ReportOfEachFault) {
        2,
        "Dòng 4, phần tử 1: phải là số nguyên!\r\nDòng 5, phần tử 4: phải là số!\r\n" + kRule +
            "\r\nTổng số dòng lỗi cú pháp: 2"},
+      // A count is one number, never read by its leading digits.
+      {"count of common points with a comma",
+       {"3,5", kCommon, kCommon, kCommon, "1", kPoint},
+       kPlaneHelmert,
+       1,
+       "Dòng 1, phần tử 1: phải là số nguyên!\r\n"},
+      {"count of common points followed by letters", {"3abc"}, kPlaneHelmert, 1,
+       "Dòng 1, phần tử 1: phải là số nguyên!\r\n"},
+      {"count of common points as a quotient", {"3/2"}, kPlaneHelmert, 1,
+       "Dòng 1, phần tử 1: phải là số nguyên!\r\n"},
+      {"count of points to transform with a comma",
+       {"2", kCommon, kCommon, "10,5", kPoint},
+       kPlaneHelmert,
+       2,
+       "Dòng 4, phần tử 1: phải là số nguyên!\r\nDòng 6: nhập thiếu điểm cần tính chuyển!\r\n"},
+      {"counts beside a TAB or followed by other fields pass",
+       {"2\t", kCommon, kCommon, "1 point", kPoint},
+       kPlaneHelmert,
+       0,
+       "Số điểm song trùng :           2\r\nSố điểm cần tính chuyển:  1\r\n" + kRule +
+           "\r\nTổng số dòng lỗi cú pháp: 0"},
       {"counts written as whole numbers in another form pass",
        {"2.0", kCommon, kCommon, "1e0", kPoint},
        kPlaneHelmert,

@@ -357,6 +357,29 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
   }
 }
 
+// qjob runs no job on a file whose count is not one whole number: the check
+// fails (exit 1) for the plane and the spatial files alike.
+TEST(SpatialTransformCheckTest, QjobRefusesACountThatIsNotOneWholeNumber) {
+  const test::TempFolder dir("qv_qjob_counts");
+  const std::string spatialPoint = "1 A 1 2 3 4 5 6";
+  const std::string planePoint = "1 A 100 200 1100 1200";
+  for (const char* count : {"3,5", "10abc", "3/2"}) {
+    SCOPED_TRACE(count);
+    const std::string base = dir.Path("gps");
+    EXPECT_EQ(WEXITSTATUS(RunQjobSpatial({count, spatialPoint, spatialPoint, spatialPoint, "1",
+                                          "1 P 1 2 3"},
+                                         base)),
+              1);
+    const std::string plane = dir.Path("plane");
+    ASSERT_TRUE(WriteData({"3", planePoint, "2 B 300 200 1300 1200", "3 C 300 400 1300 1400",
+                           count, "1 P 150 250"},
+                          plane));
+    const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob plane '" + plane +
+                                ".txt' >/dev/null 2>'" + plane + ".err'";
+    EXPECT_EQ(WEXITSTATUS(test::SystemAsOrdinaryUser(command)), 1);
+  }
+}
+
 TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
   const std::string common = "1 A 1 2 3 4 5 6";
   struct CheckCase {
@@ -365,7 +388,8 @@ TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
   };
   const std::vector<CheckCase> cases = {
       {{}, "Dòng 1: số điểm trùng = 0!"},
-      {{"abc"}, "Dòng 1: số điểm trùng = 0!"},
+      {{""}, "Dòng 1: số điểm trùng = 0!"},
+      {{"abc"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
       {{"2", common, common}, "Dòng 1: số điểm trùng tối thiểu phải là 3 !"},
       {{"-1"}, "Dòng 1: số điểm trùng tối thiểu phải là 3 !"},
       {{"40000"}, "Dòng 1: số điểm trùng vượt quá giới hạn -32768..32767 !"},
@@ -385,6 +409,14 @@ TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
       // Counts are read rounded: a fraction is refused.
       {{"3.5", common, common, common, "1", "1 P 1 2 3"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
       {{"3", common, common, common, "0.5", "1 P 1 2 3"}, "Dòng 5, phần tử 1: phải là số nguyên!"},
+      // A count is one number: never read by its leading digits.
+      {{"3,5", common, common, common, "1", "1 P 1 2 3"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
+      {{"10abc"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
+      {{"3/2", common, common, common, "1", "1 P 1 2 3"}, "Dòng 1, phần tử 1: phải là số nguyên!"},
+      {{"3", common, common, common, "10,5", "1 P 1 2 3"}, "Dòng 5, phần tử 1: phải là số nguyên!"},
+      {{"3", common, common, common, "1abc", "1 P 1 2 3"}, "Dòng 5, phần tử 1: phải là số nguyên!"},
+      // Fields after the count are not read; a TAB beside it is no part of it.
+      {{"3 common points", common, common, common, "1\t", "1 P 1 2 3"}, ""},
   };
   for (const CheckCase& c : cases) {
     RecordingHost host;
