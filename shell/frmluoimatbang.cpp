@@ -626,8 +626,10 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
     return false;
   }
   if (!always && savedText_ && *savedText_ == text && FileExists(file)) return true;
-  if (!WriteFileAtomic(file, text)) {
-    Message(U("Không ghi được tệp: ") + PathText(file));
+  SaveFailure why;
+  if (!WriteFileAtomic(file, text, &why)) {
+    Message(U("Không ghi được tệp: ") + PathText(file) +
+            QString::fromStdU32String(Tcvn3ToU32(SaveFailureNote(why))));
     return false;
   }
   savedText_ = std::move(text);

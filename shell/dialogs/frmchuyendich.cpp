@@ -278,8 +278,9 @@ bool frmChuyenDich::WriteText(int box, const std::string& path) {
   std::string tcvn3;
   if (!BoxText(box, tcvn3)) return false;
   // The bytes a run writes from the box.
-  if (!WriteFileAtomic(path, TrimBlanks(tcvn3))) {
-    shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
+  SaveFailure why;
+  if (!WriteFileAtomic(path, TrimBlanks(tcvn3), &why)) {
+    shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
     return false;
   }
   savedText_[static_cast<size_t>(box)] = txtReport[static_cast<size_t>(box)]->toPlainText();
