@@ -2,9 +2,7 @@
 // document (content types, relationships, body, styles), nothing more.
 #include <zip.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "document.h"
