@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <random>
+
+#include "tcvn3.h"
 
 namespace qv {
 
@@ -135,27 +138,111 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-// Writes `content` whole to a new temporary file beside `target`. When `target`
-// is a file already, the temporary file takes its permission bits, and its
-// owner and group where the system lets us (a user cannot give a file away, and
-// that alone does not stop a save). The bytes go first: a write by an ordinary
-// user clears the set-user and set-group bits, as changing the owner may, and
-// the mode then puts them back. `refused` tells that the folder made no
-// temporary file.
-bool WriteTemp(const std::string& target, std::string_view content, std::string& temp,
-               bool& refused) {
-  struct stat earlier {};
-  const bool replaces = ::lstat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
-  const int fd = CreateTempIn(FolderOf(target), temp, replaces ? (earlier.st_mode & 0666) : 0666);
-  refused = fd < 0;
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, content);
-  if (ok && replaces) {
-    struct stat made {};
-    if (::fstat(fd, &made) == 0 && (made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid))
-      (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
-    ok = ::fchmod(fd, earlier.st_mode & 07777) == 0;
+// The ACL a file carries beyond its permission bits, as the system stores it.
+constexpr char kAclName[] = "system.posix_acl_access";
+
+// The ACL of the file open as `fd`: empty when it has none (or its file system
+// keeps none). False when it cannot be read.
+bool ReadAcl(int fd, std::string& acl) {
+  for (;;) {
+    acl.clear();
+    const ssize_t size = ::fgetxattr(fd, kAclName, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, kAclName, acl.data(), acl.size());
+    if (got >= 0) {
+      acl.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // an ACL that grew meanwhile is read again
   }
+}
+
+// Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
+// new file may have taken one from its folder's default ACL).
+bool SetAcl(int fd, const std::string& acl) {
+  if (!acl.empty()) return ::fsetxattr(fd, kAclName, acl.data(), acl.size(), 0) == 0;
+  return ::fremovexattr(fd, kAclName) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+// The file open as `fd`, whole, from its start.
+bool ReadAll(int fd, std::string& content) {
+  content.clear();
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buf, sizeof buf, at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      content.clear();
+      return false;
+    }
+    if (got == 0) return true;
+    content.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+}
+
+// What a save of one file met, in system terms.
+SaveFailure FailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return {SaveReason::kNoPermission, error};
+    case EROFS:
+      return {SaveReason::kReadOnly, error};
+    case ENOSPC:
+    case EDQUOT:
+      return {SaveReason::kNoSpace, error};
+    case EISDIR:
+    case ELOOP:
+      return {SaveReason::kNotRegularFile, error};
+    case ENOENT:
+    case ENOTDIR:
+      return {SaveReason::kNoFolder, error};
+    default:
+      return {SaveReason::kSystem, error};
+  }
+}
+
+// How a save opens an existing target: never through a link (the chain was
+// followed already), and without waiting on a FIFO or taking a terminal.
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+enum class TempResult {
+  kWritten,
+  kFolderRefused,  // the folder made no temporary file
+  kCannotCarry,    // the new file could not have the earlier one's owner, group and ACL
+  kFailed,
+};
+
+// Writes `content` whole to a new temporary file beside `target`. A temporary
+// file that is to replace an earlier file (`earlier`, open as `earlierFd`)
+// first takes on its owner, group and ACL: a file that could not carry them
+// all (a user cannot give a file away, nor to a group they are no member of)
+// would take the earlier file from its owner or its group, so it is removed
+// before any byte is written and kCannotCarry tells the caller to write in
+// place. The bytes go before the mode: a write by an ordinary user clears the
+// set-user and set-group bits, and the mode then puts them back.
+TempResult WriteTemp(const std::string& target, int earlierFd, const struct stat* earlier,
+                     std::string_view content, std::string& temp) {
+  const int fd = CreateTempIn(FolderOf(target), temp, earlier ? (earlier->st_mode & 0666) : 0666);
+  if (fd < 0) return TempResult::kFolderRefused;
+  TempResult result = TempResult::kWritten;
+  bool ok = true;
+  if (earlier) {
+    struct stat made {};
+    std::string acl;
+    auto same = [&made, earlier] {
+      return made.st_uid == earlier->st_uid && made.st_gid == earlier->st_gid;
+    };
+    if (::fstat(fd, &made) == 0 && !same()) (void)::fchown(fd, earlier->st_uid, earlier->st_gid);
+    if (::fstat(fd, &made) != 0 || !same() || !ReadAcl(earlierFd, acl) || !SetAcl(fd, acl)) {
+      result = TempResult::kCannotCarry;
+      ok = false;
+    }
+  }
+  ok = ok && WriteAll(fd, content);
+  if (ok && earlier) ok = ::fchmod(fd, earlier->st_mode & 07777) == 0;
   // A result must be whole on disk before it replaces the earlier one.
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
@@ -164,8 +251,9 @@ bool WriteTemp(const std::string& target, std::string_view content, std::string&
     ::unlink(temp.c_str());
     temp.clear();
     errno = error;
+    if (result == TempResult::kWritten) result = TempResult::kFailed;
   }
-  return ok;
+  return result;
 }
 
 // Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
@@ -183,10 +271,37 @@ bool WriteInPlace(int fd, std::string_view content, mode_t mode) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view content) {
+std::string SaveReasonText(const SaveFailure& failure) {
+  switch (failure.reason) {
+    case SaveReason::kNone:
+      return {};
+    case SaveReason::kNoPermission:
+      return T("không có quyền ghi");
+    case SaveReason::kReadOnly:
+      return failure.error == EROFS ? T("ổ đĩa chỉ đọc") : T("tệp chỉ đọc");
+    case SaveReason::kNoSpace:
+      return T("ổ đĩa hết chỗ trống");
+    case SaveReason::kNotRegularFile:
+      return T("tên này không dẫn tới một tệp thông thường");
+    case SaveReason::kNoFolder:
+      return T("không có thư mục chứa tệp");
+    case SaveReason::kSystem:
+      break;
+  }
+  return T("lỗi hệ thống số ") + std::to_string(failure.error);
+}
+
+std::string SaveFailureNote(const SaveFailure& failure) {
+  if (failure.reason == SaveReason::kNone) return {};
+  return " (" + SaveReasonText(failure) + ")";
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure) {
   PendingFiles files;
   files.Add(path, std::string(content));
-  return files.Commit();
+  const bool ok = files.Commit();
+  if (failure) *failure = files.Failure();
+  return ok;
 }
 
 PendingFiles::~PendingFiles() { Discard(); }
@@ -211,10 +326,11 @@ void PendingFiles::Discard() {
 
 bool PendingFiles::Commit() {
   failed_.clear();
-  auto fail = [this](const Entry& e) {
-    const int error = errno;
+  failure_ = {};
+  auto failWith = [this](const Entry& e, SaveFailure why) {
     // Messages name the file as the caller named it, a link included.
     failed_ = e.path;
+    failure_ = why;
     // Put back what has been replaced: the earlier file, its earlier bytes, or
     // no file.
     for (Entry& done : entries_) {
@@ -229,47 +345,79 @@ bool PendingFiles::Commit() {
       done.replaced = false;
     }
     Discard();
-    errno = error;
+    errno = why.error;
     return false;
+  };
+  auto fail = [&failWith](const Entry& e) { return failWith(e, FailureOf(errno)); };
+  // A file written in place keeps its earlier bytes, read through the file
+  // itself, to put back when the job fails.
+  auto toInPlace = [](Entry& e) {
+    if (!e.temp.empty()) ::unlink(e.temp.c_str());
+    e.temp.clear();
+    e.inPlace = true;
+    const int fd = ::open(e.target.c_str(), kOpenFlags | O_RDONLY);
+    if (fd < 0) return false;
+    struct stat reading {}, writing {};
+    const bool ok = ::fstat(fd, &reading) == 0 && ::fstat(e.fd, &writing) == 0 &&
+                    reading.st_dev == writing.st_dev && reading.st_ino == writing.st_ino &&
+                    ReadAll(fd, e.earlier);
+    const int error = errno;
+    ::close(fd);
+    errno = ok ? 0 : (error ? error : EACCES);
+    return ok;
   };
   // Every file is written where its name finally leads, past any links. A save
   // does what writing that file directly would be allowed to do: an existing
   // file is opened for writing first (not truncated), so that one its user may
-  // not write is refused before anything changes. When its folder refuses a
-  // temporary file, the file itself is written in place, its earlier bytes
-  // kept to be put back.
+  // not write, or a name that leads to no regular file, is refused before
+  // anything changes. A file is written in place, its earlier bytes kept to be
+  // put back, when its folder refuses a temporary file or when the new file
+  // could not stay its owner's, its group's and its ACL's.
   for (Entry& e : entries_) {
-    if (e.path.empty() || !ResolveTarget(e.path, e.target)) return fail(e);
+    if (e.path.empty()) return failWith(e, {SaveReason::kNoFolder, ENOENT});
+    if (!ResolveTarget(e.path, e.target)) return fail(e);
     struct stat st {};
-    if (::lstat(e.target.c_str(), &st) == 0) {
-      // A folder in a target's place cannot be replaced.
-      if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
+    const bool exists = ::lstat(e.target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return fail(e);
+    if (exists) {
+      // A folder, a FIFO, a device or a socket is never replaced, nor opened
+      // where opening could block or act on a device.
+      if (!S_ISREG(st.st_mode))
+        return failWith(e, {SaveReason::kNotRegularFile, S_ISDIR(st.st_mode) ? EISDIR : 0});
+      e.fd = ::open(e.target.c_str(), kOpenFlags | O_WRONLY);
+      if (e.fd < 0) {
+        // Flags (immutable, append-only) and permission bits that let nobody
+        // write make a read-only file.
+        if (errno == EPERM || (errno == EACCES && (st.st_mode & 0222) == 0))
+          return failWith(e, {SaveReason::kReadOnly, errno});
         return fail(e);
       }
-      if (S_ISREG(st.st_mode)) {
-        e.mode = st.st_mode & 07777;
-        e.fd = ::open(e.target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (e.fd < 0) return fail(e);
-      }
+      struct stat opened {};
+      if (::fstat(e.fd, &opened) != 0) return fail(e);
+      // Another file put in its place meanwhile.
+      if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return failWith(e, {SaveReason::kNotRegularFile, 0});
+      st = opened;
+      e.mode = st.st_mode & 07777;
     }
-    bool refused = false;
-    if (WriteTemp(e.target, e.content, e.temp, refused)) continue;
-    if (!refused || e.fd < 0 || (errno != EACCES && errno != EPERM)) return fail(e);
-    if (!ReadFileBytes(e.target, e.earlier)) return fail(e);
-    e.inPlace = true;
+    switch (WriteTemp(e.target, e.fd, exists ? &st : nullptr, e.content, e.temp)) {
+      case TempResult::kWritten:
+        continue;
+      case TempResult::kFolderRefused:
+        if (e.fd < 0 || (errno != EACCES && errno != EPERM)) return fail(e);
+        break;
+      case TempResult::kCannotCarry:
+        break;
+      case TempResult::kFailed:
+        return fail(e);
+    }
+    if (!toInPlace(e)) return fail(e);
   }
   const bool several = entries_.size() > 1;
   for (Entry& e : entries_) {
-    if (e.inPlace) {
-      // A write that stops halfway is undone with the others.
-      e.replaced = true;
-      if (!WriteInPlace(e.fd, e.content, e.mode)) return fail(e);
-      continue;
-    }
-    struct stat st {};
-    if (several && ::lstat(e.target.c_str(), &st) == 0) {
-      // A second name for the earlier file, so that it can be put back.
+    if (!e.inPlace && several && e.fd >= 0) {
+      // A second name for the earlier file, so that it can be put back; without
+      // one, the file is written in place.
       std::string backup;
       const int fd = CreateTempIn(FolderOf(e.target), backup);
       if (fd >= 0) {
@@ -277,10 +425,23 @@ bool PendingFiles::Commit() {
         ::unlink(backup.c_str());
         if (::link(e.target.c_str(), backup.c_str()) == 0) e.backup = backup;
       }
+      if (e.backup.empty() && !toInPlace(e)) return fail(e);
     }
-    if (::rename(e.temp.c_str(), e.target.c_str()) != 0) return fail(e);
-    e.temp.clear();
+    if (!e.inPlace) {
+      if (::rename(e.temp.c_str(), e.target.c_str()) == 0) {
+        e.temp.clear();
+        e.replaced = true;
+        continue;
+      }
+      // A folder with the sticky bit refuses a rename over another user's
+      // file, which its user may still write.
+      if (e.fd < 0 || (errno != EPERM && errno != EACCES)) return fail(e);
+      if (!e.backup.empty() && ::unlink(e.backup.c_str()) == 0) e.backup.clear();
+      if (!toInPlace(e)) return fail(e);
+    }
+    // A write that stops halfway is undone with the others.
     e.replaced = true;
+    if (!WriteInPlace(e.fd, e.content, e.mode)) return fail(e);
   }
   for (Entry& e : entries_) e.replaced = false;
   Discard();

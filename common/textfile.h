@@ -15,16 +15,45 @@ std::vector<std::string> SplitLines(std::string_view content);
 bool ReadFileBytes(const std::string& path, std::string& content);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 bool FileExists(const std::string& path);
+// Why a save was refused.
+enum class SaveReason {
+  kNone,
+  kNoPermission,    // the user may not write the file, or make one in its folder
+  kReadOnly,        // a read-only file (its permission bits or flags) or disk
+  kNoSpace,         // the disk, or the user's share of it, is full
+  kNotRegularFile,  // the name leads to a folder, a FIFO, a device, a socket or
+                    // a loop of links
+  kNoFolder,        // a folder of the path does not exist
+  kSystem,          // any other error of the system
+};
+struct SaveFailure {
+  SaveReason reason = SaveReason::kNone;
+  int error = 0;  // the system's error number behind it, 0 when none
+};
+// TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
+std::string SaveReasonText(const SaveFailure& failure);
+// TCVN3: what a refused save's message puts after the file's name: the reason
+// in brackets, after a blank. Empty when nothing failed.
+std::string SaveFailureNote(const SaveFailure& failure);
+
 // Writes to a temporary file in the same folder and renames it over `path` only
 // when complete, so a failure leaves an earlier file untouched. A `path` that is
 // a symbolic link (or a chain of them) writes the file the last link names, in
-// that file's folder, and the link stays. A replaced file keeps its permission
-// bits, and its owner and group where the system allows; a new file gets the
-// permissions the umask gives. A save does what writing the file directly would
-// be allowed to do: an existing file its user may not write is not replaced, and
-// one in a folder that takes no new file is written in place, its earlier bytes
-// put back when that write fails.
-bool WriteFileAtomic(const std::string& path, std::string_view content);
+// that file's folder, and the link stays. A save does what writing the file
+// directly would be allowed to do, and keeps whose file it is:
+// - an existing file its user may not write is not replaced;
+// - a replaced file keeps its permission bits, owner, group and ACL; where the
+//   new file could not carry all of them (a user cannot give a file away), or
+//   where its folder takes no new file or refuses the rename (a sticky folder),
+//   the file is written in place, its inode and links kept and its earlier
+//   bytes put back when that write fails;
+// - a name that leads to no regular file (a FIFO, a device, a socket, a folder)
+//   is refused and left as it is;
+// - a new file gets the permissions the umask (or the folder's default ACL)
+//   gives.
+// `failure`, when given, tells why a save was refused.
+bool WriteFileAtomic(const std::string& path, std::string_view content,
+                     SaveFailure* failure = nullptr);
 
 // The result files of one job, replaced all together or not at all. Commit
 // writes every file, as WriteFileAtomic does, to a temporary file in its
@@ -32,8 +61,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view content);
 // name) and renames them over their targets only when every one is complete; a
 // target that cannot be replaced puts back the targets already replaced (a file
 // written in place gets its earlier bytes), so a failure leaves every earlier
-// file as it was. Targets their user may not write are found before anything is
-// replaced. Temporary files are never left behind.
+// file as it was. Targets their user may not write, and names that lead to no
+// regular file, are found before anything is replaced. Temporary files are
+// never left behind.
 class PendingFiles {
  public:
   PendingFiles() = default;
@@ -46,6 +76,8 @@ class PendingFiles {
   // The target that could not be written, after a failed Commit, as it was
   // added (the link's name, not the file it leads to).
   const std::string& FailedPath() const { return failed_; }
+  // Why it could not be written.
+  const SaveFailure& Failure() const { return failure_; }
 
  private:
   struct Entry {
@@ -59,6 +91,7 @@ class PendingFiles {
   void Discard();
   std::vector<Entry> entries_;
   std::string failed_;
+  SaveFailure failure_;
 };
 
 }  // namespace qv

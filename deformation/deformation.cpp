@@ -194,9 +194,10 @@ bool DeformationAnalysis::ReadThreeCycles(bool coordinates, const TableRunFiles&
 
 bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
                    std::string& message) {
+  SaveFailure why;
   if (files.GroupTextEdited &&
-      !WriteFileAtomic(files.Group, TrimBlanks(files.GroupText))) {
-    message = T("Không ghi được tệp: ") + PathForMessage(files.Group);
+      !WriteFileAtomic(files.Group, TrimBlanks(files.GroupText), &why)) {
+    message = T("Không ghi được tệp: ") + PathForMessage(files.Group) + SaveFailureNote(why);
     return false;
   }
   if (!ReadLines(files.Group, lines)) {

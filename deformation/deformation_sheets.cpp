@@ -415,8 +415,9 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
   }
 
   if (in.MayReplace && !in.MayReplace()) return false;
-  if (in.ConfigTextEdited && !WriteFileAtomic(path, edited)) {
-    return fail(T("Không ghi được tệp: ") + PathForMessage(path));
+  SaveFailure why;
+  if (in.ConfigTextEdited && !WriteFileAtomic(path, edited, &why)) {
+    return fail(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
   }
 
   if (!drawing.InitKestDrawing()) return false;

@@ -36,10 +36,11 @@ inline JobResult JobFailed(Host& host, std::string message) {
 }
 
 // Writes every result file of a job, all or none; on failure shows which file
-// could not be written and returns false.
+// could not be written and why, and returns false.
 inline bool CommitJobResults(Host& host, PendingFiles& files, JobResult& failure) {
   if (files.Commit()) return true;
-  failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()));
+  failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()) +
+                                SaveFailureNote(files.Failure()));
   return false;
 }
 

@@ -631,8 +631,10 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
   }
   if (!always && savedText_ && *savedText_ == text && FileExists(file)) return true;
   if (diskFile_.NewerBytes(file) && !MayWriteOverNewer(file)) return false;
-  if (!WriteFileAtomic(file, text)) {
-    Message(U("Không ghi được tệp: ") + PathText(file));
+  SaveFailure why;
+  if (!WriteFileAtomic(file, text, &why)) {
+    Message(U("Không ghi được tệp: ") + PathText(file) +
+            QString::fromStdU32String(Tcvn3ToU32(SaveFailureNote(why))));
     return false;
   }
   diskFile_.Set(file, text);

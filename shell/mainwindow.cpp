@@ -381,8 +381,9 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
   }
   // Replaced only when whole, through a temporary file of a short name, so that
   // long file names are written too.
-  if (!WriteFileAtomic(path, bytes)) {
-    Message(U("Không ghi được tệp: ") + PathText(path));
+  SaveFailure why;
+  if (!WriteFileAtomic(path, bytes, &why)) {
+    Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
     return false;
   }
   rtbView->MarkUnchanged();

@@ -240,8 +240,9 @@ bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
     message = why + "\n" + T("Không ghi được tệp: ") + PathForMessage(file);
     return false;
   }
-  if (file.empty() || !WriteFileAtomic(file, PlanRecordText(rec, nDecimal))) {
-    message = T("Không ghi được tệp: ") + PathForMessage(file);
+  SaveFailure why;
+  if (file.empty() || !WriteFileAtomic(file, PlanRecordText(rec, nDecimal), &why)) {
+    message = T("Không ghi được tệp: ") + PathForMessage(file) + SaveFailureNote(why);
     return false;
   }
   return true;

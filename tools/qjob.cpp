@@ -118,8 +118,10 @@ qv::JobResult SaveTransformReport(qv::Host& host, const std::string& path,
                                   const std::string& notice) {
   const qv::ResultPathResult target = qv::ResultPath(path, "TC");
   if (!target.Ok()) return qv::JobFailed(host, target.Message);
-  if (!qv::WriteFileAtomic(target.Path, report))
-    return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path));
+  qv::SaveFailure why;
+  if (!qv::WriteFileAtomic(target.Path, report, &why))
+    return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path) +
+                                   qv::SaveFailureNote(why));
   return qv::JobSaved(host, seconds, target.Path, notice);
 }
 // A failed transformation has shown its message already.

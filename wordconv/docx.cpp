@@ -2,9 +2,7 @@
 // document (content types, relationships, body, styles), nothing more.
 #include <zip.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "document.h"
@@ -275,8 +273,8 @@ bool WriteDocx(const Document& doc, const std::string& path, std::string* error)
   }
   zip_source_free(buffer);
   if (!read) return fail("the document could not be built");
-  errno = 0;
-  if (!WriteFileAtomic(path, bytes)) return fail(errno ? std::strerror(errno) : "cannot be replaced");
+  SaveFailure why;
+  if (!WriteFileAtomic(path, bytes, &why)) return fail(Tcvn3ToUtf8(SaveReasonText(why)));
   return true;
 }
 

@@ -1,12 +1,25 @@
 #include "textfile.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -15,6 +28,7 @@
 #include <vector>
 
 #include "read_only_folder.h"
+#include "tcvn3.h"
 #include "temp_folder.h"
 
 namespace qv {
@@ -367,6 +381,258 @@ TEST_F(TextFileTest, AnotherUsersFileInASharedFolderIsLeftAlone) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+}
+
+// Users and groups of a shared project folder, by number: they need not exist.
+constexpr uid_t kOwner = 61001, kMate = 61002, kStranger = 61003;
+constexpr gid_t kTeam = 61100;
+
+// Runs `save` in a child process as user `uid` of group `gid`, also a member of
+// `groups`; its result is the child's exit status (-1 when it could not run).
+int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<int()>& save) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+        ::setresuid(uid, uid, uid) != 0)
+      ::_exit(100);
+    ::_exit(save());
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A POSIX ACL as the system stores it: {tag, permissions, id} entries, sorted.
+std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t v, int size) {
+    for (int k = 0; k < size; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  put(2, 4);  // version
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return bytes;
+}
+constexpr uint32_t kAnyone = 0xFFFFFFFF;
+// rw for the owner, for kMate by name and for the group; r for the others.
+const std::string kMateAcl =
+    AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
+
+std::string AclOf(const std::string& path, const char* name = "system.posix_acl_access") {
+  std::string acl(1024, '\0');
+  const ssize_t got = ::lgetxattr(path.c_str(), name, acl.data(), acl.size());
+  acl.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return acl;
+}
+
+// A save keeps whose file it is. Where the new file could not carry the earlier
+// file's owner, group and ACL (a user cannot give a file away), or where the
+// folder refuses the rename (the sticky bit), the file is written in place, as
+// a direct write would: its inode, owner, group, mode and ACL stay. A save run
+// as each user of a shared project folder, which only root can set up.
+TEST_F(TextFileTest, ASaveKeepsWhoseFileItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as other users";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const bool acls = ::setxattr(dir_.c_str(), "system.posix_acl_default", kMateAcl.data(),
+                               kMateAcl.size(), 0) == 0 &&
+                    ::removexattr(dir_.c_str(), "system.posix_acl_default") == 0;
+  struct Saver {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+  };
+  const Saver owner{kOwner, kOwner, {kTeam}}, mate{kMate, kMate, {kTeam}}, outsider{kMate, kMate, {}};
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderUid;
+    gid_t folderGid;
+    uid_t uid;  // of NET.DC
+    gid_t gid;
+    mode_t mode;
+    std::string acl;         // of NET.DC; empty: none
+    std::string defaultAcl;  // of the folder
+    Saver by;
+    bool withNew;  // NET.HHH, new, saved in the same job
+    SaveReason refused;
+    bool inPlace;  // NET.DC keeps its inode
+  };
+  const Case cases[] = {
+      {"a member saves the owner's report in a group folder", 0775, kOwner, kTeam, kOwner, kTeam,
+       0664, "", "", mate, true, SaveReason::kNone, true},
+      {"the owner saves it, of another primary group", 0775, kOwner, kTeam, kOwner, kTeam, 0664, "",
+       "", owner, true, SaveReason::kNone, false},
+      {"a named-user ACL, saved by the owner", 0775, kOwner, kTeam, kOwner, kTeam, 0664, kMateAcl, "",
+       owner, false, SaveReason::kNone, false},
+      {"a named-user ACL, saved by the user it names", 0777, kOwner, kTeam, kOwner, kTeam, 0664,
+       kMateAcl, "", outsider, false, SaveReason::kNone, true},
+      {"a file without an ACL in a folder with a default ACL", 0775, kOwner, kTeam, kOwner, kTeam,
+       0644, "", kMateAcl, owner, true, SaveReason::kNone, false},
+      {"another user's 0666 file in a sticky folder", 01777, 0, 0, kStranger, kStranger, 0666, "",
+       "", mate, true, SaveReason::kNone, true},
+      {"another user's 0644 file in a sticky folder", 01777, 0, 0, kStranger, kStranger, 0644, "",
+       "", mate, true, SaveReason::kNoPermission, true},
+      {"the owner's private file in a group folder", 0775, kOwner, kTeam, kOwner, kTeam, 0600, "",
+       "", mate, false, SaveReason::kNoPermission, true},
+      {"the owner's read-only file", 0775, kOwner, kTeam, kOwner, kTeam, 0444, "", "", owner, false,
+       SaveReason::kReadOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!acls && (!c.acl.empty() || !c.defaultAcl.empty())) {
+      std::printf("[  SKIPPED ] %s: the file system keeps no ACL\n", c.name);
+      continue;
+    }
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directory(d);
+    ASSERT_EQ(::chown(d.c_str(), c.folderUid, c.folderGid), 0);
+    ASSERT_EQ(::chmod(d.c_str(), c.folderMode), 0);
+    if (!c.defaultAcl.empty())
+      ASSERT_EQ(::setxattr(d.c_str(), "system.posix_acl_default", c.defaultAcl.data(),
+                           c.defaultAcl.size(), 0), 0);
+    const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string();
+    {
+      std::FILE* f = std::fopen(report.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("earlier\r\n", f);
+      std::fclose(f);
+    }
+    ASSERT_EQ(::removexattr(report.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA ||
+                  errno == ENOTSUP, true);
+    ASSERT_EQ(::chown(report.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(report.c_str(), c.mode), 0);
+    if (!c.acl.empty())
+      ASSERT_EQ(::setxattr(report.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0), 0);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(report.c_str(), &before), 0);
+    const std::string aclBefore = AclOf(report);
+    const int status = RunAs(c.by.uid, c.by.gid, c.by.groups, [&] {
+      PendingFiles files;
+      if (c.withNew) files.Add(list, "new list\r\n");
+      files.Add(report, "new report\r\n");
+      if (files.Commit()) return 0;
+      return files.FailedPath() == report ? 10 + static_cast<int>(files.Failure().reason) : 99;
+    });
+    EXPECT_EQ(status, c.refused == SaveReason::kNone ? 0 : 10 + static_cast<int>(c.refused));
+    std::string read;
+    ASSERT_TRUE(ReadFileBytes(report, read));
+    EXPECT_EQ(read, c.refused == SaveReason::kNone ? "new report\r\n" : "earlier\r\n");
+    ASSERT_EQ(::stat(report.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode) << std::oct << after.st_mode;
+    EXPECT_EQ(AclOf(report), aclBefore);
+    if (c.inPlace) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    if (c.withNew) {
+      EXPECT_EQ(fs::exists(list), c.refused == SaveReason::kNone);
+      if (fs::exists(list) && !c.defaultAcl.empty()) {
+        EXPECT_FALSE(AclOf(list).empty());  // a new file takes the folder's default ACL
+      }
+    }
+    for (const auto& entry : fs::directory_iterator(d))
+      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+  }
+}
+
+// A name that leads, itself or through links, to no regular file (a FIFO, a
+// socket, a device, a folder) is refused before anything of the job is written,
+// and left as it is; so are files their flags make read-only (as root, who
+// could otherwise write them). Each refusal says why.
+TEST_F(TextFileTest, RefusalsLeaveTheNameAsItIsAndSayWhy) {
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string& target)> make;  // false: cannot be made here
+    SaveReason reason;
+    mode_t type;  // the kind of file left at the target
+  };
+  auto flagged = [](const std::string& target, int flag) {
+    if (!WriteFileAtomic(target, "earlier\r\n")) return false;
+    const int fd = ::open(target.c_str(), O_RDONLY);
+    int flags = 0;
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= flag, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0) ::close(fd);
+    return set;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& t) { return ::mkfifo(t.c_str(), 0666) == 0; },
+       SaveReason::kNotRegularFile, S_IFIFO},
+      {"socket",
+       [](const std::string& t) {
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         if (s < 0 || t.size() >= sizeof a.sun_path) return false;
+         std::strcpy(a.sun_path, t.c_str());
+         const bool bound = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+         ::close(s);
+         return bound;
+       },
+       SaveReason::kNotRegularFile, S_IFSOCK},
+      {"device like /dev/null",
+       [&](const std::string& t) { return root && ::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       SaveReason::kNotRegularFile, S_IFCHR},
+      {"folder", [](const std::string& t) { return ::mkdir(t.c_str(), 0777) == 0; },
+       SaveReason::kNotRegularFile, S_IFDIR},
+      {"link into a missing folder",
+       [](const std::string& t) { return ::symlink("none/NET.DC", t.c_str()) == 0; },
+       SaveReason::kNoFolder, S_IFLNK},
+      {"immutable file", [&](const std::string& t) { return root && flagged(t, FS_IMMUTABLE_FL); },
+       SaveReason::kReadOnly, S_IFREG},
+      {"append-only file", [&](const std::string& t) { return root && flagged(t, FS_APPEND_FL); },
+       SaveReason::kReadOnly, S_IFREG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directory(d);
+    const std::string target = (d / "thing").string(), link = (d / "NET.DC").string(),
+                      list = (d / "NET.HHH").string();
+    if (!c.make(target)) {
+      std::printf("[  SKIPPED ] %s: cannot be made %s\n", c.name, root ? "here" : "without root");
+      continue;
+    }
+    if (!fs::is_symlink(target)) fs::create_symlink("thing", link);
+    const std::string name = fs::is_symlink(target) ? target : link;
+    PendingFiles files;
+    files.Add(list, "new list\r\n");
+    files.Add(name, "new report\r\n");
+    EXPECT_FALSE(files.Commit());
+    EXPECT_EQ(files.FailedPath(), name);
+    EXPECT_EQ(files.Failure().reason, c.reason);
+    EXPECT_FALSE(fs::exists(list));
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    if (c.type == S_IFREG) {
+      std::string read;
+      EXPECT_TRUE(ReadFileBytes(target, read));
+      EXPECT_EQ(read, "earlier\r\n");
+      const int fd = ::open(target.c_str(), O_RDONLY);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~(FS_IMMUTABLE_FL | FS_APPEND_FL);  // so that the folder can be removed
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    for (const auto& entry : fs::directory_iterator(d))
+      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+  }
+  // What a message says after the file's name.
+  EXPECT_EQ(SaveFailureNote({SaveReason::kNotRegularFile, 0}),
+            T(" (tên này không dẫn tới một tệp thông thường)"));
+  EXPECT_EQ(SaveFailureNote({SaveReason::kNoSpace, ENOSPC}), T(" (ổ đĩa hết chỗ trống)"));
+  EXPECT_EQ(SaveFailureNote({SaveReason::kSystem, EIO}), T(" (lỗi hệ thống số 5)"));
+  EXPECT_EQ(SaveFailureNote({}), "");
 }
 
 // A file written in place (its folder takes no temporary file) is whole, old or

@@ -21,8 +21,9 @@ std::string ColorTableBytes(const Palette& palette) {
 }
 
 std::string SaveColorTable(const std::string& path, const Palette& palette) {
-  if (WriteFileAtomic(path, ColorTableBytes(palette))) return {};
-  return T("Không ghi được tệp bảng màu: ") + PathForMessage(path);
+  SaveFailure why;
+  if (WriteFileAtomic(path, ColorTableBytes(palette), &why)) return {};
+  return T("Không ghi được tệp bảng màu: ") + PathForMessage(path) + SaveFailureNote(why);
 }
 
 std::string ImportColorTable(const std::string& path, Palette& palette) {

@@ -403,8 +403,9 @@ std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d) {
 }
 
 bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d) {
-  if (WriteFileAtomic(path, BuildDxfR14(ext, d))) return true;
-  d.Host().ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
+  SaveFailure why;
+  if (WriteFileAtomic(path, BuildDxfR14(ext, d), &why)) return true;
+  d.Host().ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
   return false;
 }
 

@@ -576,7 +576,8 @@ TEST_F(LevelJobTest, RefusedPathsAndUnwritableListsFail) {
   fs::create_directory(Path("NET.HHH"));
   const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, Put("net.txt", file), clock_);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + Path("NET.HHH"));
+  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + Path("NET.HHH") +
+                           T(" (tên này không dẫn tới một tệp thông thường)"));
   EXPECT_TRUE(fs::is_directory(Path("NET.HHH")));
   EXPECT_EQ(Bytes(Path("NET.DC")), "earlier report\r\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "NET.HHH", "net", "net.txt"}));

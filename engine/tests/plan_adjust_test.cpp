@@ -721,7 +721,8 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
     RecordingHost host;
     const JobResult r = AdjustHorizontalNetwork(state_, lib_, host, data, clock_);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + dir_.Path("CONSTRAINED.BS"));
+    EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + dir_.Path("CONSTRAINED.BS") +
+                             T(" (tên này không dẫn tới một tệp thông thường)"));
     EXPECT_EQ(ReadAll(dir_.Path("CONSTRAINED.OXY")), "earlier list");
     fs::remove(dir_.Path("CONSTRAINED.BS"));
     fs::remove(dir_.Path("CONSTRAINED.OXY"));

@@ -342,7 +342,8 @@ TEST(PrelimRunTest, FailuresLeaveEarlierResultsUntouched) {
   RecordingHost host5;
   const JobResult blocked = RunPreliminaryComputation(model, state, host5, path);
   EXPECT_FALSE(blocked.ok);
-  EXPECT_EQ(blocked.message, T("Không ghi được tệp kết quả: ") + dir.Path("NET.KL"));
+  EXPECT_EQ(blocked.message, T("Không ghi được tệp kết quả: ") + dir.Path("NET.KL") +
+                                 T(" (tên này không dẫn tới một tệp thông thường)"));
   EXPECT_EQ(ReadAll(dir.Path("NET.XY")), "old list");
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 4);
 }

@@ -282,8 +282,9 @@ bool frmChuyenDich::WriteText(int box, const std::string& path) {
   if (!BoxText(box, tcvn3) || !MayWriteOverNewer(box, path)) return false;
   // The bytes a run writes from the box.
   const std::string bytes(TrimBlanks(tcvn3));
-  if (!WriteFileAtomic(path, bytes)) {
-    shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path));
+  SaveFailure why;
+  if (!WriteFileAtomic(path, bytes, &why)) {
+    shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
     return false;
   }
   boxFile_[static_cast<size_t>(box)].Set(CleanPath(path).toStdString(), bytes);

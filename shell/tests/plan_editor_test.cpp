@@ -739,7 +739,7 @@ TEST_F(PlanEditor, ClosingWithNoFileAsksAboutTypedWork) {
     EXPECT_EQ(rec_.fileAnswers.empty(), c.answer == SaveAnswer::Save);  // a name asked for Ghi only
     EXPECT_EQ(Read(target), c.bytes);
     EXPECT_EQ(rec_.messages, c.locked ? QStringList{U("Quorvil 3.0 for Windows|Không ghi được tệp: ") +
-                                                    QString::fromStdString(target)}
+                                                    QString::fromStdString(target) + U(" (không có quyền ghi)")}
                                       : QStringList{});
     EXPECT_EQ(e->isVisible(), !c.closes);
     if (!c.closes) {
@@ -884,7 +884,8 @@ TEST_F(PlanEditor, ASaveAsThatCannotWriteLeavesTheEditorOnItsFile) {
     }
     ASSERT_EQ(rec_.messages.size(), 1);
     EXPECT_EQ(rec_.messages[0].section(QLatin1Char('|'), 1),
-              U("Không ghi được tệp: ") + QString::fromStdString(other));
+              U("Không ghi được tệp: ") + QString::fromStdString(other) +
+                  (c.folderInItsPlace ? U(" (tên này không dẫn tới một tệp thông thường)") : U(" (tệp chỉ đọc)")));
     EXPECT_EQ(e->EditorDataFile(), path);
     EXPECT_EQ(e->Panels[0]->toolTip(), QString::fromStdString(path));
     EXPECT_EQ(e->Panels[0]->text(), frmLuoiMatBang::FilePanelText(QString::fromStdString(path)));

@@ -394,7 +394,8 @@ TEST_F(UnsavedView, AReportThatCouldNotBeWrittenIsUnsavedUntilWritten) {
       w_.SetViewText({});
       rec_.messages.clear();
       LockedTransformation t = OpenLocked(c.data);
-      const QString notWritten = QString::fromUtf8("Không ghi được tệp: ") + QString::fromStdString(t.tc);
+      const QString notWritten = QString::fromUtf8("Không ghi được tệp: ") + QString::fromStdString(t.tc) +
+                                 QString::fromUtf8(" (không có quyền ghi)");
       Answer(std::nullopt);
       c.run(w_);
       QApplication::processEvents();

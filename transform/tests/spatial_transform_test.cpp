@@ -299,8 +299,8 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
 // doing what a direct write of the report may do (run as an ordinary user): an
 // earlier .TC that is a symbolic link into another folder gets the report in
 // the file it names and stays a link; an earlier .TC of mode 0600 keeps it; one
-// of mode 0444 is left as it was, with a message naming it; the user's own .TC
-// in a folder of mode 0555 is written in place.
+// of mode 0444 is left as it was, with a message naming it and saying why; the
+// user's own .TC in a folder of mode 0555 is written in place.
 TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsMode) {
   namespace fs = std::filesystem;
   std::vector<std::string> lines;
@@ -344,8 +344,8 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     EXPECT_EQ(saved, c.saved ? r.Report : "earlier report\r\n");
     ASSERT_TRUE(ReadFileBytes(err, printed));
     if (!c.saved) {
-      EXPECT_EQ(printed, "Không ghi được tệp: " + tc + "\nqjob: spatial failed: Không ghi được tệp: " +
-                             tc + "\n");
+      const std::string said = "Không ghi được tệp: " + tc + " (tệp chỉ đọc)";
+      EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
     }
     for (const auto& entry : fs::directory_iterator(folder))
       EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();

@@ -233,9 +233,17 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   EXPECT_THROW(s.SaveWordDocument((dir / "no such" / "A.DOC").string(), true, false), ConversionError);
   // A name taken by a folder: the document cannot replace it, nothing is opened
   // and no temporary file is left behind.
+  // The message says why, in the program's words.
   std::filesystem::create_directories(dir / "B.DOC");
   s.OpenWordDocument(false);
-  EXPECT_THROW(s.SaveWordDocument((dir / "B.DOC").string(), true, false), ConversionError);
+  std::string said;
+  try {
+    s.SaveWordDocument((dir / "B.DOC").string(), true, false);
+  } catch (const ConversionError& e) {
+    said = e.Message;
+  }
+  EXPECT_EQ(said, T("Không ghi được tệp \"") + (dir / "B.DOC").string() +
+                      T("\" (tên này không dẫn tới một tệp thông thường)!"));
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
 }

@@ -52,7 +52,8 @@ TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(WriteDxfR14(dir.File("no/such/folder/out.dxf"), {}, d));
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], T("Không ghi được tệp: ") + dir.File("no/such/folder/out.dxf"));
+  EXPECT_EQ(host.messages[0], T("Không ghi được tệp: ") + dir.File("no/such/folder/out.dxf") +
+                                  T(" (không có thư mục chứa tệp)"));
 }
 
 // Indices that name nothing never read outside a table: what cannot be written is

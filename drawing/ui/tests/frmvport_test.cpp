@@ -696,7 +696,7 @@ TEST_F(DrawingWindow, MessagesNameFilesAsTyped) {
          test::ReadOnlyFolder lock(folder.toStdString());
          Action("mnuFileSaveDXF")->trigger();
        },
-       QString::fromUtf8("Không ghi được tệp: ") + dxf},
+       QString::fromUtf8("Không ghi được tệp: ") + dxf + QString::fromUtf8(" (không có quyền ghi)")},
       {"DXF not there", [&] { draw::OpenDXF(D(), (missing + QStringLiteral(".dxf")).toStdString()); },
        QString::fromUtf8("Không có tệp: ") + missing + QStringLiteral(".dxf")},
       {"DWG not there", [&] { draw::OpenDwgFile(D(), (missing + QStringLiteral(".dwg")).toStdString()); },

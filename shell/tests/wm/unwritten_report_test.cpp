@@ -81,7 +81,10 @@ TEST_F(UnwrittenReport, NewAsksBeforeDroppingAReportThatCouldNotBeWritten) {
   const test::ReadOnlyFolder locked((dir_.path() + QStringLiteral("/khoa")).toStdString());
   AnswerNextBox(QMessageBox::Ok);
   w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
-  EXPECT_EQ(boxText_, QString::fromUtf8("Không ghi được tệp: ") + tc);
+  // The box wraps a long line where a blank was.
+  const auto unwrapped = [](QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')); };
+  EXPECT_EQ(unwrapped(boxText_),
+            unwrapped(QString::fromUtf8("Không ghi được tệp: ") + tc + QString::fromUtf8(" (không có quyền ghi)")));
   const std::string report = View();
   EXPECT_NE(report.find(T("Kết quả tính chuyển tọa độ không gian")), std::string::npos);
   EXPECT_EQ(w_.ShownFile(), tc.toStdString());
