@@ -236,7 +236,8 @@ void frmLuoiMatBang::BuildControls() {
   holderLayout->setContentsMargins(0, 0, 0, 0);
   holderLayout->addWidget(MSFGrid, 0, 0);
   holderLayout->addWidget(txtDKKT, 0, 0);
-  txtCell = new QLineEdit(gridHolder);  // laid over the current cell, outside the layout
+  // Laid over the current cell in the grid's viewport, so that it scrolls with it.
+  txtCell = new QLineEdit(MSFGrid->viewport());
   txtCell->setObjectName(QStringLiteral("txtCell"));
   gridView_ = new PlanGridView(grid_, MSFGrid, txtCell, [this](const QString& m) { Message(m); });
 
