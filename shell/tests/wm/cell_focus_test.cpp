@@ -24,8 +24,10 @@
 #include <memory>
 #include <string>
 
+#include "box_reader.h"
 #include "frmluoimatbang.h"
 #include "plangridview.h"
+#include "reportview.h"
 #include "textfile.h"
 #include "uihooks.h"
 #include "uiparts.h"
@@ -281,6 +283,70 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
     ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
     EXPECT_EQ(bytes, expected);
   }
+}
+
+// The box of check conditions refuses a TAB typed or pasted (or another control
+// character pasted), telling why, and takes nothing of it; line breaks are its
+// lines. Ctrl+S then writes the route lines as typed.
+TEST_F(CellFocus, TheConditionBoxRefusesATabTypedOrPasted) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const QString path = dir_.path() + QStringLiteral("/free.txt");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_PLAN_FIXTURES "/free.txt"), path));
+  std::string expected;
+  ASSERT_TRUE(ReadFileBytes(path.toStdString(), expected));
+  test::Recorder rec;
+  frmRA2005 w(test::RecordingHooks(rec, dir_.path()));
+  w.Hooks().message = DesktopUiHooks().message;  // the real, modal box
+  w.Load();
+  InstallPlanEditor(w);
+  frmLuoiMatBang* editor = test::OpenEditorActive(w, path.toStdString());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectComponent(kComponentConditions);
+  ReportView* box = editor->txtDKKT;
+  ASSERT_TRUE(box->isVisible());
+  box->setFocus();
+  ASSERT_TRUE(test::Pump([&] { return box->hasFocus(); }, 3000));
+
+  const QString refusal = U("Quorvil 3.0 for Windows|Điều kiện kiểm tra: không được có dấu TAB hay ký "
+                            "tự điều khiển khác.");
+  enum How { Type, TabKey, BacktabKey, Paste };
+  const struct Step {
+    How how;
+    const char* text;
+    bool refused;
+  } steps[] = {{Type, "  1  2  5", false},       {TabKey, nullptr, true},
+               {BacktabKey, nullptr, true},      {Paste, "\r\n  5\t  8  1", true},
+               {Paste, "\r\n  5\x01  8  1", true}, {Paste, "\r\n  5  8  1\r\n", false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.text ? s.text : s.how == TabKey ? "Tab" : "Shift+Tab"));
+    const QString before = box->toPlainText();
+    test::BoxReader user;
+    switch (s.how) {
+      case Type: QTest::keyClicks(box, QString::fromUtf8(s.text)); break;
+      case TabKey: QTest::keyClick(box, Qt::Key_Tab); break;
+      case BacktabKey: QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier); break;
+      case Paste:
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(s.text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    if (s.refused) {
+      EXPECT_EQ(user.texts, QStringList{refusal});
+      EXPECT_TRUE(user.active);
+      EXPECT_EQ(box->toPlainText(), before);
+      EXPECT_TRUE(test::Pump([&] { return box->hasFocus(); }, 5000));
+    } else {
+      EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+  QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  const char* const accuracy = "\r\n3 0.5 1 0.5\r\n";  // a save writes the diagram's scale
+  expected.replace(expected.find(accuracy), std::strlen(accuracy), "\r\n3 0.5 1 0.5 10000\r\n");
+  expected += "  1  2  5\r\n  5  8  1\r\n";
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+  EXPECT_EQ(bytes, expected);
+  editor->close();
 }
 
 }  // namespace
