@@ -12,8 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -70,6 +72,47 @@ class FilePanelLabel : public QLabel {
 
  private:
   QRect TextRect() const { return contentsRect().adjusted(margin() + 2, 0, -margin() - 2, 0); }
+};
+
+// The box of check conditions. Its route lines are cut into fixed fields, which
+// a TAB would shift out of place: a TAB typed or pasted (or dropped), or any
+// other control character but the line breaks, is refused with a word and
+// nothing goes in, as the grid's cells refuse them.
+class ConditionBox : public ReportView {
+ public:
+  ConditionBox(QWidget* parent, std::function<void(const QString&)> refuse)
+      : ReportView(parent), refuse_(std::move(refuse)) {}
+
+  static bool HasControl(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.category() == QChar::Other_Control && c != QLatin1Char('\r') &&
+             c != QLatin1Char('\n');
+    });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool tabKey = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+                        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (tabKey || e->text().contains(QLatin1Char('\t'))) {
+      Refuse();
+      return;
+    }
+    ReportView::keyPressEvent(e);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source->hasText() && HasControl(source->text())) {
+      Refuse();
+      return;
+    }
+    ReportView::insertFromMimeData(source);
+  }
+
+ private:
+  void Refuse() {
+    if (refuse_) refuse_(U("Điều kiện kiểm tra: không được có dấu TAB hay ký tự điều khiển khác."));
+  }
+  std::function<void(const QString&)> refuse_;
 };
 
 constexpr int kTwipsPerPixel = 15;
@@ -225,7 +268,7 @@ void frmLuoiMatBang::BuildControls() {
     gridWidth = std::max(gridWidth, PlanGridView::ColumnsPixels(sample, *MSFGrid));
   }
   MSFGrid->setMinimumSize(gridWidth + 2 * MSFGrid->frameWidth(), Px(3165));
-  txtDKKT = new ReportView(gridHolder);
+  txtDKKT = new ConditionBox(gridHolder, [this](const QString& m) { Message(m); });
   txtDKKT->setObjectName(QStringLiteral("txtDKKT"));
   txtDKKT->setFont(fixed);
   txtDKKT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -236,7 +279,8 @@ void frmLuoiMatBang::BuildControls() {
   holderLayout->setContentsMargins(0, 0, 0, 0);
   holderLayout->addWidget(MSFGrid, 0, 0);
   holderLayout->addWidget(txtDKKT, 0, 0);
-  txtCell = new QLineEdit(gridHolder);  // laid over the current cell, outside the layout
+  // Laid over the current cell in the grid's viewport, so that it scrolls with it.
+  txtCell = new QLineEdit(MSFGrid->viewport());
   txtCell->setObjectName(QStringLiteral("txtCell"));
   gridView_ = new PlanGridView(grid_, MSFGrid, txtCell, [this](const QString& m) { Message(m); });
 

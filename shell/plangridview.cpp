@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
-#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -46,6 +45,12 @@ CellKey KeyOf(const QKeyEvent* e) {
     case Qt::Key_Down: return CellKey::Down;
     default: return CellKey::Other;
   }
+}
+
+// Tab or Shift+Tab as focus moves take them (no Ctrl or Alt held).
+bool IsTab(const QKeyEvent* e) {
+  return (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 // A line break, a TAB or another control character: shown as a blank, if at
@@ -166,13 +171,10 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
   });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { SyncCurrent(); });
-  const auto scrolled = [this] {
-    if (opening_ || !EditorVisible()) return;
-    grid_->setFocus();
-    cell_->hide();
-  };
-  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+  // Scrolling keeps the cell editor open on its cell: laid in the grid's
+  // viewport, it moves with the cell and is cut off where the cell leaves sight.
+  // The wheel does not take the focus from it.
+  grid_->setFocusPolicy(Qt::StrongFocus);
 }
 
 int PlanGridView::ColumnPixels(const PlanGrid& grid, int col, const QTableView& view) {
@@ -233,10 +235,8 @@ void PlanGridView::OpenEditor() {
   if (!model_.Editable() || !cell_) return;
   const QModelIndex index = table_->IndexOf(model_.Row(), model_.Col());
   if (!index.isValid()) return;
-  opening_ = true;
   grid_->setCurrentIndex(index);
   grid_->scrollTo(index);
-  opening_ = false;
   const QRect r = grid_->visualRect(index);
   const QPoint topLeft = grid_->viewport()->mapTo(cell_->parentWidget(), r.topLeft());
   cell_->setGeometry(QRect(topLeft, r.size() - QSize(1, 1)));
@@ -343,11 +343,19 @@ bool PlanGridView::CommitOpenEditor() {
 }
 
 bool PlanGridView::CellKeyPress(QKeyEvent* event) {
-  const CellKey key = KeyOf(event);
+  // A key brings back into sight a cell scrolled away while it was typed.
+  grid_->scrollTo(table_->IndexOf(model_.Row(), model_.Col()));
+  CellKey key = KeyOf(event);
   int s = cell_->hasSelectedText() ? cell_->selectionStart() : cell_->cursorPosition();
   int l = static_cast<int>(cell_->selectedText().size());
-  const CellKeyAction action =
-      PlanGrid::DecideKey(key, s, l, static_cast<int>(cell_->text().size()));
+  CellKeyAction action = PlanGrid::DecideKey(key, s, l, static_cast<int>(cell_->text().size()));
+  if (IsTab(event)) {
+    // Tab takes the text as Enter does and moves on (Shift+Tab one column back,
+    // as Left does at the start of the text), the editor open there: the focus
+    // does not leave the grid for the next control.
+    key = event->key() == Qt::Key_Backtab ? CellKey::Left : CellKey::Enter;
+    action = CellKeyAction::CommitReopen;
+  }
   switch (action) {
     case CellKeyAction::PassOn:
       if (key == CellKey::Left || key == CellKey::Right) cell_->setCursorPosition(s);
@@ -384,8 +392,12 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
 bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == cell_) {
     if (event->type() == QEvent::KeyPress) return CellKeyPress(static_cast<QKeyEvent*>(event));
+    // The user's own click elsewhere in the window lets the typed text go, as
+    // Esc does. Any other way the focus leaves (another window made active,
+    // the menu bar by Alt or by the mouse, a popup, a shortcut) keeps the cell
+    // open with its text, for the next key, save or quit to take.
     if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
       cell_->hide();  // nothing is committed
   } else if (watched == grid_ && event->type() == QEvent::KeyRelease) {
     const auto* e = static_cast<QKeyEvent*>(event);

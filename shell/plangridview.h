@@ -45,7 +45,8 @@ class PlanGridView : public QObject {
 
  public:
   // `grid` is the editor's table, `cell` the editor laid over its current cell
-  // (a sibling of `grid`); `message` tells the user why a text was refused.
+  // (a child of the grid's viewport, so that it scrolls with the cell);
+  // `message` tells the user why a text was refused.
   PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
                std::function<void(const QString&)> message);
 
@@ -53,7 +54,9 @@ class PlanGridView : public QObject {
   void Reload();
   // Shows the cell editor over the current cell with its whole text selected.
   void OpenEditor();
-  // Hides the cell editor; what was typed is dropped.
+  // Hides the cell editor; what was typed is dropped. The editor hides itself
+  // on Esc and on the user's click elsewhere in the window, and nowhere else:
+  // it stays open while another window or the menu bar has the focus.
   void HideEditor();
   // Before a save: commits the open cell editor's text, when it differs from
   // the cell's, as Enter does but without moving; the editor stays open. False
@@ -95,7 +98,6 @@ class PlanGridView : public QObject {
   QPointer<QLineEdit> cell_;
   PlanGridModel* table_ = nullptr;
   std::function<void(const QString&)> message_;
-  bool opening_ = false;
 };
 
 }  // namespace qv

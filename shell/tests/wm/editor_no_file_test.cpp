@@ -12,9 +12,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <dlfcn.h>
-#include <xcb/xcb.h>
-
 #include <string>
 
 #include "frmluoimatbang.h"
@@ -23,45 +20,12 @@
 #include "../shell_test_util.h"
 #include "wm_editor.h"
 #include "wm_main.h"
+#include "wm_requests.h"
 
 namespace qv {
 namespace {
 
-// Asks the window manager to close `window`, as a pager or its close box does
-// (_NET_CLOSE_WINDOW to the root window); the manager then asks the program.
-// The X library is the one the program's display connection already loaded.
-bool AskManagerToClose(QWidget& window) {
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11 || !xcb) return false;
-  const auto internAtom = reinterpret_cast<decltype(&xcb_intern_atom)>(::dlsym(xcb, "xcb_intern_atom"));
-  const auto atomReply =
-      reinterpret_cast<decltype(&xcb_intern_atom_reply)>(::dlsym(xcb, "xcb_intern_atom_reply"));
-  const auto setup = reinterpret_cast<decltype(&xcb_get_setup)>(::dlsym(xcb, "xcb_get_setup"));
-  const auto screens =
-      reinterpret_cast<decltype(&xcb_setup_roots_iterator)>(::dlsym(xcb, "xcb_setup_roots_iterator"));
-  const auto sendEvent = reinterpret_cast<decltype(&xcb_send_event)>(::dlsym(xcb, "xcb_send_event"));
-  const auto flush = reinterpret_cast<decltype(&xcb_flush)>(::dlsym(xcb, "xcb_flush"));
-  ::dlclose(xcb);  // stays loaded: the connection uses it
-  if (!internAtom || !atomReply || !setup || !screens || !sendEvent || !flush) return false;
-  xcb_connection_t* c = x11->connection();
-  const char name[] = "_NET_CLOSE_WINDOW";
-  xcb_intern_atom_reply_t* atom = atomReply(c, internAtom(c, 0, sizeof name - 1, name), nullptr);
-  if (!atom) return false;
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(window.winId());
-  event.type = atom->atom;
-  event.data.data32[0] = XCB_CURRENT_TIME;
-  event.data.data32[1] = 2;  // from a pager, as a user's request
-  std::free(atom);
-  sendEvent(c, 0, screens(setup(c)).data->root,
-            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-            reinterpret_cast<const char*>(&event));
-  flush(c);
-  return true;
-}
+using test::AskManagerToClose;
 
 class EditorNoFile : public test::MainWindowTest {};
 

@@ -1,0 +1,353 @@
+// Text being typed into a cell of the network editor under a real window manager
+// (openbox on Xvfb): the focus leaving the cell for another window, the menu bar
+// or the wheel keeps the cell open with its text, and Tab takes it as Enter does.
+// The save, close or quit that follows, from either window, takes the text and
+// asks about it as about any change; the file then holds what was typed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "box_reader.h"
+#include "frmluoimatbang.h"
+#include "plangridview.h"
+#include "reportview.h"
+#include "textfile.h"
+#include "uihooks.h"
+#include "uiparts.h"
+#include "../shell_test_util.h"
+#include "wm_editor.h"
+#include "wm_main.h"
+#include "wm_requests.h"
+
+namespace qv {
+namespace {
+
+enum class Entry { Typed, Pasted };
+// How the focus leaves the cell editor.
+enum class Leave { Stay, MainWindow, OtherWindow, Wheel, Tab, Backtab };
+// What then saves, closes or quits.
+enum class End {
+  CloseMain,    // the main window's close box
+  ExitMain,     // the main window's Tệp > Thoát, with the mouse
+  CloseEditor,  // the editor's close box
+  AltSave,      // Alt, then Tệp > Ghi tệp with the keys, in the editor
+  CtrlS,        // back in the editor, Ctrl+S
+  NewFile,      // back in the editor, Tệp mới (Ctrl+N)
+};
+
+// The user who answers the save question once it is up: what it asked, over
+// which window, whether it came up in front.
+class SaveAnswerer {
+ public:
+  explicit SaveAnswerer(QMessageBox::StandardButton answer) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      active = QApplication::activeWindow() == box;
+      if (!active && ++polls_ < 100) return;
+      texts << box->text();
+      over = box->parentWidget();
+      if (QAbstractButton* b = box->button(answer)) b->click();
+      else QTest::keyClick(box, Qt::Key_Escape);
+    });
+    poll_.start(50);
+  }
+  QStringList texts;
+  QWidget* over = nullptr;
+  bool active = false;
+
+ private:
+  QTimer poll_;
+  int polls_ = 0;
+};
+
+class CellFocus : public ::testing::Test {
+ protected:
+  test::SettingsFolder settings_;
+  QTemporaryDir dir_;
+};
+
+// Turns the wheel over the middle of the grid, as the user does with the mouse
+// there: the event goes to the widget under it.
+void TurnWheel(QTableView* grid, int notches) {
+  QWidget* viewport = grid->viewport();
+  const QPoint at = viewport->rect().center();
+  QWidget* under = viewport->childAt(at);
+  if (!under) under = viewport;
+  const QPoint local = under->mapFrom(viewport, at);
+  QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&wheel);
+  QApplication::sendEvent(under, &wheel);
+}
+
+void ClickMenuItem(QMenuBar* bar, QMenu* menu, QAction* item) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(test::Pump([&] { return menu->isVisible(); }, 3000));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  const auto None = QMessageBox::NoButton;
+  const auto Ghi = QMessageBox::Save;
+  const auto KhongGhi = QMessageBox::Discard;
+  const char* const k1 = "\r\nK1      \r\n";              // K1's height empty
+  const char* const angle1 = "\r\n1  8 1 2 35 59 32.18\r\n";  // the first angle
+  const struct Case {
+    const char* name;
+    int component, row, col;  // the cell
+    Entry entry;
+    const char* typed;
+    Leave leave;
+    End end;
+    QMessageBox::StandardButton answer;  // to the save question; None: nothing is asked
+    const char* before;                  // the line of the cell in the fixture
+    const char* after;                   // the line the file then holds; null: unchanged
+  } cases[] = {
+      {"main window active, its close box, Ghi", kComponentPoints, 1, 2, Entry::Typed, "12.5",
+       Leave::MainWindow, End::CloseMain, Ghi, k1, "\r\nK1         12.5\r\n"},
+      {"pasted, main window active, its Tệp > Thoát, Ghi", kComponentPoints, 1, 2, Entry::Pasted,
+       "9.7", Leave::MainWindow, End::ExitMain, Ghi, k1, "\r\nK1         9.7\r\n"},
+      {"main window active, its close box, Không ghi", kComponentPoints, 1, 2, Entry::Typed,
+       "105.3", Leave::MainWindow, End::CloseMain, KhongGhi, k1, nullptr},
+      {"another window active, the main window's close box, Ghi", kComponentPoints, 1, 2,
+       Entry::Typed, "12.5", Leave::OtherWindow, End::CloseMain, Ghi, k1, "\r\nK1         12.5\r\n"},
+      {"Alt > Tệp > Ghi tệp", kComponentPoints, 1, 2, Entry::Typed, "12.5", Leave::Stay,
+       End::AltSave, None, k1, "\r\nK1         12.5\r\n"},
+      {"pasted, another window active, back, Ctrl+S", kComponentPoints, 1, 2, Entry::Pasted, "8.5",
+       Leave::OtherWindow, End::CtrlS, None, k1, "\r\nK1         8.5\r\n"},
+      {"main window active, back, Tệp mới, Ghi", kComponentPoints, 1, 2, Entry::Typed, "7.5",
+       Leave::MainWindow, End::NewFile, Ghi, k1, "\r\nK1         7.5\r\n"},
+      {"wheel over the grid, the editor's close box", kComponentAngles, 1, 6, Entry::Typed, "32.25",
+       Leave::Wheel, End::CloseEditor, None, angle1, "\r\n1  8 1 2 35 59 32.25\r\n"},
+      {"Tab, the main window's close box, Ghi", kComponentPoints, 1, 2, Entry::Typed, "6.5",
+       Leave::Tab, End::CloseMain, Ghi, k1, "\r\nK1         6.5\r\n"},
+      {"Shift+Tab, the editor's Alt > Tệp > Ghi tệp", kComponentPoints, 1, 2, Entry::Typed, "5.5",
+       Leave::Backtab, End::AltSave, None, k1, "\r\nK1         5.5\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/free%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Hooks().saveQuestion = AskSaveChanges;           // the program's real boxes
+    w->Hooks().message = DesktopUiHooks().message;
+    rec.fileAnswers = {dir_.path() + QStringLiteral("/new%1.dat").arg(n)};  // Tệp mới's name
+    w->Load();
+    InstallPlanEditor(*w);
+    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+
+    editor->SelectComponent(c.component);
+    const std::string shown = editor->Grid().Cell(c.row, c.col);
+    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(c.row - 1, c.col));
+    editor->GridView()->OpenEditor();
+    ASSERT_TRUE(test::Pump([&] { return cell->hasFocus(); }, 3000));
+    if (c.entry == Entry::Typed) {
+      QTest::keyClicks(cell, QString::fromUtf8(c.typed));
+    } else {
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+      QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    }
+    ASSERT_EQ(cell->text(), QString::fromUtf8(c.typed));
+
+    QWidget other;  // a window of another program
+    switch (c.leave) {
+      case Leave::Stay: break;
+      case Leave::MainWindow:
+        ASSERT_TRUE(test::AskManagerToActivate(*w));
+        ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == w.get(); }, 5000));
+        break;
+      case Leave::OtherWindow:
+        other.setWindowTitle(QStringLiteral("other"));
+        other.resize(300, 200);
+        other.show();
+        ASSERT_TRUE(test::AskManagerToActivate(other));
+        ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &other; }, 5000));
+        break;
+      case Leave::Wheel: {
+        QScrollBar* bar = editor->MSFGrid->verticalScrollBar();
+        TurnWheel(editor->MSFGrid, 3);
+        ASSERT_TRUE(test::Pump([&] { return bar->value() > 0; }, 3000));
+        break;
+      }
+      case Leave::Tab: QTest::keyClick(cell, Qt::Key_Tab); break;
+      case Leave::Backtab: QTest::keyClick(cell, Qt::Key_Backtab, Qt::ShiftModifier); break;
+    }
+    // The cell editor is still open: with the text typed, or, after Tab, on the
+    // next cell (Đ1's name; after Shift+Tab, K1's) with the text taken.
+    EXPECT_TRUE(cell->isVisible());
+    if (c.leave == Leave::Tab || c.leave == Leave::Backtab) {
+      const bool tab = c.leave == Leave::Tab;
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.typed);
+      EXPECT_EQ(editor->Grid().Row(), tab ? c.row + 1 : c.row);
+      EXPECT_EQ(editor->Grid().Col(), 1);
+      EXPECT_EQ(cell->text().trimmed(), U(tab ? "Đ1" : "K1"));
+    } else {
+      EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), shown);
+    }
+
+    SaveAnswerer user(c.answer);
+    const auto backInEditor = [&] {
+      ASSERT_TRUE(test::AskManagerToActivate(*editor));
+      ASSERT_TRUE(test::Pump([&] { return QApplication::focusWidget() == cell; }, 5000));
+    };
+    const char* asked = nullptr;
+    switch (c.end) {
+      case End::CloseMain:
+        ASSERT_TRUE(test::AskManagerToClose(*w));
+        asked = "thoát chương trình";
+        break;
+      case End::ExitMain:
+        ClickMenuItem(w->menuBar(), w->findChild<QMenu*>(QStringLiteral("mnuFile")), w->mnuFileExit);
+        asked = "thoát chương trình";
+        break;
+      case End::CloseEditor:
+        ASSERT_TRUE(test::AskManagerToClose(*editor));
+        EXPECT_TRUE(test::Pump([&] { return !editor->isVisible(); }, 5000));
+        break;
+      case End::AltSave: {
+        QMenuBar* bar = editor->menuBar();
+        auto* file = editor->findChild<QMenu*>(QStringLiteral("mnuFile"));
+        QTest::keyClick(cell, Qt::Key_Alt, Qt::AltModifier);
+        ASSERT_TRUE(test::Pump([&] { return bar->hasFocus(); }, 3000));
+        EXPECT_TRUE(cell->isVisible());
+        QTest::keyClick(bar, Qt::Key_Down);
+        ASSERT_TRUE(test::Pump([&] { return file->isVisible(); }, 3000));
+        for (int i = 0; i < 5 && file->activeAction() != editor->mnuFileSave; ++i)
+          QTest::keyClick(file, Qt::Key_Down);
+        ASSERT_EQ(file->activeAction(), editor->mnuFileSave);
+        QTest::keyClick(file, Qt::Key_Return);
+        break;
+      }
+      case End::CtrlS:
+        backInEditor();
+        QTest::keyClick(cell, Qt::Key_S, Qt::ControlModifier);
+        break;
+      case End::NewFile:
+        backInEditor();
+        QTest::keyClick(cell, Qt::Key_N, Qt::ControlModifier);
+        asked = "tạo tệp mới";
+        break;
+    }
+    if (asked) {
+      EXPECT_TRUE(test::Pump([&] { return !user.texts.isEmpty(); }, 5000));
+      test::Pump([] { return false; }, 300);  // nothing more is asked
+      EXPECT_EQ(user.texts, QStringList{UnsavedChangesText(U("Lưới mặt bằng"), path, U(asked))});
+      EXPECT_EQ(user.over, editor);
+      EXPECT_TRUE(user.active);
+    } else {
+      test::Pump([] { return false; }, 300);
+      EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
+    }
+    if (c.end == End::CloseMain || c.end == End::ExitMain)
+      EXPECT_TRUE(test::Pump([&] { return rec.ends == 1; }, 10000));  // the program ends
+
+    std::string expected = original;
+    if (c.after) {
+      // A save writes the diagram's scale, which the fixture leaves out.
+      const char* const accuracy = "\r\n3 0.5 1 0.5\r\n";
+      const size_t scale = expected.find(accuracy);
+      ASSERT_NE(scale, std::string::npos);
+      expected.replace(scale, std::strlen(accuracy), "\r\n3 0.5 1 0.5 10000\r\n");
+      const size_t at = expected.find(c.before);
+      ASSERT_NE(at, std::string::npos);
+      expected.replace(at, std::strlen(c.before), c.after);
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, expected);
+  }
+}
+
+// The box of check conditions refuses a TAB typed or pasted (or another control
+// character pasted), telling why, and takes nothing of it; line breaks are its
+// lines. Ctrl+S then writes the route lines as typed.
+TEST_F(CellFocus, TheConditionBoxRefusesATabTypedOrPasted) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const QString path = dir_.path() + QStringLiteral("/free.txt");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_PLAN_FIXTURES "/free.txt"), path));
+  std::string expected;
+  ASSERT_TRUE(ReadFileBytes(path.toStdString(), expected));
+  test::Recorder rec;
+  frmRA2005 w(test::RecordingHooks(rec, dir_.path()));
+  w.Hooks().message = DesktopUiHooks().message;  // the real, modal box
+  w.Load();
+  InstallPlanEditor(w);
+  frmLuoiMatBang* editor = test::OpenEditorActive(w, path.toStdString());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectComponent(kComponentConditions);
+  ReportView* box = editor->txtDKKT;
+  ASSERT_TRUE(box->isVisible());
+  box->setFocus();
+  ASSERT_TRUE(test::Pump([&] { return box->hasFocus(); }, 3000));
+
+  const QString refusal = U("Quorvil 3.0 for Windows|Điều kiện kiểm tra: không được có dấu TAB hay ký "
+                            "tự điều khiển khác.");
+  enum How { Type, TabKey, BacktabKey, Paste };
+  const struct Step {
+    How how;
+    const char* text;
+    bool refused;
+  } steps[] = {{Type, "  1  2  5", false},       {TabKey, nullptr, true},
+               {BacktabKey, nullptr, true},      {Paste, "\r\n  5\t  8  1", true},
+               {Paste, "\r\n  5\x01  8  1", true}, {Paste, "\r\n  5  8  1\r\n", false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string(s.text ? s.text : s.how == TabKey ? "Tab" : "Shift+Tab"));
+    const QString before = box->toPlainText();
+    test::BoxReader user;
+    switch (s.how) {
+      case Type: QTest::keyClicks(box, QString::fromUtf8(s.text)); break;
+      case TabKey: QTest::keyClick(box, Qt::Key_Tab); break;
+      case BacktabKey: QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier); break;
+      case Paste:
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(s.text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    if (s.refused) {
+      EXPECT_EQ(user.texts, QStringList{refusal});
+      EXPECT_TRUE(user.active);
+      EXPECT_EQ(box->toPlainText(), before);
+      EXPECT_TRUE(test::Pump([&] { return box->hasFocus(); }, 5000));
+    } else {
+      EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+  QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  const char* const accuracy = "\r\n3 0.5 1 0.5\r\n";  // a save writes the diagram's scale
+  expected.replace(expected.find(accuracy), std::strlen(accuracy), "\r\n3 0.5 1 0.5 10000\r\n");
+  expected += "  1  2  5\r\n  5  8  1\r\n";
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+  EXPECT_EQ(bytes, expected);
+  editor->close();
+}
+
+}  // namespace
+}  // namespace qv
