@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "box_rules.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
@@ -168,6 +169,7 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
     BoxNumberFault fault;
     const char* good;
     std::function<void()> clicks;
+    BoxNumberRule rule = {};
   } cases[] = {
       {"mnuViewZoomPlus", {}, nullptr, "25,5", "Hệ số", BoxNumberFault::NotNumber, "2",
        [&] { click(50, 30); }},
@@ -184,6 +186,17 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
        "90", [&] { click(50, 30); }},
       {"mnuModifyScale", selectCircle, "2", "", "Tỷ lệ X", BoxNumberFault::NotNumber, "2",
        [&] { click(50, 30); }},
+      // Out of the range the value can have: nothing zoomed or scaled.
+      {"mnuViewZoomPlus", {}, nullptr, "0", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomMinus", {}, nullptr, "-2", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomPlus", {}, nullptr, "1e39", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomPlus", {}, nullptr, "1\u0665", "Hệ số", BoxNumberFault::NotNumber, "2",
+       [&] { click(50, 30); }},
+      {"mnuModifyScale", selectCircle, "2", "0", "Tỷ lệ X", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ScaleRule()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.starter + std::string(" ") + c.typed);
@@ -198,7 +211,7 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
     messages.clear();
     c.clicks();
     EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString(Tcvn3ToUtf8(
-                            BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault)))});
+                            BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault, c.rule)))});
     EXPECT_EQ(D().EntityCount(), count);
     EXPECT_EQ(D().Display.CurrentView.Height, height);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));
