@@ -321,9 +321,9 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
     return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
   // Numbers are told as every number box tells them: a fraction where a whole
   // number goes, or no number at all.
-  const BoxNumber read =
-      ReadBoxNumber(text, {kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real});
-  return what + FromTcvn3(BoxNumberRefusal({}, read ? BoxNumberFault::NotNumber : read.fault));
+  const BoxNumberRule rule{kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real};
+  const BoxNumber read = ReadBoxNumber(text, rule);
+  return what + FromTcvn3(BoxNumberRefusal({}, read ? BoxNumberFault::NotNumber : read.fault, rule));
 }
 
 bool PlanGridView::CommitOpenEditor() {

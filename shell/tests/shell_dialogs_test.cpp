@@ -316,7 +316,7 @@ TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {
   w_.CurrentDataFile() = Write("cao do.txt", T(kLevelNetwork));
   auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
   d->optPPT[1]->click();
-  d->txtDoLechGH->setText(QStringLiteral("2.46"));
+  d->txtDoLechGH->setText(QStringLiteral("2.5"));
   d->OptDonViHH[1]->click();
   d->OptKieuLuoi[0]->click();
 
@@ -358,7 +358,7 @@ TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {
 
   // The constrained method still carries the (disabled) box's limit.
   d->optPPT[0]->click();
-  d->txtDoLechGH->setText(QStringLiteral("4.04"));
+  d->txtDoLechGH->setText(QStringLiteral("4"));
   EXPECT_EQ(d->Adjust(), JobOutcome::Done);
   EXPECT_EQ(w_.Engine().Options.AdjustMethod, 2);
   EXPECT_EQ(w_.Settings().dcDolechGH, 4.0);

@@ -297,6 +297,9 @@ TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
       {Text(), [](FrmObjectInfo& f) { return f.txtRotation; }, "1/2", "Góc quay", "0.5"},
       {Text(kAttdef), [](FrmObjectInfo& f) { return f.txtHeight; }, "2,5", "Độ cao", "2.5"},
       {Arc(10, 20), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "9O", "Góc cuối", "90"},
+      // An insert scale of 0 (made first: the last two inserts are checked below).
+      {Insert("B3"), [](FrmObjectInfo& f) { return f.txtStartAngle; }, "0", "Tỷ lệ X", "2",
+       BoxNumberFault::OutOfRange, ScaleRule()},
       {Insert("B1"), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "abc", "Tỷ lệ Y", "2.5"},
       {Insert("B2"), [](FrmObjectInfo& f) { return f.txtRadius; }, "45,5", "Góc nghiêng", "45.5"},
       {Arc(10, 20), [](FrmObjectInfo& f) { return f.txtRadius; }, "1\u0665", "Bán kính", "15"},
@@ -309,8 +312,6 @@ TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
        BoxNumberFault::OutOfRange, SizeRule()},
       {Text(), [](FrmObjectInfo& f) { return f.txtRotation; }, "1e10", "Góc quay", "280",
        BoxNumberFault::OutOfRange, RotationRule()},
-      {Insert("B3"), [](FrmObjectInfo& f) { return f.txtStartAngle; }, "0", "Tỷ lệ X", "2",
-       BoxNumberFault::OutOfRange, ScaleRule()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

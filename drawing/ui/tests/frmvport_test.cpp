@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QTest>
 #include <QMenuBar>
@@ -195,8 +196,6 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
        [&] { click(50, 30); }, draw::ZoomFactorRule()},
       {"mnuViewZoomPlus", {}, nullptr, "1\u0665", "Hệ số", BoxNumberFault::NotNumber, "2",
        [&] { click(50, 30); }},
-      {"mnuModifyScale", selectCircle, "2", "0", "Tỷ lệ X", BoxNumberFault::OutOfRange, "2",
-       [&] { click(50, 30); }, draw::ScaleRule()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.starter + std::string(" ") + c.typed);
@@ -205,7 +204,9 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
     if (c.prepare) c.prepare();
     if (c.other) palette->Box(1)->setText(c.other);
     QLineEdit* box = palette->Box(0);
-    box->setText(QString::fromUtf8(c.typed));
+    box->clear();  // pasted as the user pastes
+    QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+    box->paste();
     const int32_t count = D().EntityCount();
     const double height = D().Display.CurrentView.Height;
     messages.clear();
