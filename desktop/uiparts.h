@@ -32,9 +32,10 @@ inline bool TypedBytes(const QString& text, std::string& out, char32_t* bad = nu
   return false;
 }
 
-// A character as a message names it: itself in quotes, or by its code ("U+200B")
-// where it cannot be seen: a space, a format or control character, a mark with
-// nothing to stand on, an unassigned or private code.
+// A character as a message names it: by its code ("U+200B"), after the character
+// itself in quotes where it can be seen ("\"€\" (U+20AC)"); a space, a format or
+// control character, a mark with nothing to stand on, an unassigned or private
+// code cannot.
 inline QString CharacterNamed(char32_t c) {
   bool visible = false;
   switch (QChar::category(static_cast<char32_t>(c))) {
@@ -53,8 +54,11 @@ inline QString CharacterNamed(char32_t c) {
     default:
       visible = true;
   }
-  if (visible) return QStringLiteral("\"") + QString::fromUcs4(&c, 1) + QStringLiteral("\"");
-  return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  const QString code =
+      QStringLiteral("U+") + QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  if (!visible) return code;
+  return QStringLiteral("\"") + QString::fromUcs4(&c, 1) + QStringLiteral("\" (") + code +
+         QLatin1Char(')');
 }
 
 // The refusal of a character TCVN3 has no byte for: "Ký tự "…" không có trong

@@ -51,8 +51,9 @@ TEST(TypedNumber, ATextWithACharacterTcvn3LacksIsNoNumber) {
 // A character is named as it shows; one that cannot be seen by its code.
 TEST(TypedNumber, TheRefusalNamesTheCharacter) {
   const QString tail = QString::fromUtf8(" không có trong bảng mã TCVN3.");
-  EXPECT_EQ(NoTcvn3Byte(U'\u2460'), QString::fromUtf8("Ký tự \"\u2460\"") + tail);
-  EXPECT_EQ(NoTcvn3Byte(U'\uFF12', QStringLiteral(" X")), QString::fromUtf8("Ký tự \"\uFF12\" X") + tail);
+  EXPECT_EQ(NoTcvn3Byte(U'\u20AC'), QString::fromUtf8("Ký tự \"\u20AC\" (U+20AC)") + tail);
+  EXPECT_EQ(NoTcvn3Byte(U'\uFF12', QStringLiteral(" X")),
+            QString::fromUtf8("Ký tự \"\uFF12\" (U+FF12) X") + tail);
   for (const char32_t unseen : {U'\u200B', U'\u202F', U'\u2009', U'\u2028', U'\u0085', U'\uFEFF'}) {
     const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(unseen), 4, 16, QLatin1Char('0')).toUpper();
     EXPECT_EQ(NoTcvn3Byte(unseen), QString::fromUtf8("Ký tự ") + code + tail) << code.toStdString();
