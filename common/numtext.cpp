@@ -154,6 +154,44 @@ std::optional<int32_t> ToInt32(double v) {
 
 std::optional<int32_t> LeadingWhole(std::string_view text) { return ToInt32(LeadingValue(text)); }
 
+namespace {
+
+constexpr double kInt32Min = -2147483648.0, kInt32Max = 2147483647.0;
+
+// The rule's range, narrowed to 32 bits for a whole number.
+BoxNumberRule EffectiveRange(BoxNumberRule rule) {
+  if (rule.kind != BoxNumberKind::Whole) return rule;
+  if (rule.min <= kInt32Min) rule.min = kInt32Min, rule.minExcluded = false;
+  if (rule.max >= kInt32Max) rule.max = kInt32Max, rule.maxExcluded = false;
+  return rule;
+}
+
+bool InRange(double v, const BoxNumberRule& r) {
+  if (v < r.min || (r.minExcluded && v == r.min)) return false;
+  if (v > r.max || (r.maxExcluded && v == r.max)) return false;
+  if (r.min == 0 && std::signbit(v)) return false;  // "-0" where nothing below 0 goes
+  return !(r.notZero && v == 0);
+}
+
+// "từ 0 đến 256", "lớn hơn 0 và không lớn hơn 1000", "khác 0".
+std::string RangeText(const BoxNumberRule& r) {
+  const bool low = std::isfinite(r.min), high = std::isfinite(r.max);
+  std::string t;
+  const auto add = [&t](const std::string& part) { t += (t.empty() ? "" : T(" và ")) + part; };
+  if (low && high && !r.minExcluded && !r.maxExcluded) {
+    add(T("từ ") + GeneralNumber(r.min) + T(" đến ") + GeneralNumber(r.max));
+  } else {
+    if (low) add(T(r.minExcluded ? "lớn hơn " : "không nhỏ hơn ") + GeneralNumber(r.min));
+    if (high) add(T(r.maxExcluded ? "nhỏ hơn " : "không lớn hơn ") + GeneralNumber(r.max));
+  }
+  if (r.notZero && !(r.min > 0 || (r.min == 0 && r.minExcluded)) &&
+      !(r.max < 0 || (r.max == 0 && r.maxExcluded)))
+    add(T("khác 0"));
+  return t;
+}
+
+}  // namespace
+
 BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule) {
   BoxNumber r;
   if (text.find_first_not_of(' ') == std::string_view::npos) {
@@ -171,11 +209,9 @@ BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule) {
   switch (rule.kind) {
     case BoxNumberKind::Real:
       break;
-    case BoxNumberKind::Whole: {
-      const std::optional<int32_t> w = ToInt32(r.value);
-      if (!w || *w != r.value) r.fault = BoxNumberFault::NotWhole;
+    case BoxNumberKind::Whole:
+      if (r.value != std::trunc(r.value)) r.fault = BoxNumberFault::NotWhole;
       break;
-    }
     case BoxNumberKind::DegreesMinutes: {
       // The fraction times 100 is the minutes; a hair below 60 is what 4.6 or
       // 12.6 leave after their binary rounding, and they mean 60 minutes.
@@ -184,17 +220,38 @@ BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule) {
       break;
     }
   }
+  if (r.fault == BoxNumberFault::None) {
+    if (!InRange(r.value, rule))
+      r.fault = BoxNumberFault::OutOfRange;
+    else if (!InRange(r.value, EffectiveRange(rule)))
+      r.fault = BoxNumberFault::TooLarge;
+  }
+  if (r.fault == BoxNumberFault::None && rule.decimals >= 0) {
+    // The value's own decimals, not the text's: "2.50" keeps one. What binary
+    // rounding leaves of a decimal that fits is no decimal of its own.
+    const double scaled = r.value * std::pow(10.0, rule.decimals);
+    if (std::fabs(scaled - std::nearbyint(scaled)) > 1e-9 * std::max(1.0, std::fabs(scaled)))
+      r.fault = BoxNumberFault::TooFine;
+  }
   if (r.fault != BoxNumberFault::None) r.value = 0;
   return r;
 }
 
-std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault) {
+std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault, const BoxNumberRule& rule) {
   std::string m(what);
+  const std::string kind = T(rule.kind == BoxNumberKind::Whole ? "cần một số nguyên " : "cần một số ");
   switch (fault) {
     case BoxNumberFault::None:
       return {};
     case BoxNumberFault::NotWhole:
       return m + T(": cần một số nguyên, không có phần thập phân.");
+    case BoxNumberFault::TooLarge:
+      return m + T(": số quá lớn, ") + kind + RangeText(EffectiveRange(rule)) + ".";
+    case BoxNumberFault::OutOfRange:
+      return m + ": " + kind + RangeText(EffectiveRange(rule)) + ".";
+    case BoxNumberFault::TooFine:
+      return m + T(": cần một số có nhiều nhất ") + std::to_string(std::max(rule.decimals, 0)) +
+             T(" chữ số sau dấu chấm \".\".");
     case BoxNumberFault::Minutes:
       return m + T(": cần độ và phút dạng độ.phút, số phút (hai chữ số sau dấu chấm) nhỏ hơn 60.");
     case BoxNumberFault::NotNumber:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,13 +35,25 @@ enum class BoxNumberKind {
 struct BoxNumberRule {
   BoxNumberKind kind = BoxNumberKind::Real;
   bool mayBeEmpty = false;  // a blank text has a meaning of its own
+  // The values the box's value can have and be stored as: min .. max, an end
+  // itself left out when its flag says so. With min 0 kept, "-0" counts as below
+  // it: a minus sign is what the user meant. A whole number is within 32 bits
+  // whatever the range says.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  bool minExcluded = false, maxExcluded = false;
+  bool notZero = false;  // 0 is refused (a scale, a factor)
+  int decimals = -1;     // the decimals the value keeps; a finer value is refused (-1: any)
 };
 // Why a text was refused.
 enum class BoxNumberFault {
   None,
-  NotNumber,  // not one number (a blank text where the box needs one, too)
-  NotWhole,   // a number with a fraction, or beyond 32 bits, where a whole one is needed
-  Minutes,    // minutes of 60 or more
+  NotNumber,   // not one number (a blank text where the box needs one, too)
+  NotWhole,    // a number with a fraction where a whole one is needed
+  TooLarge,    // a whole number beyond 32 bits
+  Minutes,     // minutes of 60 or more
+  OutOfRange,  // outside the rule's range, or 0 where the rule refuses it
+  TooFine,     // more decimals than the rule keeps
 };
 struct BoxNumber {
   BoxNumberFault fault = BoxNumberFault::None;
@@ -51,8 +64,10 @@ struct BoxNumber {
 // Reads a box's text by `rule`. Blanks are spaces only, as IsNumeric takes them.
 BoxNumber ReadBoxNumber(std::string_view text, BoxNumberRule rule = {});
 // The message of a refusal (TCVN3): `what` (TCVN3, the box or column it names)
-// followed by what the box needs, saying that "." is the decimal point.
-std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault);
+// followed by what the box needs, saying that "." is the decimal point, and for
+// a value out of range the range `rule` gives (a whole number's within 32 bits).
+std::string BoxNumberRefusal(std::string_view what, BoxNumberFault fault,
+                             const BoxNumberRule& rule = {});
 
 // Formats v with a pattern of "0" digits, an optional "." and trailing literal
 // characters: "0", "00", "0.0" .. "0.00000", "00.00", "0.0 ", "00 ", "0  ".

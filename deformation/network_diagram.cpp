@@ -437,21 +437,22 @@ DiagramOutcome DrawNetworkDiagram(const std::string& path, PlanFileKind kind,
   std::optional<int32_t> scale = 0;
   if (file.DiagramScale) scale = ToInt32(*file.DiagramScale);
   if (scale && *scale == 0) {
-    std::optional<std::string> answer;
+    std::optional<DiagramScaleAnswer> answer;
     if (askScale) answer = askScale(T("Nhập tỷ lệ sơ đồ lưới:"), "  ", "10000");
     // Cancel, an empty answer and 0 draw nothing; an answer that is not one whole
-    // number is told, and a whole number beyond 32 bits is a scale out of range.
-    const BoxNumberRule whole{BoxNumberKind::Whole, true};
-    const BoxNumber typed = answer ? ReadBoxNumber(*answer, whole) : BoxNumber{};
-    if (typed) {
-      scale = static_cast<int32_t>(typed.value);
-    } else if (const BoxNumber n = ReadBoxNumber(*answer, {BoxNumberKind::Real, true});
-               typed.fault == BoxNumberFault::NotWhole && n && n.value == std::trunc(n.value)) {
-      scale = std::nullopt;
-    } else {
-      host.ShowMessage(BoxNumberRefusal(T("Tỷ lệ sơ đồ lưới"), typed.fault));
+    // number of 32 bits, at least 0, is told.
+    const BoxNumberRule rule{BoxNumberKind::Whole, true, 0};
+    BoxNumber typed;
+    if (answer && answer->tcvn3) {
+      typed = ReadBoxNumber(answer->text, rule);
+    } else if (answer) {
+      typed.fault = BoxNumberFault::NotNumber;
+    }
+    if (!typed) {
+      host.ShowMessage(BoxNumberRefusal(T("Tỷ lệ sơ đồ lưới"), typed.fault, rule));
       return DiagramOutcome::Refused;
     }
+    scale = static_cast<int32_t>(typed.value);
     if (scale && *scale == 0) return DiagramOutcome::NoScale;
   }
   if (!scale || *scale < 0) {

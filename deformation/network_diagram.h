@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing.h"
@@ -22,9 +23,21 @@ namespace qv {
 
 class Library;
 
+// The typed answer to the scale question, as TCVN3; an answer holding a character
+// TCVN3 has no byte for is no number and has no text.
+struct DiagramScaleAnswer {
+  DiagramScaleAnswer(std::string tcvn3) : text(std::move(tcvn3)) {}  // NOLINT: a plain answer
+  static DiagramScaleAnswer WithoutTcvn3() {
+    DiagramScaleAnswer a{std::string()};
+    a.tcvn3 = false;
+    return a;
+  }
+  std::string text;
+  bool tcvn3 = true;
+};
 // The scale question: an input box with a window title, a prompt and a default
 // answer (TCVN3); the typed answer, or nullopt on Cancel.
-using DiagramScaleQuestion = std::function<std::optional<std::string>(
+using DiagramScaleQuestion = std::function<std::optional<DiagramScaleAnswer>(
     const std::string& title, const std::string& prompt, const std::string& answer)>;
 
 // The working data of one run; indexes 1..N (element 0 unused): new points

@@ -19,11 +19,12 @@ constexpr char kRefusals[] = "qvNumberRefusals";
 // Set on the buttons that LeavesNumberBoxesUnchecked marks.
 constexpr char kUnchecked[] = "qvLeavesNumberBoxesUnchecked";
 
-std::string BoxText(const QLineEdit& box) { return TypedBytes(box.text()); }
-
-void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, Host& host) {
+void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, const BoxNumberRule& rule,
+            Host& host) {
   box.setProperty(kRefusals, box.property(kRefusals).toInt() + 1);
-  host.ShowMessage(BoxNumberRefusal(TypedBytes(QString::fromUtf8("Ô ") + name), fault));
+  std::string what;
+  TypedBytes(QString::fromUtf8("Ô ") + name, what);  // a caption of the program's own
+  host.ShowMessage(BoxNumberRefusal(what, fault, rule));
   // The message box may belong to another window (the main window's host), which
   // the window manager activates when the box closes: the box's own window comes
   // back to the front, or the focus set below would wait in an inactive window.
@@ -34,11 +35,23 @@ void Refuse(QLineEdit& box, const QString& name, BoxNumberFault fault, Host& hos
 
 }  // namespace
 
+BoxNumber ReadTypedNumber(const QString& text, BoxNumberRule rule) {
+  std::string bytes;
+  if (!TypedBytes(text, bytes)) {
+    // A character no TCVN3 byte stands for (a grouping space, a full-width or
+    // Arabic-Indic digit, the minus sign U+2212) makes no number of the text.
+    BoxNumber refused;
+    refused.fault = BoxNumberFault::NotNumber;
+    return refused;
+  }
+  return ReadBoxNumber(bytes, rule);
+}
+
 std::optional<double> TakeBoxNumber(QLineEdit& box, const QString& name, BoxNumberRule rule,
                                     Host& host) {
-  const BoxNumber n = ReadBoxNumber(BoxText(box), rule);
+  const BoxNumber n = ReadTypedNumber(box.text(), rule);
   if (!n) {
-    Refuse(box, name, n.fault, host);
+    Refuse(box, name, n.fault, rule, host);
     return std::nullopt;
   }
   return n.value;
@@ -46,7 +59,7 @@ std::optional<double> TakeBoxNumber(QLineEdit& box, const QString& name, BoxNumb
 
 bool TakeBoxNumberOnLeaving(QLineEdit& box, const QString& name, BoxNumberRule rule,
                             Host& host, Qt::FocusReason reason, double& value) {
-  const BoxNumber n = ReadBoxNumber(BoxText(box), rule);
+  const BoxNumber n = ReadTypedNumber(box.text(), rule);
   if (n) {
     value = n.value;
     return true;
@@ -62,7 +75,7 @@ bool TakeBoxNumberOnLeaving(QLineEdit& box, const QString& name, BoxNumberRule r
       return;
     if (const QWidget* now = QApplication::focusWidget(); now && now->property(kUnchecked).toBool())
       return;
-    Refuse(*guard, name, ReadBoxNumber(BoxText(*guard), rule).fault, *h);
+    Refuse(*guard, name, ReadTypedNumber(guard->text(), rule).fault, rule, *h);
   });
   return false;
 }

@@ -1,5 +1,5 @@
 // The program's one rule for a box that holds a number, on the screen: the box's
-// text is read by ReadBoxNumber, and a text the rule refuses is told to the user,
+// whole text is read by ReadBoxNumber, and a text the rule refuses is told to the user,
 // naming the box, and handed back to the box, so that nothing is taken from it.
 #pragma once
 
@@ -13,6 +13,10 @@
 #include "numtext.h"
 
 namespace qv {
+
+// A text typed on the screen read by `rule`: converted to TCVN3 whole, a text
+// holding a character TCVN3 has no byte for being no number.
+BoxNumber ReadTypedNumber(const QString& text, BoxNumberRule rule = {});
 
 // The number `box` holds, by `rule` (an allowed empty box gives 0; ReadBoxNumber
 // tells the two apart). When the rule refuses the text, `host` shows why, naming

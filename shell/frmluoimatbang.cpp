@@ -143,9 +143,8 @@ QString AppTitleText() {
 }
 
 QString EncodeProblem(const ReportView::EncodeError& e) {
-  return U("Ký tự \"") + QString::fromUcs4(&e.character, 1) + U("\" ở dòng ") +
-         QString::number(e.line) + U(", cột ") + QString::number(e.column) +
-         U(" không có trong bảng mã TCVN3.");
+  return NoTcvn3Byte(e.character, U(" ở dòng ") + QString::number(e.line) + U(", cột ") +
+                                      QString::number(e.column));
 }
 
 JobResult PreliminaryJob(PrelimModel& model, EngineState& s, Host& host, const std::string& path) {
@@ -368,7 +367,8 @@ void frmLuoiMatBang::BuildControls() {
   optPPT[1] = child(new QRadioButton(U("&Tự do"), fraKieuTinh), "optPPT1");
   optPPT[0] = child(new QRadioButton(U("&Phụ thuộc"), fraKieuTinh), "optPPT0");
   lblDoLechGH = child(new QLabel(U("Độ lệch gh:"), fraKieuTinh), "lblDoLechGH");
-  txtDoLechGH = child(new NumberBox(shell_, "Độ lệch gh", fraKieuTinh), "txtDoLechGH");
+  txtDoLechGH =
+      child(new NumberBox(shell_, "Độ lệch gh", fraKieuTinh, DeviationLimitRule()), "txtDoLechGH");
   txtDoLechGH->setAlignment(Qt::AlignCenter);
   txtDoLechGH->setFixedWidth(44);
   lblDVDL = child(new QLabel(U("(mm)"), fraKieuTinh), "lblDVDL");

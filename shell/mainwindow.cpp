@@ -351,10 +351,8 @@ bool frmRA2005::EncodeView(std::string& tcvn3, QString* problem) {
   QTextCursor c = rtbView->textCursor();
   c.setPosition(e.position);
   rtbView->setTextCursor(c);
-  *problem = U("Ký tự \"") + QString::fromUcs4(&e.character, 1) + U("\" (U+") +
-             QStringLiteral("%1").arg(static_cast<uint>(e.character), 4, 16, QLatin1Char('0')).toUpper() +
-             U(") ở dòng ") + QString::number(e.line) + U(", cột ") + QString::number(e.column) +
-             U(" không có trong bảng mã TCVN3.");
+  *problem = NoTcvn3Byte(e.character, U(" ở dòng ") + QString::number(e.line) + U(", cột ") +
+                                           QString::number(e.column));
   return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "numtext.h"
 #include "tcvn3.h"
+#include "uiparts.h"
 
 namespace qv {
 
@@ -264,9 +265,7 @@ bool PlanGridView::EditorText(std::string& tcvn3) {
   // A line or paragraph separator or a control character of its own has no
   // byte either; it is told as the line break it is, not shown.
   const bool control = bad <= 0xFFFF && IsControl(QChar(static_cast<char16_t>(bad)));
-  Refuse(control ? ControlRefusal(CellName(model_.Row(), model_.Col()))
-                 : QString::fromUtf8("Ký tự \"") + character +
-                       QString::fromUtf8("\" không có trong bảng mã TCVN3."),
+  Refuse(control ? ControlRefusal(CellName(model_.Row(), model_.Col())) : NoTcvn3Byte(bad),
          typed, at >= 0 ? static_cast<int>(at) : 0,
          at >= 0 ? static_cast<int>(character.size()) : 0);
   return false;
@@ -323,9 +322,9 @@ QString PlanGridView::RefusalText(int row, int col, const std::string& text) con
     return what + QString::fromUtf8(": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.");
   // Numbers are told as every number box tells them: a fraction where a whole
   // number goes, or no number at all.
-  const BoxNumber read =
-      ReadBoxNumber(text, {kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real});
-  return what + FromTcvn3(BoxNumberRefusal({}, read ? BoxNumberFault::NotNumber : read.fault));
+  const BoxNumberRule rule{kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real};
+  const BoxNumber read = ReadBoxNumber(text, rule);
+  return what + FromTcvn3(BoxNumberRefusal({}, read ? BoxNumberFault::NotNumber : read.fault, rule));
 }
 
 bool PlanGridView::CommitOpenEditor() {

@@ -67,7 +67,9 @@ TEST(ReadBoxNumber, TakesOneNumberOrSaysWhyNot) {
       {"12", {K::Whole}, F::None, 12, false},
       {"-3.0", {K::Whole}, F::None, -3, false},
       {"2.5", {K::Whole}, F::NotWhole, 0, false},
-      {"3e9", {K::Whole}, F::NotWhole, 0, false},  // beyond 32 bits
+      {"3e9", {K::Whole}, F::TooLarge, 0, false},  // beyond 32 bits
+      {"-2147483649", {K::Whole}, F::TooLarge, 0, false},
+      {"2147483647", {K::Whole}, F::None, 2147483647, false},
       {"2,5", {K::Whole}, F::NotNumber, 0, false},
       {"90.15", {K::DegreesMinutes}, F::None, 90.15, false},
       {"45.59", {K::DegreesMinutes}, F::None, 45.59, false},
@@ -84,6 +86,56 @@ TEST(ReadBoxNumber, TakesOneNumberOrSaysWhyNot) {
     EXPECT_EQ(n.value, c.value) << c.text;
     EXPECT_EQ(n.empty, c.empty) << c.text;
   }
+}
+
+// A value the rule takes is the value typed, within the range and the decimals
+// the box keeps; anything outside is refused, never taken as another number.
+TEST(ReadBoxNumber, KeepsToTheRangeAndDecimalsOfTheBox) {
+  using F = BoxNumberFault;
+  BoxNumberRule limit;  // a deviation limit: not below 0, tenths
+  limit.min = 0;
+  limit.decimals = 1;
+  BoxNumberRule size;  // a height: above 0, within a float
+  size.min = 0;
+  size.minExcluded = true;
+  size.max = 3.4e38;
+  BoxNumberRule scale;
+  scale.notZero = true;
+  BoxNumberRule colour{BoxNumberKind::Whole};
+  colour.min = 0;
+  colour.max = 256;
+  const struct {
+    const char* text;
+    const BoxNumberRule& rule;
+    F fault;
+    double value;
+  } cases[] = {
+      {"25.5", limit, F::None, 25.5},      {"25.50", limit, F::None, 25.5},
+      {"0", limit, F::None, 0},            {"0.3", limit, F::None, 0.3},
+      {"25.55", limit, F::TooFine, 0},     {"0.04", limit, F::TooFine, 0},
+      {"-5", limit, F::OutOfRange, 0},     {"-0", limit, F::OutOfRange, 0},
+      {"1e300", size, F::OutOfRange, 0},   {"0", size, F::OutOfRange, 0},
+      {"-3", size, F::OutOfRange, 0},      {"2.5", size, F::None, 2.5},
+      {"0", scale, F::OutOfRange, 0},      {"-0.5", scale, F::None, -0.5},
+      {"256", colour, F::None, 256},       {"0", colour, F::None, 0},
+      {"257", colour, F::OutOfRange, 0},   {"1e10", colour, F::OutOfRange, 0},
+      {"4.5", colour, F::NotWhole, 0},     {"255.6", colour, F::NotWhole, 0},
+  };
+  for (const auto& c : cases) {
+    const BoxNumber n = ReadBoxNumber(c.text, c.rule);
+    EXPECT_EQ(n.fault, c.fault) << '"' << c.text << '"';
+    EXPECT_EQ(n.value, c.value) << c.text;
+  }
+  const std::string box = T("Ô X");
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, limit), T("Ô X: cần một số không nhỏ hơn 0."));
+  EXPECT_EQ(BoxNumberRefusal(box, F::TooFine, limit), T("Ô X: cần một số có nhiều nhất 1 chữ số sau dấu chấm \".\"."));
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, size),
+            T("Ô X: cần một số lớn hơn 0 và không lớn hơn 3.4E+38."));
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, scale), T("Ô X: cần một số khác 0."));
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, colour), T("Ô X: cần một số nguyên từ 0 đến 256."));
+  // A whole number beyond 32 bits is told as too large, with the largest taken.
+  EXPECT_EQ(BoxNumberRefusal(box, F::TooLarge, {BoxNumberKind::Whole}),
+            T("Ô X: số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647."));
 }
 
 TEST(ReadBoxNumber, RefusalNamesTheBoxAndTheDecimalPoint) {

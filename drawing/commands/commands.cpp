@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "box_rules.h"
 #include "numtext.h"
 #include "snap.h"
 #include "tcvn3.h"
@@ -381,11 +382,11 @@ void CommandCore::FirstClick() {
 
 bool CommandCore::ReadTextValues() {
   if (!palette_) return true;
-  const std::optional<double> height = palette_->TakeNumber(0, "Chiều cao", {});
+  const std::optional<double> height = palette_->TakeNumber(0, "Chiều cao", SizeRule());
   if (!height) return false;
-  const std::optional<double> widthFactor = palette_->TakeNumber(1, "Tỷ lệ độ rộng", {});
+  const std::optional<double> widthFactor = palette_->TakeNumber(1, "Tỷ lệ độ rộng", FloatRule());
   if (!widthFactor) return false;
-  const std::optional<double> degrees = palette_->TakeNumber(2, "Góc quay", {});
+  const std::optional<double> degrees = palette_->TakeNumber(2, "Góc quay", RotationRule());
   if (!degrees) return false;
   TextRecord& t = d_.CurrentText;
   t.Justify = JustifyNameToCode(palette_->JustifyText());

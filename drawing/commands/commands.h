@@ -52,8 +52,10 @@ class OptionPalette {
   // Caption := the prompt, the palette shown beside the drawing, then its rows filled.
   virtual void Show(const std::string& caption) = 0;
   virtual void ShowSelect() = 0;
-  // What the Text command reads back: box 0..7, the style and justification lists.
-  virtual std::string BoxText(int index) = 0;
+  // What the Text command reads back: box 0..7 converted whole to TCVN3 (nullopt
+  // when it holds a character TCVN3 has no byte for), the style and justification
+  // lists.
+  virtual std::optional<std::string> BoxText(int index) = 0;
   virtual std::string StyleText() = 0;
   virtual std::string JustifyText() = 0;
   // Box 0..7 read as a number by `rule` (numtext.h); nullopt when the rule refuses
@@ -61,7 +63,9 @@ class OptionPalette {
   // box the focus back.
   virtual std::optional<double> TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
     (void)nameUtf8;
-    const BoxNumber n = ReadBoxNumber(BoxText(index), rule);
+    const std::optional<std::string> text = BoxText(index);
+    if (!text) return std::nullopt;
+    const BoxNumber n = ReadBoxNumber(*text, rule);
     return n ? std::optional<double>(n.value) : std::nullopt;
   }
   // Box 0..7 given a new text (the circle's and arc's rubber radius).

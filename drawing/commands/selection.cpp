@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "box_rules.h"
 #include "commands.h"
 #include "edit_ops.h"
 #include "numtext.h"
@@ -89,7 +90,8 @@ bool CommandCore::EditFirstClick() {
     // A factor or angle that is not a number changes nothing: the selection stays
     // and the next click is taken as the base point again.
     double fx = p.InsertScaleX, fy = p.InsertScaleY, degrees = p.InsertRotation * 180 / kDrawPi;
-    const bool ok = cmd == "Scale" ? TakeBox(0, "Tỷ lệ X", fx) && TakeBox(1, "Tỷ lệ Y", fy)
+    const bool ok = cmd == "Scale" ? TakeBox(0, "Tỷ lệ X", fx, ScaleRule()) &&
+                                         TakeBox(1, "Tỷ lệ Y", fy, ScaleRule())
                                    : TakeBox(0, "Góc quay", degrees);
     if (!ok) {
       d_.StatusMessage = T(cmd == "Scale" ? "Hệ số tỷ lệ phải là số" : "Góc quay phải là số");

@@ -41,9 +41,14 @@ std::string ImportColorTable(const std::string& path, Palette& palette) {
   return {};
 }
 
-std::optional<int32_t> ColorBoxNumber(std::string_view text) {
-  const double v = LeadingValue(text);
-  if (v > 0 && v <= 256) return ToInt32(v);
+BoxNumberRule ColorNumberRule() {
+  BoxNumberRule r{BoxNumberKind::Whole};
+  r.min = kColorByBlock;
+  r.max = kColorByLayer;
+  return r;
+}
+
+std::optional<int32_t> ColorBoxWord(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
   std::string word(text.substr(first, text.find_last_not_of(' ') - first + 1));
@@ -53,6 +58,13 @@ std::optional<int32_t> ColorBoxNumber(std::string_view text) {
   if (word == "BY_LAYER") return kColorByLayer;
   if (word == "BY_BLOCK") return kColorByBlock;
   return std::nullopt;
+}
+
+std::optional<int32_t> ColorBoxNumber(std::string_view text) {
+  if (const std::optional<int32_t> word = ColorBoxWord(text)) return word;
+  const BoxNumber n = ReadBoxNumber(text, ColorNumberRule());
+  if (!n) return std::nullopt;
+  return static_cast<int32_t>(n.value);
 }
 
 std::string ColorBoxText(int32_t color) {

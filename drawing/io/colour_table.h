@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "numtext.h"
+
 namespace qv::draw {
 
 inline constexpr size_t kColorTableBytes = 768;
@@ -25,10 +27,14 @@ std::string SaveColorTable(const std::string& path, const Palette& palette);
 // bytes changes no entry. Empty on success, otherwise the message (TCVN3).
 std::string ImportColorTable(const std::string& path, Palette& palette);
 
-// The colour number the chooser's number box stands for, nullopt when the box
-// does not name one (the confirm button is then disabled): a leading number v with
-// 0 < v <= 256, taken to the nearest whole number (halves to even), or the words
-// BY_LAYER (256) and BY_BLOCK (0), any letter case, blanks around them allowed.
+// The colour numbers the chooser's number box takes: the whole numbers 0 (by block)
+// to 256 (by layer), by the rule of every number box.
+BoxNumberRule ColorNumberRule();
+// The words of the box: BY_LAYER (256) and BY_BLOCK (0), any letter case, blanks
+// around them allowed; nullopt for any other text.
+std::optional<int32_t> ColorBoxWord(std::string_view text);
+// The colour number the box's text stands for: one of its words, or one whole
+// number the rule takes; nullopt otherwise.
 std::optional<int32_t> ColorBoxNumber(std::string_view text);
 // What the box shows for a colour number: "BY_LAYER", "BY_BLOCK" or the decimal.
 std::string ColorBoxText(int32_t color);

@@ -4,19 +4,23 @@
 
 #include "fontface.h"
 #include "tcvn3.h"
+#include "uihooks.h"
+#include "uiparts.h"
 
 namespace qv::draw {
 
 QString Shown(std::string_view tcvn3) { return QString::fromStdString(Tcvn3ToUtf8(tcvn3)); }
 
-std::string Typed(const QString& text) {
-  std::string out;
-  std::string one;
-  for (const char32_t c : text.normalized(QString::NormalizationForm_C).toStdU32String()) {
-    one.clear();
-    if (U32ToTcvn3(std::u32string_view(&c, 1), one)) out += one;
+bool TakeTyped(const QString& text, QWidget* where, std::string& tcvn3) {
+  char32_t bad = 0;
+  if (TypedBytes(text, tcvn3, &bad)) return true;
+  QWidget* window = where ? where->window() : nullptr;
+  NewMessageBox(window, window ? window->windowTitle() : QString(), NoTcvn3Byte(bad))->exec();
+  if (where) {
+    where->activateWindow();
+    where->setFocus(Qt::OtherFocusReason);
   }
-  return out;
+  return false;
 }
 
 QFont CommandDialogFont() { return MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 8.25); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QWidget>
 #include <QString>
 
 #include <string>
@@ -14,9 +15,10 @@ namespace qv::draw {
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // A TCVN3 text for the screen.
 QString Shown(std::string_view tcvn3);
-// A typed text as TCVN3 (NFC first). A character that TCVN3 cannot hold is left
-// out: these dialogs show no message, and nothing else of the text is lost.
-std::string Typed(const QString& text);
+// A typed text as TCVN3, converted whole (NFC first). A character TCVN3 has no
+// byte for is told in a message box over `where`'s window, naming it, and `where`
+// gets the focus back: false, and nothing of the text is taken.
+bool TakeTyped(const QString& text, QWidget* where, std::string& tcvn3);
 // The interface face of the command dialogs, "RO Zidu Ruvuv" 8.25 pt.
 QFont CommandDialogFont();
 // `text` without the blanks (spaces and TABs) at its ends.

@@ -14,6 +14,7 @@
 
 #include "dialog_text.h"
 #include "drawing.h"
+#include "box_rules.h"
 #include "numberbox.h"
 #include "numtext.h"
 
@@ -69,14 +70,20 @@ void FixAndCentre(QDialog* dialog) {
   }
 }
 
-// The numbers of `boxes` in order, each named by its caption; empty after the
-// first box that holds none (told, and given the focus back).
+struct NamedBox {
+  QLineEdit* box;
+  const char* name;
+  BoxNumberRule rule = {};
+};
+
+// The numbers of `boxes` in order, each named by its caption and read by its
+// rule; empty after the first box that holds none (told, and given the focus back).
 template <size_t N>
-std::optional<std::array<double, N>> BoxValues(Drawing& d,
-                                               const std::pair<QLineEdit*, const char*> (&boxes)[N]) {
+std::optional<std::array<double, N>> BoxValues(Drawing& d, const NamedBox (&boxes)[N]) {
   std::array<double, N> values{};
   for (size_t i = 0; i < N; ++i) {
-    const std::optional<double> v = TakeBoxNumber(*boxes[i].first, U(boxes[i].second), {}, d.Host());
+    const std::optional<double> v =
+        TakeBoxNumber(*boxes[i].box, U(boxes[i].name), boxes[i].rule, d.Host());
     if (!v) return std::nullopt;
     values[i] = *v;
   }
@@ -144,8 +151,8 @@ FrmBlocks::FrmBlocks(Drawing& d, QWidget* owner) : QDialog(owner), d_(d) {
 
 void FrmBlocks::Confirm() {
   // The Z box is not read.
-  const auto v = BoxValues(d_, {{TxtXFactor, "Tỷ lệ X"},
-                                {TxtYFactor, "Tỷ lệ Y"},
+  const auto v = BoxValues(d_, {{TxtXFactor, "Tỷ lệ X", ScaleRule()},
+                                {TxtYFactor, "Tỷ lệ Y", ScaleRule()},
                                 {TxtRotationAngle, "Góc nghiêng"},
                                 {TxtX, "Điểm chèn X"},
                                 {TxtY, "Điểm chèn Y"}});
@@ -194,8 +201,10 @@ void FrmBlockMake::Confirm() {
   // The point is taken even when the name is missing and the dialog stays open.
   const auto v = BoxValues(d_, {{TxtX, "Điểm gốc X"}, {TxtY, "Điểm gốc Y"}, {txtZ, "Điểm gốc Z"}});
   if (!v) return;
+  std::string name;
+  if (!TakeTyped(TxtBlockName->text(), TxtBlockName, name)) return;
   d_.DefPoint1 = {(*v)[0], (*v)[1], (*v)[2]};
-  d_.Params.CurrentBlockName = TrimBlanks(Typed(TxtBlockName->text()));
+  d_.Params.CurrentBlockName = TrimBlanks(name);
   if (!d_.Params.CurrentBlockName.empty()) accept();
 }
 

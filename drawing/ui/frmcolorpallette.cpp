@@ -12,6 +12,8 @@
 #include "colour_table.h"
 #include "dialog_text.h"
 #include "drawing.h"
+#include "numberbox.h"
+#include "uiparts.h"
 #include "uihooks.h"
 
 namespace qv::draw {
@@ -197,15 +199,24 @@ void FrmColorPallette::ShowSwatch(int32_t entry) {
   LblColorValue->setPalette(p);
 }
 
+// The swatch follows a text the box takes; "Chọn" stays enabled, so that a text
+// it does not take is told why when chosen.
 void FrmColorPallette::CheckNumber() {
-  const std::optional<int32_t> n = ColorBoxNumber(Typed(txtColorNumber->text()));
-  if (n) ShowSwatch(*n);
-  cmdOK->setEnabled(n.has_value());
+  std::string tcvn3;
+  if (!TypedBytes(txtColorNumber->text(), tcvn3)) return;
+  if (const std::optional<int32_t> n = ColorBoxNumber(tcvn3)) ShowSwatch(*n);
 }
 
 void FrmColorPallette::Confirm() {
-  const std::optional<int32_t> n = ColorBoxNumber(Typed(txtColorNumber->text()));
-  if (!n) return;
+  std::string tcvn3;
+  std::optional<int32_t> n;
+  if (TypedBytes(txtColorNumber->text(), tcvn3)) n = ColorBoxWord(tcvn3);
+  if (!n) {
+    const std::optional<double> v =
+        TakeBoxNumber(*txtColorNumber, U("Màu"), ColorNumberRule(), d_.Host());
+    if (!v) return;
+    n = static_cast<int32_t>(*v);
+  }
   chosen_ = *n;
   accept();
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "box_rules.h"
 #include "commands.h"
 #include "drawing.h"
 #include "fontface.h"
@@ -25,6 +26,7 @@
 #include "textout.h"
 #include "textroutines.h"
 #include "uihooks.h"
+#include "uiparts.h"
 
 namespace qv::draw {
 
@@ -468,43 +470,51 @@ bool FrmObjectInfo::ApplyObjectChanges() {
   // Everything that can refuse is read first, so that a refusal writes nothing.
   std::string typedText;
   if (kind_ == kText && Changed(txtEdit)) {
-    QString bad;
-    if (!Typed(txtEdit->text(), typedText, &bad)) {
-      NewMessageBox(this, windowTitle(),
-                    QString::fromUtf8("Ký tự \"") + bad +
-                        QString::fromUtf8("\" không có trong bảng mã TCVN3."))
-          ->exec();
+    char32_t bad = 0;
+    if (!TypedBytes(txtEdit->text(), typedText, &bad)) {
+      NewMessageBox(this, windowTitle(), NoTcvn3Byte(bad))->exec();
       txtEdit->setFocus();
       return false;
     }
   }
   // The number boxes the kind stores from, in the window's order, each named as
   // the window labels it; a box left as it was shown is not read.
-  std::vector<std::pair<QLineEdit*, QString>> numberBoxes;
-  if (kind_ == kCircle) numberBoxes.emplace_back(txtEdit, Named(lblView->text()));
+  struct RuledBox {
+    QLineEdit* box;
+    QString name;
+    BoxNumberRule rule = {};
+  };
+  std::vector<RuledBox> numberBoxes;
+  if (kind_ == kCircle) numberBoxes.push_back({txtEdit, Named(lblView->text()), SizeRule()});
   if (kind_ != kPolyline) {
     const bool withZ = kind_ != kText && kind_ != kInsert;
     for (int g = 0; g < (kind_ == kLine ? 2 : 1); ++g) {
       const QString group = fmeType[g]->title() + QLatin1Char(' ');
-      numberBoxes.emplace_back(txtX[g], group + QLatin1Char('X'));
-      numberBoxes.emplace_back(txtY[g], group + QLatin1Char('Y'));
-      if (withZ) numberBoxes.emplace_back(txtZ[g], group + QLatin1Char('Z'));
+      numberBoxes.push_back({txtX[g], group + QLatin1Char('X')});
+      numberBoxes.push_back({txtY[g], group + QLatin1Char('Y')});
+      if (withZ) numberBoxes.push_back({txtZ[g], group + QLatin1Char('Z')});
     }
   }
-  if (kind_ == kArc || kind_ == kInsert) {
-    numberBoxes.emplace_back(txtRadius, Named(lblRadius->text()));
-    numberBoxes.emplace_back(txtStartAngle, Named(lblStartAngle->text()));
-    numberBoxes.emplace_back(txtEndAngle, Named(lblEndAngle->text()));
+  // An arc's first box is its radius, an insert's its rotation (radians, any
+  // value); an insert's other two are its scales.
+  if (kind_ == kArc) {
+    numberBoxes.push_back({txtRadius, Named(lblRadius->text()), SizeRule()});
+    numberBoxes.push_back({txtStartAngle, Named(lblStartAngle->text())});
+    numberBoxes.push_back({txtEndAngle, Named(lblEndAngle->text())});
+  } else if (kind_ == kInsert) {
+    numberBoxes.push_back({txtRadius, Named(lblRadius->text())});
+    numberBoxes.push_back({txtStartAngle, Named(lblStartAngle->text()), ScaleRule()});
+    numberBoxes.push_back({txtEndAngle, Named(lblEndAngle->text()), ScaleRule()});
   }
   if (kind_ == kText || kind_ == kAttdef) {
-    numberBoxes.emplace_back(txtHeight, Named(Caption("Độ cao:")));
-    if (kind_ == kText) numberBoxes.emplace_back(TxtWidthFactor, Named(Caption("Độ rộng:")));
-    numberBoxes.emplace_back(txtRotation, Named(Caption("Góc quay:")));
+    numberBoxes.push_back({txtHeight, Named(Caption("Độ cao:")), SizeRule()});
+    if (kind_ == kText) numberBoxes.push_back({TxtWidthFactor, Named(Caption("Độ rộng:")), FloatRule()});
+    numberBoxes.push_back({txtRotation, Named(Caption("Góc quay:")), RotationRule()});
   }
   std::map<const QLineEdit*, double> taken;
-  for (const auto& [box, name] : numberBoxes) {
+  for (const auto& [box, name, rule] : numberBoxes) {
     if (!Changed(box)) continue;
-    const std::optional<double> v = TakeBoxNumber(*box, name, {}, d.Host());
+    const std::optional<double> v = TakeBoxNumber(*box, name, rule, d.Host());
     if (!v) return false;
     taken[box] = *v;
   }
@@ -533,7 +543,7 @@ bool FrmObjectInfo::ApplyObjectChanges() {
     put(txtHeight, t.Height);
     if (widthFactor && taken.count(TxtWidthFactor)) t.WidthFactor = static_cast<float>(taken[TxtWidthFactor]);
     if (taken.count(txtRotation)) {
-      // Tenths of a degree, halves to even.
+      // Tenths of a degree, halves to even; the rule keeps them within 32 bits.
       if (const auto tenths = ToInt32(taken[txtRotation] * 10)) t.Rotation = *tenths;
     }
     if (Changed(cmbJustify)) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "box_rules.h"
 #include "display.h"
 #include "drawing.h"
 #include "drawing_dialogs.h"
@@ -72,6 +73,13 @@ namespace {
 
 QString Screen(const std::string& tcvn3) { return QString::fromStdString(Tcvn3ToUtf8(tcvn3)); }
 
+// An item of a list filled from TCVN3 texts, which converts back whole.
+std::string Listed(const QComboBox& list) {
+  std::string tcvn3;
+  TypedBytes(list.currentText(), tcvn3);
+  return tcvn3;
+}
+
 int Px(double twips) { return static_cast<int>(std::lround(twips / frmSubPallet::kTwipsPerPixel)); }
 
 // The order of the justification list.
@@ -122,7 +130,7 @@ frmSubPallet::frmSubPallet(Drawing& d, CommandCore& core, QWidget* owner)
   for (const int code : kJustifyOrder) cmbJustify_->addItem(Screen(JustifyCodeToName(code)));
   // Choosing a style makes it the current one.
   connect(cmbStyle_, &QComboBox::activated, this,
-          [this](int) { d_.CurrentStyleDef.Name = TypedBytes(cmbStyle_->currentText()); });
+          [this](int) { d_.CurrentStyleDef.Name = Listed(*cmbStyle_); });
 
   // Up and Down (and Enter) walk the rows in this order; hidden rows are passed over.
   QWidget* chain[] = {txt_[0], txt_[1], txt_[2], txt_[3], cmbStyle_, txt_[4],
@@ -279,9 +287,11 @@ void frmSubPallet::FitHeight() {
   setFixedSize(width(), std::max(Px(kBoxHeight), Px(heightTwips_) - frame));
 }
 
-std::string frmSubPallet::BoxText(int index) {
-  if (index < 0 || index > 7) return {};
-  return TypedBytes(txt_[static_cast<size_t>(index)]->text());
+std::optional<std::string> frmSubPallet::BoxText(int index) {
+  if (index < 0 || index > 7) return std::string();
+  std::string tcvn3;
+  if (!TypedBytes(txt_[static_cast<size_t>(index)]->text(), tcvn3)) return std::nullopt;
+  return tcvn3;
 }
 
 std::optional<double> frmSubPallet::TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) {
@@ -296,32 +306,37 @@ void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
   txt_[static_cast<size_t>(index)]->setText(Screen(tcvn3));
 }
 
-std::string frmSubPallet::StyleText() { return TypedBytes(cmbStyle_->currentText()); }
-std::string frmSubPallet::JustifyText() { return TypedBytes(cmbJustify_->currentText()); }
+std::string frmSubPallet::StyleText() { return Listed(*cmbStyle_); }
+std::string frmSubPallet::JustifyText() { return Listed(*cmbJustify_); }
 
 std::optional<double> frmSubPallet::RotationRadians() {
-  return palette_read::RotationRadians(BoxText(0));
+  const std::optional<std::string> t = BoxText(0);
+  return t ? palette_read::RotationRadians(*t) : std::nullopt;
 }
 
 std::optional<std::pair<double, double>> frmSubPallet::ScaleFactors() {
-  const std::optional<double> x = palette_read::StrictNumber(BoxText(0));
-  const std::optional<double> y = palette_read::StrictNumber(BoxText(1));
+  const std::optional<std::string> tx = BoxText(0), ty = BoxText(1);
+  if (!tx || !ty) return std::nullopt;
+  const std::optional<double> x = palette_read::StrictNumber(*tx);
+  const std::optional<double> y = palette_read::StrictNumber(*ty);
   if (!x || !y) return std::nullopt;
   return std::pair{*x, *y};
 }
 
 std::optional<double> frmSubPallet::OffsetDistance() {
-  return palette_read::StrictNumber(BoxText(0));
+  const std::optional<std::string> t = BoxText(0);
+  return t ? palette_read::StrictNumber(*t) : std::nullopt;
 }
 
 std::optional<double> frmSubPallet::ZoomFactor() {
-  const std::optional<float> f = palette_read::ZoomFactor(BoxText(0));
+  const std::optional<std::string> t = BoxText(0);
+  const std::optional<float> f = t ? palette_read::ZoomFactor(*t) : std::nullopt;
   if (!f) return std::nullopt;
   return *f;
 }
 
 PaletteNumber frmSubPallet::TakeZoomFactor() {
-  const std::optional<double> typed = TakeNumber(0, "Hệ số", {});
+  const std::optional<double> typed = TakeNumber(0, "Hệ số", ZoomFactorRule());
   if (!typed) return PaletteNumber::Refused();
   const std::optional<float> f = palette_read::PositiveFactor(*typed);
   if (!f) return {};

@@ -61,7 +61,7 @@ class frmSubPallet : public QWidget, public OptionPalette {
   // ---- OptionPalette ----
   void Show(const std::string& caption) override;
   void ShowSelect() override;
-  std::string BoxText(int index) override;
+  std::optional<std::string> BoxText(int index) override;
   // By the rule of every number box: a refused text is told through the drawing's
   // host, naming the row, and its box gets the focus back.
   std::optional<double> TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) override;

@@ -4,8 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <QSignalBlocker>
+#include <QTimer>
+
 #include "dialog_text.h"
 #include "drawing.h"
+#include "uihooks.h"
+#include "uiparts.h"
 
 namespace qv::draw {
 
@@ -25,8 +30,24 @@ FrmText::FrmText(Drawing& d, QWidget* owner) : QWidget(owner, Qt::Tool) {
   txtText->setObjectName(QStringLiteral("txtText"));
   txtText->setText(Shown(d.CurrentText.Text));
   // The whole text, untrimmed, on every change: the Text command reads it at its click.
-  connect(txtText, &QLineEdit::textChanged, this,
-          [&d](const QString& text) { d.CurrentText.Text = Typed(text); });
+  // A change bringing a character TCVN3 has no byte for is refused, naming it: the
+  // box goes back to the text last taken, which the command would draw.
+  connect(txtText, &QLineEdit::textChanged, this, [this, &d](const QString& text) {
+    std::string tcvn3;
+    char32_t bad = 0;
+    if (TypedBytes(text, tcvn3, &bad)) {
+      d.CurrentText.Text = tcvn3;
+      return;
+    }
+    {
+      const QSignalBlocker quiet(txtText);
+      txtText->setText(Shown(d.CurrentText.Text));
+    }
+    QTimer::singleShot(0, this, [this, bad] {
+      NewMessageBox(this, windowTitle(), NoTcvn3Byte(bad))->exec();
+      txtText->setFocus();
+    });
+  });
   setFixedSize(kInnerWidth, txtText->sizeHint().height());
 
   // Half-way down the drawing area, its right edge near the area's right edge.

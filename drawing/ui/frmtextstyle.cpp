@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 
+#include "box_rules.h"
 #include "dialog_text.h"
 #include "drawing.h"
 #include "numberbox.h"
@@ -96,7 +97,9 @@ frmNewStr::frmNewStr(std::string_view mode, const std::string& proposal, QWidget
 
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     // Upper-cased in TCVN3: a letter without a TCVN3 capital stays small and whole.
-    answer_ = TrimBlanks(Tcvn3Upper(Typed(txtNewStr->text().trimmed())));
+    std::string typed;
+    if (!TakeTyped(txtNewStr->text().trimmed(), txtNewStr, typed)) return;
+    answer_ = TrimBlanks(Tcvn3Upper(typed));
     accept();
   });
   connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -231,9 +234,10 @@ void FrmTextStyle::ShowStyle(int k) {
 }
 
 bool FrmTextStyle::TakeSizes(double& height, double& widthFactor) {
-  const std::optional<double> h = TakeBoxNumber(*txtHeight, U("Độ cao"), {}, d_.Host());
+  const std::optional<double> h = TakeBoxNumber(*txtHeight, U("Độ cao"), FloatRule(), d_.Host());
   if (!h) return false;
-  const std::optional<double> w = TakeBoxNumber(*TxtWidthFactor, U("Hệ số độ rộng"), {}, d_.Host());
+  const std::optional<double> w =
+      TakeBoxNumber(*TxtWidthFactor, U("Hệ số độ rộng"), FloatRule(), d_.Host());
   if (!w) return false;
   height = *h;
   widthFactor = *w;
@@ -245,8 +249,10 @@ void FrmTextStyle::Apply() {
   if (k < 0 || k > d_.TextStyleCount()) return;
   double height = 0, widthFactor = 0;
   if (!TakeSizes(height, widthFactor)) return;
+  std::string font;
+  if (!TakeTyped(cmbFonts->currentText(), cmbFonts, font)) return;
   TextStyleRecord& s = d_.TextStyles[static_cast<size_t>(k)];
-  s.FontName = Typed(cmbFonts->currentText());
+  s.FontName = font;
   s.Height = StyleSize(height);
   s.WidthFactor = StyleSize(widthFactor);
   d_.CurrentText.StyleIndex = static_cast<int16_t>(k);
@@ -260,6 +266,8 @@ void FrmTextStyle::NewStyle() {
   // The new style takes the sizes shown: they are checked before its name is asked.
   double height = 0, widthFactor = 0;
   if (!TakeSizes(height, widthFactor)) return;
+  std::string font;
+  if (!TakeTyped(cmbFonts->currentText(), cmbFonts, font)) return;
   const std::string name = askName("NewStyle", "STYLE" + std::to_string(cmbStyle->count()));
   if (name.empty()) return;
   if (const int listed = ListedStyle(name); listed >= 0) {
@@ -268,7 +276,7 @@ void FrmTextStyle::NewStyle() {
   }
   TextStyleRecord s;
   s.Name = name;
-  s.FontName = Typed(cmbFonts->currentText());
+  s.FontName = font;
   s.Height = StyleSize(height);
   s.WidthFactor = StyleSize(widthFactor);
   d_.TextStyles.push_back(s);

@@ -258,7 +258,9 @@ class frmVPORT::PaletteForwarder : public draw::OptionPalette {
   void ShowSelect() override {
     if (target) target->ShowSelect();
   }
-  std::string BoxText(int index) override { return target ? target->BoxText(index) : std::string(); }
+  std::optional<std::string> BoxText(int index) override {
+    return target ? target->BoxText(index) : std::string();
+  }
   std::optional<double> TakeNumber(int index, const char* nameUtf8, BoxNumberRule rule) override {
     return target ? target->TakeNumber(index, nameUtf8, rule)
                   : OptionPalette::TakeNumber(index, nameUtf8, rule);

@@ -312,9 +312,13 @@ bool frmChuyenDich::BoxText(int index, std::string& tcvn3) {
                                 .split(QLatin1Char('\n'));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     std::string line;
-    if (!U32ToTcvn3(lines[i].toStdU32String(), line)) {
-      shell_.ShowMessage(T("Dòng ") + std::to_string(i + 1) +
-                         T(" của khung văn bản có ký tự không có trong bảng mã TCVN3."));
+    char32_t bad = 0;
+    if (!U32ToTcvn3(lines[i].toStdU32String(), line, &bad)) {
+      // The character itself has no TCVN3 byte: the message goes to the screen as
+      // Unicode.
+      if (hooks_.message)
+        hooks_.message(this, QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
+                       NoTcvn3Byte(bad, QString::fromUtf8(" ở dòng %1 của khung văn bản").arg(i + 1)));
       return false;
     }
     if (i > 0) tcvn3 += "\r\n";

@@ -55,7 +55,7 @@ frmLuoiDoCao::frmLuoiDoCao(ShellServices& shell) : JobDialog(shell, "frmLuoiDoCa
   optPPT[1] = Option("optPPT(1)", "&Tự do");
   optPPT[0] = Option("optPPT(0)", "&Phụ thuộc");
   lblDoLechGH = Label("lblDoLechGH", "Độ lệch gh:");
-  txtDoLechGH = new NumberBox(shell, "Độ lệch gh", this);
+  txtDoLechGH = new NumberBox(shell, "Độ lệch gh", this, DeviationLimitRule());
   txtDoLechGH->setObjectName(QStringLiteral("txtDoLechGH"));
   txtDoLechGH->setAlignment(Qt::AlignCenter);
   txtDoLechGH->setFont(lblDoLechGH->font());

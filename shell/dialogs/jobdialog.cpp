@@ -38,14 +38,14 @@ constexpr int kFrameHeight = 28;
 // ---------------------------------------------------------------------------
 // Number box
 
-NumberBox::NumberBox(Host& host, const char* nameUtf8, QWidget* parent)
-    : QLineEdit(parent), host_(host), name_(QString::fromUtf8(nameUtf8)) {}
+NumberBox::NumberBox(Host& host, const char* nameUtf8, QWidget* parent, BoxNumberRule rule)
+    : QLineEdit(parent), host_(host), name_(QString::fromUtf8(nameUtf8)), rule_(rule) {}
 
-std::optional<double> NumberBox::Take() { return TakeBoxNumber(*this, name_, {}, host_); }
+std::optional<double> NumberBox::Take() { return TakeBoxNumber(*this, name_, rule_, host_); }
 
 std::optional<double> NumberBox::TakeWhereUsed(double unused) {
   if (isEnabled()) return Take();
-  const BoxNumber read = ReadBoxNumber(text().toStdString());
+  const BoxNumber read = ReadTypedNumber(text(), rule_);
   return read ? read.value : unused;
 }
 
@@ -61,7 +61,7 @@ void NumberBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // A popup (the box's own context menu) takes the focus only for a moment.
   double v = 0;
-  if (TakeBoxNumberOnLeaving(*this, name_, {}, host_, event->reason(), v) &&
+  if (TakeBoxNumberOnLeaving(*this, name_, rule_, host_, event->reason(), v) &&
       event->reason() != Qt::PopupFocusReason)
     setText(QString::fromStdString(GeneralNumber(v)));
 }

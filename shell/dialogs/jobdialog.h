@@ -18,6 +18,7 @@
 #include <string>
 
 #include "jobrunner.h"
+#include "numtext.h"
 #include "shellservices.h"
 
 namespace qv {
@@ -30,8 +31,9 @@ class frmRA2005;
 // refused, naming the box, and given the focus back.
 class NumberBox : public QLineEdit {
  public:
-  // `nameUtf8`: the caption the refusals name the box by; they are shown by `host`.
-  NumberBox(Host& host, const char* nameUtf8, QWidget* parent = nullptr);
+  // `nameUtf8`: the caption the refusals name the box by; they are shown by `host`;
+  // `rule`: the values the box takes.
+  NumberBox(Host& host, const char* nameUtf8, QWidget* parent = nullptr, BoxNumberRule rule = {});
   // The box's number; nullopt after its refusal, and the caller takes nothing.
   std::optional<double> Take();
   // For a box whose number the job uses only while the box is enabled: an
@@ -47,7 +49,18 @@ class NumberBox : public QLineEdit {
  private:
   Host& host_;
   QString name_;
+  BoxNumberRule rule_;
 };
+
+// The deviation limit of datum points ("Độ lệch gh", millimetres): not below 0
+// (0 is no limit), and no finer than the tenth of a millimetre the setting keeps
+// and the report prints, so that the limit used is the one typed.
+inline BoxNumberRule DeviationLimitRule() {
+  BoxNumberRule r;
+  r.min = 0;
+  r.decimals = 1;
+  return r;
+}
 
 class JobDialog : public QDialog {
   Q_OBJECT

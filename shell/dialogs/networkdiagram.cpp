@@ -48,13 +48,15 @@ std::function<void(const std::string& path)> NetworkDiagramAction(
     }
     const DiagramScaleQuestion ask =
         [&](const std::string& title, const std::string& prompt,
-            const std::string& answer) -> std::optional<std::string> {
+            const std::string& answer) -> std::optional<DiagramScaleAnswer> {
       if (!hooks.inputText) return std::nullopt;
       QWidget* parent = QApplication::activeWindow();
       if (!parent) parent = shell.MainWidget();
       const std::optional<QString> typed = hooks.inputText(parent, Q(title), Q(prompt), Q(answer));
       if (!typed) return std::nullopt;
-      return TypedBytes(*typed);
+      std::string tcvn3;
+      if (!TypedBytes(*typed, tcvn3)) return DiagramScaleAnswer::WithoutTcvn3();
+      return DiagramScaleAnswer(tcvn3);
     };
     if (DrawNetworkDiagram(path, kind, *drawing, shell.Lib(), shell, ask) !=
         DiagramOutcome::Drawn) {

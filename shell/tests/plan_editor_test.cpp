@@ -259,10 +259,11 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
   const std::string degrees = "\r\n1  7 2 4 350 47 00.92\r\n";
   const std::string accuracy = "\r\n2 0.3 0.2 1 5000\r\n";
   const std::string name = "\r\nDC1        25.3\r\n";
-  enum Said { Taken, Number, Whole, Name };
+  enum Said { Taken, Number, Whole, Name, TooLarge };
   const char* const said[] = {"", ": cần một số, dùng dấu chấm \".\" làm dấu thập phân.",
                               ": cần một số nguyên, không có phần thập phân.",
-                              ": tên điểm có nhiều nhất 8 ký tự, không có dấu cách."};
+                              ": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.",
+                              ": số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647."};
   const struct Case {
     const char* typed;
     int component, row, col;
@@ -289,8 +290,10 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"12.5", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
       {"31,07", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"abc", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
-      {"1e10", kComponentAngles, 1, 4, Whole, "Cột Độ", degrees},
-      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 1.2e2 47 00.92\r\n"},
+      {"1e10", kComponentAngles, 1, 4, TooLarge, "Cột Độ", degrees},
+      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "
+1  7 2 4 1.2e2 47 00.92
+"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
       {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
       {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},
@@ -350,7 +353,7 @@ TEST_F(PlanEditor, OptionsFollowTheSettingsAndReachTheEngineOnlyWithAJob) {
   EXPECT_FALSE(e->cmbKo->isEnabled());
   e->optPPT[1]->setChecked(true);
   EXPECT_TRUE(e->txtDoLechGH->isEnabled());
-  e->txtDoLechGH->setText(QStringLiteral("2.46"));
+  e->txtDoLechGH->setText(QStringLiteral("2.5"));
 
   // The check takes no option.
   EXPECT_EQ(e->CheckErrors(), JobOutcome::Checked);

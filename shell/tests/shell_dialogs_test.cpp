@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -203,7 +204,7 @@ TEST_F(JobDialogs, LimitBoxSelectsOnFocusAndKeepsOnlyItsNumber) {
   const struct {
     const char* typed;
     const char* kept;
-  } cases[] = {{"2.46", "2.46"}, {"5.0", "5"}, {"2.50e0", "2.5"}, {" 7", "7"}};
+  } cases[] = {{"2.4", "2.4"}, {"5.0", "5"}, {"2.50e0", "2.5"}, {" 7", "7"}};
   for (const auto& c : cases) {
     d->txtDoLechGH->setText(QString::fromUtf8(c.typed));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -226,12 +227,28 @@ TEST_F(JobDialogs, LimitThatIsNoNumberIsRefusedAndNothingRuns) {
   auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
   d->optPPT[1]->click();
   QApplication::setActiveWindow(d);
-  const QString refusal =
+  const QString notNumber =
       QString::fromUtf8("Ô Độ lệch gh: cần một số, dùng dấu chấm \".\" làm dấu thập phân.");
-  for (const char* typed : {"25,5", "1/2", "abc", "", "2.5 mm"}) {
+  const QString negative = QString::fromUtf8("Ô Độ lệch gh: cần một số không nhỏ hơn 0.");
+  const QString finer =
+      QString::fromUtf8("Ô Độ lệch gh: cần một số có nhiều nhất 1 chữ số sau dấu chấm \".\".");
+  // Pasted as from a document: grouping spaces, full-width and Arabic-Indic
+  // digits and the minus sign U+2212 have no TCVN3 byte, and make no number.
+  const struct {
+    const char* typed;
+    const QString& refusal;
+  } cases[] = {{"25,5", notNumber},   {"1/2", notNumber},           {"abc", notNumber},
+               {"", notNumber},       {"2.5 mm", notNumber},        {"2\u202F5", notNumber},
+               {"3\u2009000", notNumber}, {"1\uFF12\uFF13", notNumber}, {"1\u0665", notNumber},
+               {"\u22125", notNumber},   {"-5", negative},             {"-0", negative},
+               {"25.55", finer},      {"0.04", finer}};
+  for (const auto& [typed, refusal] : cases) {
     SCOPED_TRACE(typed);
     rec_.messages.clear();
-    d->txtDoLechGH->setText(QString::fromUtf8(typed));
+    d->txtDoLechGH->clear();
+    QApplication::clipboard()->setText(QString::fromUtf8(typed));
+    d->txtDoLechGH->paste();
+    ASSERT_EQ(d->txtDoLechGH->text(), QString::fromUtf8(typed));
     QTest::mouseClick(d->cmdOK, Qt::LeftButton);  // the press takes the focus from the box
     QCoreApplication::processEvents();
     ASSERT_EQ(rec_.messages.size(), 1);
@@ -299,7 +316,7 @@ TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {
   w_.CurrentDataFile() = Write("cao do.txt", T(kLevelNetwork));
   auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
   d->optPPT[1]->click();
-  d->txtDoLechGH->setText(QStringLiteral("2.46"));
+  d->txtDoLechGH->setText(QStringLiteral("2.5"));
   d->OptDonViHH[1]->click();
   d->OptKieuLuoi[0]->click();
 
@@ -341,7 +358,7 @@ TEST_F(JobDialogs, AdjustmentCopiesItsOptionsAndShowsTheReport) {
 
   // The constrained method still carries the (disabled) box's limit.
   d->optPPT[0]->click();
-  d->txtDoLechGH->setText(QStringLiteral("4.04"));
+  d->txtDoLechGH->setText(QStringLiteral("4"));
   EXPECT_EQ(d->Adjust(), JobOutcome::Done);
   EXPECT_EQ(w_.Engine().Options.AdjustMethod, 2);
   EXPECT_EQ(w_.Settings().dcDolechGH, 4.0);

@@ -20,7 +20,7 @@ class RecordingPalette : public OptionPalette {
  public:
   void Show(const std::string& caption) override { captions.push_back(caption); }
   void ShowSelect() override { ++selects; }
-  std::string BoxText(int index) override { return boxes[index]; }
+  std::optional<std::string> BoxText(int index) override { return boxes[index]; }
   std::string StyleText() override { return style; }
   std::string JustifyText() override { return justify; }
   void SetBoxText(int index, const std::string& text) override { boxes[index] = text; }

@@ -78,14 +78,17 @@ TEST(ColourTable, SaveIntoMissingFolderSaysSo) {
 TEST(ColourTable, NumberBox) {
   struct Case {
     const char* text;
-    std::optional<int32_t> number;  // nullopt: confirm disabled
+    std::optional<int32_t> number;  // nullopt: the box names no colour
   };
+  // One whole number 0..256 or one of the words; nothing is rounded or read in part.
   const Case cases[] = {
-      {"0", std::nullopt},        {"0.4", 0},          {"255.5", 256},
-      {"256.4", std::nullopt},    {"12abc", 12},       {"  by_layer ", 256},
-      {" By_Block", 0},           {"BY_LAYER", 256},   {"1", 1},
-      {"2.5", 2},                 {"-3", std::nullopt}, {"", std::nullopt},
-      {"BY LAYER", std::nullopt}, {"abc", std::nullopt}, {"1e2", 100},
+      {"0", 0},                    {"0.4", std::nullopt}, {"255.5", std::nullopt},
+      {"256.4", std::nullopt},     {"12abc", std::nullopt}, {"  by_layer ", 256},
+      {" By_Block", 0},            {"BY_LAYER", 256},     {"1", 1},
+      {"2.5", std::nullopt},       {"-3", std::nullopt},  {"", std::nullopt},
+      {"BY LAYER", std::nullopt},  {"abc", std::nullopt}, {"1e2", 100},
+      {"25,5", std::nullopt},      {"3abc", std::nullopt}, {"0.3", std::nullopt},
+      {"255.6", std::nullopt},     {"256", 256},          {"257", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ColorBoxNumber(c.text), c.number) << '"' << c.text << '"';
 }

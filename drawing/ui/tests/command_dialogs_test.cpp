@@ -46,7 +46,7 @@ TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
     dialog.CmbBlocks->setCurrentIndex(0);
     Type(dialog.TxtRotationAngle, "90");
     Type(dialog.TxtXFactor, "2");
-    Type(dialog.TxtYFactor, " 0 ");
+    Type(dialog.TxtYFactor, " 0.5 ");
     Type(dialog.TxtX, "  1e2");
     Type(dialog.txtZ, "99");          // never read
     QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
@@ -55,7 +55,7 @@ TEST_F(CommandDialogsTest, InsertDialogHandsOverItsBoxesOnOk) {
   EXPECT_EQ(d.Params.CurrentBlockName, "A");
   EXPECT_EQ(d.InsertParams.InsertRotation, 90 * 3.14159265358979 / 180);
   EXPECT_EQ(d.InsertParams.InsertScaleX, 2);
-  EXPECT_EQ(d.InsertParams.InsertScaleY, 0);
+  EXPECT_EQ(d.InsertParams.InsertScaleY, 0.5);
   EXPECT_EQ(d.DefPoint1.X, 100);
   EXPECT_EQ(d.DefPoint1.Y, -7.5);
   EXPECT_EQ(d.DefPoint1.Z, 4);

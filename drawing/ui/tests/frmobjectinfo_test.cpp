@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "box_rules.h"
 #include "../../commands/tests/command_fakes.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "drawing.h"
@@ -285,6 +286,8 @@ TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
     const char* typed;
     const char* name;
     const char* good;
+    BoxNumberFault fault = BoxNumberFault::NotNumber;
+    BoxNumberRule rule = {};
   } cases[] = {
       {Line({0, 0, 0}, {3, 4, 0}), [](FrmObjectInfo& f) { return f.txtX[1]; }, "25,5", "Tới điểm X", "25.5"},
       {Add(kPoint), [](FrmObjectInfo& f) { return f.txtZ[0]; }, "abc", "Tọa độ điểm Z", "-1"},
@@ -294,8 +297,21 @@ TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
       {Text(), [](FrmObjectInfo& f) { return f.txtRotation; }, "1/2", "Góc quay", "0.5"},
       {Text(kAttdef), [](FrmObjectInfo& f) { return f.txtHeight; }, "2,5", "Độ cao", "2.5"},
       {Arc(10, 20), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "9O", "Góc cuối", "90"},
+      // An insert scale of 0 (made first: the last two inserts are checked below).
+      {Insert("B3"), [](FrmObjectInfo& f) { return f.txtStartAngle; }, "0", "Tỷ lệ X", "2",
+       BoxNumberFault::OutOfRange, ScaleRule()},
       {Insert("B1"), [](FrmObjectInfo& f) { return f.txtEndAngle; }, "abc", "Tỷ lệ Y", "2.5"},
       {Insert("B2"), [](FrmObjectInfo& f) { return f.txtRadius; }, "45,5", "Góc nghiêng", "45.5"},
+      {Arc(10, 20), [](FrmObjectInfo& f) { return f.txtRadius; }, "1\u0665", "Bán kính", "15"},
+      // Values the entity cannot have or keep.
+      {Add(kCircle), [](FrmObjectInfo& f) { return f.txtEdit; }, "-5", "Bán kính", "5",
+       BoxNumberFault::OutOfRange, SizeRule()},
+      {Text(), [](FrmObjectInfo& f) { return f.txtHeight; }, "1e300", "Độ cao", "3",
+       BoxNumberFault::OutOfRange, SizeRule()},
+      {Text(), [](FrmObjectInfo& f) { return f.txtHeight; }, "0", "Độ cao", "3",
+       BoxNumberFault::OutOfRange, SizeRule()},
+      {Text(), [](FrmObjectInfo& f) { return f.txtRotation; }, "1e10", "Góc quay", "280",
+       BoxNumberFault::OutOfRange, RotationRule()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,7 +324,7 @@ TEST_F(ObjectInfoTest, ANumberBoxThatHoldsNoNumberIsToldAndNothingIsWritten) {
     host.messages.clear();
     dlg->cmdOK->click();
     EXPECT_EQ(host.messages,
-              std::vector<std::string>{BoxNumberRefusal(T(std::string("Ô ") + c.name), BoxNumberFault::NotNumber)});
+              std::vector<std::string>{BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault, c.rule)});
     EXPECT_EQ(Snapshot(d), before);
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_TRUE(dlg->isVisible());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -189,18 +192,24 @@ TEST_F(PaletteTest, CaptionShownAsUnicodeAndKeysWalkTheRows) {
 // the radius into it.
 TEST(WindowPalette, ZoomFactorAndRubberRadiusGoThroughTheWindowsPalette) {
   frmVPORT window;
+  std::vector<QString> messages;
+  window.SetMessageHandler([&](QWidget*, const QString&, const QString& text) { messages.push_back(text); });
   frmSubPallet* palette = AttachOptionPalette(window);
   Drawing& d = window.Database();
   window.Core().StartMenuItem(*FindMenuStarter("mnuViewZoomPlus"));
   EXPECT_TRUE(palette->isVisible());
   EXPECT_EQ(palette->Box(0)->text(), "1.5");
-  for (const auto& [typed, factor] :
-       {std::pair{"2", 2.0f}, {"0", 2.0f}, {"-3", 2.0f}, {"1e50", 2.0f}, {"4", 4.0f}}) {
+  // A factor outside (0, 1000] is refused with the range and zooms nothing.
+  for (const auto& [typed, factor, zoomed] :
+       {std::tuple{"2", 2.0f, true}, {"0", 2.0f, false}, {"-3", 2.0f, false}, {"1e50", 2.0f, false},
+        {"4", 4.0f, true}}) {
     palette->Box(0)->setText(typed);
     const double before = d.Display.CurrentView.Height;
+    messages.clear();
     ZoomCmd(d, "Plus", 10, 10);
     EXPECT_EQ(d.Params.ZoomFactor, factor) << typed;
-    EXPECT_DOUBLE_EQ(d.Display.CurrentView.Height, before / factor) << typed;
+    EXPECT_DOUBLE_EQ(d.Display.CurrentView.Height, zoomed ? before / factor : before) << typed;
+    EXPECT_EQ(messages.size(), zoomed ? 0u : 1u) << typed;
   }
 
   // Text opens its entry window owned by the palette; the next command closes it.

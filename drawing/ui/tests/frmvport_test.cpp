@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QTest>
 #include <QMenuBar>
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "box_rules.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
@@ -168,6 +170,7 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
     BoxNumberFault fault;
     const char* good;
     std::function<void()> clicks;
+    BoxNumberRule rule = {};
   } cases[] = {
       {"mnuViewZoomPlus", {}, nullptr, "25,5", "Hệ số", BoxNumberFault::NotNumber, "2",
        [&] { click(50, 30); }},
@@ -184,6 +187,15 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
        "90", [&] { click(50, 30); }},
       {"mnuModifyScale", selectCircle, "2", "", "Tỷ lệ X", BoxNumberFault::NotNumber, "2",
        [&] { click(50, 30); }},
+      // Out of the range the value can have: nothing zoomed or scaled.
+      {"mnuViewZoomPlus", {}, nullptr, "0", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomMinus", {}, nullptr, "-2", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomPlus", {}, nullptr, "1e39", "Hệ số", BoxNumberFault::OutOfRange, "2",
+       [&] { click(50, 30); }, draw::ZoomFactorRule()},
+      {"mnuViewZoomPlus", {}, nullptr, "1\u0665", "Hệ số", BoxNumberFault::NotNumber, "2",
+       [&] { click(50, 30); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.starter + std::string(" ") + c.typed);
@@ -192,13 +204,15 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
     if (c.prepare) c.prepare();
     if (c.other) palette->Box(1)->setText(c.other);
     QLineEdit* box = palette->Box(0);
-    box->setText(QString::fromUtf8(c.typed));
+    box->clear();  // pasted as the user pastes
+    QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+    box->paste();
     const int32_t count = D().EntityCount();
     const double height = D().Display.CurrentView.Height;
     messages.clear();
     c.clicks();
     EXPECT_EQ(messages, std::vector<QString>{QString::fromStdString(Tcvn3ToUtf8(
-                            BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault)))});
+                            BoxNumberRefusal(T(std::string("Ô ") + c.name), c.fault, c.rule)))});
     EXPECT_EQ(D().EntityCount(), count);
     EXPECT_EQ(D().Display.CurrentView.Height, height);
     EXPECT_EQ(box->text(), QString::fromUtf8(c.typed));

@@ -40,7 +40,7 @@ class Palette : public draw::OptionPalette {
  public:
   void Show(const std::string&) override {}
   void ShowSelect() override {}
-  std::string BoxText(int index) override { return boxes[index]; }
+  std::optional<std::string> BoxText(int index) override { return boxes[index]; }
   std::string StyleText() override { return {}; }
   std::string JustifyText() override { return {}; }
   void SetBoxText(int index, const std::string& text) override { boxes[index] = text; }

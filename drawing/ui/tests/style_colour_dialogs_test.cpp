@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "command_dialogs.h"
+#include "colour_table.h"
 #include "commands.h"
 #include "drawing.h"
 #include "drawing_dialogs.h"
@@ -46,21 +48,42 @@ class StyleColourTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Colour chooser
 
-TEST_F(StyleColourTest, ColourBoxEnablesChooseAndGivesTheNumber) {
+// "Chọn" takes one whole colour number 0..256 or a word; any other text, pasted as
+// the user pastes it, is refused with the rule's message and chooses nothing.
+TEST_F(StyleColourTest, ColourBoxTakesAWholeColourNumberOrSaysWhyNot) {
   const struct {
     const char* text;
-    int32_t chosen;  // -1: "Chọn" disabled
-  } cases[] = {{"0", -1},      {"0.4", 0},    {"255.5", 256}, {"256.4", -1}, {"12abc", 12},
-               {"  by_layer ", 256}, {" By_Block", 0}, {"abc", -1}, {"", -1}, {"-3", -1}};
+    int32_t chosen;  // -1: refused
+    BoxNumberFault fault;
+  } cases[] = {{"0", 0, {}},          {"256", 256, {}},       {"  by_layer ", 256, {}},
+               {" By_Block", 0, {}},  {"12", 12, {}},
+               {"25,5", -1, BoxNumberFault::NotNumber},   {"3abc", -1, BoxNumberFault::NotNumber},
+               {"4.5", -1, BoxNumberFault::NotWhole},     {"0.3", -1, BoxNumberFault::NotWhole},
+               {"255.6", -1, BoxNumberFault::NotWhole},   {"abc", -1, BoxNumberFault::NotNumber},
+               {"", -1, BoxNumberFault::NotNumber},       {"-3", -1, BoxNumberFault::OutOfRange},
+               {"1e10", -1, BoxNumberFault::OutOfRange},  {"1\u0665", -1, BoxNumberFault::NotNumber},
+               {"2\u202F5", -1, BoxNumberFault::NotNumber}};
   for (const auto& c : cases) {
     int32_t chosen = 77;
+    host.messages.clear();
     FrmColorPallette dialog(d, chosen, nullptr);
-    dialog.txtColorNumber->setText(QString::fromUtf8(c.text));
-    EXPECT_EQ(dialog.cmdOK->isEnabled(), c.chosen >= 0) << c.text;
-    if (c.chosen < 0) continue;
+    dialog.show();
+    dialog.txtColorNumber->clear();
+    QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+    dialog.txtColorNumber->paste();
+    EXPECT_TRUE(dialog.cmdOK->isEnabled()) << c.text;
     QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.text;
-    EXPECT_EQ(chosen, c.chosen) << c.text;
+    if (c.chosen >= 0) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.text;
+      EXPECT_EQ(chosen, c.chosen) << c.text;
+      EXPECT_TRUE(host.messages.empty()) << c.text;
+    } else {
+      EXPECT_FALSE(dialog.isHidden()) << c.text;
+      EXPECT_EQ(chosen, 77) << c.text;
+      EXPECT_EQ(host.messages, std::vector<std::string>{BoxNumberRefusal(T("Ô Màu"), c.fault,
+                                                                         ColorNumberRule())})
+          << c.text;
+    }
   }
 }
 
