@@ -291,9 +291,7 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"31,07", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"abc", kComponentAngles, 1, 4, Number, "Cột Độ", degrees},
       {"1e10", kComponentAngles, 1, 4, TooLarge, "Cột Độ", degrees},
-      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "
-1  7 2 4 1.2e2 47 00.92
-"},
+      {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 1.2e2 47 00.92\r\n"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
       {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
       {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},
