@@ -372,7 +372,8 @@ bool PendingFiles::Commit() {
   // not write, or a name that leads to no regular file, is refused before
   // anything changes. A file is written in place, its earlier bytes kept to be
   // put back, when its folder refuses a temporary file or when the new file
-  // could not stay its owner's, its group's and its ACL's.
+  // could not stay its owner's, its group's and its ACL's, or when it has other
+  // names.
   for (Entry& e : entries_) {
     if (e.path.empty()) return failWith(e, {SaveReason::kNoFolder, ENOENT});
     if (!ResolveTarget(e.path, e.target)) return fail(e);
@@ -399,6 +400,12 @@ bool PendingFiles::Commit() {
         return failWith(e, {SaveReason::kNotRegularFile, 0});
       st = opened;
       e.mode = st.st_mode & 07777;
+      // A file with other names (hard links) is one file under all of them: a
+      // direct write changes it for every name, a rename would part them.
+      if (st.st_nlink > 1) {
+        if (!toInPlace(e)) return fail(e);
+        continue;
+      }
     }
     switch (WriteTemp(e.target, e.fd, exists ? &st : nullptr, e.content, e.temp)) {
       case TempResult::kWritten:

@@ -45,7 +45,7 @@ std::string SaveFailureNote(const SaveFailure& failure);
 // - a replaced file keeps its permission bits, owner, group and ACL; where the
 //   new file could not carry all of them (a user cannot give a file away), or
 //   where its folder takes no new file or refuses the rename (a sticky folder),
-//   the file is written in place, its inode and links kept and its earlier
+//   or where the file has other names (hard links), the file is written in place, its inode and links kept and its earlier
 //   bytes put back when that write fails;
 // - a name that leads to no regular file (a FIFO, a device, a socket, a folder)
 //   is refused and left as it is;

@@ -277,6 +277,14 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
        {"run"}, "", "",
        {{"run", "new run", 06754, false, true}}},
       {"new file", [](const fs::path&) {}, {"NEW.DC"}, "", "", {{"NEW.DC", "new NEW.DC", 0644}}},
+      {"a file with a second name (hard link), alone and in a job",
+       [&](const fs::path& d) {
+         file(d / "NET.DC", 0640);
+         fs::create_directories(d / "other");
+         fs::create_hard_link(d / "NET.DC", d / "other/SAME.DC");
+       },
+       {"NET.DC", "NET.KL"}, "", "",
+       {{"NET.DC", "new NET.DC", 0640}, {"other/SAME.DC", "new NET.DC", 0640}}},
       {"a job's result files, one a link",
        [&](const fs::path& d) {
          file(d / "other/NET.DC", 0600);
