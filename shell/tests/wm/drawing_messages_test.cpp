@@ -19,7 +19,7 @@
 #include "frmvport.h"
 #include "plot_print.h"
 #include "../shell_test_util.h"
-#include "../../../desktop/tests/wait_for.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -61,7 +61,7 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   if (draw::PlotPrinter().outputFormat() != QPrinter::PdfFormat)
     GTEST_SKIP() << "a printer is installed: printing does not go to a file";
   w_.Load();
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   ShellDrawingWindow& drawing = DrawingWindowOf(w_);
   frmVPORT& window = drawing.Window();
   draw::Drawing& d = window.Database();

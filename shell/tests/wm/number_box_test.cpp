@@ -22,6 +22,7 @@
 #include "box_reader.h"
 #include "uihooks.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -43,7 +44,7 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   w_.Hooks().message = DesktopUiHooks().message;  // the real, modal box
   w_.Load();
   InstallJobDialogs(w_);
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   w_.CurrentDataFile() = data.toStdString();
   w_.mnuLuoiDoCao->trigger();
   auto* dialog = w_.findChild<frmLuoiDoCao*>();

@@ -18,7 +18,7 @@
 #include "uihooks.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../shell_test_util.h"
-#include "../../../desktop/tests/wait_for.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -76,7 +76,7 @@ TEST_F(UnwrittenReport, NewAsksBeforeDroppingAReportThatCouldNotBeWritten) {
   }
   w_.Load();
   InstallTransformDialogs(w_);
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   rec_.fileAnswers = {data};
   w_.mnuFileOpen->trigger();
   ASSERT_EQ(w_.CurrentDataFile(), data.toStdString());

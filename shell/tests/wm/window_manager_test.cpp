@@ -25,7 +25,6 @@
 #include "tcvn3.h"
 #include "../shell_test_util.h"
 #include "wm_editor.h"
-#include "../../../desktop/tests/wait_for.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -124,7 +123,7 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
   write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
   w_.Load();
   InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
   auto* dialog = w_.findChild<frmChuyenDich*>();
   ASSERT_NE(dialog, nullptr);
