@@ -1,7 +1,7 @@
 // The start of every test program of this folder: a virtual X display with openbox
 // on it, or the reason the tests skip (g_skip) when either cannot be had. Included
 // once by each test file, which is a program of its own. The tests run once openbox
-// has taken the display; should it not, they fail saying so.
+// has taken the display; should it not, the program fails saying so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include "../../../desktop/tests/wait_for.h"
 #include "../x_display.h"
@@ -19,17 +19,6 @@
 namespace qv {
 inline std::string g_skip;  // why the tests cannot run here
 
-namespace test {
-// Fails the whole run, before any test, when the window manager did not come.
-class WindowManagerCame : public ::testing::Environment {
- public:
-  explicit WindowManagerCame(::testing::AssertionResult came) : came_(std::move(came)) {}
-  void SetUp() override { ASSERT_TRUE(came_); }
-
- private:
-  ::testing::AssertionResult came_;
-};
-}  // namespace test
 }  // namespace qv
 
 int main(int argc, char** argv) {
@@ -39,9 +28,14 @@ int main(int argc, char** argv) {
   if (!GTEST_FLAG_GET(list_tests)) {
     const char* const openboxArgs[] = {"--sm-disable", nullptr};
     if (x.Start() && x.StartWindowManager("/usr/bin/openbox", openboxArgs)) {
-      ::testing::AddGlobalTestEnvironment(new qv::test::WindowManagerCame(qv::test::WaitFor(
+      const ::testing::AssertionResult runs = qv::test::WaitFor(
           [&x] { return x.WindowManagerOwnsRoot(); },
-          "openbox to take the display (_NET_SUPPORTING_WM_CHECK on the root window)")));
+          "openbox to take the display (_NET_SUPPORTING_WM_CHECK on the root window)");
+      // The whole program fails, with no test run (a failure here would skip them).
+      if (!runs) {
+        std::fprintf(stderr, "%s\n", runs.message());
+        return 1;
+      }
     }
   }
   qv::g_skip = GTEST_FLAG_GET(list_tests) ? std::string() : x.Skip();
