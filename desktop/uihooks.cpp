@@ -46,6 +46,8 @@ namespace {
 class FittedMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
+  // The text as given, whether fitted yet or not.
+  QString WholeText() const { return text() != shown_ ? text() : text_; }
 
  protected:
   bool event(QEvent* e) override {
@@ -120,6 +122,11 @@ std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& capti
   auto box = std::make_unique<FittedMessageBox>(icon, caption, text, buttons, parent);
   box->setTextFormat(Qt::PlainText);
   return box;
+}
+
+QString MessageBoxText(const QMessageBox& box) {
+  const auto* fitted = dynamic_cast<const FittedMessageBox*>(&box);
+  return fitted ? fitted->WholeText() : box.text();
 }
 
 QStringList WrapForBox(const QString& text, const QFontMetrics& fm, int width) {

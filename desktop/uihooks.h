@@ -102,6 +102,11 @@ std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& capti
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                            QMessageBox::Icon icon = QMessageBox::NoIcon);
 
+// The text a box of NewMessageBox was given, whole, as the program built it: its
+// label (and so QMessageBox::text()) shows it wrapped to the box's width. Any
+// other box's text().
+QString MessageBoxText(const QMessageBox& box);
+
 // The lines a message box shows for `text` when a line may be `width` pixels wide:
 // the text's own lines, each too long one broken at its last blank or after its
 // last "/" that still fits, and a word too long for any line (a path) between

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "uihooks.h"
+
 namespace qv::test {
 
 class SaveDialogDriver {
@@ -24,7 +26,8 @@ class SaveDialogDriver {
     timer_.start(20);
   }
 
-  // "caption|text|yes button|no button" of each question box, in order.
+  // "caption|text|yes button|no button" of each question box, in order; the text
+  // as the program built it.
   const QStringList& Questions() const { return questions_; }
   int Dialogs() const { return dialogs_; }
 
@@ -34,7 +37,7 @@ class SaveDialogDriver {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       if (box == answered_) return;
       answered_ = box;
-      questions_ << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') +
+      questions_ << box->windowTitle() + QLatin1Char('|') + MessageBoxText(*box) + QLatin1Char('|') +
                         box->button(QMessageBox::Yes)->text() + QLatin1Char('|') +
                         box->button(QMessageBox::No)->text();
       QTimer::singleShot(0, box->button(yes_ ? QMessageBox::Yes : QMessageBox::No), &QAbstractButton::click);

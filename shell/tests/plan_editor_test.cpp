@@ -32,6 +32,7 @@
 #include <string>
 
 #include "../../desktop/tests/save_dialog_driver.h"
+#include "../../desktop/tests/wait_for.h"
 #include "engine_state.h"
 #include "frmluoimatbang.h"
 #include "jobdialog.h"
@@ -1112,7 +1113,8 @@ TEST_F(PlanEditor, PastedTextGoesThroughTheCellRule) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    ASSERT_TRUE(test::WaitFor([e] { return QApplication::activeWindow() == e; },
+                              "the editor to be the active window"));
     OpenCell(e, c.component, c.row, c.col);
     const std::string before = e->Grid().Cell(c.row, c.col);
     QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
@@ -1237,7 +1239,8 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    ASSERT_TRUE(test::WaitFor([e] { return QApplication::activeWindow() == e; },
+                              "the editor to be the active window"));
     OpenCell(e, kComponentPoints, 1, 2);  // K1's height, empty
     QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
     rec_.messages.clear();
@@ -1335,7 +1338,8 @@ TEST_F(PlanEditor, QuittingNewAndOpenTakeTheTextOfTheOpenCell) {
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
     e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    ASSERT_TRUE(test::WaitFor([e] { return QApplication::activeWindow() == e; },
+                              "the editor to be the active window"));
     OpenCell(e, kComponentPoints, 1, 2);  // K1's height, empty
     QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
     rec_.messages.clear();

@@ -19,6 +19,7 @@
 #include "tcvn3.h"
 #include "uihooks.h"
 #include "uiparts.h"
+#include "../../desktop/tests/wait_for.h"
 
 namespace qv {
 namespace {
@@ -63,16 +64,16 @@ ShownBox Inspect(QMessageBox& box) {
 // looked at and answered with `press` from the event loop.
 ShownBox WhileShown(const std::function<void()>& show, QMessageBox::StandardButton press) {
   ShownBox shown;
-  std::function<void(int)> look = [&](int tries) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      if (tries > 0) QTimer::singleShot(10, [&look, tries] { look(tries - 1); });
-      return;
-    }
+  QObject looking;  // the look is dropped should `show` end without a box
+  QTimer::singleShot(0, &looking, [&] {
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(test::WaitFor(
+        [&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; },
+        "the message box to be shown"));
+    if (!box) return;
     shown = Inspect(*box);
     box->button(press)->click();
-  };
-  QTimer::singleShot(0, [&look] { look(100); });
+  });
   show();
   return shown;
 }

@@ -24,6 +24,7 @@
 #include "shell_test_util.h"
 #include "textfile.h"
 #include "uiparts.h"
+#include "../../desktop/tests/wait_for.h"
 
 namespace qv {
 namespace {
@@ -78,7 +79,7 @@ class NewerFile : public test::MenuWindowTest {
   // the dialog is).
   static void Activate(QWidget* w) {
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
+    ASSERT_TRUE(test::WaitFor([w] { return QApplication::activeWindow() == w; }, "the window active"));
   }
   static std::string EditorText(frmLuoiMatBang* e) {
     std::string text;

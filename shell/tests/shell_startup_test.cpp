@@ -6,12 +6,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <chrono>
-#include <functional>
 
 #include "startup.h"
+#include "../../desktop/tests/wait_for.h"
 
 namespace qv {
 namespace {
@@ -29,15 +26,6 @@ TEST(ShellStartup, InstanceLockIsHeldByOneOwnerAtATime) {
   EXPECT_TRUE(again.TryLock());
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QThread::msleep(20);
-  }
-  return true;
-}
-
 // The real program, started twice: the second start ends at once with no
 // window; once the first has gone, a new start runs again.
 TEST(ShellStartup, SecondInstanceEndsAtOnce) {
@@ -52,8 +40,11 @@ TEST(ShellStartup, SecondInstanceEndsAtOnce) {
     p.setProcessEnvironment(env);
     p.setProgram(QStringLiteral(QUORVIL_PROGRAM));
     p.start();
-    return p.waitForStarted(10000);
+    return test::WaitFor([&p] { return p.state() == QProcess::Running || p.error() == QProcess::FailedToStart; },
+                         "the program to start") &&
+           p.state() == QProcess::Running;
   };
+  const auto ended = [](const QProcess& p) { return p.state() == QProcess::NotRunning; };
   const auto lockHolder = [&]() -> qint64 {
     QFile f(lockFile);
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -62,22 +53,22 @@ TEST(ShellStartup, SecondInstanceEndsAtOnce) {
 
   QProcess first;
   ASSERT_TRUE(start(first));
-  ASSERT_TRUE(WaitFor([&] { return lockHolder() == first.processId(); }, 20000));
+  ASSERT_TRUE(test::WaitFor([&] { return lockHolder() == first.processId(); }, "the first start to hold the lock"));
 
   QProcess second;
   ASSERT_TRUE(start(second));
-  ASSERT_TRUE(second.waitForFinished(20000));
+  ASSERT_TRUE(test::WaitFor([&] { return ended(second); }, "the second start to end"));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(first.state(), QProcess::Running);
 
   first.kill();
-  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(test::WaitFor([&] { return ended(first); }, "the first start to end once killed"));
   QProcess third;
   ASSERT_TRUE(start(third));
-  EXPECT_TRUE(WaitFor([&] { return lockHolder() == third.processId(); }, 20000));
+  EXPECT_TRUE(test::WaitFor([&] { return lockHolder() == third.processId(); }, "the third start to hold the lock"));
   third.kill();
-  third.waitForFinished(10000);
+  EXPECT_TRUE(test::WaitFor([&] { return ended(third); }, "the third start to end once killed"));
 }
 
 TEST(ShellStartup, UiFontsAreRestoredInTheirOrder) {

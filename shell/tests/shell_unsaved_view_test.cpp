@@ -33,6 +33,7 @@
 #include "textfile.h"
 #include "transformdialogs.h"
 #include "../../common/tests/read_only_folder.h"
+#include "../../desktop/tests/wait_for.h"
 
 namespace qv {
 namespace {
@@ -426,7 +427,8 @@ TEST_F(UnsavedView, AReportThatCouldNotBeWrittenIsUnsavedUntilWritten) {
       rec_.messages.clear();
       // Ctrl+S in the main window, the user back in it from the dialog.
       w_.activateWindow();
-      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &w_; }));
+      ASSERT_TRUE(test::WaitFor([this] { return QApplication::activeWindow() == &w_; },
+                                "the main window to be the active window again"));
       QTest::keyClick(w_.rtbView, Qt::Key_S, Qt::ControlModifier);
       EXPECT_EQ(Read(t.tc), report);
       EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();

@@ -18,6 +18,7 @@
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "../../desktop/tests/wait_for.h"
 
 namespace qv {
 namespace {
@@ -198,7 +199,8 @@ TEST_F(ShellView, CtrlSThroughALinkWritesTheLinkedFile) {
   w_.mnuFileOpen->trigger();
   w_.show();
   QApplication::setActiveWindow(&w_);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w_));
+  ASSERT_TRUE(test::WaitFor([this] { return QApplication::activeWindow() == &w_; },
+                            "the main window to be the active window"));
 
   QTest::keyClicks(w_.rtbView, QStringLiteral("do "));
   std::string typed;

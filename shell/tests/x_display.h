@@ -2,23 +2,86 @@
 // window manager on it; tests that cannot have it skip with the reason.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 extern char** environ;
 
 namespace qv::test {
+
+// The few calls of the X library the tests make themselves, from the library the
+// program's display connection uses (the tests do not link it); null when it
+// cannot be loaded.
+struct XcbCalls {
+  decltype(&xcb_connect) connect;
+  decltype(&xcb_connection_has_error) hasError;
+  decltype(&xcb_disconnect) disconnect;
+  decltype(&xcb_get_setup) setup;
+  decltype(&xcb_setup_roots_iterator) screens;
+  decltype(&xcb_intern_atom) internAtom;
+  decltype(&xcb_intern_atom_reply) atomReply;
+  decltype(&xcb_get_property) getProperty;
+  decltype(&xcb_get_property_reply) propertyReply;
+  decltype(&xcb_get_property_value) propertyValue;
+  decltype(&xcb_get_property_value_length) propertyLength;
+  decltype(&xcb_send_event) sendEvent;
+  decltype(&xcb_flush) flush;
+
+  // The root window of the connection's first screen.
+  xcb_window_t Root(xcb_connection_t* c) const { return screens(setup(c)).data->root; }
+  // The atom `name` stands for; 0 when the server does not answer.
+  xcb_atom_t Atom(xcb_connection_t* c, const char* name) const {
+    xcb_intern_atom_reply_t* r =
+        atomReply(c, internAtom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : 0;
+    std::free(r);
+    return atom;
+  }
+  // The window that the window property `atom` of `window` names; 0 for none.
+  xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) const {
+    xcb_get_property_reply_t* r =
+        propertyReply(c, getProperty(c, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t named = 0;
+    if (r && propertyLength(r) == static_cast<int>(sizeof named))
+      std::memcpy(&named, propertyValue(r), sizeof named);
+    std::free(r);
+    return named;
+  }
+};
+
+inline const XcbCalls* Xcb() {
+  static const XcbCalls* const calls = []() -> const XcbCalls* {
+    void* lib = ::dlopen("libxcb.so.1", RTLD_NOW);  // kept loaded for the run
+    if (!lib) return nullptr;
+    static XcbCalls c;
+    const auto load = [lib](auto& f, const char* name) {
+      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(lib, name));
+      return f != nullptr;
+    };
+    const bool all =
+        load(c.connect, "xcb_connect") && load(c.hasError, "xcb_connection_has_error") &&
+        load(c.disconnect, "xcb_disconnect") && load(c.setup, "xcb_get_setup") &&
+        load(c.screens, "xcb_setup_roots_iterator") && load(c.internAtom, "xcb_intern_atom") &&
+        load(c.atomReply, "xcb_intern_atom_reply") && load(c.getProperty, "xcb_get_property") &&
+        load(c.propertyReply, "xcb_get_property_reply") &&
+        load(c.propertyValue, "xcb_get_property_value") &&
+        load(c.propertyLength, "xcb_get_property_value_length") &&
+        load(c.sendEvent, "xcb_send_event") && load(c.flush, "xcb_flush");
+    return all ? &c : nullptr;
+  }();
+  return calls;
+}
 
 class XDisplay {
  public:
@@ -26,6 +89,7 @@ class XDisplay {
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
   ~XDisplay() {
+    if (look_) Xcb()->disconnect(look_);
     Stop(wm_);
     Stop(xvfb_);
   }
@@ -82,6 +146,25 @@ class XDisplay {
     return true;
   }
 
+  // Whether a window manager has taken the display: the root window names a window
+  // in _NET_SUPPORTING_WM_CHECK that names itself there too, as a running manager
+  // keeps them. Asked on a connection of its own, as often as needed.
+  bool WindowManagerOwnsRoot() {
+    const XcbCalls* x = Xcb();
+    if (!x) return false;
+    if (!look_) {
+      look_ = x->connect(nullptr, nullptr);
+      if (x->hasError(look_)) {
+        x->disconnect(look_);
+        look_ = nullptr;
+        return false;
+      }
+    }
+    const xcb_atom_t check = x->Atom(look_, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t named = check ? x->WindowProperty(look_, x->Root(look_), check) : 0;
+    return named != 0 && x->WindowProperty(look_, named, check) == named;
+  }
+
   // Why the display is not there; empty when it is.
   const std::string& Skip() const { return skip_; }
 
@@ -100,19 +183,7 @@ class XDisplay {
   pid_t xvfb_ = -1;
   pid_t wm_ = -1;
   std::string skip_;
+  xcb_connection_t* look_ = nullptr;  // the connection WindowManagerOwnsRoot asks on
 };
-
-// Handles the window events until `done` or `ms` milliseconds have passed.
-template <class Done>
-bool Pump(Done done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
-}
 
 }  // namespace qv::test

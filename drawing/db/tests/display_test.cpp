@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <functional>
 #include <cmath>
+#include <ctime>
+#include <functional>
 #include <sstream>
 
 #include "block_place.h"
@@ -759,18 +759,19 @@ void NestedDrawing(Drawing& d, int width, int depth, double& sizeX, double& size
 }
 
 // A million squares in seven levels of blocks: measured, drawn and picked through
-// each block's kept extent, in time that follows the file's size.
+// each block's kept extent, in time that follows the file's size. The time is the
+// processor time of the test itself, whatever else the machine runs.
 TEST_F(DisplayTest, ADeepWideNestedDrawingLoadsZoomsAndPicksQuickly) {
   FakeCanvas screen(1600, 962);
   screen.Record = false;
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   d.Display.Picture = &screen;
   d.Display.SetScreenSize(1600, 962);
   double sizeX = 0, sizeY = 0;
   NestedDrawing(d, 10, 7, sizeX, sizeY);
   ZoomCmd(d, "Extents");
   const int16_t picked = SelectEntities(d, "Single", ApertureAt(0, 0));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
   EXPECT_EQ(picked, kTrue);
   EXPECT_EQ(d.Selection.SelectionCount(), 1);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "../../../common/tests/read_only_folder.h"
+#include "../../../desktop/tests/wait_for.h"
 #include "commands.h"
 #include "display.h"
 #include "drawing_dialogs.h"
@@ -543,21 +545,19 @@ TEST_F(PlotTest, FullPreviewShowsEntitiesOnThePlotAreasEdges) {
   }
 }
 
-// Clicks a button of the modal plot dialog once it is shown. A dialog still open a
-// while later (a step that kept it open) is left through "Thoát in", so that a
+// Clicks a button of the modal plot dialog once it is shown. A dialog that does not
+// close then (a step that kept it open) is left through "Thoát in", so that a
 // failing test ends.
 void ClickInDialog(const char* button, const char* option = nullptr) {
   QTimer::singleShot(0, [=] {
-    QWidget* dialog = QApplication::activeModalWidget();
+    QPointer<QWidget> dialog = QApplication::activeModalWidget();
     ASSERT_NE(dialog, nullptr);
     if (option) dialog->findChild<QRadioButton*>(option)->click();
     dialog->findChild<QPushButton*>(button)->click();
-    QTimer::singleShot(2000, [] {
-      if (QWidget* open = QApplication::activeModalWidget()) {
-        ADD_FAILURE() << "the plot dialog stayed open";
-        open->findChild<QPushButton*>("CmdCancel")->click();
-      }
-    });
+    const auto closed = test::WaitFor([&dialog] { return !dialog || !dialog->isVisible(); },
+                                      std::string("the plot dialog to close once ") + button + " is clicked");
+    EXPECT_TRUE(closed);
+    if (!closed) dialog->findChild<QPushButton*>("CmdCancel")->click();
   });
 }
 

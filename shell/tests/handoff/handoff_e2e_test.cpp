@@ -18,6 +18,7 @@
 
 #include "mainwindow.h"
 #include "uihooks.h"
+#include "../../../desktop/tests/wait_for.h"
 #include "../x_display.h"
 
 namespace {
@@ -57,12 +58,13 @@ TEST(Handoff, TheMainWindowHandsAReportToTheConverter) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Quorvil 3.0 for Windows/") + report);
 
   // The converter ends by itself.
-  const bool ended = qv::test::Pump([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 60000);
+  const auto ended = qv::test::WaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; },
+                                       "the converter to end", 60000);
   if (!ended) ::kill(static_cast<pid_t>(pid), SIGKILL);
-  ASSERT_TRUE(ended) << "the converter did not end; its log:\n" << ReadAll(log).toStdString();
+  ASSERT_TRUE(ended) << "its log:\n" << ReadAll(log).toStdString();
   // It took the request and emptied the clipboard.
-  qv::test::Pump([] { return QGuiApplication::clipboard()->text().isEmpty(); }, 5000);
-  EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+  EXPECT_TRUE(qv::test::WaitFor([] { return QGuiApplication::clipboard()->text().isEmpty(); },
+                                "the converter to empty the clipboard"));
 
   const QString logText = QString::fromUtf8(ReadAll(log));
   const QString document = dir.path() + QStringLiteral("/Data/NET1.DOC");

@@ -1,13 +1,20 @@
-// The user of a window-manager test who answers the program's modal message box:
-// it reads the box once the box is the active window (or after 5 s), keeping its
-// caption and text and whether it came up in front, and closes it with Enter.
+// The user of a window-manager test who answers the program's modal message boxes
+// while it lives: reads each box once the box is the active window, keeping its
+// caption and its text as the program built it and whether it came up in front,
+// and closes it with Enter.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+
+#include "uihooks.h"
+#include "../../../desktop/tests/wait_for.h"
 
 namespace qv::test {
 
@@ -15,21 +22,24 @@ class BoxReader {
  public:
   BoxReader() {
     QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
-      active = QApplication::activeWindow() == box;
-      if (!active && ++polls_ < 100) return;
-      texts << box->windowTitle() + QLatin1Char('|') + box->text();
+      // This timer does not fire again while it waits here.
+      auto up = WaitFor([&box] { return !box || QApplication::activeWindow() == box; },
+                        "the message box to be the active window");
+      if (!box) return;
+      active = up;
+      texts << box->windowTitle() + QLatin1Char('|') + MessageBoxText(*box);
       QTest::keyClick(box, Qt::Key_Return);
     });
     poll_.start(50);
   }
-  bool active = false;
-  QStringList texts;
+  // Whether the last box came up in front (became the active window).
+  ::testing::AssertionResult active = ::testing::AssertionFailure() << "no message box came";
+  QStringList texts;  // "caption|text" of each box
 
  private:
   QTimer poll_;
-  int polls_ = 0;
 };
 
 }  // namespace qv::test

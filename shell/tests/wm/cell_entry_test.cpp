@@ -48,32 +48,21 @@ TEST_F(CellEntry, ADecimalCommaIsToldAndLeftInTheEditorToPutRight) {
   const std::string before = editor->Grid().Cell(2, 6);
   editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(1, 6));
   editor->GridView()->OpenEditor();
-  ASSERT_TRUE(test::Pump([&] { return editor->txtCell->hasFocus(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return editor->txtCell->hasFocus(); }, "the focus in the cell editor"));
   QTest::keyClicks(editor->txtCell, QStringLiteral("31,07"));
 
   // The user reads the box once it is in front and closes it with Enter.
-  QString caption, text;
-  bool boxActive = false;
-  int polls = 0;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    boxActive = QApplication::activeWindow() == box;
-    if (!boxActive && ++polls < 100) return;
-    caption = box->windowTitle();
-    text = box->text();
-    QTest::keyClick(box, Qt::Key_Return);
-  });
-  poll.start(50);
-  QTest::keyClick(editor->txtCell, Qt::Key_Return);
-  poll.stop();
-
-  EXPECT_TRUE(boxActive);
-  EXPECT_EQ(caption, QStringLiteral("Quorvil 3.0 for Windows"));
-  EXPECT_EQ(text, QString::fromUtf8("Cột Giây: cần một số, dùng dấu chấm \".\" làm dấu thập phân."));
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
-  EXPECT_TRUE(test::Pump([&] { return QApplication::focusWidget() == editor->txtCell; }, 3000))
+  {
+    BoxReader user;
+    QTest::keyClick(editor->txtCell, Qt::Key_Return);
+    EXPECT_TRUE(user.active);
+    EXPECT_EQ(user.texts, QStringList{QString::fromUtf8("Quorvil 3.0 for Windows|Cột Giây: cần một số, "
+                                                        "dùng dấu chấm \".\" làm dấu thập phân.")});
+  }
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == editor; },
+                            "the editor to be the active window again"));
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == editor->txtCell; },
+                            "the focus back in the cell editor"))
       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                       : "no focus");
   EXPECT_TRUE(editor->txtCell->isVisible());
@@ -112,14 +101,14 @@ TEST_F(CellEntry, ASaveTakesTheTextOfTheOpenCell) {
   editor->SelectComponent(kComponentPoints);
   editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 2));
   editor->GridView()->OpenEditor();
-  ASSERT_TRUE(test::Pump([&] { return editor->txtCell->hasFocus(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return editor->txtCell->hasFocus(); }, "the focus in the cell editor"));
   QTest::keyClicks(editor->txtCell, QStringLiteral("12,5"));
 
   QMenuBar* bar = editor->menuBar();
   auto* file = editor->findChild<QMenu*>(QStringLiteral("mnuFile"));
   ASSERT_NE(file, nullptr);
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-  ASSERT_TRUE(test::Pump([&] { return file->isVisible(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return file->isVisible(); }, "the File menu to open"));
   EXPECT_TRUE(editor->txtCell->isVisible());
   {
     BoxReader user;
@@ -131,8 +120,10 @@ TEST_F(CellEntry, ASaveTakesTheTextOfTheOpenCell) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(path, bytes));
   EXPECT_EQ(bytes, original);
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
-  EXPECT_TRUE(test::Pump([&] { return QApplication::focusWidget() == editor->txtCell; }, 3000))
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == editor; },
+                            "the editor to be the active window again"));
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == editor->txtCell; },
+                            "the focus back in the cell editor"))
       << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                       : "no focus");
   EXPECT_TRUE(editor->txtCell->isVisible());

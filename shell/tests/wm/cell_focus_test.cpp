@@ -100,7 +100,7 @@ void TurnWheel(QTableView* grid, int notches) {
 
 void ClickMenuItem(QMenuBar* bar, QMenu* menu, QAction* item) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-  ASSERT_TRUE(test::Pump([&] { return menu->isVisible(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return menu->isVisible(); }, "the menu open"));
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
@@ -166,7 +166,7 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
     const std::string shown = editor->Grid().Cell(c.row, c.col);
     editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(c.row - 1, c.col));
     editor->GridView()->OpenEditor();
-    ASSERT_TRUE(test::Pump([&] { return cell->hasFocus(); }, 3000));
+    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
     if (c.entry == Entry::Typed) {
       QTest::keyClicks(cell, QString::fromUtf8(c.typed));
     } else {
@@ -180,19 +180,19 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
       case Leave::Stay: break;
       case Leave::MainWindow:
         ASSERT_TRUE(test::AskManagerToActivate(*w));
-        ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == w.get(); }, 5000));
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == w.get(); }, "the main window active"));
         break;
       case Leave::OtherWindow:
         other.setWindowTitle(QStringLiteral("other"));
         other.resize(300, 200);
         other.show();
         ASSERT_TRUE(test::AskManagerToActivate(other));
-        ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &other; }, 5000));
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &other; }, "the other window active"));
         break;
       case Leave::Wheel: {
         QScrollBar* bar = editor->MSFGrid->verticalScrollBar();
         TurnWheel(editor->MSFGrid, 3);
-        ASSERT_TRUE(test::Pump([&] { return bar->value() > 0; }, 3000));
+        ASSERT_TRUE(test::WaitFor([&] { return bar->value() > 0; }, "the grid scrolled by the wheel"));
         break;
       }
       case Leave::Tab: QTest::keyClick(cell, Qt::Key_Tab); break;
@@ -215,7 +215,7 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
     SaveAnswerer user(c.answer);
     const auto backInEditor = [&] {
       ASSERT_TRUE(test::AskManagerToActivate(*editor));
-      ASSERT_TRUE(test::Pump([&] { return QApplication::focusWidget() == cell; }, 5000));
+      ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == cell; }, "the focus back in the cell editor"));
     };
     const char* asked = nullptr;
     switch (c.end) {
@@ -229,16 +229,16 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
         break;
       case End::CloseEditor:
         ASSERT_TRUE(test::AskManagerToClose(*editor));
-        EXPECT_TRUE(test::Pump([&] { return !editor->isVisible(); }, 5000));
+        EXPECT_TRUE(test::WaitFor([&] { return !editor->isVisible(); }, "the editor closed"));
         break;
       case End::AltSave: {
         QMenuBar* bar = editor->menuBar();
         auto* file = editor->findChild<QMenu*>(QStringLiteral("mnuFile"));
         QTest::keyClick(cell, Qt::Key_Alt, Qt::AltModifier);
-        ASSERT_TRUE(test::Pump([&] { return bar->hasFocus(); }, 3000));
+        ASSERT_TRUE(test::WaitFor([&] { return bar->hasFocus(); }, "the menu bar reached by Alt"));
         EXPECT_TRUE(cell->isVisible());
         QTest::keyClick(bar, Qt::Key_Down);
-        ASSERT_TRUE(test::Pump([&] { return file->isVisible(); }, 3000));
+        ASSERT_TRUE(test::WaitFor([&] { return file->isVisible(); }, "the Tệp menu open"));
         for (int i = 0; i < 5 && file->activeAction() != editor->mnuFileSave; ++i)
           QTest::keyClick(file, Qt::Key_Down);
         ASSERT_EQ(file->activeAction(), editor->mnuFileSave);
@@ -256,17 +256,17 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
         break;
     }
     if (asked) {
-      EXPECT_TRUE(test::Pump([&] { return !user.texts.isEmpty(); }, 5000));
-      test::Pump([] { return false; }, 300);  // nothing more is asked
+      EXPECT_TRUE(test::WaitFor([&] { return !user.texts.isEmpty(); }, "the save question"));
+      EXPECT_TRUE(test::WaitForPostedEvents("what the answer posted"));  // nothing more is asked
       EXPECT_EQ(user.texts, QStringList{UnsavedChangesText(U("Lưới mặt bằng"), path, U(asked))});
       EXPECT_EQ(user.over, editor);
       EXPECT_TRUE(user.active);
     } else {
-      test::Pump([] { return false; }, 300);
+      EXPECT_TRUE(test::WaitForPostedEvents("what leaving the cell posted"));
       EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
     }
     if (c.end == End::CloseMain || c.end == End::ExitMain)
-      EXPECT_TRUE(test::Pump([&] { return rec.ends == 1; }, 10000));  // the program ends
+      EXPECT_TRUE(test::WaitFor([&] { return rec.ends == 1; }, "the program to end"));  // the program ends
 
     std::string expected = original;
     if (c.after) {
@@ -305,7 +305,7 @@ TEST_F(CellFocus, TheConditionBoxRefusesATabTypedOrPasted) {
   ReportView* box = editor->txtDKKT;
   ASSERT_TRUE(box->isVisible());
   box->setFocus();
-  ASSERT_TRUE(test::Pump([&] { return box->hasFocus(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return box->hasFocus(); }, "the condition box to have the focus"));
 
   const QString refusal = U("Quorvil 3.0 for Windows|Điều kiện kiểm tra: không được có dấu TAB hay ký "
                             "tự điều khiển khác.");
@@ -334,7 +334,7 @@ TEST_F(CellFocus, TheConditionBoxRefusesATabTypedOrPasted) {
       EXPECT_EQ(user.texts, QStringList{refusal});
       EXPECT_TRUE(user.active);
       EXPECT_EQ(box->toPlainText(), before);
-      EXPECT_TRUE(test::Pump([&] { return box->hasFocus(); }, 5000));
+      EXPECT_TRUE(test::WaitFor([&] { return box->hasFocus(); }, "the focus back in the condition box"));
     } else {
       EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
     }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "frmvport.h"
 #include "plot_print.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -26,25 +28,29 @@ namespace {
 class DrawingMessages : public test::MainWindowTest {
  protected:
   // "In bản vẽ..." from the File menu, and "In" clicked in the plot dialog once it is
-  // up and active. A dialog still open a while later is left through "Thoát in".
+  // up and active. A dialog that does not become active is left through "Thoát in".
   void PrintFromTheMenu(frmVPORT& window) {
     bool clicked = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* dialog = QApplication::activeModalWidget();
-      if (clicked || !dialog || dialog->objectName() != QStringLiteral("FrmPlotConfig") ||
-          QApplication::activeWindow() != dialog)
-        return;
+      QPointer<QWidget> dialog = QApplication::activeModalWidget();
+      if (!dialog || dialog->objectName() != QStringLiteral("FrmPlotConfig")) return;
+      poll.stop();
+      const auto cancel = [&dialog] {
+        if (dialog) dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+      };
+      const auto up = test::WaitFor([&dialog] { return !dialog || QApplication::activeWindow() == dialog; },
+                                    "the plot dialog to be the active window");
+      EXPECT_TRUE(up);
+      if (!up || !dialog) return cancel();
       clicked = true;
       dialog->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+      const auto closed = test::WaitFor([&dialog] { return !dialog || !dialog->isVisible(); },
+                                        "the plot dialog to close once \"In\" is clicked");
+      EXPECT_TRUE(closed);
+      if (!closed) cancel();
     });
     poll.start(50);
-    QTimer::singleShot(8000, [] {
-      if (QWidget* open = QApplication::activeModalWidget()) {
-        ADD_FAILURE() << "the plot dialog stayed open";
-        if (auto* cancel = open->findChild<QPushButton*>(QStringLiteral("CmdCancel"))) cancel->click();
-      }
-    });
     window.findChild<QAction*>(QStringLiteral("mnuFilePrint"))->trigger();
     EXPECT_TRUE(clicked);
   }
@@ -55,7 +61,7 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   if (draw::PlotPrinter().outputFormat() != QPrinter::PdfFormat)
     GTEST_SKIP() << "a printer is installed: printing does not go to a file";
   w_.Load();
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   ShellDrawingWindow& drawing = DrawingWindowOf(w_);
   frmVPORT& window = drawing.Window();
   draw::Drawing& d = window.Database();
@@ -64,7 +70,8 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   d.DefPoint2 = {100, 60, 0};
   d.AddEnt(draw::kLine, 0);
   drawing.ShowDrawing();
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &window; }, 5000));
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &window; },
+                            "the drawing window to be the active window"));
 
   const QString locked = dir_.path() + QString::fromUtf8("/bản in");
   ASSERT_TRUE(QDir().mkpath(locked));
@@ -87,7 +94,7 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   EXPECT_TRUE(QFile::exists(written));
   EXPECT_TRUE(window.isVisible());
   window.close();
-  EXPECT_TRUE(test::Pump([&] { return w_.isVisible(); }, 3000));
+  EXPECT_TRUE(test::WaitFor([&] { return w_.isVisible(); }, "the main window to come back"));
 }
 
 }  // namespace

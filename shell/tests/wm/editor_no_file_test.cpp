@@ -16,6 +16,7 @@
 
 #include "frmluoimatbang.h"
 #include "plangridview.h"
+#include "uihooks.h"
 #include "uiparts.h"
 #include "../shell_test_util.h"
 #include "wm_editor.h"
@@ -56,21 +57,23 @@ TEST_F(EditorNoFile, ClosingThroughTheWindowManagerAsksAndHuyKeepsTheNetwork) {
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    asked << box->text();
+    asked << MessageBoxText(*box);
     over = box->parentWidget();
     box->button(answer)->click();
   });
   look.start(100);
   ASSERT_TRUE(AskManagerToClose(*editor));
-  EXPECT_TRUE(test::Pump([&] { return !asked.isEmpty(); }, 5000));
-  test::Pump([] { return false; }, 500);  // nothing more comes
+  EXPECT_TRUE(test::WaitFor([&] { return !asked.isEmpty(); }, "the question on closing"));
+  // Nothing more comes: the editor is active again, and what that posted is handled.
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == editor; },
+                            "the editor to be the active window again"));
+  EXPECT_TRUE(test::WaitForPostedEvents("what the editor's return posted"));
 
   // Hủy: the window stays, in front, with the network; no name was asked for.
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0], U("Lưới mặt bằng có thay đổi chưa ghi vào tệp.\nGhi lại trước khi đóng cửa sổ?"));
   EXPECT_EQ(over, editor);
   EXPECT_TRUE(editor->isVisible());
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
   EXPECT_EQ(editor->Grid().Cell(0, 0), "Ten moi");
   EXPECT_TRUE(editor->EditorDataFile().empty());
   EXPECT_TRUE(rec_.fileDialogDirs.isEmpty());
@@ -78,7 +81,7 @@ TEST_F(EditorNoFile, ClosingThroughTheWindowManagerAsksAndHuyKeepsTheNetwork) {
   // Không ghi: the window closes.
   answer = QMessageBox::Discard;
   ASSERT_TRUE(AskManagerToClose(*editor));
-  EXPECT_TRUE(test::Pump([&] { return !editor->isVisible(); }, 5000));
+  EXPECT_TRUE(test::WaitFor([&] { return !editor->isVisible(); }, "the editor to close"));
   EXPECT_EQ(asked.size(), 2);
   EXPECT_TRUE(w_.isVisible());
 }

@@ -69,7 +69,7 @@ bool UserClicks(QWidget* w) {
                            {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                             QString::number(at.x()), QString::number(at.y()),
                             QStringLiteral("click"), QStringLiteral("1")}) == 0 &&
-         test::Pump([w] { return QApplication::activeWindow() == w->window(); }, 5000);
+         test::WaitFor([w] { return QApplication::activeWindow() == w->window(); }, "the clicked window active");
 }
 
 TEST_F(NewerFile, NoWindowWritesItsOlderTextOverTheOther) {
@@ -102,7 +102,7 @@ TEST_F(NewerFile, NoWindowWritesItsOlderTextOverTheOther) {
 
   // Back in the main window, its view shows that file; Ctrl+S keeps it.
   ASSERT_TRUE(UserClicks(w_.rtbView));
-  EXPECT_TRUE(test::Pump([&] { return view() == saved; }, 3000)) << view();
+  EXPECT_TRUE(test::WaitFor([&] { return view() == saved; }, "the main window to show the editor's save")) << view();
   QTest::keyClick(w_.rtbView, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(Read(path), saved);
 
@@ -139,7 +139,7 @@ TEST_F(NewerFile, NoWindowWritesItsOlderTextOverTheOther) {
   }
   EXPECT_EQ(Read(path), renamed);
   EXPECT_EQ(editor->Grid().Cell(2, 2), "7.5");
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == editor; }, 5000));
+  EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == editor; }, "the editor active again"));
   editor->hide();
 }
 

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "box_reader.h"
 #include "uihooks.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -42,13 +44,15 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   w_.Hooks().message = DesktopUiHooks().message;  // the real, modal box
   w_.Load();
   InstallJobDialogs(w_);
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   w_.CurrentDataFile() = data.toStdString();
   w_.mnuLuoiDoCao->trigger();
   auto* dialog = w_.findChild<frmLuoiDoCao*>();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
+                            "the levelling dialog to be the active window"));
+  ASSERT_TRUE(test::WaitFor([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); },
+                            "the levelling dialog to be shown on the screen"));
   // "Tự do", on its round button: the limit counts.
   QRadioButton* free = dialog->optPPT[1];
   QTest::mouseClick(free, Qt::LeftButton, {}, QPoint(8, free->height() / 2));
@@ -56,25 +60,27 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   ASSERT_TRUE(free->isChecked());
   ASSERT_TRUE(box->isEnabled());
   QTest::mouseClick(box, Qt::LeftButton);
-  ASSERT_TRUE(test::Pump([&] { return box->hasFocus(); }, 3000));
+  ASSERT_TRUE(test::WaitFor([&] { return box->hasFocus(); }, "the focus in the limit's box"));
   box->selectAll();
   QTest::keyClicks(box, QStringLiteral("25,5"));
 
   {
     BoxReader user;
     QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
-    // A refusal on leaving the box, had it come too, would come once the focus settles.
-    test::Pump([] { return false; }, 300);
+    // A refusal on leaving the box, had it come too, would come once the focus has
+    // settled: back in the box of the dialog, active again.
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return QApplication::activeWindow() == dialog && QApplication::focusWidget() == box; },
+        "the dialog to be active again with the focus in the limit's box"))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "no focus");
+    EXPECT_TRUE(test::WaitForPostedEvents("what the focus's return posted"));
     EXPECT_TRUE(user.active);
     EXPECT_EQ(user.texts, QStringList{QString::fromUtf8("Quorvil 3.0 for Windows|Ô Độ lệch gh: cần một số, "
                                                         "dùng dấu chấm \".\" làm dấu thập phân.")});
   }
   EXPECT_FALSE(QFile::exists(report));
   EXPECT_EQ(w_.ShownFile(), "");
-  EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
-  EXPECT_TRUE(test::Pump([&] { return QApplication::focusWidget() == box; }, 3000))
-      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                      : "no focus");
   EXPECT_EQ(box->text(), QStringLiteral("25,5"));
   EXPECT_EQ(box->selectedText(), QStringLiteral("25,5"));
 
@@ -83,7 +89,7 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   {
     BoxReader user;
     QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
-    test::Pump([] { return false; }, 300);
+    EXPECT_TRUE(test::WaitForPostedEvents("what the click posted"));
     EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
   }
   EXPECT_TRUE(QFile::exists(report));
@@ -98,9 +104,11 @@ TEST_F(NumberBoxRefusal, ALimitWithADecimalCommaIsToldAndLeftInTheBoxToPutRight)
   {
     BoxReader user;
     QTest::mousePress(dialog->cmdCancel, Qt::LeftButton);
-    test::Pump([] { return false; }, 200);
+    // The hand lets go once the press's consequences (the focus leaving the box)
+    // have been handled.
+    EXPECT_TRUE(test::WaitForPostedEvents("what the press posted"));
     QTest::mouseRelease(dialog->cmdCancel, Qt::LeftButton);
-    test::Pump([] { return false; }, 300);
+    EXPECT_TRUE(test::WaitForPostedEvents("what the release posted"));
     EXPECT_TRUE(user.texts.isEmpty()) << user.texts.join(QLatin1Char('\n')).toStdString();
   }
   EXPECT_TRUE(open.isNull() || !open->isVisible());

@@ -15,8 +15,10 @@
 #include "reportview.h"
 #include "tcvn3.h"
 #include "transformdialogs.h"
+#include "uihooks.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../shell_test_util.h"
+#include "wm_editor.h"
 #include "wm_main.h"
 
 namespace qv {
@@ -42,7 +44,7 @@ class UnwrittenReport : public test::MainWindowTest {
       if (!box || !box->isVisible()) return;
       timer->stop();
       timer->deleteLater();
-      boxText_ = box->text();
+      boxText_ = MessageBoxText(*box);
       box->button(button)->click();
     });
     timer->start();
@@ -54,7 +56,8 @@ class UnwrittenReport : public test::MainWindowTest {
   }
   // File > New, once the main window is the active window again.
   void FileNew() {
-    ASSERT_TRUE(test::Pump([this] { return QApplication::activeWindow() == &w_; }, 5000));
+    ASSERT_TRUE(test::WaitFor([this] { return QApplication::activeWindow() == &w_; },
+                              "the main window to be the active window again"));
     w_.mnuFileNew->trigger();
   }
 
@@ -73,7 +76,7 @@ TEST_F(UnwrittenReport, NewAsksBeforeDroppingAReportThatCouldNotBeWritten) {
   }
   w_.Load();
   InstallTransformDialogs(w_);
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   rec_.fileAnswers = {data};
   w_.mnuFileOpen->trigger();
   ASSERT_EQ(w_.CurrentDataFile(), data.toStdString());

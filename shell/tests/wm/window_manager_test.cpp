@@ -56,15 +56,19 @@ class WindowManager : public test::MainWindowTest {
     frmVPORT& window = DrawingWindowOf(w_).Window();
     ASSERT_TRUE(window.isVisible());
     ASSERT_FALSE(w_.isVisible());
-    ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == &window; }, 5000));
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &window; },
+                              "the drawing window to be the active window"));
     window.close();
-    EXPECT_TRUE(test::Pump([&] { return QApplication::activeWindow() == from; }, 5000))
+    EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == from; },
+                              "the window the user came from to be the active window again"))
         << "active: "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
     EXPECT_TRUE(w_.isVisible());
     EXPECT_TRUE(w_.isMaximized());
     // Nothing covers it.
-    EXPECT_TRUE(test::Pump([&] { return ShownShare(*from) > 0.95; }, 3000)) << ShownShare(*from);
+    EXPECT_TRUE(test::WaitFor([&] { return ShownShare(*from) > 0.95; },
+                              "the screen to show the window the user came from uncovered"))
+        << ShownShare(*from);
   }
 };
 
@@ -85,9 +89,11 @@ TEST_F(WindowManager, EditorComesBackInFrontAndActiveAfterTheDrawingWindow) {
   ASSERT_TRUE(QFile::copy(sample.left(sample.size() - 3) + QStringLiteral("xy"),
                           dir_.path() + QStringLiteral("/NET.XY")));
   w_.Hooks().inputText = [](QWidget* parent, const QString&, const QString&, const QString&) {
-    // A real modal box, answered once it is up, as the user does.
+    // A real modal box, answered once it is up in front, as the user does.
     QInputDialog box(parent);
-    QTimer::singleShot(300, &box, [&box] {
+    QTimer::singleShot(0, &box, [&box] {
+      EXPECT_TRUE(test::WaitFor([&box] { return QApplication::activeWindow() == &box; },
+                                "the scale box to be the active window"));
       box.setTextValue(QStringLiteral("10000"));
       box.accept();
     });
@@ -117,11 +123,12 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
   write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
   w_.Load();
   InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
-  w_.showMaximized();
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
   w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
   auto* dialog = w_.findChild<frmChuyenDich*>();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::Pump([&] { return QApplication::activeWindow() == dialog; }, 5000));
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
+                            "the deformation dialog to be the active window"));
   dialog->SelectTab(2);
   dialog->txtFile[4]->setText(dir_.path() + QStringLiteral("/bieu do.txt"));
   dialog->cmbOK->click();

@@ -1,5 +1,8 @@
-// The network editor as the user opens it under the window manager.
+// The main window and the network editor as the user opens them under the window
+// manager.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 
@@ -7,20 +10,35 @@
 
 #include "frmluoimatbang.h"
 #include "mainwindow.h"
-#include "../x_display.h"
+#include "../../../desktop/tests/wait_for.h"
 
 namespace qv::test {
 
+// Shows `window` maximised, as the program shows its main window, and waits until
+// the window manager has made it the active window: a user opens a menu only once
+// the window is there, and a window opened from it before it is mapped may be left
+// behind it.
+inline ::testing::AssertionResult ShowMaximizedActive(QWidget& window) {
+  window.showMaximized();
+  return WaitFor([&window] { return QApplication::activeWindow() == &window; },
+                 "the main window to be the active window");
+}
+
 // Shows the main window maximised and opens the network editor from its menu on
 // `file` (empty: no file). The editor once the window manager has made it the
-// active window; null when it does not come or is not made active.
+// active window; null, with the test failed saying why, when it does not come or
+// is not made active.
 inline frmLuoiMatBang* OpenEditorActive(frmRA2005& w, const std::string& file) {
-  w.showMaximized();
+  EXPECT_TRUE(ShowMaximizedActive(w));
   w.CurrentDataFile() = file;
   w.mnuLuoiMatBang->trigger();
   auto* editor = w.findChild<frmLuoiMatBang*>();
-  if (!editor || !Pump([&] { return QApplication::activeWindow() == editor; }, 5000)) return nullptr;
-  return editor;
+  EXPECT_NE(editor, nullptr) << "the network editor did not open";
+  if (!editor) return nullptr;
+  const auto active = WaitFor([&] { return QApplication::activeWindow() == editor; },
+                              "the network editor to be the active window");
+  EXPECT_TRUE(active);
+  return active ? editor : nullptr;
 }
 
 }  // namespace qv::test

@@ -1,21 +1,24 @@
 // The start of every test program of this folder: a virtual X display with openbox
 // on it, or the reason the tests skip (g_skip) when either cannot be had. Included
-// once by each test file, which is a program of its own.
+// once by each test file, which is a program of its own. The tests run once openbox
+// has taken the display; should it not, the program fails saying so.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QThread>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "../../../desktop/tests/wait_for.h"
 #include "../x_display.h"
 
 namespace qv {
 inline std::string g_skip;  // why the tests cannot run here
+
 }  // namespace qv
 
 int main(int argc, char** argv) {
@@ -25,9 +28,14 @@ int main(int argc, char** argv) {
   if (!GTEST_FLAG_GET(list_tests)) {
     const char* const openboxArgs[] = {"--sm-disable", nullptr};
     if (x.Start() && x.StartWindowManager("/usr/bin/openbox", openboxArgs)) {
-      // The window manager is up once it has taken the display's root window;
-      // a moment is enough on an idle display.
-      QThread::msleep(500);
+      const ::testing::AssertionResult runs = qv::test::WaitFor(
+          [&x] { return x.WindowManagerOwnsRoot(); },
+          "openbox to take the display (_NET_SUPPORTING_WM_CHECK on the root window)");
+      // The whole program fails, with no test run (a failure here would skip them).
+      if (!runs) {
+        std::fprintf(stderr, "%s\n", runs.message());
+        return 1;
+      }
     }
   }
   qv::g_skip = GTEST_FLAG_GET(list_tests) ? std::string() : x.Skip();

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "scrivona_window.h"
+#include "../../../desktop/tests/wait_for.h"
 
 namespace qv::wordconv {
 namespace {
@@ -113,12 +114,13 @@ TEST(Scrivona, MessagesShowLongPathsWhole) {
   const QString text = QString::fromUtf8("Tệp \"") + path + QString::fromUtf8("/NET1.BS\" không tồn tại!");
   QStringList lines;
   bool fits = false;
-  std::function<void(int)> look = [&](int tries) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      if (tries > 0) QTimer::singleShot(10, [&look, tries] { look(tries - 1); });
-      return;
-    }
+  QObject looking;  // the look is dropped should the message end without a box
+  QTimer::singleShot(0, &looking, [&] {
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(qv::test::WaitFor(
+        [&box] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; },
+        "the message box to be shown"));
+    if (!box) return;
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     lines = label->text().split(QLatin1Char('\n'));
     fits = label->contentsRect().height() >=
@@ -126,8 +128,7 @@ TEST(Scrivona, MessagesShowLongPathsWhole) {
     for (const QString& line : lines)
       fits = fits && label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width();
     box->button(QMessageBox::Ok)->click();
-  };
-  QTimer::singleShot(0, [&look] { look(100); });
+  });
   DesktopScrivonaHooks().message(QStringLiteral("Quorvil 3.0 for Windows"), text);
   EXPECT_GT(lines.size(), 1);
   EXPECT_TRUE(fits);
