@@ -1,12 +1,14 @@
 // The start of every test program of this folder: a virtual X display with openbox
 // on it, or the reason the tests skip (g_skip) when either cannot be had. Included
 // once by each test file, which is a program of its own. The tests run once openbox
-// has taken the display; should it not, the program fails saying so.
+// has taken the display and focuses the windows mapped on it; should it not, the
+// program fails saying so.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <clocale>
 #include <cstdio>
@@ -42,5 +44,23 @@ int main(int argc, char** argv) {
   if (!qv::g_skip.empty() || GTEST_FLAG_GET(list_tests)) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  if (qv::g_skip.empty() && !GTEST_FLAG_GET(list_tests)) {
+    // openbox names itself on the root window before it has finished starting,
+    // and a window mapped in that gap is taken in without the focus. The tests
+    // start once the manager gives a newly mapped window the focus, as it will
+    // give theirs: each try maps a fresh window of its own.
+    const ::testing::AssertionResult ready = qv::test::WaitFor(
+        [] {
+          QWidget probe;
+          probe.show();
+          return static_cast<bool>(qv::test::WaitFor(
+              [&probe] { return QApplication::activeWindow() == &probe; }, "a probe window", 2000));
+        },
+        "openbox to give a newly mapped window the focus");
+    if (!ready) {
+      std::fprintf(stderr, "%s\n", ready.message());
+      return 1;
+    }
+  }
   return RUN_ALL_TESTS();
 }
