@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
@@ -58,11 +59,13 @@ class SaveAnswerer {
  public:
   explicit SaveAnswerer(QMessageBox::StandardButton answer) {
     QObject::connect(&poll_, &QTimer::timeout, [this, answer] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
-      active = QApplication::activeWindow() == box;
-      if (!active && ++polls_ < 100) return;
-      texts << box->text();
+      // This timer does not fire again while it waits here.
+      active = static_cast<bool>(test::WaitFor(
+          [&box] { return !box || QApplication::activeWindow() == box; }, "the save question in front"));
+      if (!box) return;
+      texts << MessageBoxText(*box);
       over = box->parentWidget();
       if (QAbstractButton* b = box->button(answer)) b->click();
       else QTest::keyClick(box, Qt::Key_Escape);
@@ -75,7 +78,6 @@ class SaveAnswerer {
 
  private:
   QTimer poll_;
-  int polls_ = 0;
 };
 
 class CellFocus : public ::testing::Test {
