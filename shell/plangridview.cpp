@@ -144,7 +144,13 @@ void PlanGridModel::CellChanged(int row, int col) {
 
 PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
                            std::function<void(const QString&)> message)
-    : QObject(grid), model_(model), grid_(grid), cell_(cell), message_(std::move(message)) {
+    : QObject(grid),
+      model_(model),
+      grid_(grid),
+      cell_(cell),
+      gridObject_(grid),
+      cellObject_(cell),
+      message_(std::move(message)) {
   table_ = new PlanGridModel(model_, this);
   grid_->setModel(table_);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -389,7 +395,7 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
 }
 
 bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cell_) {
+  if (watched == cellObject_) {
     if (event->type() == QEvent::KeyPress) return CellKeyPress(static_cast<QKeyEvent*>(event));
     // The user's own click elsewhere in the window lets the typed text go, as
     // Esc does. Any other way the focus leaves (another window made active,
@@ -398,7 +404,7 @@ bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
       cell_->hide();  // nothing is committed
-  } else if (watched == grid_ && event->type() == QEvent::KeyRelease) {
+  } else if (watched == gridObject_ && event->type() == QEvent::KeyRelease) {
     const auto* e = static_cast<QKeyEvent*>(event);
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&
         model_.Editable() && !EditorVisible()) {

@@ -96,6 +96,11 @@ class PlanGridView : public QObject {
   PlanGrid& model_;
   QPointer<QTableView> grid_;
   QPointer<QLineEdit> cell_;
+  // The two as the event filter tells them apart: by identity alone, since
+  // their events still come while they are being destroyed, when they no
+  // longer are a table or a line edit.
+  const QObject* const gridObject_;
+  const QObject* const cellObject_;
   PlanGridModel* table_ = nullptr;
   std::function<void(const QString&)> message_;
 };
