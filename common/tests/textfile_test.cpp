@@ -937,8 +937,8 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
     EXPECT_FALSE(files.Commit());
     EXPECT_EQ(files.Failure().reason, SaveReason::kNoSpace);
     EXPECT_EQ(files.Notice(), "");  // every earlier file was put back
-    EXPECT_EQ(Read(report), earlierReport);
-    EXPECT_EQ(Read(list), earlierList);
+    EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
+    EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
     for (const auto& entry : fs::directory_iterator(disk))
       EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
   }
