@@ -37,8 +37,13 @@ inline JobResult JobFailed(Host& host, std::string message) {
 
 // Writes every result file of a job, all or none; on failure shows which file
 // could not be written and why, and returns false.
+// A copy of a result's earlier text that an interrupted save left is named
+// either way.
 inline bool CommitJobResults(Host& host, PendingFiles& files, JobResult& failure) {
-  if (files.Commit()) return true;
+  if (files.Commit()) {
+    if (!files.Notice().empty()) host.ShowMessage(files.Notice());
+    return true;
+  }
   failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()) +
                                 SaveFailureNote(files.Failure()));
   return false;

@@ -583,7 +583,10 @@ void frmLuoiMatBang::ShowReport(const std::string& tcvn3) {
 
 bool frmLuoiMatBang::SaveFileQorv_BS(const std::string& file) {
   std::string message;
-  if (qv::SaveFileQorv_BS(record_, file, shell_.Settings().nDecimal, message)) return true;
+  if (qv::SaveFileQorv_BS(record_, file, shell_.Settings().nDecimal, message)) {
+    if (!message.empty()) shell_.ShowMessage(message);
+    return true;
+  }
   shell_.ShowMessage(message);
   return false;
 }
@@ -681,6 +684,7 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
             QString::fromStdU32String(Tcvn3ToU32(SaveFailureNote(why))));
     return false;
   }
+  if (!why.notice.empty()) shell_.ShowMessage(why.notice);
   diskFile_.Set(file, text);
   savedText_ = std::move(text);
   savedRecord_.reset();
@@ -893,6 +897,9 @@ void frmLuoiMatBang::FileOpen() {
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
   if (!MayDropEdits("mở tệp khác")) return;
+  // A copy of the earlier text that an interrupted save left is named.
+  if (const std::string left = EarlierCopiesNotice(path.toStdString()); !left.empty())
+    shell_.ShowMessage(left);
   SetFile(path.toStdString());
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
   shell_.SaveCurSetting();

@@ -384,6 +384,7 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
     Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
     return false;
   }
+  if (!why.notice.empty()) Message(FromTcvn3(why.notice));
   rtbView->MarkUnchanged();
   viewFile_.Set(path, std::move(bytes));
   return true;
@@ -515,6 +516,9 @@ void frmRA2005::FileOpen() {
   // Asked once the file is chosen: a cancelled dialog replaces nothing.
   if (!MayReplaceViewBefore("mở tệp khác")) return;
   if (!LoadViewFile(PathBytes(path))) return;
+  // A copy of the earlier text that an interrupted save left is named.
+  if (const std::string left = EarlierCopiesNotice(PathBytes(path)); !left.empty())
+    Message(FromTcvn3(left));
   CurrentDataFile_ = PathBytes(path);
   InHoaCacBang();
   SetCurrentFilePanel(CurrentDataFile_);

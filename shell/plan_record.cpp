@@ -245,6 +245,8 @@ bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
     message = T("Không ghi được tệp: ") + PathForMessage(file) + SaveFailureNote(why);
     return false;
   }
+  // Told with the success: a copy of the earlier text an interrupted save left.
+  message = why.notice;
   return true;
 }
 

@@ -112,7 +112,8 @@ std::string UnwritableRecord(const PlanNetworkRecord& rec);
 // is replaced only once it is complete. False with `message` (TCVN3) when it
 // cannot be written, a record UnwritableRecord names too: nothing is written
 // then, rather than a file its readers would misread. The record is never
-// changed.
+// changed. On success `message` is empty, or names a copy of the file's earlier
+// text that an interrupted save left.
 bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
                      const std::string& nDecimal, std::string& message);
 

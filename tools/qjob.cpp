@@ -122,6 +122,7 @@ qv::JobResult SaveTransformReport(qv::Host& host, const std::string& path,
   if (!qv::WriteFileAtomic(target.Path, report, &why))
     return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path) +
                                    qv::SaveFailureNote(why));
+  if (!why.notice.empty()) host.ShowMessage(why.notice);
   return qv::JobSaved(host, seconds, target.Path, notice);
 }
 // A failed transformation has shown its message already.

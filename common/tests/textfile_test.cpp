@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,9 +26,11 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "read_only_folder.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "temp_folder.h"
 
@@ -60,6 +63,10 @@ class TextFileTest : public ::testing::Test {
   }
   test::TempFolder folder_{"qv_textfile"};
   const fs::path& dir_ = folder_.Dir();
+  // The user's own folder for copies of earlier text, a fresh one: saves in
+  // place whose folder takes no new file keep their copies there.
+  test::TempFolder state_{"qv_state"};
+  const bool stateSet_ = ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1) == 0;
 };
 
 TEST_F(TextFileTest, WritesReadsAndReplacesByteForByte) {
@@ -694,6 +701,312 @@ TEST_F(TextFileTest, LongestNamesAreWritten) {
   ASSERT_TRUE(files.Commit());
   EXPECT_TRUE(WriteFileAtomic((dir_ / name).string(), "z"));
   EXPECT_EQ(EntryCount(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Saves stopped, made at once, on a full disk, through planted links.
+
+std::string Read(const std::string& path) {
+  std::string bytes;
+  return ReadFileBytes(path, bytes) ? bytes : "<unreadable>";
+}
+
+// The copies of earlier text the folder `d` holds (the save's own names).
+std::vector<std::string> CopiesIn(const fs::path& d) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(d)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".qv-", 0) == 0 && name.size() > 8 && name.substr(name.size() - 8) == ".earlier")
+      found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// The step at which a forked save stops: the `stopAt`-th step kills the
+// process (as a power cut or kill -9 would), or holds it there until a byte
+// comes through `holdFd`, after one went out through `heldFd`.
+int gSteps = 0, gStopAt = 0, gHeldFd = -1, gHoldFd = -1;
+void CountStep(const char*) { ++gSteps; }
+void StopAtStep(const char*) {
+  if (++gSteps != gStopAt) return;
+  if (gHoldFd < 0) ::kill(::getpid(), SIGKILL);
+  char c = 'h';
+  (void)!::write(gHeldFd, &c, 1);
+  (void)!::read(gHoldFd, &c, 1);
+}
+
+// A save killed at each of its steps in turn, through a temporary file and in
+// place (a file with a second name), alone and in a job: afterwards each file
+// holds its whole earlier text or its whole new text, or the folder keeps its
+// whole earlier text in a copy that the next save names; that save then works
+// as usual and leaves no name of ours on the file.
+TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
+  const std::string earlierReport = "earlier report, longer than the new one\r\n",
+                    earlierList = "earlier list, also longer\r\n";
+  struct Case {
+    const char* name;
+    bool secondName;  // NET.DC has a hard link of the user's: written in place
+    bool withList;    // NET.HHH saved in the same job
+  } cases[] = {
+      {"through a temporary file", false, false},
+      {"in place", true, false},
+      {"a job, one in place", true, true},
+      {"a job through temporary files", false, true},
+  };
+  for (const Case& c : cases) {
+    int steps = -1;
+    for (int k = 1; steps < 0 || k <= steps; ++k) {
+      SCOPED_TRACE(std::string(c.name) + ", stopped at step " + std::to_string(k));
+      const fs::path d = dir_ / (std::to_string(&c - cases) + "_" + std::to_string(k));
+      fs::create_directory(d);
+      const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string(),
+                        link = (d / "NET.DC.mine").string();
+      ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
+      if (c.withList) ASSERT_TRUE(WriteFileAtomic(list, earlierList));
+      if (c.secondName) ASSERT_EQ(::link(report.c_str(), link.c_str()), 0);
+      auto save = [&] {
+        PendingFiles files;
+        if (c.withList) files.Add(list, "new list\r\n");
+        files.Add(report, "new report\r\n");
+        return files.Commit();
+      };
+      if (steps < 0) {
+        // A whole save in a copy of the setting counts the steps.
+        const fs::path whole = dir_ / (std::to_string(&c - cases) + "_whole");
+        fs::copy(d, whole, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        if (c.secondName) {
+          fs::remove(whole / "NET.DC.mine");
+          fs::create_hard_link(whole / "NET.DC", whole / "NET.DC.mine");
+        }
+        gSteps = 0;
+        gSaveStepForTest = CountStep;
+        PendingFiles files;
+        if (c.withList) files.Add((whole / "NET.HHH").string(), "new list\r\n");
+        files.Add((whole / "NET.DC").string(), "new report\r\n");
+        const bool ok = files.Commit();
+        gSaveStepForTest = nullptr;
+        ASSERT_TRUE(ok);
+        steps = gSteps;
+        ASSERT_GT(steps, 1);
+      }
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        gSteps = 0;
+        gStopAt = k;
+        gSaveStepForTest = StopAtStep;
+        ::_exit(save() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+      const std::vector<std::string> copies = CopiesIn(d);
+      for (const std::string& copy : copies) EXPECT_EQ(Read(copy), earlierReport) << copy;
+      const std::string readReport = Read(report);
+      if (readReport != earlierReport && readReport != "new report\r\n")
+        EXPECT_EQ(copies.size(), 1u) << "neither whole text, and no copy: " << readReport;
+      if (c.withList) {
+        const std::string readList = Read(list);
+        EXPECT_TRUE(readList == earlierList || readList == "new list\r\n") << readList;
+      }
+      if (c.secondName) EXPECT_EQ(Read(link), readReport);
+      // The next save names the copy, keeps it, and works as usual.
+      SaveFailure next;
+      ASSERT_TRUE(WriteFileAtomic(report, "next\r\n", &next));
+      EXPECT_EQ(Read(report), "next\r\n");
+      EXPECT_EQ(next.notice.empty(), copies.empty()) << next.notice;
+      for (const std::string& copy : copies) {
+        EXPECT_NE(next.notice.find(PathForMessage(copy)), std::string::npos) << next.notice;
+        EXPECT_TRUE(fs::exists(copy));
+      }
+      struct stat st {};
+      ASSERT_EQ(::stat(report.c_str(), &st), 0);
+      EXPECT_EQ(st.st_nlink, c.secondName ? 2u : 1u);
+      if (c.secondName) EXPECT_EQ(Read(link), "next\r\n");
+    }
+  }
+}
+
+// Two saves of one file at once: while one holds the file (stopped at its
+// first step), the other waits a few seconds and is refused as busy, changing
+// nothing; a save that waits while the first one finishes then writes its
+// own whole text, never a mix of both.
+TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "in place" : "through a temporary file");
+    const fs::path d = dir_ / (secondName ? "in_place" : "temp");
+    fs::create_directory(d);
+    const std::string report = (d / "NET.DC").string();
+    const std::string earlier = "earlier report, the longest text of all three\r\n",
+                      first = "first run's report, longer\r\n", second = "second run\r\n";
+    ASSERT_TRUE(WriteFileAtomic(report, earlier));
+    if (secondName) fs::create_hard_link(report, d / "NET.DC.mine");
+    for (const bool waitsItOut : {false, true}) {
+      int held[2], hold[2];
+      ASSERT_EQ(::pipe(held), 0);
+      ASSERT_EQ(::pipe(hold), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        gSteps = 0;
+        gStopAt = 1;
+        gHeldFd = held[1];
+        gHoldFd = hold[0];
+        gSaveStepForTest = StopAtStep;
+        ::_exit(WriteFileAtomic(report, first) ? 0 : 1);
+      }
+      char c = 0;
+      ASSERT_EQ(::read(held[0], &c, 1), 1);  // the first run holds the file now
+      SaveFailure why;
+      bool ok = false;
+      if (!waitsItOut) {
+        ok = WriteFileAtomic(report, second, &why);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(why.reason, SaveReason::kBusy);
+        EXPECT_EQ(SaveReasonText(why), T("tệp đang được một lần chạy khác ghi"));
+        EXPECT_EQ(Read(report), earlier);
+        ASSERT_EQ(::write(hold[1], "g", 1), 1);
+      } else {
+        std::thread secondRun([&] { ok = WriteFileAtomic(report, second, &why); });
+        ASSERT_EQ(::write(hold[1], "g", 1), 1);
+        secondRun.join();
+        EXPECT_TRUE(ok) << SaveFailureNote(why);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(Read(report), waitsItOut ? second : first);
+      for (int fd : {held[0], held[1], hold[0], hold[1]}) ::close(fd);
+      ASSERT_TRUE(WriteFileAtomic(report, earlier));
+    }
+    EXPECT_TRUE(CopiesIn(d).empty());
+  }
+}
+
+// On a disk left almost full, a job whose file written in place runs out of
+// space puts every earlier file back whole, freeing the space its new files
+// took first; a copy of the earlier text that does not fit refuses the save
+// before anything changes.
+TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small disk";
+  const fs::path disk = dir_ / "disk";
+  fs::create_directory(disk);
+  if (::mount("qvdisk", disk.c_str(), "tmpfs", 0, "size=512k,mode=0755") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk.string()};
+  const std::string report = (disk / "NET.DC").string(), list = (disk / "NET.HHH").string();
+  const std::string earlierReport(3 * 4096 + 123, 'r'), earlierList(2 * 4096 + 45, 'l');
+  struct Case {
+    const char* name;
+    size_t leftKiB;               // free space after the filler
+    bool listInPlace;             // NET.HHH has a second name too
+    size_t reportSize, listSize;  // of the new texts
+  } cases[] = {
+      // The shorter new report frees blocks that the list's new text then
+      // takes: the report can come back only after the list has.
+      {"both in place, the new list does not fit", 32, true, 100, 64 * 1024},
+      {"the list replaced, the new report does not fit", 24, false, 64 * 1024, 100},
+      {"not even the copy fits", 4, false, 100, 100},
+      {"no space at all", 0, true, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(disk)) fs::remove(entry.path());
+    ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
+    ASSERT_TRUE(WriteFileAtomic(list, earlierList));
+    ASSERT_EQ(::link(report.c_str(), (disk / "NET.DC.mine").c_str()), 0);  // written in place
+    if (c.listInPlace) ASSERT_EQ(::link(list.c_str(), (disk / "NET.HHH.mine").c_str()), 0);
+    {
+      // Fills the disk up to what the case leaves.
+      const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(fd, 0);
+      const std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+      }
+      ::close(fd);
+      const size_t full = static_cast<size_t>(fs::file_size(disk / "filler"));
+      fs::resize_file(disk / "filler", full > c.leftKiB * 1024 ? full - c.leftKiB * 1024 : 0);
+    }
+    PendingFiles files;
+    files.Add(report, std::string(c.reportSize, 'n'));
+    files.Add(list, std::string(c.listSize, 'h'));
+    EXPECT_FALSE(files.Commit());
+    EXPECT_EQ(files.Failure().reason, SaveReason::kNoSpace);
+    EXPECT_EQ(files.Notice(), "");  // every earlier file was put back
+    EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
+    EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
+    for (const auto& entry : fs::directory_iterator(disk))
+      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+  }
+}
+
+// In a shared sticky folder, a link that another user planted is not followed
+// (the file it leads to stays as it was, and the save says why); the user's
+// own link, and the folder owner's, are.
+TEST_F(TextFileTest, ALinkPlantedInAStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path shared = dir_ / "shared", home = dir_ / "home";
+  fs::create_directory(shared);
+  fs::create_directory(home);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chown(home.c_str(), kOwner, kOwner), 0);
+  ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+  const std::string notes = (home / "notes").string(), link = (shared / "NET.HHH").string();
+  struct Case {
+    const char* name;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link", kMate, false},
+      {"the user's own link", kOwner, true},
+      {"the folder owner's link", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFileAtomic(notes, "private notes\r\n"));
+    ASSERT_EQ(::chown(notes.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+    fs::remove(link);
+    fs::create_symlink(notes, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const int status = RunAs(kOwner, kOwner, {}, [&] {
+      SaveFailure why;
+      if (WriteFileAtomic(link, "heights\r\n", &why)) return 0;
+      return 10 + static_cast<int>(why.reason);
+    });
+    EXPECT_EQ(status, c.followed ? 0 : 10 + static_cast<int>(SaveReason::kForeignLink));
+    EXPECT_EQ(Read(notes), c.followed ? "heights\r\n" : "private notes\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+  }
+}
+
+// A save through a temporary file keeps the file's user.* attributes, as it
+// keeps its ACL; a name too long for the system is refused in words.
+TEST_F(TextFileTest, UserAttributesStayAndLongNamesAreRefusedInWords) {
+  const std::string path = (dir_ / "NET.DC").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  if (::setxattr(path.c_str(), "user.checked", "yes", 3, 0) != 0) {
+    std::printf("[  SKIPPED ] user attributes: the file system keeps none here\n");
+  } else {
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(WriteFileAtomic(path, "new\r\n"));
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.checked", value, sizeof value), 3);
+    EXPECT_STREQ(value, "yes");
+  }
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic((dir_ / std::string(256, 'N')).string(), "x", &why));
+  EXPECT_EQ(why.reason, SaveReason::kNameTooLong);
+  EXPECT_EQ(SaveReasonText(why), T("tên tệp quá dài"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // transformation files: no command replaces what the user typed there without
 // the question Ghi / Không ghi / Hủy, and none asks when nothing would be lost.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
@@ -12,10 +14,12 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frmchuyendich.h"
@@ -613,6 +617,37 @@ TEST_F(UnsavedView, AnEndCancelledByTheMainWindowLeavesTheEditorItsClosingSave) 
   QTest::keyClick(e->txtCell, Qt::Key_Down);
   e->close();
   EXPECT_NE(Read(path).find("Ten sau"), std::string::npos);
+}
+
+// A save of the shown file killed while it rewrote the file in place leaves a
+// copy of the earlier text; opening the file names that copy, and so does the
+// next save, which keeps it for the user.
+TEST_F(UnsavedView, ACopyAnInterruptedSaveLeftIsNamedAtOpenAndSave) {
+  const std::string path = Write("luoi.txt", T(kCorrected));
+  ASSERT_EQ(::link(path.c_str(), (path + ".mine").c_str()), 0);  // written in place
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    gSaveStepForTest = [](const char* step) {
+      if (std::string_view(step) == "inplace-truncate") ::kill(::getpid(), SIGKILL);
+    };
+    ::_exit(WriteFileAtomic(path, "cut\r\n") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string left = EarlierCopiesNotice(path);
+  ASSERT_FALSE(left.empty());
+  const QStringList named{QString::fromStdU32String(Tcvn3ToU32(left))};
+
+  rec_.messages.clear();
+  rec_.fileAnswers = {QString::fromStdString(path)};
+  w_.FileOpen();
+  EXPECT_EQ(Messages(), named);
+  rec_.messages.clear();
+  ASSERT_TRUE(w_.FileSave());
+  EXPECT_EQ(Messages(), named);
+  EXPECT_EQ(EarlierCopiesNotice(path), left);
 }
 
 }  // namespace

@@ -334,8 +334,12 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     const std::string err = scratch.Path("qjob.err");
     int status = 0;
     {
+      // A report written in place in a folder that takes no new file keeps its
+      // earlier text meanwhile in the user's own folder: here, the scratch one.
+      ::setenv("XDG_STATE_HOME", scratch.Path("state").c_str(), 1);
       const test::ReadOnlyFolder locked(c.locked ? folder.string() : std::string());
       status = RunQjobSpatialOn(base, "nDecimal=0.0000", err);
+      ::unsetenv("XDG_STATE_HOME");
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 2);
