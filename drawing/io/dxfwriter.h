@@ -1,6 +1,7 @@
 // The DXF writer: the whole drawing as an ASCII DXF file of release 14, in one pass.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "drawing.h"
@@ -20,13 +21,21 @@ struct DxfExtents {
 // No number is written as NaN or an infinity: an entity holding one is left out,
 // any other such number written as 0.
 std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d);
-// The same into `out` (emptied first; its capacity is reused).
-void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out);
+// What was left out for a number that is not finite: DXF kind -> count (VERTEX
+// for each vertex of a polyline).
+using DxfLeftOut = std::map<std::string, int>;
+// The same into `out` (emptied first; its capacity is reused); `leftOut`, when
+// given, receives what was left out.
+void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out, DxfLeftOut* leftOut = nullptr);
+// The message naming what the file at `path` lacks (TCVN3).
+std::string DxfLeftOutMessage(const std::string& path, const DxfLeftOut& leftOut);
 
 // The drawing window's "Xuất ra DXF ...": writes BuildDxfR14 to `path`, replacing
 // any file there only once the new one is complete. Nothing is shown when the file
-// has been written; a file that cannot be written is reported through the drawing's
-// host ("Không ghi được tệp: " and the path) and gives false. The drawing is only read.
+// has been written whole; entities left out for a number that is not finite are
+// named in one message after the file is written; a file that cannot be written is
+// reported through the drawing's host ("Không ghi được tệp: " and the path) and
+// gives false. The drawing is only read.
 bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d);
 
 }  // namespace qv::draw
