@@ -228,6 +228,12 @@ class DxfReader {
     for (char32_t c : Utf8ToU32(v)) out += U32ToTcvn3(std::u32string_view(&c, 1), one) ? one : "?";
     return out;
   }
+  // An angle in radians as a direction in [0, 2pi).
+  static double Direction(double a) {
+    a = std::fmod(a, kDrawTwoPi);
+    if (a < 0) a += kDrawTwoPi;
+    return a < kDrawTwoPi ? a : 0;
+  }
   static bool Finite(const Point3D& p) {
     return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
   }
@@ -569,6 +575,13 @@ class DxfReader {
     d_.DefPoint0 = from;
     d_.DefPoint2 = to;
     Add(kArc);
+    // The record keeps the file's radius and angles in full: the points above hold
+    // their direction in single precision, which would move an angle by some
+    // millionths of a degree with every reading.
+    ArcRecord& a = d_.Arcs.back();
+    a.Radius = std::fabs(radius);
+    a.StartAngle = Direction(start * kPiAsRead / 180);
+    a.EndAngle = Direction(end * kPiAsRead / 180);
     return next;
   }
 

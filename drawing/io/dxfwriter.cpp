@@ -207,10 +207,11 @@ class Writer {
           w_.N(" 44", t.XOffset[i]).N(" 45", t.YOffset[i]).G("9", t.Text[i]);
           break;
         }
-        case kShapeElement:
-          w_.G(" 74", "0");
-          break;
         default:
+          // A shape element (its shape is not written) or an element of another kind
+          // is written as the plain dash a reader makes of it, so that the file
+          // written again from what was read is the same.
+          w_.N(" 74", 0);
           break;
       }
     }
