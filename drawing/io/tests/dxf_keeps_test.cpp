@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "dxfwriter.h"
 #include "roundtrip_check.h"
 #include "sample_drawing.h"
+#include "tcvn3.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -222,6 +224,41 @@ TEST(DxfKeeps, FileOfAnotherWriterKeepsLinetypesColoursAndStyles) {
   EXPECT_EQ(written->rfind("ERRORS 0\n", 0), 0u) << *written;
   EXPECT_EQ(From(*written, "MODEL\n"), From(*theirs, "MODEL\n"));
   EXPECT_NE(written->find("LTYPE GASVN text-styles=VN\n"), std::string::npos) << *written;
+}
+
+// Nothing leaves the file without a word: entities holding a number that is not
+// finite are left out and named, after the file with everything else is written.
+TEST(DxfKeeps, TheExportNamesWhatItLeavesOut) {
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
+  testing::AddLineEnt(d, 1, {0, 0, 0}, {HUGE_VAL, 1, 0});
+  testing::AddLineEnt(d, 1, {std::nan(""), 0, 0}, {1, 1, 0});
+  d.DefObjToLayer(kCircle, 1, 0, 256);
+  d.DefPoint1 = {0, 0, 0};
+  d.DefPoint2 = {1, 0, 0};
+  d.AddEnt(kCircle, 0);
+  d.Circles.back().Radius = HUGE_VAL;
+  testing::TempDir dir;
+  const std::string path = dir.File("out.dxf");
+  ASSERT_TRUE(WriteDxfR14(path, {0, 0, 1, 1}, d));
+  EXPECT_EQ(host.messages, std::vector<std::string>{T("Đã ghi tệp ") + path +
+                                                    T(", nhưng bỏ qua các đối tượng có số không hữu hạn: ") +
+                                                    "CIRCLE 1, LINE 2"});
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  DxfLeftOut leftOut;
+  std::string built;
+  BuildDxfR14({0, 0, 1, 1}, d, built, &leftOut);
+  EXPECT_EQ(built, bytes);
+  EXPECT_EQ(leftOut, (DxfLeftOut{{"CIRCLE", 1}, {"LINE", 2}}));
+  // A drawing whose every number is finite is written without a word.
+  host.messages.clear();
+  d.InitKestDrawing();
+  testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(WriteDxfR14(path, {0, 0, 1, 1}, d));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace
