@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display.h"
 #include "dxfgroups.h"
 #include "dxfnumber.h"
+#include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -405,6 +407,35 @@ class Writer {
 };
 
 }  // namespace
+
+DxfExtents ExtentsToWrite(Drawing& d) {
+  // The value a reader takes from the number line the writer writes for v.
+  const auto asWritten = [](double v) {
+    std::string text;
+    AppendDxfReal(text, v);
+    return LeadingValue(text);
+  };
+  DxfExtents ext;
+  bool any = false;
+  for (int32_t e = 1; e <= d.EntityCount(); ++e) {
+    const EntityHeader& h = d.Entities[e];
+    WindowRecord b;
+    if (h.Status == kErased || !GetEntBox(d, h, b)) continue;
+    if (!Finite({b.Min.X, b.Min.Y, b.Max.X, b.Max.Y})) continue;
+    if (!any || b.Min.X < ext.ExtMinX) ext.ExtMinX = b.Min.X;
+    if (!any || b.Min.Y < ext.ExtMinY) ext.ExtMinY = b.Min.Y;
+    if (!any || b.Max.X > ext.ExtMaxX) ext.ExtMaxX = b.Max.X;
+    if (!any || b.Max.Y > ext.ExtMaxY) ext.ExtMaxY = b.Max.Y;
+    any = true;
+  }
+  if (!any) {
+    const DisplayState& s = d.Display;
+    if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY &&
+        Finite({s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}))
+      ext = {s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY};
+  }
+  return {asWritten(ext.ExtMinX), asWritten(ext.ExtMinY), asWritten(ext.ExtMaxX), asWritten(ext.ExtMaxY)};
+}
 
 void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out, DxfLeftOut* leftOut) {
   out.clear();
