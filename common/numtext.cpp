@@ -170,6 +170,7 @@ bool InRange(double v, const BoxNumberRule& r) {
   if (v < r.min || (r.minExcluded && v == r.min)) return false;
   if (v > r.max || (r.maxExcluded && v == r.max)) return false;
   if (r.min == 0 && std::signbit(v)) return false;  // "-0" where nothing below 0 goes
+  if (v != 0 && std::fabs(v) < r.minMagnitude) return false;
   return !(r.notZero && v == 0);
 }
 
@@ -184,9 +185,14 @@ std::string RangeText(const BoxNumberRule& r) {
     if (low) add(T(r.minExcluded ? "lớn hơn " : "không nhỏ hơn ") + GeneralNumber(r.min));
     if (high) add(T(r.maxExcluded ? "nhỏ hơn " : "không lớn hơn ") + GeneralNumber(r.max));
   }
-  if (r.notZero && !(r.min > 0 || (r.min == 0 && r.minExcluded)) &&
+  if (r.notZero && r.minMagnitude <= 0 && !(r.min > 0 || (r.min == 0 && r.minExcluded)) &&
       !(r.max < 0 || (r.max == 0 && r.maxExcluded)))
     add(T("khác 0"));
+  if (r.minMagnitude > 0) {
+    const bool zeroTaken = !r.notZero && r.min <= 0 && !(r.min == 0 && r.minExcluded) && r.max >= 0;
+    add(T(zeroTaken ? "bằng 0 hoặc có trị tuyệt đối không nhỏ hơn " : "có trị tuyệt đối không nhỏ hơn ") +
+        GeneralNumber(r.minMagnitude));
+  }
   return t;
 }
 

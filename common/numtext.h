@@ -43,6 +43,9 @@ struct BoxNumberRule {
   double max = std::numeric_limits<double>::infinity();
   bool minExcluded = false, maxExcluded = false;
   bool notZero = false;  // 0 is refused (a scale, a factor)
+  // A value other than 0 whose magnitude is below this is refused: what a 32-bit
+  // float would keep as 0 or with few digits (0: no such bound).
+  double minMagnitude = 0;
   int decimals = -1;     // the decimals the value keeps; a finer value is refused (-1: any)
 };
 // Why a text was refused.

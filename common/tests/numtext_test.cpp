@@ -138,6 +138,34 @@ TEST(ReadBoxNumber, KeepsToTheRangeAndDecimalsOfTheBox) {
             T("Ô X: số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647."));
 }
 
+// A box whose value is kept in 32 bits refuses what would become 0 there or keep
+// few digits, and says so with the range.
+TEST(ReadBoxNumber, KeepsWhatA32BitFloatCanHold) {
+  using F = BoxNumberFault;
+  BoxNumberRule single;
+  single.min = -3.4e38;
+  single.max = 3.4e38;
+  single.minMagnitude = 1.2e-38;
+  BoxNumberRule factor = single;
+  factor.notZero = true;
+  const struct {
+    const char* text;
+    const BoxNumberRule& rule;
+    F fault;
+  } cases[] = {
+      {"1e-300", single, F::OutOfRange}, {"-1e-300", single, F::OutOfRange}, {"1e-39", single, F::OutOfRange},
+      {"0", single, F::None},            {"1.2e-38", single, F::None},       {"-2.5", single, F::None},
+      {"0", factor, F::OutOfRange},      {"1e-300", factor, F::OutOfRange},  {"1e39", factor, F::OutOfRange},
+      {"1e38", factor, F::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadBoxNumber(c.text, c.rule).fault, c.fault) << c.text;
+  const std::string box = T("Ô X");
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, single),
+            T("Ô X: cần một số từ -3.4E+38 đến 3.4E+38 và bằng 0 hoặc có trị tuyệt đối không nhỏ hơn 1.2E-38."));
+  EXPECT_EQ(BoxNumberRefusal(box, F::OutOfRange, factor),
+            T("Ô X: cần một số từ -3.4E+38 đến 3.4E+38 và có trị tuyệt đối không nhỏ hơn 1.2E-38."));
+}
+
 TEST(ReadBoxNumber, RefusalNamesTheBoxAndTheDecimalPoint) {
   const std::string box = T("Ô Độ lệch gh");
   EXPECT_EQ(BoxNumberRefusal(box, BoxNumberFault::NotNumber),

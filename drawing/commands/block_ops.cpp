@@ -5,15 +5,34 @@
 
 namespace qv::draw {
 
+namespace {
+
+// A block name as the DXF file holds it and its readers compare it.
+std::string FileKey(std::string_view name) {
+  std::string key(name);
+  BlankDxfControls(key);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+
+}  // namespace
+
+std::string BlockNameRefusal(const Drawing& d, const std::string& name) {
+  if (name.empty()) return T("Chưa có tên khối");
+  if (d.FindBlock(name) != -1) return T("Khối ") + name + T(" đã có");
+  if (name.front() == '*' || !d.IsUsableBlockName(name)) return T("Không dùng được tên khối ") + name;
+  const std::string key = FileKey(name);
+  for (int32_t k = 1; k <= d.BlockCount(); ++k)
+    if (FileKey(d.Blocks[k].Name) == key)
+      return T("Tên khối ") + name + T(" trùng với khối ") + d.Blocks[k].Name + T(" khi ghi ra tệp DXF");
+  return {};
+}
+
 bool MakeBlockFromSelection(Drawing& d, const std::string& name) {
   // Checked first: a refused name must not cost the user the entities.
-  if (!d.IsUsableBlockName(name)) {
-    if (name.empty())
-      d.StatusMessage = T("Chưa có tên khối, đối tượng vẫn được chọn");
-    else if (d.FindBlock(name) != -1)
-      d.StatusMessage = T("Khối ") + name + T(" đã có, đối tượng vẫn được chọn");
-    else
-      d.StatusMessage = T("Không dùng được tên khối ") + name + T(", đối tượng vẫn được chọn");
+  if (const std::string why = BlockNameRefusal(d, name); !why.empty()) {
+    d.StatusMessage = why + T(", đối tượng vẫn được chọn");
     d.Status(d.StatusMessage);
     return false;
   }

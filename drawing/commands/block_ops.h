@@ -15,4 +15,11 @@ namespace qv::draw {
 // prompt says why and the answer is false.
 bool MakeBlockFromSelection(Drawing& d, const std::string& name);
 
+// Why a new block may not take `name` (TCVN3), or empty when it may: the name is
+// empty, begins with "*" (the names a drawing file keeps for itself), is a block's
+// already, or is one in the DXF file: a reader takes block names without regard to
+// letter case, and a control character is written as a blank, so "blk1" beside
+// "BLK1" or "B<TAB>C" beside "B C" would make two blocks of one name.
+std::string BlockNameRefusal(const Drawing& d, const std::string& name);
+
 }  // namespace qv::draw

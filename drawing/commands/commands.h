@@ -149,6 +149,8 @@ class CommandCore {
   // replaces them only when the user confirms. A colour number (0..256), a layer
   // (1..LayerCount), a line type (0..LinetypeCount), a text style.
   int32_t ChosenColor = 0;
+  // Set while the colour chosen is a layer's, which takes 1..255 only.
+  bool ChoosingLayerColor = false;
   int32_t ChosenLayer = 0;
   int32_t ChosenLinetype = 0;
   int32_t ChosenTextStyle = 0;

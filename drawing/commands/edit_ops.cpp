@@ -1,5 +1,6 @@
 #include "edit_ops.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "display.h"
@@ -161,6 +162,83 @@ void MoveEntity(Drawing& d, const EntityHeader& header, double dx, double dy) {
   }
 }
 
+namespace {
+
+bool FinitePoint(const Point3D& p) { return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z); }
+bool FiniteRadius(double r) { return std::isfinite(r * r); }
+bool InsertScale(double s) {
+  return std::isfinite(s) && std::fabs(s) <= FLT_MAX && (s == 0 || std::fabs(s) >= FLT_MIN);
+}
+
+// What TransformEntity and MoveEntity would make of the entity, told by `to` (a
+// point moved as they move it) and the factors and angle that change sizes.
+template <typename To>
+bool KeepsNumbers(const Drawing& d, const EntityHeader& header, To to, double angle, double fx,
+                  double fy) {
+  const int32_t i = header.Index;
+  switch (header.Kind) {
+    case kLine:
+      return to(d.Lines[i].P1) && to(d.Lines[i].P2);
+    case kPoint:
+      return to(d.Points[i]);
+    case kCircle:
+      return to(d.Circles[i].Centre) && FiniteRadius(d.Circles[i].Radius * fy);
+    case kArc:
+      return to(d.Arcs[i].Centre) && FiniteRadius(d.Arcs[i].Radius * fy) &&
+             std::isfinite(d.Arcs[i].StartAngle + angle) && std::isfinite(d.Arcs[i].EndAngle + angle);
+    case kText: {
+      const TextRecord& t = d.Texts[i];
+      return to(t.AlignPoint) && to(t.InsPoint) && std::isfinite(t.Height * fy) && std::isfinite(t.Width * fx);
+    }
+    case kInsert: {
+      const InsertRecord& r = d.Inserts[i];
+      if (!to(r.InsPoint) || !InsertScale(r.ScaleX * fx) || !InsertScale(r.ScaleY * fy) ||
+          !std::isfinite(r.Rotation + angle))
+        return false;
+      if (HasAttributes(d, r))
+        for (int32_t k = r.FirstAttrib; k <= r.LastAttrib; ++k)
+          if (!to(d.Attribs[k].AlignPoint) || !std::isfinite(d.Attribs[k].Height * fy)) return false;
+      return true;
+    }
+    case kAttdef:
+      return to(d.Attdefs[i].AlignPoint) && std::isfinite(d.Attdefs[i].Height * fy);
+    case kPolyline:
+      for (int32_t k = d.Polylines[i].FirstVertex; k <= d.Polylines[i].LastVertex; ++k)
+        if (!to(d.Vertices[k])) return false;
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool TransformKeepsNumbers(const Drawing& d, const EntityHeader& header, const Point3D& base,
+                           double angle, double factorX, double factorY) {
+  const auto to = [&](Point3D p) {
+    TurnPoint(base, angle, factorX, factorY, p);
+    return FinitePoint(p);
+  };
+  return KeepsNumbers(d, header, to, angle, factorX, factorY);
+}
+
+bool MoveKeepsNumbers(const Drawing& d, const EntityHeader& header, double dx, double dy) {
+  const auto to = [&](Point3D p) {
+    p.X += dx;
+    p.Y += dy;
+    return FinitePoint(p);
+  };
+  return KeepsNumbers(d, header, to, 0, 1, 1);
+}
+
+bool SelectionTransformKeepsNumbers(const Drawing& d, const Point3D& base, double angle,
+                                    double factorX, double factorY) {
+  for (int32_t k = 1; k <= d.Selection.SelectionCount(); ++k)
+    if (!TransformKeepsNumbers(d, d.Entities[d.Selection.SelectionList[k]], base, angle, factorX, factorY))
+      return false;
+  return true;
+}
+
 void ScaleSelection(Drawing& d, const Point3D& base, double factorX, double factorY) {
   for (int32_t k = 1; k <= d.Selection.SelectionCount(); ++k) {
     d.CurrentEntity = d.Entities[d.Selection.SelectionList[k]];
@@ -175,11 +253,14 @@ void RotateSelection(Drawing& d, const Point3D& base, double angle) {
   }
 }
 
-void MoveSelection(Drawing& d, double dx, double dy) {
+bool MoveSelection(Drawing& d, double dx, double dy) {
+  for (int32_t k = 1; k <= d.Selection.SelectionCount(); ++k)
+    if (!MoveKeepsNumbers(d, d.Entities[d.Selection.SelectionList[k]], dx, dy)) return false;
   for (int32_t k = 1; k <= d.Selection.SelectionCount(); ++k) {
     d.CurrentEntity = d.Entities[d.Selection.SelectionList[k]];
     MoveEntity(d, d.CurrentEntity, dx, dy);
   }
+  return true;
 }
 
 void CopyEntity(Drawing& d, const EntityHeader& source) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+
 #include "drawing.h"
 
 namespace qv::draw {
@@ -21,9 +22,22 @@ void TransformEntity(Drawing& d, const EntityHeader& header, const Point3D& base
 // Shifts the entity's world record by (dx, dy).
 void MoveEntity(Drawing& d, const EntityHeader& header, double dx, double dy);
 
+// Whether TransformEntity (or MoveEntity) would leave the entity with numbers the
+// drawing can hold: every coordinate, size and angle finite, a circle's or arc's
+// radius with a finite square (as the drawing files need it), an insert's scales
+// within the 32-bit floats its display keeps them in. Nothing is changed.
+bool TransformKeepsNumbers(const Drawing& d, const EntityHeader& header, const Point3D& base,
+                           double angle, double factorX, double factorY);
+bool MoveKeepsNumbers(const Drawing& d, const EntityHeader& header, double dx, double dy);
+// The same for every selected entity.
+bool SelectionTransformKeepsNumbers(const Drawing& d, const Point3D& base, double angle,
+                                    double factorX, double factorY);
+
 void ScaleSelection(Drawing& d, const Point3D& base, double factorX, double factorY);
 void RotateSelection(Drawing& d, const Point3D& base, double angle);
-void MoveSelection(Drawing& d, double dx, double dy);
+// A shift that would leave a selected entity with a number the drawing cannot hold
+// (see MoveKeepsNumbers) moves nothing and answers false.
+bool MoveSelection(Drawing& d, double dx, double dy);
 
 // Adds a copy of the entity as a new entity; the new header is `header` (kind,
 // flags, layer, line type, colour) with its own index and the layer's status.

@@ -111,7 +111,7 @@ void HatchSelection(Drawing& d, double spacing, double& angle, int32_t& hatchCou
   do {
     ++hatchCounter;
     name = "_X" + std::to_string(hatchCounter);
-  } while (!d.IsUsableBlockName(name));
+  } while (!BlockNameRefusal(d, name).empty());
   d.Params.CurrentBlockName = name;
   d.DefPoint1.X = 0;
   d.DefPoint1.Y = 0;

@@ -92,10 +92,24 @@ bool CommandCore::EditFirstClick() {
     double fx = p.InsertScaleX, fy = p.InsertScaleY, degrees = p.InsertRotation * 180 / kDrawPi;
     const bool ok = cmd == "Scale" ? TakeBox(0, "Tỷ lệ X", fx, ScaleRule()) &&
                                          TakeBox(1, "Tỷ lệ Y", fy, ScaleRule())
-                                   : TakeBox(0, "Góc quay", degrees);
+                                   : TakeBox(0, "Góc quay", degrees, AngleRule());
     if (!ok) {
       d_.StatusMessage = T(cmd == "Scale" ? "Hệ số tỷ lệ phải là số" : "Góc quay phải là số");
       d_.Status(d_.StatusMessage);
+      State.ClickCount = 0;
+      return true;
+    }
+    // A result the drawing cannot hold (a coordinate beyond the range of its numbers)
+    // is refused before anything changes: it could be neither shown nor written.
+    const bool keeps = cmd == "Scale"
+                           ? SelectionTransformKeepsNumbers(d_, base, 0, fx, fy)
+                           : SelectionTransformKeepsNumbers(d_, base, degrees * kDrawPi / 180, 1, 1);
+    if (!keeps) {
+      d_.StatusMessage = T(cmd == "Scale" ? "Không thu phóng được: với tỷ lệ này"
+                                          : "Không quay được: với góc này") +
+                         T(" tọa độ hoặc kích thước của đối tượng vượt quá giới hạn số của bản vẽ");
+      d_.Status(d_.StatusMessage);
+      d_.Host().ShowMessage(d_.StatusMessage);
       State.ClickCount = 0;
       return true;
     }

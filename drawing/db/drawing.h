@@ -59,6 +59,15 @@ inline int32_t RemapLinetype(const std::vector<int32_t>& map, int64_t old) {
                                                             : kLinetypeContinuous;
 }
 
+// A DXF value line holds no control character (C0 and DEL): a line break would start
+// a group of its own. The writer puts a blank in place of each one, so names that
+// differ only there are one name in the file.
+inline bool IsDxfControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+inline void BlankDxfControls(std::string& s) {
+  for (char& c : s)
+    if (IsDxfControl(c)) c = ' ';
+}
+
 class Drawing {
  public:
   // An empty store (counts 0, tables empty); call InitKestDrawing before use.

@@ -48,6 +48,13 @@ BoxNumberRule ColorNumberRule() {
   return r;
 }
 
+BoxNumberRule LayerColorNumberRule() {
+  BoxNumberRule r{BoxNumberKind::Whole};
+  r.min = 1;
+  r.max = 255;
+  return r;
+}
+
 std::optional<int32_t> ColorBoxWord(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;

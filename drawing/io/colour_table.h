@@ -30,6 +30,9 @@ std::string ImportColorTable(const std::string& path, Palette& palette);
 // The colour numbers the chooser's number box takes: the whole numbers 0 (by block)
 // to 256 (by layer), by the rule of every number box.
 BoxNumberRule ColorNumberRule();
+// A layer's colour: 1 to 255. A layer has no layer or block to take its colour
+// from, and a DXF layer holds a palette entry only (a negative one means off).
+BoxNumberRule LayerColorNumberRule();
 // The words of the box: BY_LAYER (256) and BY_BLOCK (0), any letter case, blanks
 // around them allowed; nullopt for any other text.
 std::optional<int32_t> ColorBoxWord(std::string_view text);

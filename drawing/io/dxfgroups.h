@@ -6,17 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "drawing.h"
+
 namespace qv::draw {
 
 enum class ReadingMode { Ascii, Binary };
 
-// A DXF value line holds no control character (C0 and DEL): a line break would start
-// a group of its own. The writer puts a blank in place of each one.
-inline bool IsDxfControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-inline void BlankDxfControls(std::string& s) {
-  for (char& c : s)
-    if (IsDxfControl(c)) c = ' ';
-}
+// IsDxfControl and BlankDxfControls (drawing.h): a DXF value line holds no control
+// character; the writer puts a blank in place of each one.
 
 // The 22-byte start of a binary DXF file: the sentinel with its line end and end marks.
 inline constexpr std::string_view kBinaryDxfSentinel = "AutoCAD Binary DXF";

@@ -1,6 +1,8 @@
 #include "dxfreader.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -226,6 +228,12 @@ class DxfReader {
     for (char32_t c : Utf8ToU32(v)) out += U32ToTcvn3(std::u32string_view(&c, 1), one) ? one : "?";
     return out;
   }
+  // An angle in radians as a direction in [0, 2pi).
+  static double Direction(double a) {
+    a = std::fmod(a, kDrawTwoPi);
+    if (a < 0) a += kDrawTwoPi;
+    return a < kDrawTwoPi ? a : 0;
+  }
   static bool Finite(const Point3D& p) {
     return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z);
   }
@@ -284,6 +292,30 @@ class DxfReader {
       else if (EqualsUpper(current, "VPORT")) current = Vport();
       else current = Skip();
     }
+    StylesOfTextElements();
+  }
+
+  // A handle as a key: hexadecimal digits compare without regard to case or blanks.
+  static std::string HandleKey(std::string_view v) {
+    std::string k;
+    for (char c : v) {
+      if (c == ' ') continue;
+      k += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return k;
+  }
+
+  // A text element names its style by the handle of the style's record (group 340),
+  // which may come before or after the STYLE table: resolved once the tables are read.
+  // A handle that names no style read leaves the element's style as it was.
+  void StylesOfTextElements() {
+    for (const PendingStyle& p : pendingStyles_) {
+      const auto it = styleByHandle_.find(p.handle);
+      if (it == styleByHandle_.end() || !d_.IsLinetypeIndex(p.linetype)) continue;
+      const int32_t s = d_.FindTextStyle(it->second);
+      if (s >= 0) d_.Linetypes[static_cast<size_t>(p.linetype)].StyleIndex[static_cast<size_t>(p.slot)] = s;
+    }
+    pendingStyles_.clear();
   }
 
   std::string Layer() {
@@ -309,6 +341,7 @@ class DxfReader {
   std::string Linetype() {
     LinetypeRecord& b = d_.LinetypeBuffer;
     int i = 0;
+    std::array<std::string, kMaxLinetypeElements + 1> styleHandles;
     // Elements beyond the 13 slots are passed over.
     auto slot = [&] { return i >= 1 && i <= kMaxLinetypeElements; };
     std::string next = Record([&](int c, std::string_view v) {
@@ -343,6 +376,9 @@ class DxfReader {
         case 9:
           if (slot()) b.Text[i] = Txt(v);
           break;
+        case 340:
+          if (slot()) styleHandles[static_cast<size_t>(i)] = HandleKey(v);
+          break;
         default: break;
       }
     });
@@ -351,24 +387,46 @@ class DxfReader {
       b.Name = "CONTINUOUS";  // as the buffer stands after a line type is added
       return next;
     }
+    const int32_t before = d_.LinetypeCount();
     d_.AddLinetype(b);
+    if (d_.LinetypeCount() > before) {
+      for (int k = 1; k <= kMaxLinetypeElements; ++k)
+        if (!styleHandles[static_cast<size_t>(k)].empty())
+          pendingStyles_.push_back({d_.LinetypeCount(), k, styleHandles[static_cast<size_t>(k)]});
+    }
     return next;
   }
 
+  // A style the drawing has already (STANDARD among them) takes the font, sizes and
+  // flags the file gives it, as a layer does.
   std::string Style() {
     TextStyleRecord s;
+    std::string handle;
+    bool font = false, height = false, width = false, flags = false;
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
         case 2: s.Name = Txt(v); break;
-        case 3: s.FontName = Txt(v); break;
-        case 40: s.Height = Num32(v); break;
-        case 41: s.WidthFactor = Num32(v); break;
-        case 70: s.Flags = Byte(v); break;
+        case 3: s.FontName = Txt(v), font = true; break;
+        case 5: handle = HandleKey(v); break;
+        case 40: s.Height = Num32(v), height = true; break;
+        case 41: s.WidthFactor = Num32(v), width = true; break;
+        case 70: s.Flags = Byte(v), flags = true; break;
         default: break;
       }
     });
     if (Refused("STYLE " + s.Name)) return next;
+    if (s.Name.empty()) return next;
+    if (const int32_t known = d_.FindTextStyle(s.Name); known >= 0) {
+      TextStyleRecord& t = d_.TextStyles[static_cast<size_t>(known)];
+      if (font) t.FontName = s.FontName;
+      if (height) t.Height = s.Height;
+      if (width) t.WidthFactor = s.WidthFactor;
+      if (flags) t.Flags = s.Flags;
+      if (!handle.empty()) styleByHandle_[handle] = t.Name;
+      return next;
+    }
     d_.AddTextStyle(s);
+    if (!handle.empty()) styleByHandle_[handle] = s.Name;
     return next;
   }
 
@@ -469,7 +527,7 @@ class DxfReader {
   std::string PointEnt() {
     Prepare(kPoint);
     std::string next = Record([&](int c, std::string_view v) {
-      if (Common(c, v, false)) return;
+      if (Common(c, v, true)) return;
       Coord(d_.DefPoint1, c, 10, v);
     });
     if (Refused("POINT")) return next;
@@ -481,7 +539,7 @@ class DxfReader {
     Prepare(kCircle);
     double radius = 0;
     std::string next = Record([&](int c, std::string_view v) {
-      if (Common(c, v, false)) return;
+      if (Common(c, v, true)) return;
       Coord(d_.DefPoint1, c, 10, v);
       if (c == 40) radius = Num(v);
     });
@@ -501,7 +559,7 @@ class DxfReader {
     Prepare(kArc);
     double radius = 0, start = 0, end = 0;
     std::string next = Record([&](int c, std::string_view v) {
-      if (Common(c, v, false)) return;
+      if (Common(c, v, true)) return;
       Coord(d_.DefPoint1, c, 10, v);
       if (c == 40) radius = Num(v);
       else if (c == 50) start = Num(v);
@@ -517,10 +575,17 @@ class DxfReader {
     d_.DefPoint0 = from;
     d_.DefPoint2 = to;
     Add(kArc);
+    // The record keeps the file's radius and angles in full: the points above hold
+    // their direction in single precision, which would move an angle by some
+    // millionths of a degree with every reading.
+    ArcRecord& a = d_.Arcs.back();
+    a.Radius = std::fabs(radius);
+    a.StartAngle = Direction(start * kPiAsRead / 180);
+    a.EndAngle = Direction(end * kPiAsRead / 180);
     return next;
   }
 
-  // The fields TEXT, ATTDEF and ATTRIB share; `layerGroups`: the entity takes 5, 8, 62.
+  // The fields TEXT, ATTDEF and ATTRIB share; `layerGroups`: the entity takes 5, 6, 8, 62.
   template <typename Rec, typename Extra>
   std::string TextLike(Rec& t, bool layerGroups, Extra&& extra) {
     t.StyleIndex = 0;
@@ -530,7 +595,7 @@ class DxfReader {
     t.InsPoint.X = t.InsPoint.Y = 0;
     int16_t h = 16, vert = 1;
     std::string next = Record([&](int c, std::string_view v) {
-      if (layerGroups && Common(c, v, false)) return;
+      if (layerGroups && Common(c, v, true)) return;
       if (extra(c, v)) return;
       switch (c) {
         case 1: t.Text = Txt(v); break;
@@ -604,6 +669,9 @@ class DxfReader {
     p.InsertScaleX = 1;
     p.InsertScaleY = 1;
     p.InsertRotation = 0;
+    // One column and one row unless the insert says otherwise, as DXF has it.
+    p.InsertColumns = p.InsertRows = 1;
+    p.InsertColumnSpacing = p.InsertRowSpacing = 0;
     int32_t block = -1;
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
@@ -612,8 +680,9 @@ class DxfReader {
           BlankDxfControls(d_.Params.CurrentBlockName);
           block = d_.FindBlock(d_.Params.CurrentBlockName);
           break;
+        case 6:
         case 8:
-        case 62: Common(c, v, false); break;
+        case 62: Common(c, v, true); break;
         case 41: p.InsertScaleX = p.InsertScaleY = Num(v); break;
         case 42: p.InsertScaleY = Num(v); break;
         case 44: p.InsertColumnSpacing = Num(v); break;
@@ -749,6 +818,13 @@ class DxfReader {
   int seq_ = 0;           // kPolyline or kInsert while their sequence is open; -1 after a left-out insert
   int32_t openBlock_ = 0; // the block being defined
   std::vector<double> xs_, ys_;
+  struct PendingStyle {
+    int32_t linetype;  // the line type added
+    int slot;          // its text element
+    std::string handle;
+  };
+  std::vector<PendingStyle> pendingStyles_;
+  std::unordered_map<std::string, std::string> styleByHandle_;  // STYLE record handle -> name
 };
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "display.h"
 #include "dxfgroups.h"
 #include "dxfnumber.h"
+#include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -85,7 +88,8 @@ bool Finite(const Point3D& p) { return Finite({p.X, p.Y, p.Z}); }
 
 class Writer {
  public:
-  Writer(const DxfExtents& ext, const Drawing& d, std::string& out) : ext_(ext), d_(d), w_(out) {}
+  Writer(const DxfExtents& ext, const Drawing& d, std::string& out, DxfLeftOut* leftOut)
+      : ext_(ext), d_(d), w_(out), leftOut_(leftOut) {}
 
   void Run() {
     Header();
@@ -153,7 +157,10 @@ class Writer {
       styleHandles_.push_back(w_.LastHandle());
       // Height and width factor are single-precision: widened, as the line types'
       // scales are, so that the reader gets back the very values.
-      w_.G("  2", s.Name).G(" 70", "     0").N(" 40", static_cast<double>(s.Height));
+      // The flags in the six-wide field the table has always written them in.
+      char flags[8];
+      std::snprintf(flags, sizeof flags, "%6u", static_cast<unsigned>(s.Flags));
+      w_.G("  2", s.Name).G(" 70", flags).N(" 40", static_cast<double>(s.Height));
       w_.N(" 41", static_cast<double>(s.WidthFactor)).G(" 50", "0.0");
       w_.G(" 71", "     0").G(" 42", "2.0").G("  3", s.FontName).G("  4", "");
     }
@@ -202,10 +209,11 @@ class Writer {
           w_.N(" 44", t.XOffset[i]).N(" 45", t.YOffset[i]).G("9", t.Text[i]);
           break;
         }
-        case kShapeElement:
-          w_.G(" 74", "0");
-          break;
         default:
+          // A shape element (its shape is not written) or an element of another kind
+          // is written as the plain dash a reader makes of it, so that the file
+          // written again from what was read is the same.
+          w_.N(" 74", 0);
           break;
       }
     }
@@ -279,7 +287,7 @@ class Writer {
       case kLine: {
         if (!InRange(d_.Lines, i)) return;
         const LineRecord& r = d_.Lines[i];
-        if (!Finite(r.P1) || !Finite(r.P2)) return;
+        if (!Finite(r.P1) || !Finite(r.P2)) return LeftOut("LINE");
         Common("LINE", h, true);
         w_.G("100", "AcDbLine").N(" 10", r.P1.X).N(" 20", r.P1.Y).N(" 30", r.P1.Z);
         w_.N(" 11", r.P2.X).N(" 21", r.P2.Y).N(" 31", r.P2.Z).N("62", h.Color);
@@ -288,7 +296,7 @@ class Writer {
       case kPoint: {
         if (!InRange(d_.Points, i)) return;
         const Point3D& p = d_.Points[i];
-        if (!Finite(p)) return;
+        if (!Finite(p)) return LeftOut("POINT");
         Common("POINT", h, true);
         w_.G("100", "AcDbPoint").N(" 10", p.X).N(" 20", p.Y).N(" 30", p.Z).N("62", h.Color);
         return;
@@ -296,8 +304,8 @@ class Writer {
       case kCircle: {
         if (!InRange(d_.Circles, i)) return;
         const CircleRecord& c = d_.Circles[i];
-        if (!Finite(c.Centre) || !Finite({c.Radius})) return;
-        Common("CIRCLE", h, false);
+        if (!Finite(c.Centre) || !Finite({c.Radius})) return LeftOut("CIRCLE");
+        Common("CIRCLE", h, true);
         w_.G("100", "AcDbCircle").N(" 10", c.Centre.X).N(" 20", c.Centre.Y).N(" 30", c.Centre.Z);
         w_.N(" 40", c.Radius).N(" 62", h.Color);
         return;
@@ -305,7 +313,7 @@ class Writer {
       case kArc: {
         if (!InRange(d_.Arcs, i)) return;
         const ArcRecord& a = d_.Arcs[i];
-        if (!Finite(a.Centre) || !Finite({a.Radius, a.StartAngle, a.EndAngle})) return;
+        if (!Finite(a.Centre) || !Finite({a.Radius, a.StartAngle, a.EndAngle})) return LeftOut("ARC");
         Common("ARC", h, true);
         w_.G("100", "AcDbCircle").N(" 10", a.Centre.X).N(" 20", a.Centre.Y).N(" 30", a.Centre.Z);
         w_.N(" 40", a.Radius).G("100", "AcDbArc");
@@ -316,10 +324,10 @@ class Writer {
       case kText: {
         if (!InRange(d_.Texts, i)) return;
         const TextRecord& t = d_.Texts[i];
-        if (!Finite(t.AlignPoint) || !Finite({t.Height})) return;
+        if (!Finite(t.AlignPoint) || !Finite({t.Height})) return LeftOut("TEXT");
         int h72, v73;
         TextCodes(t.Justify, h72, v73);
-        Common("TEXT", h, false);
+        Common("TEXT", h, true);
         w_.G("100", "AcDbText").N(" 10", t.AlignPoint.X).N(" 20", t.AlignPoint.Y).N(" 30", t.AlignPoint.Z);
         w_.N(" 40", t.Height).G("  1", t.Text).N(" 50", t.Rotation / 10.0);
         w_.N(" 41", static_cast<double>(t.WidthFactor)).N("62", h.Color);
@@ -332,12 +340,14 @@ class Writer {
         if (!InRange(d_.Inserts, i)) return;
         const InsertRecord& r = d_.Inserts[i];
         if (!InRange(d_.Blocks, r.BlockIndex)) return;
-        if (!Finite(r.InsPoint) || !Finite({r.ScaleX, r.ScaleY, r.Rotation})) return;
-        Common("INSERT", h, false);
+        if (!Finite(r.InsPoint) || !Finite({r.ScaleX, r.ScaleY, r.Rotation})) return LeftOut("INSERT");
+        Common("INSERT", h, true);
         w_.G("100", "AcDbInsert").G("  2", d_.Blocks[r.BlockIndex].Name);
         w_.N(" 10", r.InsPoint.X).N(" 20", r.InsPoint.Y).N(" 30", r.InsPoint.Z);
         w_.N(" 41", r.ScaleX).N(" 42", r.ScaleY).G(" 43", "1.0").N(" 50", r.Rotation * 180 / kPiAsWritten);
-        w_.N(" 70", 1).N(" 71", 1).N(" 44", 1).N(" 45", 1).N("62", h.Color);
+        // A count of 0 (an insert made here before counts were kept) is one column, one row.
+        w_.N(" 70", r.Columns == 0 ? 1 : r.Columns).N(" 71", r.Rows == 0 ? 1 : r.Rows);
+        w_.N(" 44", r.ColumnSpacing).N(" 45", r.RowSpacing).N("62", h.Color);
         return;
       }
       case kPolyline: {
@@ -348,7 +358,11 @@ class Writer {
         w_.G("100", "AcDbPolyline").G(" 66", "  1").G(" 10", "0.0").G(" 20", "0.0").G(" 30", "0.0");
         w_.N(" 62", h.Color).N(" 70", h.Flags).N(" 40", 0).N(" 41", 0);
         for (int32_t v = p.FirstVertex; v <= p.LastVertex; ++v) {
-          if (!InRange(d_.Vertices, v) || !Finite(d_.Vertices[v])) continue;
+          if (!InRange(d_.Vertices, v)) continue;
+          if (!Finite(d_.Vertices[v])) {
+            LeftOut("VERTEX");
+            continue;
+          }
           const Point3D& q = d_.Vertices[v];
           w_.G("  0", "VERTEX").H("  5").G("  8", layer).G("  6", lt);
           w_.N(" 10", q.X).N(" 20", q.Y).N(" 30", q.Z);
@@ -359,6 +373,10 @@ class Writer {
       default:
         return;  // ATTDEF and the kinds without a header of their own
     }
+  }
+
+  void LeftOut(const char* kind) {
+    if (leftOut_) ++(*leftOut_)[kind];
   }
 
   void Objects() {
@@ -385,15 +403,53 @@ class Writer {
   const Drawing& d_;
   DxfOut w_;
   std::vector<int32_t> styleHandles_;  // StyleHandles: element k is text style k's
+  DxfLeftOut* leftOut_;
 };
 
 }  // namespace
 
-void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out) {
+DxfExtents ExtentsToWrite(Drawing& d) {
+  // The value a reader takes from the number line the writer writes for v.
+  const auto asWritten = [](double v) {
+    std::string text;
+    AppendDxfReal(text, v);
+    return LeadingValue(text);
+  };
+  DxfExtents ext;
+  bool any = false;
+  for (int32_t e = 1; e <= d.EntityCount(); ++e) {
+    const EntityHeader& h = d.Entities[e];
+    WindowRecord b;
+    if (h.Status == kErased || !GetEntBox(d, h, b)) continue;
+    if (!Finite({b.Min.X, b.Min.Y, b.Max.X, b.Max.Y})) continue;
+    if (!any || b.Min.X < ext.ExtMinX) ext.ExtMinX = b.Min.X;
+    if (!any || b.Min.Y < ext.ExtMinY) ext.ExtMinY = b.Min.Y;
+    if (!any || b.Max.X > ext.ExtMaxX) ext.ExtMaxX = b.Max.X;
+    if (!any || b.Max.Y > ext.ExtMaxY) ext.ExtMaxY = b.Max.Y;
+    any = true;
+  }
+  if (!any) {
+    const DisplayState& s = d.Display;
+    if (s.ExtMinX <= s.ExtMaxX && s.ExtMinY <= s.ExtMaxY &&
+        Finite({s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY}))
+      ext = {s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY};
+  }
+  return {asWritten(ext.ExtMinX), asWritten(ext.ExtMinY), asWritten(ext.ExtMaxX), asWritten(ext.ExtMaxY)};
+}
+
+void BuildDxfR14(const DxfExtents& ext, const Drawing& d, std::string& out, DxfLeftOut* leftOut) {
   out.clear();
   out.reserve(4096 + static_cast<size_t>(d.EntityCount() + d.BlockEntityCount()) * 240 +
               static_cast<size_t>(d.VertexCount()) * 100);
-  Writer(ext, d, out).Run();
+  if (leftOut) leftOut->clear();
+  Writer(ext, d, out, leftOut).Run();
+}
+
+std::string DxfLeftOutMessage(const std::string& path, const DxfLeftOut& leftOut) {
+  std::string kinds;
+  for (const auto& [kind, n] : leftOut) kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+  return T("Đã ghi tệp ") + PathForMessage(path) +
+         T(", nhưng bỏ qua các đối tượng có số không hữu hạn: ") + kinds;
 }
 
 std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d) {
@@ -404,7 +460,13 @@ std::string BuildDxfR14(const DxfExtents& ext, const Drawing& d) {
 
 bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d) {
   SaveFailure why;
-  if (WriteFileAtomic(path, BuildDxfR14(ext, d), &why)) return true;
+  DxfLeftOut leftOut;
+  std::string bytes;
+  BuildDxfR14(ext, d, bytes, &leftOut);
+  if (WriteFileAtomic(path, bytes, &why)) {
+    if (!leftOut.empty()) d.Host().ShowMessage(DxfLeftOutMessage(path, leftOut));
+    return true;
+  }
   d.Host().ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
   return false;
 }

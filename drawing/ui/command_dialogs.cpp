@@ -28,7 +28,7 @@ void ChooseCoreColour(DrawingDialogContext& ctx) {
   const auto palette = ctx.drawing.ColorPalette;
   // A preset outside 0..256 is shown as the nearest number; Cancel keeps it as it was.
   int32_t chosen = std::clamp<int32_t>(ctx.core.ChosenColor, 0, 256);
-  if (ChooseColor(ctx.drawing, chosen, ctx.owner)) ctx.core.ChosenColor = chosen;
+  if (ChooseColor(ctx.drawing, chosen, ctx.owner, ctx.core.ChoosingLayerColor)) ctx.core.ChosenColor = chosen;
   if (palette != ctx.drawing.ColorPalette) Redraw(ctx);
 }
 

@@ -12,9 +12,10 @@
 #include <optional>
 #include <utility>
 
+#include "block_ops.h"
+#include "box_rules.h"
 #include "dialog_text.h"
 #include "drawing.h"
-#include "box_rules.h"
 #include "numberbox.h"
 #include "numtext.h"
 
@@ -153,7 +154,7 @@ void FrmBlocks::Confirm() {
   // The Z box is not read.
   const auto v = BoxValues(d_, {{TxtXFactor, "Tỷ lệ X", ScaleRule()},
                                 {TxtYFactor, "Tỷ lệ Y", ScaleRule()},
-                                {TxtRotationAngle, "Góc nghiêng"},
+                                {TxtRotationAngle, "Góc nghiêng", AngleRule()},
                                 {TxtX, "Điểm chèn X"},
                                 {TxtY, "Điểm chèn Y"}});
   if (!v) return;
@@ -205,7 +206,13 @@ void FrmBlockMake::Confirm() {
   if (!TakeTyped(TxtBlockName->text(), TxtBlockName, name)) return;
   d_.DefPoint1 = {(*v)[0], (*v)[1], (*v)[2]};
   d_.Params.CurrentBlockName = TrimBlanks(name);
-  if (!d_.Params.CurrentBlockName.empty()) accept();
+  if (d_.Params.CurrentBlockName.empty()) return;
+  // A name the block cannot take is told here, while the user can still change it.
+  if (const std::string why = BlockNameRefusal(d_, d_.Params.CurrentBlockName); !why.empty()) {
+    d_.Host().ShowMessage(why + ".");
+    return;
+  }
+  accept();
 }
 
 }  // namespace qv::draw

@@ -54,8 +54,8 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-FrmColorPallette::FrmColorPallette(Drawing& d, int32_t& chosenColor, QWidget* owner)
-    : QDialog(owner), d_(d), chosen_(chosenColor) {
+FrmColorPallette::FrmColorPallette(Drawing& d, int32_t& chosenColor, QWidget* owner, bool layerColour)
+    : QDialog(owner), d_(d), chosen_(chosenColor), layerColour_(layerColour) {
   setObjectName(QStringLiteral("FrmColorPallette"));
   setWindowTitle(U("Bảng màu"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -212,10 +212,15 @@ void FrmColorPallette::Confirm() {
   std::optional<int32_t> n;
   if (TypedBytes(txtColorNumber->text(), tcvn3)) n = ColorBoxWord(tcvn3);
   if (!n) {
-    const std::optional<double> v =
-        TakeBoxNumber(*txtColorNumber, U("Màu"), ColorNumberRule(), d_.Host());
+    const std::optional<double> v = TakeBoxNumber(
+        *txtColorNumber, U(layerColour_ ? "Màu lớp" : "Màu"),
+        layerColour_ ? LayerColorNumberRule() : ColorNumberRule(), d_.Host());
     if (!v) return;
     n = static_cast<int32_t>(*v);
+  } else if (layerColour_ && (*n < 1 || *n > 255)) {
+    d_.Host().ShowMessage(
+        BoxNumberRefusal(T("Ô Màu lớp"), BoxNumberFault::OutOfRange, LayerColorNumberRule()));
+    return;
   }
   chosen_ = *n;
   accept();
@@ -249,8 +254,8 @@ QString FrmColorPallette::DefaultChooseFile(bool save) {
   return dialog.selectedFiles().constFirst();
 }
 
-bool ChooseColor(Drawing& d, int32_t& chosenColor, QWidget* owner) {
-  FrmColorPallette dialog(d, chosenColor, owner);
+bool ChooseColor(Drawing& d, int32_t& chosenColor, QWidget* owner, bool layerColour) {
+  FrmColorPallette dialog(d, chosenColor, owner, layerColour);
   return dialog.exec() == QDialog::Accepted;
 }
 

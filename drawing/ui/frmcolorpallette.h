@@ -24,8 +24,10 @@ class Drawing;
 class FrmColorPallette : public QDialog {
   Q_OBJECT
  public:
-  // Shows `chosenColor` (0..256) and replaces it only when "Chọn" confirms.
-  FrmColorPallette(Drawing& d, int32_t& chosenColor, QWidget* owner);
+  // Shows `chosenColor` (0..256) and replaces it only when "Chọn" confirms. For a
+  // layer's colour (`layerColour`) "Chọn" takes 1..255 only: BY_LAYER, BY_BLOCK, 0
+  // and 256 are refused with the rule's message.
+  FrmColorPallette(Drawing& d, int32_t& chosenColor, QWidget* owner, bool layerColour = false);
 
   // Lets the user choose a colour table file and reads entries 1..255 from it. False
   // when no file was chosen, or when the file could not be read (the message has
@@ -65,9 +67,10 @@ class FrmColorPallette : public QDialog {
 
   Drawing& d_;
   int32_t& chosen_;
+  bool layerColour_;
 };
 
 // Opens the colour chooser modal; true when a colour was chosen into `chosenColor`.
-bool ChooseColor(Drawing& d, int32_t& chosenColor, QWidget* owner);
+bool ChooseColor(Drawing& d, int32_t& chosenColor, QWidget* owner, bool layerColour = false);
 
 }  // namespace qv::draw

@@ -495,14 +495,14 @@ bool FrmObjectInfo::ApplyObjectChanges() {
       if (withZ) numberBoxes.push_back({txtZ[g], group + QLatin1Char('Z')});
     }
   }
-  // An arc's first box is its radius, an insert's its rotation (radians, any
-  // value); an insert's other two are its scales.
+  // An arc's first box is its radius, an insert's its rotation (degrees); an
+  // insert's other two are its scales.
   if (kind_ == kArc) {
     numberBoxes.push_back({txtRadius, Named(lblRadius->text()), SizeRule()});
-    numberBoxes.push_back({txtStartAngle, Named(lblStartAngle->text())});
-    numberBoxes.push_back({txtEndAngle, Named(lblEndAngle->text())});
+    numberBoxes.push_back({txtStartAngle, Named(lblStartAngle->text()), AngleRule()});
+    numberBoxes.push_back({txtEndAngle, Named(lblEndAngle->text()), AngleRule()});
   } else if (kind_ == kInsert) {
-    numberBoxes.push_back({txtRadius, Named(lblRadius->text())});
+    numberBoxes.push_back({txtRadius, Named(lblRadius->text()), AngleRule()});
     numberBoxes.push_back({txtStartAngle, Named(lblStartAngle->text()), ScaleRule()});
     numberBoxes.push_back({txtEndAngle, Named(lblEndAngle->text()), ScaleRule()});
   }

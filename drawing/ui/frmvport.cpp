@@ -599,9 +599,7 @@ QString frmVPORT::AskDxfName() {
 
 bool frmVPORT::WriteDrawing(const QString& path) {
   draw::Drawing& d = *drawing_;
-  const draw::DisplayState& s = d.Display;
-  const draw::DxfExtents ext{s.ExtMinX, s.ExtMinY, s.ExtMaxX, s.ExtMaxY};
-  if (!draw::WriteDxfR14(path.toStdString(), ext, d)) return false;
+  if (!draw::WriteDxfR14(path.toStdString(), draw::ExtentsToWrite(d), d)) return false;
   savedPath_ = path;
   MarkSaved();
   return true;

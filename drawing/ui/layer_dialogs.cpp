@@ -226,7 +226,9 @@ void FrmLayerCtrl::PressList(const QPoint& pos) {
       break;
     case kColor:
       core.ChosenColor = row.color;
+      core.ChoosingLayerColor = true;
       open_("FrmColorPallette");
+      core.ChoosingLayerColor = false;
       rows_[static_cast<size_t>(r)].color = core.ChosenColor;
       break;
     default: return;

@@ -61,7 +61,18 @@ TEST_F(BlockOpsTest, RefusedNameKeepsTheSelectionAndErasesNothing) {
       {"*PAPER_SPACE", "Không dùng được tên khối *PAPER_SPACE, đối tượng vẫn được chọn"},
       {"*MODEL_SPACE", "Không dùng được tên khối *MODEL_SPACE, đối tượng vẫn được chọn"},
       {"WALL", "Khối WALL đã có, đối tượng vẫn được chọn"},
+      // Names the DXF file would take as another block's, or as one of its own.
+      {"wall", "Tên khối wall trùng với khối WALL khi ghi ra tệp DXF, đối tượng vẫn được chọn"},
+      {"*U1", "Không dùng được tên khối *U1, đối tượng vẫn được chọn"},
+      {"*Model_Space", "Không dùng được tên khối *Model_Space, đối tượng vẫn được chọn"},
+      {"W\tALL", "Khối W\tALL đã có, đối tượng vẫn được chọn"},
+      {"w all", "Tên khối w all trùng với khối W\tALL khi ghi ra tệp DXF, đối tượng vẫn được chọn"},
   };
+  // A block whose name holds a TAB, which the file writes as a blank.
+  d.CurrentBlock = {};
+  d.CurrentBlock.Name = "W\tALL";
+  d.AddEnt(kBlock, 0);
+  d.AddEnt(kEndBlk, 0);
   const int32_t blocks = d.BlockCount(), blockEntities = d.BlockEntityCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

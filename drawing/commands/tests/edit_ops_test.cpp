@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -165,6 +166,47 @@ TEST_F(EditOpsTest, MoveSelectionShiftsEveryEntityByTheSameAmount) {
   EXPECT_EQ(d.Lines[d.Entities[l].Index].P1.X, 30);
   EXPECT_EQ(d.Lines[d.Entities[l].Index].P2.Y, 41);
   EXPECT_EQ(VerticesOf(p), (std::vector<std::pair<double, double>>{{30, 40}, {32, 40}}));
+}
+
+// What the drawing cannot hold is told before anything changes: coordinates that
+// leave the range of a double, a radius whose square does, an insert's scale beyond
+// or below the 32-bit floats its display keeps. A move that would make one moves
+// nothing at all.
+TEST_F(EditOpsTest, ResultsTheDrawingCannotHoldAreToldBeforehand) {
+  const int32_t l = AddLine(0, 0, 1e300, 1);
+  const int32_t c = AddCircle(0, 0, 1e150);
+  BlockRecord b;
+  b.Name = "B";
+  d.Blocks.push_back(b);
+  d.DefObjToLayer(kInsert, 1, kLinetypeContinuous, 256);
+  d.DefPoint1 = {1, 0, 0};
+  d.InsertParams.InsertBlockIndex = static_cast<int16_t>(d.BlockCount());
+  d.InsertParams.InsertScaleX = d.InsertParams.InsertScaleY = 1e-20;
+  d.AddEnt(kInsert, 1);
+  const int32_t ins = d.EntityCount();
+  const Point3D o{0, 0, 0};
+  const struct {
+    int32_t e;
+    double angle, fx, fy;
+    bool keeps;
+  } cases[] = {
+      {l, 0, 1, 1, true},      {l, 0, 1e9, 1, false}, {l, 0, 1, 1e300, true}, {l, 0, 1, -1e308, true},
+      {c, 0, 1, 1, true},      {c, 0, 1, 1e10, false}, {c, 0, 1e10, 1, true}, {ins, 0, 1e20, 1e20, true},
+      {ins, 0, 1e-20, 1, false}, {ins, 0, 1, 1e59, false}, {ins, 1, 1, 1, true},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(TransformKeepsNumbers(d, d.Entities[k.e], o, k.angle, k.fx, k.fy), k.keeps)
+        << k.e << " " << k.fx << " " << k.fy;
+  EXPECT_FALSE(MoveKeepsNumbers(d, d.Entities[l], DBL_MAX, 0));
+  EXPECT_TRUE(MoveKeepsNumbers(d, d.Entities[l], -1e300, 0));
+
+  Select({c, l});
+  EXPECT_FALSE(SelectionTransformKeepsNumbers(d, o, 0, 1e9, 1));
+  EXPECT_FALSE(MoveSelection(d, DBL_MAX, 5));
+  EXPECT_EQ(d.Lines[d.Entities[l].Index].P2.X, 1e300);
+  EXPECT_EQ(d.Circles[d.Entities[c].Index].Centre.Y, 0);  // not moved either
+  EXPECT_TRUE(MoveSelection(d, 2, 5));
+  EXPECT_EQ(d.Circles[d.Entities[c].Index].Centre.Y, 5);
 }
 
 TEST_F(EditOpsTest, CopySelectionReplacesTheSelectionByCopies) {

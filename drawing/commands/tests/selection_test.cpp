@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,46 @@ TEST_F(SelectionTest, AFactorThatIsNoNumberChangesNothing) {
   Click(0, 0);
   Click(0, 0);
   EXPECT_EQ(CircleOf(count + 1).Radius, 2);
+}
+
+// A scale or turn whose result the drawing could not hold (a coordinate beyond the
+// range of its numbers) is refused with a message and changes nothing: no copy is
+// made, the selection stays, and the entity keeps what it had.
+TEST_F(SelectionTest, AResultTheDrawingCannotHoldChangesNothing) {
+  const int32_t line = AddLine(1, 0, 5, 0);
+  const int32_t count = d.EntityCount();
+  const struct {
+    const char* item;
+    std::map<int, std::string> boxes;
+    Point3D far;  // where the line's end is put once it is selected
+    const char* message;
+  } cases[] = {
+      {"mnuModifyScale", {{0, "1e30"}, {1, "1"}}, {1e300, 1e10, 0},
+       "Không thu phóng được: với tỷ lệ này tọa độ hoặc kích thước của đối tượng vượt quá giới hạn số của bản vẽ"},
+      {"mnuModifyRotate", {{0, "45"}}, {1.5e308, 1.5e308, 0},
+       "Không quay được: với góc này tọa độ hoặc kích thước của đối tượng vượt quá giới hạn số của bản vẽ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    d.Lines[d.Entities[line].Index] = {{1, 0, 0}, {5, 0, 0}};
+    Start(c.item);
+    Drag(0, -1, 6, 1);
+    ASSERT_EQ(d.Entities[line].Status, kSelected);
+    d.Lines[d.Entities[line].Index].P2 = c.far;
+    host.messages.clear();
+    palette.boxes = c.boxes;
+    Click(0, 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{T(c.message)});
+    EXPECT_EQ(d.EntityCount(), count);
+    EXPECT_EQ(d.Entities[line].Status, kSelected);
+    EXPECT_EQ(LineOf(line).P2.X, c.far.X);
+    EXPECT_EQ(LineOf(line).P2.Y, c.far.Y);
+    EXPECT_EQ(core.State.ClickCount, 0);
+    core.State.CurrentCommand = "End";
+    core.State.CommandOption.clear();
+    d.Selection.Clear();
+    d.Entities[line].Status = kVisible;
+  }
 }
 
 }  // namespace

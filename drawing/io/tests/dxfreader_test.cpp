@@ -25,10 +25,9 @@ void ExpectPoint(const Point3D& a, const Point3D& b, double tol, const std::stri
 }
 
 // Written and read back: the same entities in the same order with the same
-// geometry, except what the file does not carry (attribute definitions, the
-// insert's columns and rows, handles, line types of circles, texts and inserts,
-// frozen and locked layers, the flags of text styles). Texts keep their width
-// factors and styles their heights and width factors.
+// geometry and line types, except what the file does not carry (attribute
+// definitions, handles, frozen and locked layers). Texts keep their width factors
+// and styles their heights and width factors.
 TEST(DxfReader, WriterRoundTrip) {
   RecordingDrawingHost host;
   Drawing a(&host), b(&host);
@@ -90,6 +89,7 @@ TEST(DxfReader, WriterRoundTrip) {
     EXPECT_EQ(Layer(b, y.Layer), Layer(a, x.Layer)) << what;
     EXPECT_EQ(y.Color, x.Color) << what;
     EXPECT_EQ(y.Flags, x.Flags) << what;
+    EXPECT_EQ(b.Linetypes[y.LineType].Name, a.Linetypes[x.LineType].Name) << what;
     switch (x.Kind) {
       case kLine:
         ExpectPoint(b.Lines[y.Index].P1, a.Lines[x.Index].P1, 0, what);

@@ -56,6 +56,39 @@ TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
                                   T(" (không có thư mục chứa tệp)"));
 }
 
+// The window's export gives the header the extents of what the file holds, as the
+// file holds them: erased entities are not written and do not count, an entity on
+// a frozen layer is written (its layer thawed) and counts. With nothing to measure
+// the drawing's extents stand, unless they hold none (maximum below minimum).
+TEST(DxfWriter, TheExportMeasuresTheEntitiesItWrites) {
+  NullDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  DisplayState& s = d.Display;
+  auto expectExtents = [&d](std::array<double, 4> want) {
+    const DxfExtents e = ExtentsToWrite(d);
+    EXPECT_EQ((std::array<double, 4>{e.ExtMinX, e.ExtMinY, e.ExtMaxX, e.ExtMaxY}), want);
+  };
+  s.ExtMinX = -1, s.ExtMinY = -2, s.ExtMaxX = 3, s.ExtMaxY = 4;
+  expectExtents({-1, -2, 3, 4});
+  s.ExtMinX = s.ExtMinY = 1e38, s.ExtMaxX = s.ExtMaxY = -1e38;  // an emptied drawing's
+  expectExtents({0, 0, 0, 0});
+  auto add = [&d](uint8_t kind, Point3D p1, Point3D p2, uint8_t status) {
+    d.DefObjToLayer(kind, 1, 2, 256);
+    d.DefPoint1 = p1;
+    d.DefPoint2 = p2;
+    d.AddEnt(kind, 0);
+    d.Entities.back().Status = status;
+  };
+  add(kLine, {-1000, -1000, 0}, {1000, 1000, 0}, kErased);
+  expectExtents({0, 0, 0, 0});
+  add(kLine, {1.0 / 3, 5, 0}, {10, 2.0 / 3, 0}, kVisible);
+  add(kCircle, {20, 0, 0}, {20, 5, 0}, kFrozen);
+  // 1/3 and 2/3 as the file's 15 digits read back.
+  expectExtents({0.333333333333333, -5, 25, 5});
+  EXPECT_EQ(s.ExtMaxX, -1e38);  // the drawing's own extents are left as they were
+}
+
 // Indices that name nothing never read outside a table: what cannot be written is
 // left out, a missing name becomes the table's first entry. An entity holding a
 // number that is not finite is left out too, and any other such number written as 0.

@@ -2,7 +2,8 @@
 binary R12, each with layers, a line type, a style, a block with an attribute
 definition, and LINE, POINT, CIRCLE, ARC, TEXT, INSERT (with attributes), POLYLINE and,
 in R2000, LWPOLYLINE and XDATA; binary R2000 (a layout the reader does not take); and
-ASCII R2010, whose texts are UTF-8 (Vietnamese, and a letter TCVN3 cannot hold).
+ASCII R2010, whose texts are UTF-8 (Vietnamese, and a letter TCVN3 cannot hold); and
+ASCII R2000 with entities of every kind in line types of their own and texts in a style.
 Run: python3 make_foreign_fixtures.py <folder>"""
 import os
 import sys
@@ -43,12 +44,38 @@ def vietnamese(doc):
     msp.add_text("Mốc GPS Ω", dxfattribs={"layer": "Đường", "insert": (1, 2)})
 
 
+def linetypes(doc):
+    """Layer A; lines, circles, arcs, points, texts and inserts in HIDDEN, DASHED and
+    CONTINUOUS, colour 1; texts in style VN; a line type whose text element is in VN."""
+    doc.layers.new("A", dxfattribs={"color": 3})
+    doc.linetypes.new("HIDDEN", dxfattribs={"description": "Hidden __ __", "pattern": [0.375, 0.25, -0.125]})
+    doc.linetypes.new("DASHED", dxfattribs={"description": "Dashed __  __", "pattern": [0.75, 0.5, -0.25]})
+    doc.styles.new("VN", dxfattribs={"font": ".VnTime", "height": 0, "width": 0.8})
+    doc.linetypes.new("GASVN", dxfattribs={"description": "Gas ----GAS----", "length": 0.95,
+                                           "pattern": 'A,.5,-.2,["GAS",VN,S=.1,U=0.0,X=-0.1,Y=-.05],-.25'})
+    blk = doc.blocks.new("B1", base_point=(0, 0))
+    blk.add_line((0, 0), (1, 1))
+    msp = doc.modelspace()
+    for k, lt in enumerate(["HIDDEN", "DASHED", "CONTINUOUS"]):
+        a = {"layer": "A", "linetype": lt, "color": 1}
+        msp.add_line((k, 0), (k + 1, 1), dxfattribs=a)
+        msp.add_circle((k, 5), 1, dxfattribs=a)
+        msp.add_arc((k, 10), 2, 0, 90, dxfattribs=a)
+        msp.add_point((k, 15), dxfattribs=a)
+        msp.add_text("T%d" % k, dxfattribs=dict(a, style="VN", height=1, insert=(k, 20)))
+        msp.add_blockref("B1", (k, 25), dxfattribs=a)
+    msp.add_line((0, 30), (5, 30), dxfattribs={"layer": "A", "linetype": "GASVN", "color": 1})
+
+
 out = sys.argv[1]
 for name, version, fmt in [("ezdxf_r12.dxf", "R12", "asc"), ("ezdxf_r2000.dxf", "R2000", "asc"),
                            ("ezdxf_r12_bin.dxf", "R12", "bin"), ("ezdxf_r2000_bin.dxf", "R2000", "bin")]:
     doc = ezdxf.new(version)
     fill(doc, version != "R12")
     doc.saveas(os.path.join(out, name), fmt=fmt)
+doc = ezdxf.new("R2000")
+linetypes(doc)
+doc.saveas(os.path.join(out, "ezdxf_linetypes.dxf"))
 doc = ezdxf.new("R2010")
 vietnamese(doc)
 doc.saveas(os.path.join(out, "ezdxf_r2010_utf8.dxf"))

@@ -6,11 +6,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "block_ops.h"
+#include "box_rules.h"
 #include "command_dialogs.h"
 #include "commands.h"
 #include "drawing.h"
 #include "drawing_dialogs.h"
 #include "../../db/tests/recording_drawing_host.h"
+#include "numtext.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -118,6 +121,63 @@ TEST_F(CommandDialogsTest, InsertDialogRefusesABoxThatHoldsNoNumber) {
     EXPECT_EQ(d.DefPoint1.X, 1);
     dialog.reject();
   }
+}
+
+// Values the insert could not keep: an angle that loses its whole degrees, scales
+// the display's 32-bit floats cannot hold. Each is refused with the box's range.
+TEST_F(CommandDialogsTest, InsertDialogRefusesWhatTheInsertCannotKeep) {
+  RecordingDrawingHost host;
+  d.SetHost(&host);
+  AddBlock("A");
+  d.Params.CurrentBlockName = "";
+  const struct {
+    const char* box;
+    const char* typed;
+    const char* named;
+    BoxNumberRule rule;
+  } cases[] = {{"TxtRotationAngle", "1e15", "Góc nghiêng", AngleRule()},
+               {"TxtXFactor", "1e39", "Tỷ lệ X", ScaleRule()},
+               {"TxtYFactor", "1e-300", "Tỷ lệ Y", ScaleRule()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    host.messages.clear();
+    FrmBlocks dialog(d, nullptr);
+    dialog.show();
+    dialog.CmbBlocks->setCurrentIndex(0);
+    auto* box = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+    ASSERT_TRUE(box);
+    Type(box, c.typed);
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{BoxNumberRefusal(T("Ô ") + T(c.named), BoxNumberFault::OutOfRange, c.rule)});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(d.Params.CurrentBlockName, "");
+    dialog.reject();
+  }
+}
+
+// A name the DXF file would take as another block's, or as one of its own, is told
+// and the dialog stays open for another; so is a name already taken.
+TEST_F(CommandDialogsTest, MakeBlockDialogRefusesANameTheFileWouldMerge) {
+  RecordingDrawingHost host;
+  d.SetHost(&host);
+  AddBlock("BLK1");
+  for (const char* name : {"blk1", "BLK1", "*Model_Space"}) {
+    SCOPED_TRACE(name);
+    host.messages.clear();
+    FrmBlockMake dialog(d, nullptr);
+    dialog.show();
+    Type(dialog.TxtBlockName, name);
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], BlockNameRefusal(d, name) + ".");
+    EXPECT_NE(host.messages[0], ".");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.reject();
+  }
+  EXPECT_EQ(BlockNameRefusal(d, "blk1"), T("Tên khối blk1 trùng với khối BLK1 khi ghi ra tệp DXF"));
+  EXPECT_EQ(d.BlockCount(), 1);
 }
 
 TEST_F(CommandDialogsTest, InsertDialogWithoutBlocksKeepsItsDesignTexts) {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -407,6 +408,70 @@ TEST_F(DrawingWindow, FileMenuExportsDxfAndExitShowsTheMainWindow) {
   second.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
   EXPECT_FALSE(second.isVisible());
   EXPECT_TRUE(main.isVisible());
+}
+
+// A line drawn and scaled in the window, exported, read back and exported again gives
+// the same file: the header's extents are those of the drawing as the file holds
+// it, though no command since the last zoom has measured the drawing again.
+TEST_F(DrawingWindow, ALineScaledExportedReadAndExportedAgainGivesTheSameFile) {
+  draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
+  draw::CommandCore& core = w->Core();
+  auto at = [&](void (draw::CommandCore::*step)(int, int, float, float), int button, double x, double y) {
+    (core.*step)(button, 0, static_cast<float>(D().Display.WorldToScreenX(x)),
+                 static_cast<float>(D().Display.WorldToScreenY(y)));
+  };
+  auto click = [&](double x, double y) {
+    at(&draw::CommandCore::MouseMove, 0, x, y);
+    at(&draw::CommandCore::MouseDown, draw::kLeftButton, x, y);
+    at(&draw::CommandCore::MouseUp, draw::kLeftButton, x, y);
+  };
+  Action("MnuDrawLine")->trigger();
+  click(10, 5);
+  click(30, 15);
+  const int32_t line = D().EntityCount();
+  Action("mnuModifyScale")->trigger();
+  at(&draw::CommandCore::MouseMove, 0, 8, 3);  // a window around the new line only
+  at(&draw::CommandCore::MouseDown, draw::kLeftButton, 8, 3);
+  at(&draw::CommandCore::MouseMove, draw::kLeftButton, 20, 10);
+  at(&draw::CommandCore::MouseMove, draw::kLeftButton, 32, 17);
+  at(&draw::CommandCore::MouseUp, draw::kLeftButton, 32, 17);
+  ASSERT_EQ(D().Selection.SelectionCount(), 1);
+  ASSERT_EQ(D().Selection.SelectionList[1], line);
+  palette->Box(0)->setText(QStringLiteral("6"));
+  palette->Box(1)->setText(QStringLiteral("6"));
+  click(10, 5);
+  click(10, 5);
+  ASSERT_EQ(D().Entities[line].Status, draw::kErased);
+  const draw::LineRecord scaled = D().Lines[D().Entities.back().Index];
+  ASSERT_GT(scaled.P2.X, 120);  // beyond the frame the extents last measured
+
+  QTemporaryDir dir;
+  QString path;
+  w->SetSaveFileHandler([&path](QWidget*, const QString&, const QString&) { return path; });
+  auto exportAs = [&](const char* name) {
+    path = dir.filePath(QString::fromLatin1(name));
+    Action("mnuFileSaveDXF")->trigger();
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll().toStdString();
+  };
+  const std::string first = exportAs("lan1.dxf");
+  // What the header says: the extents reach the scaled line, the view's size is
+  // their width.
+  auto header = [&first](const std::string& variable, const char* code) {
+    const size_t at = first.find(code, first.find("\r\n" + variable + "\r\n"));
+    return at == std::string::npos ? std::nan("") : LeadingValue(first.substr(at + std::strlen(code)));
+  };
+  EXPECT_NEAR(header("$EXTMAX", " 10\r\n"), scaled.P2.X, 1e-9);
+  EXPECT_NEAR(header("$EXTMAX", " 20\r\n"), scaled.P2.Y, 1e-9);
+  EXPECT_EQ(header("$EXTMIN", " 10\r\n"), 0);
+  EXPECT_NEAR(header("$VIEWSIZE", "40\r\n"), scaled.P2.X, 1e-9);
+  // Read as the window reads a file (emptied, read, zoomed to the extents).
+  draw::ImportDxfFile(D(), path.toStdString());
+  draw::ZoomCmd(D(), "Extents");
+  EXPECT_EQ(exportAs("lan2.dxf"), first);
+  EXPECT_TRUE(messages.empty());
+  palette->close();
 }
 
 // Closing asks about changes made since the drawing was shown or last saved: Ghi

@@ -307,6 +307,21 @@ TEST_F(LayerDialogsTest, CellPressesToggleStatesAndConfirmationMarksEntities) {
   EXPECT_EQ(d.CurrentLayer, 1);
 }
 
+// A layer's colour is chosen as a layer's: the chooser is told so while it is open,
+// and takes 1..255 only (see the colour chooser's tests); other choosers are not.
+TEST_F(LayerDialogsTest, TheLayerColourIsChosenAsALayers) {
+  const int32_t a = LayerWithPoint("A");
+  std::vector<bool> asLayer;
+  act = [&](std::string_view form) {
+    if (form == "FrmColorPallette") asLayer.push_back(core.ChoosingLayerColor);
+  };
+  FrmLayerCtrl dlg(ctx, Opener());
+  dlg.show();
+  Press(dlg, a - 1, FrmLayerCtrl::kColor);
+  EXPECT_EQ(asLayer, std::vector<bool>{true});
+  EXPECT_FALSE(core.ChoosingLayerColor);
+}
+
 TEST_F(LayerDialogsTest, CancelAndCaseVariantsOfTheCurrentLayer) {
   LayerWithPoint("road");
   const int32_t upper = LayerWithPoint("x");

@@ -87,6 +87,44 @@ TEST_F(StyleColourTest, ColourBoxTakesAWholeColourNumberOrSaysWhyNot) {
   }
 }
 
+// A layer's colour is a palette entry, 1..255: by layer and by block, as words,
+// numbers or buttons, are refused with the layer colour rule's message.
+TEST_F(StyleColourTest, LayerColourTakesAPaletteEntryOnly) {
+  const std::string refusal = BoxNumberRefusal(T("Ô Màu lớp"), BoxNumberFault::OutOfRange, LayerColorNumberRule());
+  EXPECT_EQ(refusal, T("Ô Màu lớp: cần một số nguyên từ 1 đến 255."));
+  const struct {
+    const char* text;
+    int32_t chosen;  // -1: refused
+  } cases[] = {{"0", -1}, {"256", -1}, {"BY_LAYER", -1}, {" by_block ", -1}, {"1", 1}, {"255", 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32_t chosen = 7;
+    host.messages.clear();
+    FrmColorPallette dialog(d, chosen, nullptr, true);
+    dialog.show();
+    dialog.txtColorNumber->setText(QString::fromUtf8(c.text));
+    QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    if (c.chosen >= 0) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_EQ(chosen, c.chosen);
+      EXPECT_TRUE(host.messages.empty());
+    } else {
+      EXPECT_FALSE(dialog.isHidden());
+      EXPECT_EQ(chosen, 7);
+      EXPECT_EQ(host.messages, std::vector<std::string>{refusal});
+    }
+  }
+  // The button "Theo lớp" puts the word that is then refused.
+  int32_t chosen = 7;
+  host.messages.clear();
+  FrmColorPallette dialog(d, chosen, nullptr, true);
+  dialog.show();
+  QTest::mouseClick(dialog.cmdBY_LAYER, Qt::LeftButton);
+  QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+  EXPECT_EQ(chosen, 7);
+  EXPECT_EQ(host.messages, std::vector<std::string>{refusal});
+}
+
 TEST_F(StyleColourTest, ColourDialogOpensOnTheCallersColour) {
   d.ColorPalette[256] = Rgb(1, 2, 3);
   d.ColorPalette[45] = Rgb(40, 50, 60);
