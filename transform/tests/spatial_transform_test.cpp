@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../common/tests/read_only_folder.h"
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "numtext.h"
@@ -31,9 +32,9 @@ namespace {
 int RunQjobSpatialOn(const std::string& base, const std::string& options = {},
                      std::string err = {}) {
   if (err.empty()) err = base + ".err";
-  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base + ".txt'" +
-                              (options.empty() ? "" : " " + options) + " >/dev/null 2>'" + err + "'";
-  return test::SystemAsOrdinaryUser(command);
+  return test::RunProgram(
+      test::Arguments({std::string(QUORVIL_LIB_DIR) + "/qjob", "spatial", base + ".txt"}, options),
+      {"", err}, test::RunAs::OrdinaryUser);
 }
 
 // Writes `lines` as the data file `base`.txt.
@@ -374,9 +375,10 @@ TEST(SpatialTransformCheckTest, QjobRefusesACountThatIsNotOneWholeNumber) {
     ASSERT_TRUE(WriteData({"3", planePoint, "2 B 300 200 1300 1200", "3 C 300 400 1300 1400",
                            count, "1 P 150 250"},
                           plane));
-    const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob plane '" + plane +
-                                ".txt' >/dev/null 2>'" + plane + ".err'";
-    EXPECT_EQ(WEXITSTATUS(test::SystemAsOrdinaryUser(command)), 1);
+    EXPECT_EQ(WEXITSTATUS(test::RunProgram({std::string(QUORVIL_LIB_DIR) + "/qjob", "plane",
+                                            plane + ".txt"},
+                                           {"", plane + ".err"}, test::RunAs::OrdinaryUser)),
+              1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "document.h"
 #include "readers.h"
+#include "resultpath.h"
 #include "wordconv_test_util.h"
 
 namespace qv::wordconv {
@@ -242,7 +243,7 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   } catch (const ConversionError& e) {
     said = e.Message;
   }
-  EXPECT_EQ(said, T("Không ghi được tệp \"") + (dir / "B.DOC").string() +
+  EXPECT_EQ(said, T("Không ghi được tệp \"") + PathForMessage((dir / "B.DOC").string()) +
                       T("\" (tên này không dẫn tới một tệp thông thường)!"));
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
