@@ -17,6 +17,7 @@
 #include "../../engine/tests/recording_host.h"
 #include "numtext.h"
 #include "report_lines.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -345,7 +346,8 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     EXPECT_EQ(saved, c.saved ? r.Report : "earlier report\r\n");
     ASSERT_TRUE(ReadFileBytes(err, printed));
     if (!c.saved) {
-      const std::string said = "Không ghi được tệp: " + tc + " (tệp chỉ đọc)";
+      const std::string said =
+          "Không ghi được tệp: " + Tcvn3ToUtf8(PathForMessage(tc)) + " (tệp chỉ đọc)";
       EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
     }
     for (const auto& entry : fs::directory_iterator(folder))
