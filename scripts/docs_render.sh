@@ -15,6 +15,7 @@ if ! command -v soffice >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" qjob qdoc >/dev/null
+build=$(cd "$build" && pwd)  # the jobs run from inside $out
 bin=$build/bin
 fx=$root/engine/tests/fixtures
 tx=$root/transform/tests/fixtures
