@@ -1,8 +1,8 @@
-// Starts the programs tests run (qjob, python3 with a reader script, nm) with
-// an argument list: no shell reads a command line, so a path with spaces,
+// Starts the programs tests run (qjob, python3 with a reader or check script)
+// with an argument list: no shell reads a command line, so a path with spaces,
 // quotes or Vietnamese letters (a checkout in "~/Tài liệu của tôi", a TMPDIR
-// such as ".../thư mục tạm/tmp") reaches the program whole. Every test that
-// runs a program goes through here. Usable from the tests of every folder.
+// such as ".../thư mục tạm/tmp") reaches the program whole. The tests of every
+// folder that stands on common/ run their programs through here.
 #pragma once
 
 #include <fcntl.h>
@@ -25,8 +25,8 @@ struct Output {
   std::string err;
 };
 
-// Who the program writes as: the caller, or (for root) a process whose writes
-// the permission bits stop, as ReadOnlyFolder's tests need of it.
+// Who the program writes as: the caller, or a process whose writes the
+// permission bits stop even when root runs the tests (see AsOrdinaryUser).
 enum class RunAs { Caller, OrdinaryUser };
 
 namespace run_program {
