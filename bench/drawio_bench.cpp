@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!qv::WriteFileAtomic(path, LargeFile())) return 1;
-  const std::string cmd = std::string("/usr/bin/python3 ") + QUORVIL_EZDXF_BENCH + " " + path;
+  // The script's path is the checkout's, which may hold spaces: quoted for the shell.
+  const std::string cmd = std::string("/usr/bin/python3 '") + QUORVIL_EZDXF_BENCH + "' '" + path + "'";
   const int rc = std::system(cmd.c_str());
   std::remove(path.c_str());
   return rc == 0 ? 0 : 1;

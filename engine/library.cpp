@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "resultpath.h"
 #include "taveko30.h"
 #include "tcvn3.h"
 
@@ -40,13 +41,6 @@ std::string ExecutableFolder() {
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || exe.empty()) return std::filesystem::current_path(ec).string();
   return exe.parent_path().string();
-}
-
-// Paths are UTF-8 on this system; messages are TCVN3.
-std::string PathForMessage(const std::string& path) {
-  std::string out;
-  if (Utf8ToTcvn3(path, out)) return out;
-  return path;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ if ! command -v soffice >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" qjob qdoc >/dev/null
+build=$(cd "$build" && pwd)  # the jobs run from inside $out
 bin=$build/bin
 fx=$root/engine/tests/fixtures
 tx=$root/transform/tests/fixtures
@@ -45,8 +46,9 @@ job plane plane.txt method=2 nDecimal=0.000
 cat ZONE.TC PLANE.TC >TWO.TC
 
 docs=$("$bin/qdoc" LEVEL.DC FREE.BS CONSTRAINED.BS DESIGN.DCX CLOSURES.KL SPATIAL.TC TWO.TC)
-for doc in $docs; do
+# One document a line: a name is never split at its spaces.
+while IFS= read -r doc; do
   soffice --headless --convert-to pdf --outdir "$out" "$doc" >/dev/null 2>&1
   pdftoppm -png -r 60 "${doc%.*}.pdf" "${doc%.*}"
-done
+done <<<"$docs"
 ls "$out"/*.png

@@ -25,7 +25,7 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
        -I"$root/drawing/io/tests")
 objs=()
 for src in "$root"/common/*.cpp "$root"/drawing/db/*.cpp "$root"/drawing/io/*.cpp; do
-  obj=$out/obj/$(echo "${src#$root/}" | tr / _).o
+  obj=$out/obj/$(echo "${src#"$root"/}" | tr / _).o
   while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-4}" ]; do wait -n; done
   "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
   objs+=("$obj")
@@ -60,4 +60,4 @@ for r in "${readers[@]}"; do
     -artifact_prefix="$out/crashes/$r/" -print_final_stats=1 "$out/corpus/$r" 2>&1 |
     grep -E "^(#[0-9]+ *DONE|stat::|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written|.*runtime error)" || true
 done
-echo "crashes:"; find "$out/crashes" -type f | sed "s|$out/||" || true
+echo "crashes:"; (cd "$out" && find crashes -type f) || true

@@ -7,10 +7,8 @@
 #pragma once
 
 #include <linux/capability.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,31 +53,6 @@ class AsOrdinaryUser {
  private:
   bool dropped_ = false;
 };
-
-// Runs `command` through the shell, as std::system does, in a process whose
-// writes the permission bits stop: as root, the program it starts has no power
-// to write past them. The status std::system would give.
-inline int SystemAsOrdinaryUser(const std::string& command) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::geteuid() == 0) {
-      // Root's programs take their powers from the bounding and inheritable sets.
-      ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-      capabilities::Sets s;
-      if (capabilities::Get(s)) {
-        s.data[0].inheritable &= ~capabilities::kOverride;
-        capabilities::Set(s);
-      }
-    }
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return status;
-}
 
 // A folder in which no file can be made, removed or renamed while this lives
 // (mode 0555, then its earlier mode again), for tests of writes that must fail;

@@ -403,13 +403,17 @@ constexpr uid_t kOwner = 61001, kMate = 61002, kStranger = 61003;
 constexpr gid_t kTeam = 61100;
 
 // Runs `save` in a child process as user `uid` of group `gid`, also a member of
-// `groups`; its result is the child's exit status (-1 when it could not run).
-int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<int()>& save) {
+// `groups`, in the folder `folder`; its result is the child's exit status (-1
+// when it could not run). The child enters the folder before it changes user,
+// so `save` reaches it by bare names even when a folder above (a TMPDIR inside
+// a private folder) lets no other user through.
+int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
+          const std::function<int()>& save) {
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (::setgroups(groups.size(), groups.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-        ::setresuid(uid, uid, uid) != 0)
+    if (::chdir(folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 ||
+        ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
       ::_exit(100);
     ::_exit(save());
   }
@@ -526,12 +530,12 @@ TEST_F(TextFileTest, ASaveKeepsWhoseFileItIs) {
     struct stat before {}, after {};
     ASSERT_EQ(::stat(report.c_str(), &before), 0);
     const std::string aclBefore = AclOf(report);
-    const int status = RunAs(c.by.uid, c.by.gid, c.by.groups, [&] {
+    const int status = RunAs(c.by.uid, c.by.gid, c.by.groups, d, [&] {
       PendingFiles files;
-      if (c.withNew) files.Add(list, "new list\r\n");
-      files.Add(report, "new report\r\n");
+      if (c.withNew) files.Add("NET.HHH", "new list\r\n");
+      files.Add("NET.DC", "new report\r\n");
       if (files.Commit()) return 0;
-      return files.FailedPath() == report ? 10 + static_cast<int>(files.Failure().reason) : 99;
+      return files.FailedPath() == "NET.DC" ? 10 + static_cast<int>(files.Failure().reason) : 99;
     });
     EXPECT_EQ(status, c.refused == SaveReason::kNone ? 0 : 10 + static_cast<int>(c.refused));
     std::string read;

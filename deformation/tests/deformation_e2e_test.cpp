@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "deformation.h"
@@ -47,11 +49,11 @@ TEST(DeformationEndToEnd, TwoLevellingAdjustmentsGiveTheSettlementTable) {
     ASSERT_TRUE(WriteFileAtomic(
         input, DataFile(std::string("Test\n2 1 2 20\n1 10.000\n3 12.000\nA\nP\nB\n") + observed[i] +
                         "  1  1  2  3\n")));
-    const std::string command = std::string(QUORVIL_BIN_DIR) + "/qjob adjust-level '" + input +
-                                "' AdjustMethod=2 dcKieuLuoi=2 nDecimal=0.0000 date=" + dates[i] +
-                                " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const int status =
+        test::RunProgram({std::string(QUORVIL_BIN_DIR) + "/qjob", "adjust-level", input,
+                          "AdjustMethod=2", "dcKieuLuoi=2", "nDecimal=0.0000",
+                          std::string("date=") + dates[i]});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << input;
     // The user names the cycle at the end of the list's first line.
     cycles[i] = (dir / ("LAN" + std::to_string(i + 1) + ".HHH")).string();
     std::string list;

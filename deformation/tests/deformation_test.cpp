@@ -171,7 +171,8 @@ TEST_F(DeformationTest, BadCycleFilesAreRefusedWithTheirLine) {
   }
   std::string message;
   EXPECT_FALSE(d_.ReadHeightCycleFile(1, Path("none.HHH"), message));
-  EXPECT_EQ(Tcvn3ToUtf8(message), "Không đọc được tệp: " + Path("none.HHH"));
+  EXPECT_EQ(Tcvn3ToUtf8(message),
+            "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(Path("none.HHH"))));
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +267,8 @@ TEST_F(DeformationTest, RunsWithoutBaseOrCurrentOrWithABadFileLeaveTheView) {
   EXPECT_FALSE(d_.ComputeSettlementParameters(f, view_, host_));
   EXPECT_FALSE(fs::exists(f.Group));
   EXPECT_EQ(view_.text, "old");
-  EXPECT_EQ(Tcvn3ToUtf8(host_.messages.back().text), "Không đọc được tệp: " + f.Group);
+  EXPECT_EQ(Tcvn3ToUtf8(host_.messages.back().text),
+            "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(f.Group)));
 }
 
 // ---------------------------------------------------------------------------

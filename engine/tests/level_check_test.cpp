@@ -12,6 +12,7 @@
 
 #include "../../common/tests/temp_folder.h"
 #include "checkline.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -355,9 +356,11 @@ TEST_F(LevelCheckTest, MissingFile) {
   const std::string path = (dir_ / "none.txt").string();
   for (const std::string& p : {path, std::string()}) {
     EXPECT_EQ(CheckLevelNetworkFile(state_, p, report_), 1);
-    EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule78 + T("\r\nKhông có tệp: ") + p);
+    EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule78 + T("\r\nKhông có tệp: ") +
+                           PathForMessage(p));
     EXPECT_EQ(CheckLevelDesignFile(state_, p, report_), 1);
-    EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule83 + T("\r\nKhông có tệp: ") + p);
+    EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule83 + T("\r\nKhông có tệp: ") +
+                           PathForMessage(p));
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "driver.h"
 #include "level_check.h"
 #include "numtext.h"
 #include "recording_host.h"
 #include "renumber_util.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -576,7 +577,7 @@ TEST_F(LevelJobTest, RefusedPathsAndUnwritableListsFail) {
   fs::create_directory(Path("NET.HHH"));
   const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, Put("net.txt", file), clock_);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + Path("NET.HHH") +
+  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + PathForMessage(Path("NET.HHH")) +
                            T(" (tên này không dẫn tới một tệp thông thường)"));
   EXPECT_TRUE(fs::is_directory(Path("NET.HHH")));
   EXPECT_EQ(Bytes(Path("NET.DC")), "earlier report\r\n");
@@ -598,17 +599,15 @@ TEST_F(LevelJobTest, LongInputNamesGetBothResults) {
 // ---------------------------------------------------------------------------
 // The headless runner
 
-int RunCommand(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
   const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
   const std::string input = Put("net.txt", Bytes(kFixtures + "constrained.txt"));
-  const std::string out = " >" + Path("out.txt") + " 2>" + Path("err.txt");
-  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + input +
-                "' AdjustMethod=2 dcKieuLuoi=2 nDecimal=0.000 time=08:15:00 date=21/03/2024" + out),
+  const test::Output out{Path("out.txt"), Path("err.txt")};
+  const auto run = [&out](const std::vector<std::string>& args) {
+    return test::ExitCode(test::RunProgram(args, out));
+  };
+  EXPECT_EQ(run({qjob, "adjust-level", input, "AdjustMethod=2", "dcKieuLuoi=2", "nDecimal=0.000",
+                 "time=08:15:00", "date=21/03/2024"}),
             0)
       << Bytes(Path("err.txt"));
   EXPECT_NE(Bytes(Path("out.txt")).find("Tổng số dòng lỗi cú pháp: 0"), std::string::npos);
@@ -617,7 +616,7 @@ TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
 
   // A file with errors: the check report, status 1, no job.
   const std::string bad = Put("bad.txt", DataFile("Bad\n1 1 1 5\n1 x\nA\nP\n1 1 2 1.0 1\n"));
-  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + bad + "'" + out), 1);
+  EXPECT_EQ(run({qjob, "adjust-level", bad}), 1);
   EXPECT_NE(Bytes(Path("out.txt")).find("Dòng 3:"), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("BAD.DC")));
 
@@ -639,7 +638,7 @@ TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
   for (const auto& c : refused) {
     SCOPED_TRACE(std::string(c.job) + " " + c.file);
     const std::string sigma = Put("sigma.txt", DataFile(c.file));
-    EXPECT_EQ(RunCommand(qjob + " " + c.job + " '" + sigma + "'" + out), 1);
+    EXPECT_EQ(run({qjob, c.job, sigma}), 1);
     EXPECT_NE(Bytes(Path("out.txt")).find(c.message), std::string::npos) << Bytes(Path("out.txt"));
     EXPECT_FALSE(fs::exists(Path("SIGMA.DC")));
     EXPECT_FALSE(fs::exists(Path("SIGMA.HHH")));
@@ -647,7 +646,7 @@ TEST_F(LevelJobTest, QjobChecksThenRunsTheJobLikeTheDialog) {
 
   // A job that fails: its message on stderr, status 2.
   const std::string lone = Put("lone.txt", DataFile("Lone\n1 2 1 5\n1 10.0\nA\nP\nQ\n1 1 2 1.0 1\n"));
-  EXPECT_EQ(RunCommand(qjob + " adjust-level '" + lone + "'" + out), 2);
+  EXPECT_EQ(run({qjob, "adjust-level", lone}), 2);
   EXPECT_NE(Bytes(Path("err.txt")).find("Thiếu điều kiện, không tính được độ cao gần đúng!"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(Path("LONE.DC")));

@@ -9,6 +9,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "driver.h"
 #include "recording_host.h"
+#include "resultpath.h"
 
 namespace qv {
 namespace {
@@ -51,7 +52,9 @@ TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
     driver.RunAdjustment();
     FAIL() << "no LibraryError";
   } catch (const LibraryError& e) {
-    EXPECT_NE(std::string(e.what()).find(empty.string() + "/libtaveko30.so"), std::string::npos)
+    // The message is TCVN3 text: the path in it is as the program writes paths there.
+    EXPECT_NE(std::string(e.what()).find(PathForMessage(empty.string() + "/libtaveko30.so")),
+              std::string::npos)
         << e.what();
   }
   EXPECT_EQ(s.Heights, (std::vector<double>{0, 10.5, 10.0}));
@@ -75,7 +78,7 @@ TEST(LibraryBinding, MissingFunctionIsNamed) {
   } catch (const LibraryError& e) {
     const std::string what = e.what();
     EXPECT_NE(what.find("KhuGauss"), std::string::npos) << what;
-    EXPECT_NE(what.find(lib.LibraryPath()), std::string::npos) << what;
+    EXPECT_NE(what.find(PathForMessage(lib.LibraryPath())), std::string::npos) << what;
   }
 }
 

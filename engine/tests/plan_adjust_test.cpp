@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/run_program.h"
 #include "level_jobs.h"
 #include "plan_design.h"
 #include "plan_tables.h"
 #include "plan_test_util.h"
 #include "recording_host.h"
 #include "renumber_util.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textroutines.h"
 
@@ -721,8 +723,9 @@ TEST_F(PlanAdjustTest, FailuresWriteNothing) {
     RecordingHost host;
     const JobResult r = AdjustHorizontalNetwork(state_, lib_, host, data, clock_);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + dir_.Path("CONSTRAINED.BS") +
-                             T(" (tên này không dẫn tới một tệp thông thường)"));
+    EXPECT_EQ(r.message,
+              T("Không ghi được tệp kết quả: ") + PathForMessage(dir_.Path("CONSTRAINED.BS")) +
+                  T(" (tên này không dẫn tới một tệp thông thường)"));
     EXPECT_EQ(ReadAll(dir_.Path("CONSTRAINED.OXY")), "earlier list");
     fs::remove(dir_.Path("CONSTRAINED.BS"));
     fs::remove(dir_.Path("CONSTRAINED.OXY"));
@@ -968,9 +971,9 @@ TEST_F(PlanAdjustTest, AMistypedValueIsSavedAndPointedOut) {
     EXPECT_NE(message.find(c.starred, stars), std::string::npos) << message;
 
     for (const std::string& name : results) WriteAll(dir_.Path(name), "earlier " + name);
-    const std::string command = qjob + " " + c.run.job + " '" + dir_.Path("net.txt") + "' " +
-                                c.run.options + " >/dev/null 2>'" + dir_.Path("stderr.txt") + "'";
-    const int status = std::system(command.c_str());
+    const int status = test::RunProgram(
+        test::Arguments({qjob, c.run.job, dir_.Path("net.txt")}, c.run.options),
+        {"", dir_.Path("stderr.txt")});
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadAll(dir_.Path("stderr.txt")), message + "\n");

@@ -13,6 +13,7 @@
 
 #include "../../common/tests/temp_folder.h"
 #include "checkline.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -305,7 +306,8 @@ TEST_F(PlanCheckTest, MissingFile) {
   for (const std::string& p : {path, std::string()}) {
     for (bool design : {false, true}) {
       EXPECT_EQ(Check(design, p, true), 1);
-      EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule + T("\r\nKhông có tệp: ") + p);
+      EXPECT_EQ(report_, T("Kết quả kiểm tra lỗi cú pháp\r\n") + kRule + T("\r\nKhông có tệp: ") +
+                             PathForMessage(p));
     }
   }
 }
@@ -314,7 +316,8 @@ TEST_F(PlanCheckTest, MissingFile) {
 TEST_F(PlanCheckTest, XYCheck) {
   const std::string net = Write(T(kCleanNetwork), "net.dat");
   const std::string xyPath = (dir_ / "NET.XY").string();
-  const std::string xyHeading = Block("\n10. Nhập tọa độ gần đúng\n - Tên tệp: ") + xyPath + "\r\n";
+  const std::string xyHeading =
+      Block("\n10. Nhập tọa độ gần đúng\n - Tên tệp: ") + PathForMessage(xyPath) + "\r\n";
 
   // Without the flag the .XY file is not looked at.
   EXPECT_EQ(Check(false, net), 0);

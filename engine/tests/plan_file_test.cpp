@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "../../common/tests/temp_folder.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -166,7 +167,7 @@ TEST_F(PlanFileTest, RefusesWhatTheCheckRefuses) {
 
   const std::string none = (dir_ / "none.dat").string();
   EXPECT_FALSE(ReadPlanFile(none, PlanFileKind::Design, false, f, message));
-  EXPECT_EQ(message, T("Không có tệp: ") + none);
+  EXPECT_EQ(message, T("Không có tệp: ") + PathForMessage(none));
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/run_program.h"
 #include "library.h"
 #include "plan_adjust.h"
 #include "plan_check.h"
 #include "prelim_test_util.h"
 #include "recording_host.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textroutines.h"
 
@@ -235,12 +237,11 @@ TEST(PrelimRunTest, TheAdjustmentRunsOnTheKeptCoordinates) {
   // The headless runner prints the message on its error stream and succeeds.
   dir.Write("NET.XY", typed);
   const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
-  const std::string command = qjob + " prelim '" + path + "' >/dev/null 2>'" + dir.Path("err.txt") + "'";
-  const int status = std::system(command.c_str());
+  const int status = test::RunProgram({qjob, "prelim", path}, {"", dir.Path("err.txt")});
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadAll(dir.Path("err.txt")), UnreachedMessage(2) + "\n");
-  EXPECT_EQ(std::system((qjob + " adjust-plan '" + path + "' AdjustMethod=2 >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(test::RunProgram({qjob, "adjust-plan", path, "AdjustMethod=2"}), 0);
 }
 
 // A network the run reaches whole writes the list it always wrote, whatever the
@@ -342,8 +343,9 @@ TEST(PrelimRunTest, FailuresLeaveEarlierResultsUntouched) {
   RecordingHost host5;
   const JobResult blocked = RunPreliminaryComputation(model, state, host5, path);
   EXPECT_FALSE(blocked.ok);
-  EXPECT_EQ(blocked.message, T("Không ghi được tệp kết quả: ") + dir.Path("NET.KL") +
-                                 T(" (tên này không dẫn tới một tệp thông thường)"));
+  EXPECT_EQ(blocked.message,
+            T("Không ghi được tệp kết quả: ") + PathForMessage(dir.Path("NET.KL")) +
+                T(" (tên này không dẫn tới một tệp thông thường)"));
   EXPECT_EQ(ReadAll(dir.Path("NET.XY")), "old list");
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 4);
 }

@@ -9,6 +9,7 @@
 
 #include "../../common/tests/temp_folder.h"
 #include "plan_record.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -131,7 +132,7 @@ TEST(PlanRecordWriter, WritesNoFileItsReadersWouldMisread) {
     EXPECT_EQ(SaveFileQorv_BS(r, path, "0.000", message), c.message.empty());
     EXPECT_EQ(r, changed);
     if (!c.message.empty()) {
-      EXPECT_EQ(message, c.message + "\n" + T("Không ghi được tệp: ") + path);
+      EXPECT_EQ(message, c.message + "\n" + T("Không ghi được tệp: ") + PathForMessage(path));
       EXPECT_EQ(Bytes(path), before);
       continue;
     }

@@ -28,6 +28,7 @@
 #include "frmchuyendich.h"
 #include "mainwindow.h"
 #include "reportview.h"
+#include "resultpath.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
 
@@ -231,7 +232,8 @@ TEST_F(DeformationDialog, DirectionWithADecimalCommaIsRefusedAndNoTableIsShown) 
   d->Accept();
   ASSERT_EQ(rec_.messages.size(), 1);
   EXPECT_TRUE(rec_.messages[0].endsWith(
-      QLatin1Char('|') + QString::fromUtf8("Tệp ") + QString::fromStdString(group) +
+      QLatin1Char('|') + QString::fromUtf8("Tệp ") +
+      QString::fromStdString(Tcvn3ToUtf8(PathForMessage(group))) +
       QString::fromUtf8(", dòng 1, hướng chuyển dịch: cần một số, dùng dấu chấm \".\" làm dấu thập phân.")))
       << rec_.messages[0].toStdString();
   EXPECT_EQ(View(), "old");

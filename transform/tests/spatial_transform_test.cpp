@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "../../common/tests/read_only_folder.h"
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "numtext.h"
 #include "report_lines.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 #include "textroutines.h"
@@ -31,9 +33,9 @@ namespace {
 int RunQjobSpatialOn(const std::string& base, const std::string& options = {},
                      std::string err = {}) {
   if (err.empty()) err = base + ".err";
-  const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob spatial '" + base + ".txt'" +
-                              (options.empty() ? "" : " " + options) + " >/dev/null 2>'" + err + "'";
-  return test::SystemAsOrdinaryUser(command);
+  return test::RunProgram(
+      test::Arguments({std::string(QUORVIL_LIB_DIR) + "/qjob", "spatial", base + ".txt"}, options),
+      {"", err}, test::RunAs::OrdinaryUser);
 }
 
 // Writes `lines` as the data file `base`.txt.
@@ -348,7 +350,8 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     EXPECT_EQ(saved, c.saved ? r.Report : "earlier report\r\n");
     ASSERT_TRUE(ReadFileBytes(err, printed));
     if (!c.saved) {
-      const std::string said = "Không ghi được tệp: " + tc + " (tệp chỉ đọc)";
+      const std::string said =
+          "Không ghi được tệp: " + Tcvn3ToUtf8(PathForMessage(tc)) + " (tệp chỉ đọc)";
       EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
     }
     for (const auto& entry : fs::directory_iterator(folder))
@@ -378,9 +381,10 @@ TEST(SpatialTransformCheckTest, QjobRefusesACountThatIsNotOneWholeNumber) {
     ASSERT_TRUE(WriteData({"3", planePoint, "2 B 300 200 1300 1200", "3 C 300 400 1300 1400",
                            count, "1 P 150 250"},
                           plane));
-    const std::string command = std::string(QUORVIL_LIB_DIR) + "/qjob plane '" + plane +
-                                ".txt' >/dev/null 2>'" + plane + ".err'";
-    EXPECT_EQ(WEXITSTATUS(test::SystemAsOrdinaryUser(command)), 1);
+    EXPECT_EQ(WEXITSTATUS(test::RunProgram({std::string(QUORVIL_LIB_DIR) + "/qjob", "plane",
+                                            plane + ".txt"},
+                                           {"", plane + ".err"}, test::RunAs::OrdinaryUser)),
+              1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "report_lines.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -282,13 +283,14 @@ TEST(ZoneTransformCheckTest, FirstFaultOfTheFile) {
 TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
   const test::TempFolder folder("qv_zone");
   const std::string missing = folder.Path("zone_none.txt");
+  const std::string shown = Tcvn3ToUtf8(PathForMessage(missing));  // as the message names it
   RecordingHost host;
   EXPECT_EQ(CheckZoneTransformFile(kZoneXYToXY, missing, host), 1);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), "Không có tệp: " + missing);
+  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), "Không có tệp: " + shown);
   EngineState state;
   EXPECT_EQ(Tcvn3ToUtf8(ComputeZoneTransform(kZoneXYToXY, "UTM", missing, {}, state).Message),
-            "Không có tệp: " + missing);
+            "Không có tệp: " + shown);
 
   const std::string path = folder.Path("zone_file.txt");
   ASSERT_TRUE(WriteFileAtomic(path, "105 0 0\r\n107 45 0\r\n1 P1 2300000 550000\r\n"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "wordconv_test_util.h"
 
@@ -18,17 +19,12 @@ bool ReadBack(const std::string& docPath, std::string& out, std::string& why) {
     why = "/usr/bin/python3 is missing";
     return false;
   }
-  const std::string cmd = std::string("/usr/bin/python3 '") + QUORVIL_WORDCONV_FIXTURES +
-                          "/read_docx.py' '" + docPath + "' 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) {
+  const int status = qv::test::RunProgramReading(
+      {"/usr/bin/python3", std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py", docPath}, out);
+  if (status == -1) {
     why = "cannot start python3";
     return false;
   }
-  char buf[4096];
-  size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
     why = out;
     return false;

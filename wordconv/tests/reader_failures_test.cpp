@@ -2,6 +2,7 @@
 // conversion ends with a message naming the report and the missing line, and
 // no document is written.
 #include "reader_test_util.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv::readertest {
@@ -55,7 +56,8 @@ TEST(ReaderFailures, MissingLinesAndBadCountsEndTheConversionWithAMessage) {
     const Conversion r = Convert(path);
     EXPECT_EQ(r.outcome, wordconv::ConvertOutcome::Failed);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_NE(r.messages[0].find("\"" + path + "\""), std::string::npos) << r.messages[0];
+    EXPECT_NE(r.messages[0].find("\"" + Tcvn3ToUtf8(PathForMessage(path)) + "\""), std::string::npos)
+        << r.messages[0];
     EXPECT_NE(r.messages[0].find(c.message), std::string::npos) << r.messages[0];
     EXPECT_FALSE(fs::exists(r.document)) << r.document;
   }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "readers.h"
 #include "wordconv_test_util.h"
@@ -39,12 +40,11 @@ inline void WriteAll(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-inline int RunCommand(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the program with its output and error stream into the file `out`; its
+// exit status, -1 when it did not exit.
+inline int RunCommand(const std::vector<std::string>& args, const std::string& out) {
+  return qv::test::ExitCode(qv::test::RunProgram(args, {out, out}));
 }
-
-inline std::string ShellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 // A folder of its own for every test, removed afterwards.
 class ScratchDir : public qv::test::TempFolder {
@@ -60,11 +60,11 @@ inline std::string RunJob(const ScratchDir& dir, const std::string& job, const s
                           const std::vector<std::pair<std::string, std::string>>& extra = {}) {
   WriteAll(dir.Path(input), ReadAll(fixture));
   for (const auto& [from, to] : extra) WriteAll(dir.Path(to), ReadAll(from));
-  const std::string command = std::string(QUORVIL_BIN_DIR) + "/qjob " + job + " " +
-                              ShellQuoted(dir.Path(input)) + " " + options + " >" +
-                              ShellQuoted(dir.Path("qjob.out")) + " 2>&1";
-  const int status = RunCommand(command);
-  EXPECT_EQ(status, 0) << command << "\n" << ReadAll(dir.Path("qjob.out"));
+  const int status = RunCommand(
+      qv::test::Arguments({std::string(QUORVIL_BIN_DIR) + "/qjob", job, dir.Path(input)}, options),
+      dir.Path("qjob.out"));
+  EXPECT_EQ(status, 0) << "qjob " << job << " " << input << " " << options << "\n"
+                       << ReadAll(dir.Path("qjob.out"));
   const std::string path = dir.Path(report);
   EXPECT_TRUE(fs::exists(path)) << path;
   return status == 0 ? path : std::string();
@@ -147,8 +147,8 @@ inline bool Between(const std::string& line, std::string& text, std::string& res
 inline Document DumpDocument(const std::string& docPath, const std::string& scratch) {
   Document doc;
   const std::string out = scratch + ".listing";
-  const int status = RunCommand("/usr/bin/python3 " + ShellQuoted(std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py") +
-                                " " + ShellQuoted(docPath) + " >" + ShellQuoted(out) + " 2>&1");
+  const int status = RunCommand(
+      {"/usr/bin/python3", std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py", docPath}, out);
   if (status == 77 || status == 127 || !fs::exists("/usr/bin/python3")) {
     doc.error = "skip";
     return doc;

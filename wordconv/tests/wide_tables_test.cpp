@@ -64,9 +64,9 @@ struct WordsTable {
 std::vector<WordsTable> ReadWords(const std::string& docPath, const std::string& scratch, bool& skip) {
   std::vector<WordsTable> tables;
   const std::string out = scratch + ".words";
-  const int status = RunCommand("/usr/bin/python3 " +
-                                ShellQuoted(std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py") + " " +
-                                ShellQuoted(docPath) + " --words >" + ShellQuoted(out) + " 2>&1");
+  const int status = RunCommand(
+      {"/usr/bin/python3", std::string(QUORVIL_WORDCONV_FIXTURES) + "/read_docx.py", docPath, "--words"},
+      out);
   skip = status == 77 || status == 127;
   if (skip) return tables;
   EXPECT_EQ(status, 0) << ReadAll(out);

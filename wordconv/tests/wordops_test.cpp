@@ -10,6 +10,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "document.h"
 #include "readers.h"
+#include "resultpath.h"
 #include "wordconv_test_util.h"
 
 namespace qv::wordconv {
@@ -107,7 +108,7 @@ TEST_F(ReportFileTest, MissingMarkerNamesTheReport) {
     FAIL();
   } catch (const ConversionError& e) {
     const std::string msg = Tcvn3ToUtf8(e.Message);
-    EXPECT_NE(msg.find("\"" + path + "\""), std::string::npos) << msg;
+    EXPECT_NE(msg.find("\"" + Tcvn3ToUtf8(PathForMessage(path)) + "\""), std::string::npos) << msg;
     EXPECT_NE(msg.find("Sai so"), std::string::npos) << msg;
   }
 }
@@ -242,7 +243,7 @@ TEST_F(SessionTest, SaveWritesOpensAndRefusesAnUnwritableName) {
   } catch (const ConversionError& e) {
     said = e.Message;
   }
-  EXPECT_EQ(said, T("Không ghi được tệp \"") + (dir / "B.DOC").string() +
+  EXPECT_EQ(said, T("Không ghi được tệp \"") + PathForMessage((dir / "B.DOC").string()) +
                       T("\" (tên này không dẫn tới một tệp thông thường)!"));
   EXPECT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
@@ -442,15 +443,17 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
   const std::filesystem::path& dir = folder.Dir();
   std::filesystem::create_directories(dir / "sub.dc");
   std::ofstream((dir / "Net1.txt").string()) << "x";
+  // A path as the messages name it.
+  const auto shown = [](const std::filesystem::path& p) { return Tcvn3ToUtf8(PathForMessage(p.string())); };
   struct Case {
     std::string path;
     ConvertOutcome outcome;
     std::string message;
   } cases[] = {
       {"", ConvertOutcome::MissingFile, "Tệp \"\" không tồn tại!"},
-      {(dir / "none.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + (dir / "none.dc").string() + "\" không tồn tại!"},
-      {(dir / "sub.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + (dir / "sub.dc").string() + "\" không tồn tại!"},
-      {(dir / "Net1.txt").string(), ConvertOutcome::Unsupported, "File \"" + (dir / "Net1.txt").string() + "\" not support!"},
+      {(dir / "none.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + shown(dir / "none.dc") + "\" không tồn tại!"},
+      {(dir / "sub.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + shown(dir / "sub.dc") + "\" không tồn tại!"},
+      {(dir / "Net1.txt").string(), ConvertOutcome::Unsupported, "File \"" + shown(dir / "Net1.txt") + "\" not support!"},
   };
   for (const Case& c : cases) {
     RecordingHost host;

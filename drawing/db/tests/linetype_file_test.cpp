@@ -6,6 +6,7 @@
 #include "../../../common/tests/temp_folder.h"
 #include "drawing.h"
 #include "recording_drawing_host.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -134,7 +135,7 @@ TEST_F(LinetypeFileTest, MissingFile) {
   EXPECT_FALSE(d.LoadLinetypeFile(path));
   EXPECT_EQ(host.programEnds, 1);
   ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[0], T("Không có tệp: ") + path);
+  EXPECT_EQ(host.messages[0], T("Không có tệp: ") + PathForMessage(path));
   EXPECT_EQ(d.LinetypeCount(), 2);
 }
 
@@ -186,7 +187,8 @@ TEST_F(LinetypeFileTest, ReplacingTheTableRemapsEveryLinetypeNumberByName) {
   EXPECT_FALSE(d.ReplaceLinetypes((dir / "none.lin").string()));
   EXPECT_EQ(d.LinetypeCount(), 5);
   EXPECT_EQ(d.FindLinetype("HIDDEN"), 5);
-  EXPECT_EQ(host.messages.back(), T("Không có tệp: ") + (dir / "none.lin").string());
+  EXPECT_EQ(host.messages.back(),
+            T("Không có tệp: ") + PathForMessage((dir / "none.lin").string()));
   EXPECT_EQ(host.programEnds, 0);
 }
 

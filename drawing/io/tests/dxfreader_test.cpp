@@ -7,6 +7,7 @@
 
 #include "../../db/tests/recording_drawing_host.h"
 #include "dxfwriter.h"
+#include "resultpath.h"
 #include "sample_drawing.h"
 #include "tcvn3.h"
 #include "test_support.h"
@@ -370,7 +371,7 @@ TEST(DxfReader, OpenDxfShowsItsMessages) {
   testing::TempDir dir;
   OpenDXF(d, dir.File("none.dxf"));
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], T("Không có tệp: ") + dir.File("none.dxf"));
+  EXPECT_EQ(host.messages[0], T("Không có tệp: ") + PathForMessage(dir.File("none.dxf")));
   EXPECT_EQ(d.EntityCount(), 0);
 
   const std::string cut = dir.File("cut.dxf");
@@ -379,7 +380,7 @@ TEST(DxfReader, OpenDxfShowsItsMessages) {
   EXPECT_TRUE(r.opened);
   EXPECT_EQ(d.LineCount(), 2);  // the second line is kept as far as it was read
   ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[1], T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + cut);
+  EXPECT_EQ(host.messages[1], T("Tệp DXF bị cắt cụt, thiếu dòng EOF: ") + PathForMessage(cut));
 
   // The import empties the drawing first, also when the dialog gave no file.
   ImportDxfFile(d, "");

@@ -11,10 +11,12 @@
 #include <memory>
 #include <sstream>
 
+#include "../../../common/tests/run_program.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "dwg_builder.h"
 #include "dwgreader.h"
 #include "dxfreader.h"
+#include "resultpath.h"
 #include "roundtrip_check.h"
 #include "sample_drawing.h"
 #include "test_support.h"
@@ -52,7 +54,8 @@ TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(WriteDxfR14(dir.File("no/such/folder/out.dxf"), {}, d));
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], T("Không ghi được tệp: ") + dir.File("no/such/folder/out.dxf") +
+  EXPECT_EQ(host.messages[0], T("Không ghi được tệp: ") +
+                                  PathForMessage(dir.File("no/such/folder/out.dxf")) +
                                   T(" (không có thư mục chứa tệp)"));
 }
 
@@ -137,15 +140,11 @@ std::string RunEzdxfCheck(const std::string& path, bool& skipped) {
   skipped = true;
   const std::string python = QUORVIL_PYTHON;
   if (python.empty() || access(python.c_str(), X_OK) != 0) return {};
-  const std::string probe = python + " -c 'import ezdxf' 2>/dev/null";
-  if (std::system(probe.c_str()) != 0) return {};
+  if (qv::test::RunProgram({python, "-c", "import ezdxf"}) != 0) return {};
   skipped = false;
-  const std::string cmd =
-      python + " " + std::string(QUORVIL_DRAWIO_SCRIPTS) + "/ezdxf_check.py '" + path + "' 2>&1";
   std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::array<char, 256> buf;
-  while (pipe && fgets(buf.data(), buf.size(), pipe.get())) out += buf.data();
+  qv::test::RunProgramReading({python, std::string(QUORVIL_DRAWIO_SCRIPTS) + "/ezdxf_check.py", path},
+                              out);
   return out;
 }
 

@@ -40,6 +40,7 @@
 #include "numtext.h"
 #include "picvport.h"
 #include "qt_canvas.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 #include "textout.h"
 
@@ -765,6 +766,10 @@ TEST_F(DrawingWindow, MessagesNameFilesAsTyped) {
   const QString dxf = folder + QString::fromUtf8("/lưới khống chế.dxf");
   w->SetSaveFileHandler([&dxf](QWidget*, const QString&, const QString&) { return dxf; });
   const QString missing = dir.filePath(QString::fromUtf8("đã xóa/sơ đồ"));
+  // A path as the messages name it.
+  const auto shown = [](const QString& path) {
+    return QString::fromStdString(Tcvn3ToUtf8(PathForMessage(path.toStdString())));
+  };
   const struct {
     const char* what;
     std::function<void()> act;
@@ -775,11 +780,11 @@ TEST_F(DrawingWindow, MessagesNameFilesAsTyped) {
          test::ReadOnlyFolder lock(folder.toStdString());
          Action("mnuFileSaveDXF")->trigger();
        },
-       QString::fromUtf8("Không ghi được tệp: ") + dxf + QString::fromUtf8(" (không có quyền ghi)")},
+       QString::fromUtf8("Không ghi được tệp: ") + shown(dxf) + QString::fromUtf8(" (không có quyền ghi)")},
       {"DXF not there", [&] { draw::OpenDXF(D(), (missing + QStringLiteral(".dxf")).toStdString()); },
-       QString::fromUtf8("Không có tệp: ") + missing + QStringLiteral(".dxf")},
+       QString::fromUtf8("Không có tệp: ") + shown(missing + QStringLiteral(".dxf"))},
       {"DWG not there", [&] { draw::OpenDwgFile(D(), (missing + QStringLiteral(".dwg")).toStdString()); },
-       QString::fromUtf8("Không có tệp: ") + missing + QStringLiteral(".dwg")},
+       QString::fromUtf8("Không có tệp: ") + shown(missing + QStringLiteral(".dwg"))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,6 +32,7 @@
 #include "numtext.h"
 #include "plot_print.h"
 #include "qt_canvas.h"
+#include "resultpath.h"
 #include "tcvn3.h"
 
 namespace qv::draw {
@@ -335,7 +336,8 @@ TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(Tcvn3ToUtf8(host.messages[0]),
-            "Không in được bản vẽ: không ghi được tệp: " + refused.toStdString());
+            "Không in được bản vẽ: không ghi được tệp: " +
+                Tcvn3ToUtf8(PathForMessage(refused.toStdString())));
   EXPECT_FALSE(QFile::exists(refused));
   EXPECT_EQ(core.State.CurrentCommand, "End");
 

@@ -18,6 +18,8 @@
 #include "drawingwindow.h"
 #include "frmvport.h"
 #include "plot_print.h"
+#include "resultpath.h"
+#include "tcvn3.h"
 #include "../shell_test_util.h"
 #include "wm_editor.h"
 #include "wm_main.h"
@@ -84,7 +86,9 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   }
   EXPECT_EQ(rec_.fileDialogDirs.size(), 1);
   ASSERT_EQ(rec_.messages.size(), 1);
-  EXPECT_TRUE(rec_.messages[0].endsWith(QString::fromUtf8("|Không in được bản vẽ: không ghi được tệp: ") + refused))
+  EXPECT_TRUE(rec_.messages[0].endsWith(
+      QString::fromUtf8("|Không in được bản vẽ: không ghi được tệp: ") +
+      QString::fromStdString(Tcvn3ToUtf8(PathForMessage(refused.toStdString())))))
       << rec_.messages[0].toStdString();
   EXPECT_FALSE(QFile::exists(refused));
 

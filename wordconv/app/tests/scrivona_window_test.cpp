@@ -12,7 +12,9 @@
 
 #include <functional>
 
+#include "resultpath.h"
 #include "scrivona_window.h"
+#include "tcvn3.h"
 #include "../../../desktop/tests/wait_for.h"
 
 namespace qv::wordconv {
@@ -44,18 +46,24 @@ TEST(Scrivona, StartTakesTheRequestFromTheClipboard) {
   QFile text(dir.path() + QStringLiteral("/Net1.txt"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.close();
+  // A path as the label and the messages name it.
+  const auto shown = [](const QString& path) {
+    return QString::fromStdString(Tcvn3ToUtf8(PathForMessage(path.toStdString())));
+  };
   struct Case {
     QString clipboard, caption, label, message;
     ConvertOutcome outcome;
   } cases[] = {
       {QStringLiteral("Quorvil 3.0 for Windows/") + report, QStringLiteral("Quorvil 3.0 for Windows - Scrivona"),
-       QStringLiteral("Chuyển tệp \"") + report + QStringLiteral("\" sang Word!"),
-       QStringLiteral("Quorvil 3.0 for Windows|Tệp \"") + report + QStringLiteral("\" không tồn tại!"),
+       QStringLiteral("Chuyển tệp \"") + shown(report) + QStringLiteral("\" sang Word!"),
+       QStringLiteral("Quorvil 3.0 for Windows|Tệp \"") + shown(report) + QStringLiteral("\" không tồn tại!"),
        ConvertOutcome::MissingFile},
       {QStringLiteral("Quorvil 3.0 for Windows/") + dir.path() + QStringLiteral("/Net1.txt"),
        QStringLiteral("Quorvil 3.0 for Windows - Scrivona"),
-       QStringLiteral("Chuyển tệp \"") + dir.path() + QStringLiteral("/Net1.txt\" sang Word!"),
-       QStringLiteral("Quorvil 3.0 for Windows|File \"") + dir.path() + QStringLiteral("/Net1.txt\" not support!"),
+       QStringLiteral("Chuyển tệp \"") + shown(dir.path() + QStringLiteral("/Net1.txt")) +
+           QStringLiteral("\" sang Word!"),
+       QStringLiteral("Quorvil 3.0 for Windows|File \"") + shown(dir.path() + QStringLiteral("/Net1.txt")) +
+           QStringLiteral("\" not support!"),
        ConvertOutcome::Unsupported},
       // Nothing after the "/": an empty pair of quotes.
       {QStringLiteral("T/"), QStringLiteral("T - Scrivona"), QStringLiteral("Chuyển tệp \"\" sang Word!"),
