@@ -976,11 +976,13 @@ TEST_F(TextFileTest, ALinkPlantedInAStickyFolderIsNotFollowed) {
     ASSERT_EQ(::chown(notes.c_str(), kOwner, kOwner), 0);
     ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
     fs::remove(link);
-    fs::create_symlink(notes, link);
+    // Named from the shared folder, so that the save need not pass through the
+    // folders above the test's own, which may be private to the caller.
+    fs::create_symlink("../home/notes", link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    const int status = RunAs(kOwner, kOwner, {}, [&] {
+    const int status = RunAs(kOwner, kOwner, {}, shared, [&] {
       SaveFailure why;
-      if (WriteFileAtomic(link, "heights\r\n", &why)) return 0;
+      if (WriteFileAtomic("NET.HHH", "heights\r\n", &why)) return 0;
       return 10 + static_cast<int>(why.reason);
     });
     EXPECT_EQ(status, c.followed ? 0 : 10 + static_cast<int>(SaveReason::kForeignLink));

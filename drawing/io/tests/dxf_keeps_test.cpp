@@ -1,9 +1,6 @@
 // A drawing written as DXF and read again is the same drawing: every group the
 // writer writes is read back, so that write, read and write give the same file.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,53 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "../../../common/tests/run_program.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "dxfreader.h"
 #include "dxfwriter.h"
+#include "resultpath.h"
 #include "roundtrip_check.h"
 #include "sample_drawing.h"
 #include "tcvn3.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace qv::draw {
 namespace {
 
 using testing::FixtureBytes;
 
-// Runs a program from an argument list (no shell) and gives its standard output;
+// Runs a program from an argument list (no shell) and gives what it printed;
 // false when it could not be started or did not exit with 0.
 bool RunForOutput(const std::vector<std::string>& args, std::string& out) {
-  out.clear();
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return false;
-  }
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
-    if (n < 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return test::ExitCode(test::RunProgramReading(args, out)) == 0;
 }
 
 // What ezdxf reads of a file (ezdxf_dump.py); nullopt when python3 with ezdxf is missing.
@@ -243,7 +212,7 @@ TEST(DxfKeeps, TheExportNamesWhatItLeavesOut) {
   testing::TempDir dir;
   const std::string path = dir.File("out.dxf");
   ASSERT_TRUE(WriteDxfR14(path, {0, 0, 1, 1}, d));
-  EXPECT_EQ(host.messages, std::vector<std::string>{T("Đã ghi tệp ") + path +
+  EXPECT_EQ(host.messages, std::vector<std::string>{T("Đã ghi tệp ") + PathForMessage(path) +
                                                     T(", nhưng bỏ qua các đối tượng có số không hữu hạn: ") +
                                                     "CIRCLE 1, LINE 2"});
   std::string bytes;
