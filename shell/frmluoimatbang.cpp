@@ -467,6 +467,12 @@ void frmLuoiMatBang::BuildControls() {
   connect(cmbTinhKhaiLuoc, &QPushButton::clicked, this, [this] { Preliminary(); });
   if (cmbSoDoLuoi) connect(cmbSoDoLuoi, &QPushButton::clicked, this, [this] { Diagram(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { Adjust(); });
+  // A job saves the text being typed into a cell as Ctrl+S does: the click on
+  // its button leaves the cell open for the job to take.
+  gridView_->SetTakersOfTheCell([this](const QWidget* w) {
+    return w && (w == cmbKiemTraLoi || w == cmbTinhKhaiLuoc || w == cmdOK ||
+                 (cmbSoDoLuoi && w == cmbSoDoLuoi));
+  });
 
   setWindowTitle(U("Quorvil 3.0 - Bình sai lưới mặt bằng"));
   // The designed outer size, or what the layout needs where the fonts are larger.
@@ -1107,6 +1113,9 @@ bool frmLuoiMatBang::ApplyNetworkOptions() {
 // Jobs
 
 JobOutcome frmLuoiMatBang::RunEditorJob(JobSteps steps, bool applyOptions) {
+  // The text being typed into a cell goes in first, through the path of a save:
+  // refused, it is told and the job does not run.
+  if (!gridView_->CommitOpenEditor()) return JobOutcome::Refused;
   gridView_->HideEditor();
   if (applyOptions) {
     if (!ApplyNetworkOptions()) return JobOutcome::Refused;
