@@ -1000,9 +1000,15 @@ bool frmLuoiMatBang::ProgramMayEnd() { return MayDropEdits("thoát chương trì
 
 bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
   if (watched == owner_) {
+    // The main window shown again is a program that goes on.
+    if (event->type() == QEvent::Show) ownerClosing_ = false;
     // The program ends: the editor goes with it without its closing save, after
     // asking about changes it would lose; the user may save them or stay.
     if (event->type() == QEvent::Close) {
+      // Once answered, this closing is not asked about again: the same event
+      // can come here a second time, when a filter is added to the main window
+      // while the question is up (its menu bar does so after Alt, as in Alt+F4).
+      if (ownerClosing_) return QMainWindow::eventFilter(watched, event);
       if (!ProgramMayEnd()) {
         event->ignore();
         return true;

@@ -553,5 +553,58 @@ TEST_F(CellFocus, TheScrollBarsKeepTheOpenCellAndItsText) {
   }
 }
 
+// Alt+F4 on the main window: Alt reaches the program, F4 the window manager,
+// which asks the main window to close. The question about the editor's changes
+// comes once, whatever the answer; Không ghi then ends the program with the file
+// as it was, Ghi saves the change first.
+TEST_F(CellFocus, AltF4OnTheMainWindowAsksOnce) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  const struct Case {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    const char* after;  // K1's line in the file then; null: the file as it was
+  } cases[] = {
+      {"Không ghi", QMessageBox::Discard, nullptr},
+      {"Ghi", QMessageBox::Save, "\r\nK1         12.5\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/altf4%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Hooks().saveQuestion = AskSaveChanges;  // the program's real box
+    w->Load();
+    InstallPlanEditor(*w);
+    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+    editor->SelectComponent(kComponentPoints);
+    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 2));  // K1's height
+    editor->GridView()->OpenEditor();
+    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
+    QTest::keyClicks(cell, QStringLiteral("12.5"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(editor->Grid().Cell(1, 2), "12.5");
+
+    ASSERT_TRUE(test::AskManagerToActivate(*w));
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == w.get(); }, "the main window active"));
+    SaveAnswerer user(c.answer);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(test::AskManagerToClose(*w));  // F4, taken by the window manager
+    EXPECT_TRUE(test::WaitFor([&] { return rec.ends == 1; }, "the program to end"));
+    EXPECT_TRUE(test::WaitForPostedEvents("what the answer posted"));
+    EXPECT_EQ(user.texts, QStringList{UnsavedChangesText(U("Lưới mặt bằng"), path, U("thoát chương trình"))});
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, c.after ? SavedFreeNetwork(original, "\r\nK1      \r\n", c.after) : original);
+  }
+}
+
 }  // namespace
 }  // namespace qv
