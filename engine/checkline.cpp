@@ -102,6 +102,17 @@ std::string CheckDataLine(int count, const std::vector<std::string>& fields, int
   if (limits.SecondLimit && FieldValue(fields, degreeField + 2) >= *limits.SecondLimit) {
     out += CheckMessage(T(" - Sai góc (giây >= ") + GeneralNumber(*limits.SecondLimit) + ")");
   }
+  // Each field of an angle counts up from 0: the jobs add the three with their
+  // own signs, so a minus on one of them changes the angle's value.
+  if (limits.DegreeLimit && FieldValue(fields, degreeField) < 0) {
+    out += CheckMessage(T(" - Sai góc (độ < 0)"));
+  }
+  if (limits.MinuteLimit && FieldValue(fields, degreeField + 1) < 0) {
+    out += CheckMessage(T(" - Sai góc (phút < 0)"));
+  }
+  if (limits.SecondLimit && FieldValue(fields, degreeField + 2) < 0) {
+    out += CheckMessage(T(" - Sai góc (giây < 0)"));
+  }
 
   if (limits.Limit2 && limits.Limit3) {
     const double f2 = FieldValue(fields, 2);

@@ -14,7 +14,8 @@ namespace qv {
 // Upper limits of a data line's values; an absent limit is not tested. A value
 // equal to its limit passes, except minutes and seconds: 60 of them are the
 // next minute or degree, which the jobs would use without a word, so they must
-// stay below their limit.
+// stay below their limit. A field with a limit of an angle must not be
+// negative either.
 struct LineLimits {
   std::optional<double> Limit1{}, Limit2{}, Limit3{}, Limit4{};  // fields 1..4 (point numbers)
   std::optional<double> DegreeLimit{}, MinuteLimit{}, SecondLimit{};

@@ -467,6 +467,12 @@ void frmLuoiMatBang::BuildControls() {
   connect(cmbTinhKhaiLuoc, &QPushButton::clicked, this, [this] { Preliminary(); });
   if (cmbSoDoLuoi) connect(cmbSoDoLuoi, &QPushButton::clicked, this, [this] { Diagram(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { Adjust(); });
+  // A job saves the text being typed into a cell as Ctrl+S does: the click on
+  // its button leaves the cell open for the job to take.
+  gridView_->SetTakersOfTheCell([this](const QWidget* w) {
+    return w && (w == cmbKiemTraLoi || w == cmbTinhKhaiLuoc || w == cmdOK ||
+                 (cmbSoDoLuoi && w == cmbSoDoLuoi));
+  });
 
   setWindowTitle(U("Quorvil 3.0 - Bình sai lưới mặt bằng"));
   // The designed outer size, or what the layout needs where the fonts are larger.
@@ -1001,9 +1007,15 @@ bool frmLuoiMatBang::ProgramMayEnd() { return MayDropEdits("thoát chương trì
 
 bool frmLuoiMatBang::eventFilter(QObject* watched, QEvent* event) {
   if (watched == owner_) {
+    // The main window shown again is a program that goes on.
+    if (event->type() == QEvent::Show) ownerClosing_ = false;
     // The program ends: the editor goes with it without its closing save, after
     // asking about changes it would lose; the user may save them or stay.
     if (event->type() == QEvent::Close) {
+      // Once answered, this closing is not asked about again: the same event
+      // can come here a second time, when a filter is added to the main window
+      // while the question is up (its menu bar does so after Alt, as in Alt+F4).
+      if (ownerClosing_) return QMainWindow::eventFilter(watched, event);
       if (!ProgramMayEnd()) {
         event->ignore();
         return true;
@@ -1114,6 +1126,9 @@ bool frmLuoiMatBang::ApplyNetworkOptions() {
 // Jobs
 
 JobOutcome frmLuoiMatBang::RunEditorJob(JobSteps steps, bool applyOptions) {
+  // The text being typed into a cell goes in first, through the path of a save:
+  // refused, it is told and the job does not run.
+  if (!gridView_->CommitOpenEditor()) return JobOutcome::Refused;
   gridView_->HideEditor();
   if (applyOptions) {
     if (!ApplyNetworkOptions()) return JobOutcome::Refused;

@@ -503,31 +503,45 @@ std::string PlanGrid::ValueFault(int row, int col, const std::string& text) cons
       text, {rule.kind == CellKind::Whole ? BoxNumberKind::Whole : BoxNumberKind::Real});
   if (!read) return {};  // the number rule tells it
   const double v = read.value;
-  enum class Field { Other, Minutes, Seconds, Sigma, DatumFlag };
+  enum class Field { Other, Degrees, Minutes, Seconds, Sigma, AngleSigma, DatumFlag };
   Field field = Field::Other;
   switch (component_) {
+    case kComponentAccuracy:
+      if (row == 1) field = Field::AngleSigma;
+      break;
     case kComponentKnown:
       if (col == 4) field = Field::DatumFlag;
       break;
     case kComponentAngles:
-      field = col == 5 ? Field::Minutes : col == 6 ? Field::Seconds : col == 7 ? Field::Sigma
-                                                                               : Field::Other;
+      field = col == 4 ? Field::Degrees : col == 5 ? Field::Minutes : col == 6 ? Field::Seconds
+            : col == 7 ? Field::Sigma : Field::Other;
       break;
     case kComponentDistances:
       if (col == 4) field = Field::Sigma;
       break;
     case kComponentAzimuths:
-      field = col == 4 ? Field::Minutes : col == 5 ? Field::Seconds : col == 6 ? Field::Sigma
-                                                                               : Field::Other;
+      field = col == 3 ? Field::Degrees : col == 4 ? Field::Minutes : col == 5 ? Field::Seconds
+            : col == 6 ? Field::Sigma : Field::Other;
       break;
     default:
       break;
   }
+  // A measured angle or azimuth lies in 0..360 degrees, each of its fields
+  // counted up from 0: the jobs add the three with their own signs, so a
+  // minus on one of them would change the angle's value, not its direction.
   switch (field) {
+    case Field::Degrees:
+      if (v < 0) return T(": số độ không được âm.");
+      return v > 360 ? T(": số độ không được lớn hơn 360.") : std::string();
     case Field::Minutes:
+      if (v < 0) return T(": số phút không được âm.");
       return v >= 60 ? T(": số phút phải nhỏ hơn 60.") : std::string();
     case Field::Seconds:
+      if (v < 0) return T(": số giây không được âm.");
       return v >= 60 ? T(": số giây phải nhỏ hơn 60.") : std::string();
+    case Field::AngleSigma:
+      // The unit weight of the adjustment: the check refuses the file without it.
+      return v > 0 ? std::string() : T(": phải lớn hơn 0.");
     case Field::Sigma:
       return v > 0 ? std::string()
                    : T(": sai số đo phải lớn hơn 0; để trống khi dùng sai số chung của lưới.");

@@ -111,8 +111,10 @@ class PlanGrid {
   bool Accepts(int row, int col, const std::string& text) const;
   // Why `text`, a number RuleOf takes, is still no value cell (row, col) may
   // hold, as the message's end after the cell's name (TCVN3, from ": "); the
-  // empty text when it may. Minutes and seconds stay below 60 (60 of them are
-  // the next minute or degree); an observation's own sigma is above 0 or left
+  // empty text when it may. An angle's degrees, minutes and seconds are not
+  // negative, its degrees at most 360 and its minutes and seconds below 60 (60
+  // of them are the next minute or degree); the network's angle sigma is above
+  // 0, as the check asks; an observation's own sigma is above 0 or left
   // out, since the file keeps no other; a datum flag is 0 or left out, the
   // only flag the file writes.
   std::string ValueFault(int row, int col, const std::string& text) const;

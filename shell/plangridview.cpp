@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -52,6 +53,23 @@ CellKey KeyOf(const QKeyEvent* e) {
 bool IsTab(const QKeyEvent* e) {
   return (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
          !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// A key with which the table moves its current cell (whatever the modifiers:
+// Ctrl+Home, Shift+PageDown, Alt+Down all move it). The cell editor handles
+// the plain arrows itself and lets the others through to the table.
+bool IsGridMove(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+  }
 }
 
 // A line break, a TAB or another control character: shown as a blank, if at
@@ -150,6 +168,7 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
       cell_(cell),
       gridObject_(grid),
       cellObject_(cell),
+      viewportObject_(grid->viewport()),
       message_(std::move(message)) {
   table_ = new PlanGridModel(model_, this);
   grid_->setModel(table_);
@@ -180,8 +199,13 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
           [this] { SyncCurrent(); });
   // Scrolling keeps the cell editor open on its cell: laid in the grid's
   // viewport, it moves with the cell and is cut off where the cell leaves sight.
-  // The wheel does not take the focus from it.
+  // The wheel does not take the focus from it, nor do the scroll bars: a press
+  // on them gives the table the focus, and the cell gets it back (see
+  // eventFilter).
   grid_->setFocusPolicy(Qt::StrongFocus);
+  grid_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+  grid_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+  grid_->viewport()->installEventFilter(this);
 }
 
 int PlanGridView::ColumnPixels(const PlanGrid& grid, int col, const QTableView& view) {
@@ -394,6 +418,21 @@ bool PlanGridView::CellKeyPress(QKeyEvent* event) {
   return false;
 }
 
+bool PlanGridView::GridMoveKeyPress(QKeyEvent* event) {
+  if (!CommitOpenEditor()) return true;  // told; the editor is open on the text again
+  // The table moves as it does for the key, then the editor opens there.
+  QKeyEvent move(event->type(), event->key(), event->modifiers(), event->text(),
+                 event->isAutoRepeat(), static_cast<quint16>(event->count()));
+  movingGrid_ = true;
+  QApplication::sendEvent(grid_, &move);
+  movingGrid_ = false;
+  if (grid_) {
+    SyncCurrent();
+    OpenEditor();
+  }
+  return true;
+}
+
 bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == cellObject_) {
     if (event->type() == QEvent::KeyPress) return CellKeyPress(static_cast<QKeyEvent*>(event));
@@ -401,9 +440,38 @@ bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
     // Esc does. Any other way the focus leaves (another window made active,
     // the menu bar by Alt or by the mouse, a popup, a shortcut) keeps the cell
     // open with its text, for the next key, save or quit to take.
+    // A control whose action takes the cell (a job button) gets it still open.
     if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-      cell_->hide();  // nothing is committed
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+      const QWidget* to = QApplication::focusWidget();
+      if (to && to == gridObject_) {
+        // A press in the table: on a cell it lets the text go (the press comes
+        // next, to the viewport); on a scroll bar, the header or the corner it
+        // does not, and the cell takes the focus back once the press is in.
+        mouseInTable_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (!mouseInTable_) return;
+              mouseInTable_ = false;
+              if (EditorVisible() && grid_ && grid_->hasFocus()) cell_->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+      } else if (!(takers_ && takers_(to))) {
+        cell_->hide();  // nothing is committed
+      }
+    }
+  } else if (watched == viewportObject_ && (event->type() == QEvent::MouseButtonPress ||
+                                            event->type() == QEvent::MouseButtonDblClick)) {
+    // The user's click on a cell, the open one's excepted (its own widget gets
+    // the press): the typed text goes, as Esc lets it go.
+    mouseInTable_ = false;
+    if (EditorVisible()) cell_->hide();
+  } else if (watched == gridObject_ && event->type() == QEvent::KeyPress && !movingGrid_ &&
+             EditorVisible() && IsGridMove(static_cast<QKeyEvent*>(event))) {
+    // A move key the cell editor let through (or pressed in the table while a
+    // cell is open): the editor remembers its cell.
+    return GridMoveKeyPress(static_cast<QKeyEvent*>(event));
   } else if (watched == gridObject_ && event->type() == QEvent::KeyRelease) {
     const auto* e = static_cast<QKeyEvent*>(event);
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&

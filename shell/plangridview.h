@@ -50,13 +50,21 @@ class PlanGridView : public QObject {
   PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
                std::function<void(const QString&)> message);
 
+  // Controls whose click runs something that takes the open cell first (the
+  // job buttons): the press that gives them the focus leaves the cell open
+  // with its text, as a shortcut does, for their action to take. A click
+  // anywhere else in the window still lets the typed text go.
+  void SetTakersOfTheCell(std::function<bool(const QWidget*)> takes) { takers_ = std::move(takes); }
+
   // After PutGrid: the rows, the header, the column widths.
   void Reload();
   // Shows the cell editor over the current cell with its whole text selected.
   void OpenEditor();
   // Hides the cell editor; what was typed is dropped. The editor hides itself
-  // on Esc and on the user's click elsewhere in the window, and nowhere else:
-  // it stays open while another window or the menu bar has the focus.
+  // on Esc and on the user's click elsewhere in the window (another cell, the
+  // component list), and nowhere else: it stays open while another window or
+  // the menu bar has the focus, while the table is scrolled by the wheel or
+  // its scroll bars, and for a job button, whose job takes it.
   void HideEditor();
   // Before a save: commits the open cell editor's text, when it differs from
   // the cell's, as Enter does but without moving; the editor stays open. False
@@ -78,6 +86,11 @@ class PlanGridView : public QObject {
 
  private:
   bool CellKeyPress(QKeyEvent* event);
+  // A key that moves the grid's current cell, pressed while a cell is typed:
+  // the text goes into its own cell first, as Tab takes it, then the grid
+  // moves and the editor opens where it went. A refused text stays, told,
+  // and the grid does not move.
+  bool GridMoveKeyPress(QKeyEvent* event);
   // The editor's text in TCVN3; false (the user told, the editor reopened on
   // its text) when it holds a character TCVN3 has none for.
   bool EditorText(std::string& tcvn3);
@@ -101,8 +114,12 @@ class PlanGridView : public QObject {
   // longer are a table or a line edit.
   const QObject* const gridObject_;
   const QObject* const cellObject_;
+  const QObject* const viewportObject_;
   PlanGridModel* table_ = nullptr;
   std::function<void(const QString&)> message_;
+  std::function<bool(const QWidget*)> takers_;
+  bool movingGrid_ = false;  // the grid is handed a move key taken from the editor
+  bool mouseInTable_ = false;  // the press that gave the table the focus is not yet seen
 };
 
 }  // namespace qv

@@ -475,7 +475,8 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
            {"1  8 1 2 35 59.5 32.18", " - Phần tử 6 phải là số nguyên\n"},
            {"1  8 1 2 35 60 60.00", " - Sai góc (phút >= 60)\n - Sai góc (giây >= 60)\n"},
            {"1  8 1 2 35 59 60.00", " - Sai góc (giây >= 60)\n"},
-           {"1  8 1 2 35 -2147483649 32.18", " - Phần tử 6 = -2147483649" + range + "\n"},
+           {"1  8 1 2 35 -2147483649 32.18",
+            " - Sai góc (phút < 0)\n - Phần tử 6 = -2147483649" + range + "\n"},
            {"1  8 1 2 1e10 59 32.18",
             " - Sai góc (độ > 360)\n - Phần tử 5 = 10000000000" + range + "\n"},
        }) {
@@ -491,6 +492,46 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
   scale.replace(scale.find("3 0.5 1 0.5"), 11, "3 0.5 1 0.5 1e10");
   EXPECT_EQ(Check(false, Write(scale, "free.txt")), 1);
   EXPECT_NE(report_.find(Block("Dòng 3:\n - Phần tử 5 = 10000000000" + range + "\n")),
+            std::string::npos)
+      << Tcvn3ToUtf8(report_);
+}
+
+// A field of an angle or azimuth below 0 is refused: the jobs add degrees,
+// minutes and seconds each with its own sign, so "35 -33 ..." would be used as
+// 34 27 ... and "-35 59 ..." as -34 00 .... "-0" is 0 and passes.
+TEST_F(PlanCheckTest, NegativeFieldsOfAnAngleAreRefused) {
+  std::string fixture;
+  ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
+  const std::string angle = "1  8 1 2 35 59 32.18";
+  const size_t at = fixture.find(angle);
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = static_cast<size_t>(std::count(fixture.begin(), fixture.begin() + at, '\n')) + 1;
+  for (const auto& [changed, messages] : {
+           std::pair<const char*, std::string>{"1  8 1 2 35 -33 32.18", " - Sai góc (phút < 0)\n"},
+           {"1  8 1 2 -35 59 32.18", " - Sai góc (độ < 0)\n"},
+           {"1  8 1 2 35 59 -32.18", " - Sai góc (giây < 0)\n"},
+           {"1  8 1 2 -35 -59 -32.18",
+            " - Sai góc (độ < 0)\n - Sai góc (phút < 0)\n - Sai góc (giây < 0)\n"},
+           {"1  8 1 2 -0 59 32.18", ""},
+       }) {
+    std::string bad = fixture;
+    bad.replace(at, angle.size(), changed);
+    const int errors = Check(false, Write(bad, "free.txt"));
+    if (messages.empty()) {
+      EXPECT_EQ(errors, 0) << changed << "\n" << Tcvn3ToUtf8(report_);
+      continue;
+    }
+    EXPECT_EQ(errors, 1) << changed;
+    EXPECT_NE(report_.find(Block("Dòng " + std::to_string(line) + ":\n" + messages)),
+              std::string::npos)
+        << changed << "\n" << Tcvn3ToUtf8(report_);
+  }
+  // An azimuth's fields alike, in a line of its own.
+  const std::string network = Write("6\r\n0 0 1 0 2\r\n3 0.5 1 0.5\r\n1 0 0\r\n2 100 0\r\nA\r\nB\r\n"
+                                    "1  1 2 10 -20 30\r\n",
+                                    "azimuth.txt");
+  EXPECT_EQ(Check(false, network), 1);
+  EXPECT_NE(report_.find(Block("8. Nhập phương vị đo\nDòng 8:\n - Sai góc (phút < 0)\n")),
             std::string::npos)
       << Tcvn3ToUtf8(report_);
 }

@@ -1208,10 +1208,10 @@ TEST_F(PlanEditor, ANameIsNeverEmptiedBesideAHeight) {
 }
 
 // A save (Ctrl+S, Tệp > Ghi tệp, Ghi tên mới, the closing, the switch to
-// "Theo thứ tự") takes the text typed into the open cell as Enter would: taken,
-// it is saved; refused, it is told, nothing is written and the editor stays
-// open on it (the window too). Clicking another cell, the component list or a
-// job button drops it, and the cell shows the file's value again.
+// "Theo thứ tự", a job button) takes the text typed into the open cell as Enter
+// would: taken, it is saved; refused, it is told, nothing is written and the
+// editor stays open on it (the window too). Clicking another cell or the
+// component list drops it, and the cell shows the file's value again.
 TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
   const std::string network = FreeNetwork();
   enum How { CtrlS, SaveItem, SaveAsItem, CloseBox, TextTab, OtherCell, ComponentList, JobButton };
@@ -1228,7 +1228,8 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
       {"Theo thứ tự", TextTab, "12.5", true},    {"Theo thứ tự, refused", TextTab, "12,5", false},
       {"another cell", OtherCell, "12.5", false},
       {"the component list", ComponentList, "12.5", false},
-      {"Kiểm tra lỗi", JobButton, "12.5", false},
+      {"Kiểm tra lỗi", JobButton, "12.5", true},
+      {"Kiểm tra lỗi, refused", JobButton, "12,5", false},
   };
   const std::string other = Path("khac.dat");
   const std::string line = "\r\nK1         12.5\r\n";
@@ -1270,7 +1271,7 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
       }
       case JobButton: QTest::mouseClick(e->cmbKiemTraLoi, Qt::LeftButton); break;
     }
-    const bool save = c.how <= TextTab;
+    const bool save = c.how <= TextTab || c.how == JobButton;
     const std::string written = c.how == SaveAsItem ? other : path;
     if (c.taken) {
       EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
@@ -1314,6 +1315,88 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
     }
     e->close();
     EXPECT_FALSE(e->isVisible());
+  }
+}
+
+// A job started while a cell is typed takes the text first, through the path of
+// a save, whether its button is clicked or its Alt key pressed: the file and the
+// job's report use what was typed. A text the cell refuses is told and the job
+// does not run; the editor stays open on it.
+TEST_F(PlanEditor, AJobTakesTheTextOfTheOpenCellFirst) {
+  const std::string network = FreeNetwork();
+  enum How { Click, AltKey };
+  const struct Case {
+    const char* name;
+    How how;
+    Qt::Key key;         // the button's Alt key
+    const char* result;  // the report the job writes; null: the check's only
+    const char* typed;
+    bool taken;
+  } cases[] = {
+      {"Bình sai clicked", Click, Qt::Key_B, "NET.BS", "391.52", true},
+      {"Alt+B", AltKey, Qt::Key_B, "NET.BS", "391.52", true},
+      {"Alt+K", AltKey, Qt::Key_K, "NET.KL", "391.52", true},
+      {"Alt+L", AltKey, Qt::Key_L, nullptr, "391.52", true},
+      {"Bình sai clicked, refused", Click, Qt::Key_B, "NET.BS", "391,52", false},
+      {"Alt+K, refused", AltKey, Qt::Key_K, "NET.KL", "391,52", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    // The approximate coordinates the adjustment needs, from the network as read.
+    ASSERT_EQ(e->Preliminary(), JobOutcome::Done);
+    const std::string untouchedXY = Read(Path("NET.XY"));
+    if (c.result) QFile::remove(QString::fromStdString(Path(c.result)));
+    e->activateWindow();
+    ASSERT_TRUE(test::WaitFor([e] { return QApplication::activeWindow() == e; },
+                              "the editor to be the active window"));
+    OpenCell(e, kComponentDistances, 1, 3);  // distance 1, 390.520
+    QTest::keyClicks(e->txtCell, QString::fromUtf8(c.typed));
+    rec_.messages.clear();
+    e->txtReport->clear();
+    if (c.how == Click) {
+      QTest::mouseClick(e->cmdOK, Qt::LeftButton);
+    } else {
+      QTest::keyClick(e->txtCell, c.key, Qt::AltModifier);
+    }
+    if (c.taken) {
+      // The check report shows once the job has checked the saved file.
+      ASSERT_TRUE(test::WaitFor(
+          [&] {
+            return !e->txtReport->toPlainText().isEmpty() &&
+                   (!c.result || FileExists(Path(c.result)));
+          },
+          "the job to run"));
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(e->Grid().Cell(1, 3), "391.52");
+      EXPECT_NE(Read(path).find("\r\n1  1 2 391.52\r\n"), std::string::npos) << Read(path);
+      if (c.result) {
+        // The adjustment lists the distance as used; the preliminary
+        // computation tells it by the coordinates it computed from it.
+        const std::string report = Read(Path(c.result));
+        EXPECT_NE(report, "<missing>");
+        if (c.key == Qt::Key_B) {
+          EXPECT_NE(report.find("391.520"), std::string::npos) << report;
+          EXPECT_EQ(report.find("390.520"), std::string::npos) << report;
+        } else {
+          EXPECT_NE(Read(Path("NET.XY")), untouchedXY);
+        }
+      }
+    } else {
+      ASSERT_TRUE(test::WaitFor([&] { return !rec_.messages.isEmpty(); }, "the refusal"));
+      EXPECT_EQ(rec_.messages,
+                QStringList{U("Quorvil 3.0 for Windows|Cột Chiều dài (m): cần một số, dùng dấu chấm "
+                              "\".\" làm dấu thập phân.")});
+      EXPECT_TRUE(e->txtCell->isVisible());
+      EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(Read(path), network);
+      EXPECT_EQ(Read(Path(c.result)), "<missing>");
+      EXPECT_TRUE(e->txtReport->toPlainText().isEmpty());
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);
+    }
+    e->close();
   }
 }
 

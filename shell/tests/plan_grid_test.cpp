@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "../../common/tests/temp_folder.h"
 #include "plan_grid.h"
@@ -217,7 +218,10 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
   known.PutGrid(r, kComponentKnown, "0.000");
   for (const Case& c : numbers) {
     EXPECT_EQ(known.Accepts(1, 2, c.text), c.real) << '"' << c.text << '"';  // X
-    EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole) << '"' << c.text << '"';
+    // Degrees above 360 are no angle: the check refuses them, and so does the cell.
+    const bool above360 = std::string_view(c.text) == "1e+3" || std::string_view(c.text) == "2147483647";
+    EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole && !above360) << '"' << c.text << '"';
+    EXPECT_EQ(angles.Accepts(1, 1, c.text), c.whole) << '"' << c.text << '"';  // the left point
   }
   EXPECT_EQ(angles.RuleOf(1, 5).kind, CellKind::Whole);  // minutes
   EXPECT_EQ(points.RuleOf(1, 2).kind, CellKind::Real);   // the height
@@ -339,6 +343,45 @@ TEST(PlanGrid, ValuesTheFileWouldNotKeepAreRefusedWithTheReason) {
     if (!c.fault.empty()) EXPECT_FALSE(g.Accepts(1, c.col, c.text));
   }
   EXPECT_FALSE(grids[kComponentAngles].Accepts(1, 5, "60.5"));
+}
+
+// An angle or azimuth counts each of its fields up from 0 and its degrees up to
+// 360, as the check has them: a negative field, or degrees above 360, is refused
+// at the cell with the reason, and so is an angle sigma of 0 or below, which the
+// check refuses as the network's unit weight.
+TEST(PlanGrid, AngleCellsRefuseWhatNoAngleHolds) {
+  const PlanNetworkRecord r = LoadedRecord();
+  PlanGrid grids[kNumComponents];
+  for (int c = 0; c < kNumComponents; ++c) grids[c].PutGrid(r, c, "0.000");
+  const std::string negativeDegrees = ": số độ không được âm.";
+  const std::string above360 = ": số độ không được lớn hơn 360.";
+  const std::string negativeMinutes = ": số phút không được âm.";
+  const std::string negativeSeconds = ": số giây không được âm.";
+  const std::string unitWeight = ": phải lớn hơn 0.";
+  const struct Case {
+    int component, row, col;
+    const char* text;
+    std::string fault;  // UTF-8; empty: taken
+  } cases[] = {
+      {kComponentAngles, 1, 4, "-35", negativeDegrees}, {kComponentAngles, 1, 4, "-0", ""},
+      {kComponentAngles, 1, 4, "0", ""},                {kComponentAngles, 1, 4, "360", ""},
+      {kComponentAngles, 1, 4, "361", above360},        {kComponentAngles, 1, 4, "497", above360},
+      {kComponentAngles, 1, 5, "-33", negativeMinutes}, {kComponentAngles, 1, 5, "0", ""},
+      {kComponentAngles, 1, 6, "-0.01", negativeSeconds}, {kComponentAngles, 1, 6, "0.00", ""},
+      {kComponentAzimuths, 1, 3, "-1", negativeDegrees}, {kComponentAzimuths, 1, 3, "400", above360},
+      {kComponentAzimuths, 1, 4, "-1", negativeMinutes}, {kComponentAzimuths, 1, 5, "-5", negativeSeconds},
+      {kComponentAccuracy, 1, 1, "0", unitWeight},      {kComponentAccuracy, 1, 1, "-1.5", unitWeight},
+      {kComponentAccuracy, 1, 1, "0.5", ""},
+      // The distance coefficients and the spacing are not the angle sigma.
+      {kComponentAccuracy, 2, 1, "0", ""},              {kComponentAccuracy, 4, 1, "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.component) + "," + std::to_string(c.row) + "," +
+                 std::to_string(c.col) + " \"" + c.text + '"');
+    const PlanGrid& g = grids[c.component];
+    EXPECT_EQ(g.ValueFault(c.row, c.col, c.text), T(c.fault));
+    EXPECT_EQ(g.Accepts(c.row, c.col, c.text), c.fault.empty());
+  }
 }
 
 // Each typed value reaches the file as the cell shows it, through the cell

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSpontaneKeyEvent>
 #include <QTableView>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include "frmluoimatbang.h"
 #include "plangridview.h"
 #include "reportview.h"
+#include "tcvn3.h"
 #include "textfile.h"
 #include "uihooks.h"
 #include "uiparts.h"
@@ -349,6 +352,258 @@ TEST_F(CellFocus, TheConditionBoxRefusesATabTypedOrPasted) {
   ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
   EXPECT_EQ(bytes, expected);
   editor->close();
+}
+
+// What a saved free network holds: the fixture with its diagram's scale, which
+// a save writes, and `before` (a line with its line ends) replaced by `after`.
+std::string SavedFreeNetwork(std::string original, const char* before, const char* after) {
+  const char* const accuracy = "\r\n3 0.5 1 0.5\r\n";
+  const size_t scale = original.find(accuracy);
+  EXPECT_NE(scale, std::string::npos);
+  if (scale == std::string::npos) return original;
+  original.replace(scale, std::strlen(accuracy), "\r\n3 0.5 1 0.5 10000\r\n");
+  if (!before) return original;
+  const size_t at = original.find(before);
+  EXPECT_NE(at, std::string::npos) << before;
+  if (at != std::string::npos) original.replace(at, std::strlen(before), after);
+  return original;
+}
+
+// A key that moves the grid, pressed while a cell is typed, takes the text into
+// that cell first, as Tab does, and the editor opens where the grid went; the
+// next Ctrl+S writes the text into the cell's own line and changes no other. A
+// text the cell refuses is told, and the grid does not move.
+TEST_F(CellFocus, AKeyThatMovesTheGridTakesTheTextIntoItsOwnCell) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  const char* const k1 = "\r\nK1      \r\n";
+  const char* const k4 = "\r\nK4      \r\n";
+  const char* const angle1 = "\r\n1  8 1 2 35 59 32.18\r\n";
+  const char* const accuracy = "\r\n3 0.5 1 0.5 10000\r\n";
+  const struct Case {
+    const char* name;
+    int component, row, col;
+    const char* typed;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* before;  // the line of the cell in the saved file
+    const char* after;   // what it holds then; null: the text was refused
+  } cases[] = {
+      {"PageDown", kComponentPoints, 1, 2, "88.5", Qt::Key_PageDown, Qt::NoModifier, k1,
+       "\r\nK1         88.5\r\n"},
+      {"PageUp", kComponentPoints, 8, 2, "66.5", Qt::Key_PageUp, Qt::NoModifier, k4,
+       "\r\nK4         66.5\r\n"},
+      {"Ctrl+Home", kComponentPoints, 1, 2, "77.5", Qt::Key_Home, Qt::ControlModifier, k1,
+       "\r\nK1         77.5\r\n"},
+      {"Ctrl+End", kComponentPoints, 1, 2, "55.5", Qt::Key_End, Qt::ControlModifier, k1,
+       "\r\nK1         55.5\r\n"},
+      {"Shift+PageDown", kComponentPoints, 1, 2, "44.5", Qt::Key_PageDown, Qt::ShiftModifier, k1,
+       "\r\nK1         44.5\r\n"},
+      {"Alt+Down", kComponentPoints, 1, 2, "33.5", Qt::Key_Down, Qt::AltModifier, k1,
+       "\r\nK1         33.5\r\n"},
+      {"PageDown over angle 1's seconds", kComponentAngles, 1, 6, "32.88", Qt::Key_PageDown,
+       Qt::NoModifier, angle1, "\r\n1  8 1 2 35 59 32.88\r\n"},
+      {"PageDown over the angle sigma", kComponentAccuracy, 1, 1, "2.5", Qt::Key_PageDown,
+       Qt::NoModifier, accuracy, "\r\n2.5 0.5 1 0.5 10000\r\n"},
+      {"Ctrl+End, refused", kComponentPoints, 1, 2, "12,5", Qt::Key_End, Qt::ControlModifier, k1,
+       nullptr},
+      {"PageDown over minutes, refused", kComponentAngles, 1, 5, "-33", Qt::Key_PageDown,
+       Qt::NoModifier, angle1, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/keys%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Load();
+    InstallPlanEditor(*w);
+    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+    editor->SelectComponent(c.component);
+    const std::string shown = editor->Grid().Cell(c.row, c.col);
+    editor->MSFGrid->setCurrentIndex(
+        editor->MSFGrid->model()->index(c.row - editor->Grid().FixedRows(), c.col));
+    editor->GridView()->OpenEditor();
+    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
+    QTest::keyClicks(cell, QString::fromUtf8(c.typed));
+
+    QTest::keyClick(cell, c.key, c.modifiers);
+    ASSERT_TRUE(cell->isVisible());
+    const int row = editor->Grid().Row(), col = editor->Grid().Col();
+    if (c.after) {
+      EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.typed);
+      // The editor is open on the cell the grid moved to, with that cell's text.
+      EXPECT_EQ(cell->text(), QString::fromStdU32String(Tcvn3ToU32(editor->Grid().Cell(row, col))));
+      if (c.key == Qt::Key_Home) {
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(cell->text().trimmed(), QStringLiteral("K1"));
+      } else if (c.component != kComponentAccuracy || c.key != Qt::Key_PageDown) {
+        EXPECT_NE(row, c.row);
+      }
+    } else {
+      // Told; the editor stays on its cell with the text, and the grid did not move.
+      EXPECT_EQ(rec.messages.size(), 1);
+      EXPECT_EQ(row, c.row);
+      EXPECT_EQ(col, c.col);
+      EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), shown);
+      ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the focus back in the cell"));
+      QTest::keyClick(cell, Qt::Key_Escape);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, SavedFreeNetwork(original, c.after ? c.before : nullptr, c.after));
+    editor->close();
+  }
+}
+
+// A point of scroll bar `bar`'s part `part`, as the user clicks it.
+QPoint ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.upsideDown = bar->invertedAppearance();
+  if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+// A click on a scroll bar of the grid, on its arrow or its trough, or a drag of
+// its thumb, keeps the cell editor open with its text, as the wheel does; the
+// next Ctrl+S writes it.
+TEST_F(CellFocus, TheScrollBarsKeepTheOpenCellAndItsText) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  enum Action { Arrow, Trough, Thumb };
+  const struct Case {
+    const char* name;
+    Qt::Orientation bar;
+    Action action;
+  } cases[] = {
+      {"vertical arrow", Qt::Vertical, Arrow},     {"vertical trough", Qt::Vertical, Trough},
+      {"vertical thumb", Qt::Vertical, Thumb},     {"horizontal arrow", Qt::Horizontal, Arrow},
+      {"horizontal trough", Qt::Horizontal, Trough}, {"horizontal thumb", Qt::Horizontal, Thumb},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/bars%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Load();
+    InstallPlanEditor(*w);
+    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+    editor->SelectComponent(kComponentAngles);
+    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 6));  // angle 1's seconds
+    editor->GridView()->OpenEditor();
+    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
+    QTest::keyClicks(cell, QStringLiteral("32.88"));
+
+    QScrollBar* bar = c.bar == Qt::Vertical ? editor->MSFGrid->verticalScrollBar()
+                                            : editor->MSFGrid->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 0);
+    switch (c.action) {
+      case Arrow:
+        QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine));
+        break;
+      case Trough:
+        QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage));
+        break;
+      case Thumb: {
+        const QPoint from = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+        const QPoint to = from + (c.bar == Qt::Vertical ? QPoint(0, 40) : QPoint(40, 0));
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        QTest::mouseMove(bar, (from + to) / 2);
+        QTest::mouseMove(bar, to);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
+        break;
+      }
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return bar->value() > 0; }, "the grid scrolled by its bar"));
+    EXPECT_TRUE(test::WaitForPostedEvents("what the click posted"));
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(cell->text(), QStringLiteral("32.88"));
+    EXPECT_EQ(QApplication::focusWidget(), cell);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, SavedFreeNetwork(original, "\r\n1  8 1 2 35 59 32.18\r\n",
+                                      "\r\n1  8 1 2 35 59 32.88\r\n"));
+    editor->close();
+  }
+}
+
+// Alt+F4 on the main window: Alt reaches the program, F4 the window manager,
+// which asks the main window to close. The question about the editor's changes
+// comes once, whatever the answer; Không ghi then ends the program with the file
+// as it was, Ghi saves the change first.
+TEST_F(CellFocus, AltF4OnTheMainWindowAsksOnce) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  const struct Case {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    const char* after;  // K1's line in the file then; null: the file as it was
+  } cases[] = {
+      {"Không ghi", QMessageBox::Discard, nullptr},
+      {"Ghi", QMessageBox::Save, "\r\nK1         12.5\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/altf4%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Hooks().saveQuestion = AskSaveChanges;  // the program's real box
+    w->Load();
+    InstallPlanEditor(*w);
+    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+    editor->SelectComponent(kComponentPoints);
+    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 2));  // K1's height
+    editor->GridView()->OpenEditor();
+    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
+    QTest::keyClicks(cell, QStringLiteral("12.5"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(editor->Grid().Cell(1, 2), "12.5");
+
+    ASSERT_TRUE(test::AskManagerToActivate(*w));
+    ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == w.get(); }, "the main window active"));
+    SaveAnswerer user(c.answer);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+    QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(test::AskManagerToClose(*w));  // F4, taken by the window manager
+    EXPECT_TRUE(test::WaitFor([&] { return rec.ends == 1; }, "the program to end"));
+    EXPECT_TRUE(test::WaitForPostedEvents("what the answer posted"));
+    EXPECT_EQ(user.texts, QStringList{UnsavedChangesText(U("Lưới mặt bằng"), path, U("thoát chương trình"))});
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, c.after ? SavedFreeNetwork(original, "\r\nK1      \r\n", c.after) : original);
+  }
 }
 
 }  // namespace
