@@ -460,7 +460,7 @@ TEST_F(PlanCheckTest, FractionWhereAWholeNumberIsRead) {
 // The angle line of the free network fixture with degrees 35.5 or minutes 59.5
 // is refused; the adjustment would otherwise have read the angle 30' off. So
 // are minutes or seconds of 60, which it would have read as the next degree or
-// minute, and a whole number no 32 bits hold, told as too large.
+// minute, fields below 0, and a whole number no 32 bits hold, told as too large.
 TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
   std::string fixture;
   ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
@@ -479,6 +479,11 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
             " - Sai góc (phút < 0)\n - Phần tử 6 = -2147483649" + range + "\n"},
            {"1  8 1 2 1e10 59 32.18",
             " - Sai góc (độ > 360)\n - Phần tử 5 = 10000000000" + range + "\n"},
+           {"1  8 1 2 35 -33 32.18", " - Sai góc (phút < 0)\n"},
+           {"1  8 1 2 -35 59 32.18", " - Sai góc (độ < 0)\n"},
+           {"1  8 1 2 35 59 -32.18", " - Sai góc (giây < 0)\n"},
+           {"1  8 1 2 -35 -59 -32.18",
+            " - Sai góc (độ < 0)\n - Sai góc (phút < 0)\n - Sai góc (giây < 0)\n"},
        }) {
     std::string bad = fixture;
     bad.replace(at, angle.size(), changed);
@@ -498,34 +503,16 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
 
 // A field of an angle or azimuth below 0 is refused: the jobs add degrees,
 // minutes and seconds each with its own sign, so "35 -33 ..." would be used as
-// 34 27 ... and "-35 59 ..." as -34 00 .... "-0" is 0 and passes.
+// 34 27 ... and "-35 59 ..." as -34 00 .... "-0" is 0 and passes. (The angle
+// line's negative fields are rows of the table above.)
 TEST_F(PlanCheckTest, NegativeFieldsOfAnAngleAreRefused) {
   std::string fixture;
   ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
   const std::string angle = "1  8 1 2 35 59 32.18";
   const size_t at = fixture.find(angle);
   ASSERT_NE(at, std::string::npos);
-  const size_t line = static_cast<size_t>(std::count(fixture.begin(), fixture.begin() + at, '\n')) + 1;
-  for (const auto& [changed, messages] : {
-           std::pair<const char*, std::string>{"1  8 1 2 35 -33 32.18", " - Sai góc (phút < 0)\n"},
-           {"1  8 1 2 -35 59 32.18", " - Sai góc (độ < 0)\n"},
-           {"1  8 1 2 35 59 -32.18", " - Sai góc (giây < 0)\n"},
-           {"1  8 1 2 -35 -59 -32.18",
-            " - Sai góc (độ < 0)\n - Sai góc (phút < 0)\n - Sai góc (giây < 0)\n"},
-           {"1  8 1 2 -0 59 32.18", ""},
-       }) {
-    std::string bad = fixture;
-    bad.replace(at, angle.size(), changed);
-    const int errors = Check(false, Write(bad, "free.txt"));
-    if (messages.empty()) {
-      EXPECT_EQ(errors, 0) << changed << "\n" << Tcvn3ToUtf8(report_);
-      continue;
-    }
-    EXPECT_EQ(errors, 1) << changed;
-    EXPECT_NE(report_.find(Block("Dòng " + std::to_string(line) + ":\n" + messages)),
-              std::string::npos)
-        << changed << "\n" << Tcvn3ToUtf8(report_);
-  }
+  fixture.replace(at, angle.size(), "1  8 1 2 -0 59 32.18");
+  EXPECT_EQ(Check(false, Write(fixture, "free.txt")), 0) << Tcvn3ToUtf8(report_);
   // An azimuth's fields alike, in a line of its own.
   const std::string network = Write("6\r\n0 0 1 0 2\r\n3 0.5 1 0.5\r\n1 0 0\r\n2 100 0\r\nA\r\nB\r\n"
                                     "1  1 2 10 -20 30\r\n",

@@ -113,6 +113,24 @@ class DrawingWindow : public ::testing::Test {
   }
   Drawing& D() { return w->Database(); }
   draw::CommandState& State() { return w->Core().State; }
+  // Mouse steps at a world point, as the picture hands them to the commands.
+  void At(void (draw::CommandCore::*step)(int, int, float, float), int button, double x, double y) {
+    (w->Core().*step)(button, 0, static_cast<float>(D().Display.WorldToScreenX(x)),
+                      static_cast<float>(D().Display.WorldToScreenY(y)));
+  }
+  void ClickAt(double x, double y) {
+    At(&draw::CommandCore::MouseMove, 0, x, y);
+    At(&draw::CommandCore::MouseDown, draw::kLeftButton, x, y);
+    At(&draw::CommandCore::MouseUp, draw::kLeftButton, x, y);
+  }
+  // A selection window dragged from (x1, y1) over (xm, ym) to (x2, y2).
+  void DragAt(double x1, double y1, double xm, double ym, double x2, double y2) {
+    At(&draw::CommandCore::MouseMove, 0, x1, y1);
+    At(&draw::CommandCore::MouseDown, draw::kLeftButton, x1, y1);
+    At(&draw::CommandCore::MouseMove, draw::kLeftButton, xm, ym);
+    At(&draw::CommandCore::MouseMove, draw::kLeftButton, x2, y2);
+    At(&draw::CommandCore::MouseUp, draw::kLeftButton, x2, y2);
+  }
 
   std::unique_ptr<frmVPORT> w;
   std::vector<QString> messages;
@@ -145,24 +163,8 @@ TEST_F(DrawingWindow, EveryStarterHasItsMenuItemAndTheToolbarItsButtonsInOrder) 
 // divided, measured, offset, scaled or rotated; put right, the same clicks work.
 TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
   draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
-  draw::CommandCore& core = w->Core();
-  // Mouse steps at a world point, as the picture hands them to the commands.
-  auto at = [&](void (draw::CommandCore::*step)(int, int, float, float), int button, double x, double y) {
-    (core.*step)(button, 0, static_cast<float>(D().Display.WorldToScreenX(x)),
-                 static_cast<float>(D().Display.WorldToScreenY(y)));
-  };
-  auto click = [&](double x, double y) {
-    at(&draw::CommandCore::MouseMove, 0, x, y);
-    at(&draw::CommandCore::MouseDown, draw::kLeftButton, x, y);
-    at(&draw::CommandCore::MouseUp, draw::kLeftButton, x, y);
-  };
-  auto selectCircle = [&] {
-    at(&draw::CommandCore::MouseMove, 0, 25, 5);
-    at(&draw::CommandCore::MouseDown, draw::kLeftButton, 25, 5);
-    at(&draw::CommandCore::MouseMove, draw::kLeftButton, 50, 30);
-    at(&draw::CommandCore::MouseMove, draw::kLeftButton, 75, 55);
-    at(&draw::CommandCore::MouseUp, draw::kLeftButton, 75, 55);
-  };
+  auto click = [&](double x, double y) { ClickAt(x, y); };
+  auto selectCircle = [&] { DragAt(25, 5, 50, 30, 75, 55); };
   const struct {
     const char* starter;
     std::function<void()> prepare;  // after the start: the selection
@@ -202,7 +204,7 @@ TEST_F(DrawingWindow, PaletteBoxesTakeOneNumberOrSayNo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.starter + std::string(" ") + c.typed);
     draw::ZoomCmd(D(), "Extents");
-    core.StartMenuItem(*draw::FindMenuStarter(c.starter));
+    w->Core().StartMenuItem(*draw::FindMenuStarter(c.starter));
     if (c.prepare) c.prepare();
     if (c.other) palette->Box(1)->setText(c.other);
     QLineEdit* box = palette->Box(0);
@@ -416,26 +418,13 @@ TEST_F(DrawingWindow, FileMenuExportsDxfAndExitShowsTheMainWindow) {
 // it, though no command since the last zoom has measured the drawing again.
 TEST_F(DrawingWindow, ALineScaledExportedReadAndExportedAgainGivesTheSameFile) {
   draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
-  draw::CommandCore& core = w->Core();
-  auto at = [&](void (draw::CommandCore::*step)(int, int, float, float), int button, double x, double y) {
-    (core.*step)(button, 0, static_cast<float>(D().Display.WorldToScreenX(x)),
-                 static_cast<float>(D().Display.WorldToScreenY(y)));
-  };
-  auto click = [&](double x, double y) {
-    at(&draw::CommandCore::MouseMove, 0, x, y);
-    at(&draw::CommandCore::MouseDown, draw::kLeftButton, x, y);
-    at(&draw::CommandCore::MouseUp, draw::kLeftButton, x, y);
-  };
+  auto click = [&](double x, double y) { ClickAt(x, y); };
   Action("MnuDrawLine")->trigger();
   click(10, 5);
   click(30, 15);
   const int32_t line = D().EntityCount();
   Action("mnuModifyScale")->trigger();
-  at(&draw::CommandCore::MouseMove, 0, 8, 3);  // a window around the new line only
-  at(&draw::CommandCore::MouseDown, draw::kLeftButton, 8, 3);
-  at(&draw::CommandCore::MouseMove, draw::kLeftButton, 20, 10);
-  at(&draw::CommandCore::MouseMove, draw::kLeftButton, 32, 17);
-  at(&draw::CommandCore::MouseUp, draw::kLeftButton, 32, 17);
+  DragAt(8, 3, 20, 10, 32, 17);  // a window around the new line only
   ASSERT_EQ(D().Selection.SelectionCount(), 1);
   ASSERT_EQ(D().Selection.SelectionList[1], line);
   palette->Box(0)->setText(QStringLiteral("6"));

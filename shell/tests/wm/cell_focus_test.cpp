@@ -103,6 +103,23 @@ void TurnWheel(QTableView* grid, int notches) {
   QApplication::sendEvent(under, &wheel);
 }
 
+// The main window's network editor, shown and active on the network at `path`,
+// with the cell of `component` at grid row `row` (its fixed rows included) and
+// column `col` open for typing; null when it could not be opened so.
+frmLuoiMatBang* OpenEditorCell(frmRA2005& w, const QString& path, int component, int row, int col) {
+  w.Load();
+  InstallPlanEditor(w);
+  frmLuoiMatBang* editor = test::OpenEditorActive(w, path.toStdString());
+  if (!editor) return nullptr;
+  editor->SelectComponent(component);
+  editor->MSFGrid->setCurrentIndex(
+      editor->MSFGrid->model()->index(row - editor->Grid().FixedRows(), col));
+  editor->GridView()->OpenEditor();
+  QLineEdit* cell = editor->txtCell;
+  if (!test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus")) return nullptr;
+  return editor;
+}
+
 void ClickMenuItem(QMenuBar* bar, QMenu* menu, QAction* item) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
   ASSERT_TRUE(test::WaitFor([&] { return menu->isVisible(); }, "the menu open"));
@@ -161,17 +178,10 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
     w->Hooks().saveQuestion = AskSaveChanges;           // the program's real boxes
     w->Hooks().message = DesktopUiHooks().message;
     rec.fileAnswers = {dir_.path() + QStringLiteral("/new%1.dat").arg(n)};  // Tệp mới's name
-    w->Load();
-    InstallPlanEditor(*w);
-    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    frmLuoiMatBang* editor = OpenEditorCell(*w, path, c.component, c.row, c.col);
     ASSERT_NE(editor, nullptr);
     QLineEdit* cell = editor->txtCell;
-
-    editor->SelectComponent(c.component);
     const std::string shown = editor->Grid().Cell(c.row, c.col);
-    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(c.row - 1, c.col));
-    editor->GridView()->OpenEditor();
-    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
     if (c.entry == Entry::Typed) {
       QTest::keyClicks(cell, QString::fromUtf8(c.typed));
     } else {
@@ -419,17 +429,10 @@ TEST_F(CellFocus, AKeyThatMovesTheGridTakesTheTextIntoItsOwnCell) {
     ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
     test::Recorder rec;
     auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
-    w->Load();
-    InstallPlanEditor(*w);
-    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    frmLuoiMatBang* editor = OpenEditorCell(*w, path, c.component, c.row, c.col);
     ASSERT_NE(editor, nullptr);
     QLineEdit* cell = editor->txtCell;
-    editor->SelectComponent(c.component);
     const std::string shown = editor->Grid().Cell(c.row, c.col);
-    editor->MSFGrid->setCurrentIndex(
-        editor->MSFGrid->model()->index(c.row - editor->Grid().FixedRows(), c.col));
-    editor->GridView()->OpenEditor();
-    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
     QTest::keyClicks(cell, QString::fromUtf8(c.typed));
 
     QTest::keyClick(cell, c.key, c.modifiers);
@@ -507,15 +510,9 @@ TEST_F(CellFocus, TheScrollBarsKeepTheOpenCellAndItsText) {
     ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
     test::Recorder rec;
     auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
-    w->Load();
-    InstallPlanEditor(*w);
-    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    frmLuoiMatBang* editor = OpenEditorCell(*w, path, kComponentAngles, 1, 6);  // angle 1's seconds
     ASSERT_NE(editor, nullptr);
     QLineEdit* cell = editor->txtCell;
-    editor->SelectComponent(kComponentAngles);
-    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 6));  // angle 1's seconds
-    editor->GridView()->OpenEditor();
-    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
     QTest::keyClicks(cell, QStringLiteral("32.88"));
 
     QScrollBar* bar = c.bar == Qt::Vertical ? editor->MSFGrid->verticalScrollBar()
@@ -578,15 +575,9 @@ TEST_F(CellFocus, AltF4OnTheMainWindowAsksOnce) {
     test::Recorder rec;
     auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
     w->Hooks().saveQuestion = AskSaveChanges;  // the program's real box
-    w->Load();
-    InstallPlanEditor(*w);
-    frmLuoiMatBang* editor = test::OpenEditorActive(*w, path.toStdString());
+    frmLuoiMatBang* editor = OpenEditorCell(*w, path, kComponentPoints, 1, 2);  // K1's height
     ASSERT_NE(editor, nullptr);
     QLineEdit* cell = editor->txtCell;
-    editor->SelectComponent(kComponentPoints);
-    editor->MSFGrid->setCurrentIndex(editor->MSFGrid->model()->index(0, 2));  // K1's height
-    editor->GridView()->OpenEditor();
-    ASSERT_TRUE(test::WaitFor([&] { return cell->hasFocus(); }, "the cell editor to have the focus"));
     QTest::keyClicks(cell, QStringLiteral("12.5"));
     QTest::keyClick(cell, Qt::Key_Return);
     ASSERT_EQ(editor->Grid().Cell(1, 2), "12.5");
