@@ -432,7 +432,13 @@ void frmChuyenDich::changeEvent(QEvent* event) {
 }
 
 bool frmChuyenDich::eventFilter(QObject* watched, QEvent* event) {
+  // The main window shown again is a program that goes on.
+  if (watched == owner_ && event->type() == QEvent::Show) ownerClosing_ = false;
   if (watched == owner_ && event->type() == QEvent::Close) {
+    // Once answered, this closing is not asked about again: the same event can
+    // come here a second time, when a filter is added to the main window while
+    // the question is up (its menu bar does so after Alt, as in Alt+F4).
+    if (ownerClosing_) return QDialog::eventFilter(watched, event);
     if (!MayDropAllChanges("thoát chương trình")) {
       event->ignore();
       return true;

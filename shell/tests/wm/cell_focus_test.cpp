@@ -56,33 +56,6 @@ enum class End {
   NewFile,      // back in the editor, Tệp mới (Ctrl+N)
 };
 
-// The user who answers the save question once it is up: what it asked, over
-// which window, whether it came up in front.
-class SaveAnswerer {
- public:
-  explicit SaveAnswerer(QMessageBox::StandardButton answer) {
-    QObject::connect(&poll_, &QTimer::timeout, [this, answer] {
-      QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      // This timer does not fire again while it waits here.
-      active = static_cast<bool>(test::WaitFor(
-          [&box] { return !box || QApplication::activeWindow() == box; }, "the save question in front"));
-      if (!box) return;
-      texts << MessageBoxText(*box);
-      over = box->parentWidget();
-      if (QAbstractButton* b = box->button(answer)) b->click();
-      else QTest::keyClick(box, Qt::Key_Escape);
-    });
-    poll_.start(50);
-  }
-  QStringList texts;
-  QWidget* over = nullptr;
-  bool active = false;
-
- private:
-  QTimer poll_;
-};
-
 class CellFocus : public ::testing::Test {
  protected:
   test::SettingsFolder settings_;
@@ -227,7 +200,7 @@ TEST_F(CellFocus, TheTextOfTheOpenCellOutlivesTheFocusAndReachesTheFile) {
       EXPECT_EQ(editor->Grid().Cell(c.row, c.col), shown);
     }
 
-    SaveAnswerer user(c.answer);
+    test::SaveAnswerer user(c.answer);
     const auto backInEditor = [&] {
       ASSERT_TRUE(test::AskManagerToActivate(*editor));
       ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == cell; }, "the focus back in the cell editor"));
@@ -584,7 +557,7 @@ TEST_F(CellFocus, AltF4OnTheMainWindowAsksOnce) {
 
     ASSERT_TRUE(test::AskManagerToActivate(*w));
     ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == w.get(); }, "the main window active"));
-    SaveAnswerer user(c.answer);
+    test::SaveAnswerer user(c.answer);
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
     QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
     ASSERT_TRUE(test::AskManagerToClose(*w));  // F4, taken by the window manager

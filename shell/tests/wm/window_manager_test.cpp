@@ -9,7 +9,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include <clocale>
 #include <string>
 
+#include "box_reader.h"
 #include "drawingwindow.h"
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
@@ -25,7 +28,10 @@
 #include "tcvn3.h"
 #include "../shell_test_util.h"
 #include "wm_editor.h"
+#include "uiparts.h"
+#include "uihooks.h"
 #include "wm_main.h"
+#include "wm_requests.h"
 
 namespace qv {
 namespace {
@@ -135,6 +141,34 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   CloseDrawingWindowBackTo(dialog);
   dialog->close();
+}
+
+// Alt+F4 on the main window while the deformation dialog holds changed text:
+// Alt reaches the program, F4 the window manager, which asks the main window to
+// close. The dialog's question comes once; Không ghi then ends the program with
+// the file as it was.
+TEST_F(WindowManager, AltF4AsksAboutTheDeformationDialogsTextOnce) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  w_.Hooks().saveQuestion = AskSaveChanges;  // the program's real box
+  w_.Load();
+  InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
+  ASSERT_TRUE(test::ShowMaximizedActive(w_));
+  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
+  auto* dialog = w_.findChild<frmChuyenDich*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
+                            "the deformation dialog to be the active window"));
+  QTest::keyClicks(dialog->txtReport[0], QStringLiteral("A B"));
+
+  ASSERT_TRUE(test::AskManagerToActivate(w_));
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == &w_; }, "the main window active"));
+  test::SaveAnswerer user(QMessageBox::Discard);
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w_;
+  QTest::keyPress(focus, Qt::Key_Alt, Qt::AltModifier);
+  ASSERT_TRUE(test::AskManagerToClose(w_));  // F4, taken by the window manager
+  EXPECT_TRUE(test::WaitFor([&] { return rec_.ends == 1; }, "the program to end"));
+  EXPECT_TRUE(test::WaitForPostedEvents("what the answer posted"));
+  EXPECT_EQ(user.texts, QStringList{UnsavedChangesText(U("Khung văn bản"), QString(), U("thoát chương trình"))});
 }
 
 }  // namespace
