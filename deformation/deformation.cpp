@@ -200,6 +200,9 @@ bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
     message = T("Không ghi được tệp: ") + PathForMessage(files.Group) + SaveFailureNote(why);
     return false;
   }
+  // Written, the caller is still told of a copy of the file's earlier text that
+  // an interrupted save left.
+  message = why.notice;
   if (!ReadLines(files.Group, lines)) {
     message = T("Không đọc được tệp: ") + PathForMessage(files.Group);
     return false;
@@ -460,6 +463,7 @@ bool DeformationAnalysis::ComputeSettlementParameters(const TableRunFiles& files
       host.ShowMessage(message);
       return false;
     }
+    if (!message.empty()) host.ShowMessage(message);
     std::vector<std::string> names;
     for (const std::string& line : lines) {
       if (GroupNames(line, names)) groups += WriteSettlementTable(a, names);
@@ -490,6 +494,7 @@ bool DeformationAnalysis::ComputeDisplacementParameters(const TableRunFiles& fil
       host.ShowMessage(message);
       return false;
     }
+    if (!message.empty()) host.ShowMessage(message);
     // Direction lines up to the first empty line, which is consumed.
     std::vector<std::string> directed;
     std::map<std::string, double> directions;

@@ -108,7 +108,8 @@ class DeformationAnalysis {
 
 // Reads the group file for a run: writes the edited text first (blanks trimmed
 // at both ends, CR LF line ends, TCVN3), then reads the file's lines. False with
-// a message when the file cannot be written or read.
+// a message when the file cannot be written or read; true with `message` empty,
+// or naming a copy of the file's earlier text that an interrupted save left.
 bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
                    std::string& message);
 

@@ -419,6 +419,7 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
   if (in.ConfigTextEdited && !WriteFileAtomic(path, edited, &why)) {
     return fail(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
   }
+  if (!why.notice.empty()) host.ShowMessage(why.notice);
 
   if (!drawing.InitKestDrawing()) return false;
   if (!drawing.LoadLinetypeFile(in.ProgramFolder + "/acad.lin")) return false;

@@ -22,7 +22,9 @@ std::string ColorTableBytes(const Palette& palette) {
 
 std::string SaveColorTable(const std::string& path, const Palette& palette) {
   SaveFailure why;
-  if (WriteFileAtomic(path, ColorTableBytes(palette), &why)) return {};
+  // Saved, the caller is still told of a copy of the file's earlier text that
+  // an interrupted save left.
+  if (WriteFileAtomic(path, ColorTableBytes(palette), &why)) return why.notice;
   return T("Không ghi được tệp bảng màu: ") + PathForMessage(path) + SaveFailureNote(why);
 }
 

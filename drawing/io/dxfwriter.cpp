@@ -464,6 +464,8 @@ bool WriteDxfR14(const std::string& path, const DxfExtents& ext, Drawing& d) {
   std::string bytes;
   BuildDxfR14(ext, d, bytes, &leftOut);
   if (WriteFileAtomic(path, bytes, &why)) {
+    // A copy of the file's earlier text that an interrupted save left.
+    if (!why.notice.empty()) d.Host().ShowMessage(why.notice);
     if (!leftOut.empty()) d.Host().ShowMessage(DxfLeftOutMessage(path, leftOut));
     return true;
   }

@@ -287,6 +287,7 @@ bool frmChuyenDich::WriteText(int box, const std::string& path) {
     shell_.ShowMessage(T("Không ghi được tệp: ") + PathForMessage(path) + SaveFailureNote(why));
     return false;
   }
+  if (!why.notice.empty()) shell_.ShowMessage(why.notice);
   boxFile_[static_cast<size_t>(box)].Set(CleanPath(path).toStdString(), bytes);
   savedText_[static_cast<size_t>(box)] = txtReport[static_cast<size_t>(box)]->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);

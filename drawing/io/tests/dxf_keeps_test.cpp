@@ -1,6 +1,7 @@
 // A drawing written as DXF and read again is the same drawing: every group the
 // writer writes is read back, so that write, read and write give the same file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "../../../common/tests/run_program.h"
 #include "../../db/tests/recording_drawing_host.h"
+#include "colour_table.h"
 #include "dxfreader.h"
 #include "dxfwriter.h"
 #include "resultpath.h"
@@ -228,6 +230,38 @@ TEST(DxfKeeps, TheExportNamesWhatItLeavesOut) {
   testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
   ASSERT_TRUE(WriteDxfR14(path, {0, 0, 1, 1}, d));
   EXPECT_TRUE(host.messages.empty());
+}
+
+// A copy of a file's earlier text that an interrupted save left beside it is
+// named when the drawing window saves that file again, a DXF or a colour table.
+TEST(DxfKeeps, ASaveNamesACopyAnInterruptedSaveLeft) {
+  testing::TempDir dir;
+  // What an interrupted save leaves: the earlier text under a hidden name made
+  // of the file's inode.
+  const auto leaveCopy = [](const std::string& path) {
+    EXPECT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    const std::string copy = path.substr(0, path.rfind('/') + 1) + ".qv-" + std::to_string(st.st_ino) + "-1.earlier";
+    EXPECT_TRUE(WriteFileAtomic(copy, "earlier\r\n"));
+    EXPECT_FALSE(EarlierCopiesNotice(path).empty());
+    return copy;
+  };
+
+  const std::string dxf = dir.File("ve.dxf");
+  const std::string copy = leaveCopy(dxf);
+  const std::string left = EarlierCopiesNotice(dxf);
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(WriteDxfR14(dxf, {0, 0, 1, 1}, d));
+  EXPECT_EQ(host.messages, std::vector<std::string>{left});
+  EXPECT_TRUE(FileExists(copy));  // kept for the user
+
+  const std::string table = dir.File("mau.tbl");
+  leaveCopy(table);
+  EXPECT_EQ(SaveColorTable(table, d.ColorPalette), EarlierCopiesNotice(table));
 }
 
 }  // namespace
