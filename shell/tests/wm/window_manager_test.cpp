@@ -56,6 +56,20 @@ double ShownShare(QWidget& window) {
 
 class WindowManager : public test::MainWindowTest {
  protected:
+  // The main window shown maximized, and the deformation dialog opened from its
+  // menu, in front and active; null when it did not come so.
+  frmChuyenDich* OpenDeformationDialog() {
+    w_.Load();
+    InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
+    if (!test::ShowMaximizedActive(w_)) return nullptr;
+    w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
+    auto* dialog = w_.findChild<frmChuyenDich*>();
+    if (!dialog || !test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
+                                  "the deformation dialog to be the active window"))
+      return nullptr;
+    return dialog;
+  }
+
   // Closes the drawing window, shown from `from` over the hidden main window:
   // the main window comes back as it was and `from` in front of it, active.
   void CloseDrawingWindowBackTo(QWidget* from) {
@@ -127,14 +141,8 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
   write("ck1.OXY", "Chu kỳ: 1\r\nSố điểm: 1\r\nNgày đo: 01/05/2009\r\n1 A 100.000 200.000\r\n");
   write("ck2.OXY", "Chu kỳ: 2\r\nSố điểm: 1\r\nNgày đo: 01/06/2009\r\n1 A 100.004 200.000\r\n");
   write("bieu do.txt", "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\nA: A\r\n");
-  w_.Load();
-  InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
-  ASSERT_TRUE(test::ShowMaximizedActive(w_));
-  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
-  auto* dialog = w_.findChild<frmChuyenDich*>();
+  frmChuyenDich* dialog = OpenDeformationDialog();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
-                            "the deformation dialog to be the active window"));
   dialog->SelectTab(2);
   dialog->txtFile[4]->setText(dir_.path() + QStringLiteral("/bieu do.txt"));
   dialog->cmbOK->click();
@@ -145,19 +153,12 @@ TEST_F(WindowManager, DeformationDialogComesBackInFrontAndActiveAfterItsChart) {
 
 // Alt+F4 on the main window while the deformation dialog holds changed text:
 // Alt reaches the program, F4 the window manager, which asks the main window to
-// close. The dialog's question comes once; Không ghi then ends the program with
-// the file as it was.
+// close. The dialog's question comes once; Không ghi then ends the program.
 TEST_F(WindowManager, AltF4AsksAboutTheDeformationDialogsTextOnce) {
   if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
   w_.Hooks().saveQuestion = AskSaveChanges;  // the program's real box
-  w_.Load();
-  InstallDeformationDialog(w_, DrawingWindowOf(w_).Hook());
-  ASSERT_TRUE(test::ShowMaximizedActive(w_));
-  w_.mnuTinhToanBienDangChuyenDichNgang->trigger();
-  auto* dialog = w_.findChild<frmChuyenDich*>();
+  frmChuyenDich* dialog = OpenDeformationDialog();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == dialog; },
-                            "the deformation dialog to be the active window"));
   QTest::keyClicks(dialog->txtReport[0], QStringLiteral("A B"));
 
   ASSERT_TRUE(test::AskManagerToActivate(w_));
