@@ -220,11 +220,13 @@ TEST(DxfKeeps, FileOfAnotherWriterKeepsLayerStates) {
   const DxfReadResult r = OpenDXF(d, fixture);
   EXPECT_TRUE(r.complete);
   EXPECT_EQ(r.message, "");
-  const std::map<std::string, int> expected = {
-      {"0", kLayerOn},          {"Defpoints", kLayerOn},
-      {"VP_FROZEN", kLayerOn},  {"FROZEN", kLayerOn | kLayerFrozen},
-      {"LOCKED", kLayerOn | kLayerLocked}, {"ALL_OFF", kLayerFrozen | kLayerLocked},
-      {"REFERENCED", kLayerOn}};
+  const std::map<std::string, int> expected = {{"0", kLayerOn},
+                                                {"Defpoints", kLayerOn},
+                                                {"VP_FROZEN", kLayerOn},
+                                                {"FROZEN", kLayerOn | kLayerFrozen},
+                                                {"LOCKED", kLayerOn | kLayerLocked},
+                                                {"ALL_OFF", kLayerFrozen | kLayerLocked},
+                                                {"REFERENCED", kLayerOn}};
   std::map<std::string, int> read;
   for (int32_t k = 1; k <= d.LayerCount(); ++k) read[d.Layers[k].Name] = d.Layers[k].Flags;
   EXPECT_EQ(read, expected);
