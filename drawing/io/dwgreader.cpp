@@ -121,7 +121,9 @@ class DwgReader {
       Problem(T("Lớp ") + e.name + T(": màu ") + std::to_string(color) + T(" ngoài bảng, dùng 7"));
       color = color < 0 ? -7 : 7;
     }
-    d_.SetLayer(e.name, linetype, color, e.flags);
+    // The flags byte holds DXF's layer bits (1 frozen, 2 frozen in new viewports,
+    // 4 locked); off is the colour's sign.
+    d_.SetLayer(e.name, linetype, color, LayerFlagsFromDxf(e.flags));
   }
 
   void Entities(int32_t start, int32_t end) {

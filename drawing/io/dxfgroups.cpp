@@ -14,6 +14,20 @@ ReadingMode DetectReadingMode(std::string_view bytes) {
                                                                            : ReadingMode::Ascii;
 }
 
+int DxfLayerBits(uint8_t layerFlags) {
+  int bits = 0;
+  if (layerFlags & kLayerFrozen) bits |= kDxfLayerFrozen;
+  if (layerFlags & kLayerLocked) bits |= kDxfLayerLocked;
+  return bits;
+}
+
+uint8_t LayerFlagsFromDxf(int64_t bits) {
+  uint8_t flags = 0;
+  if (bits & kDxfLayerFrozen) flags |= kLayerFrozen;
+  if (bits & kDxfLayerLocked) flags |= kLayerLocked;
+  return flags;
+}
+
 bool IsBinaryDxfOfR2000(std::string_view bytes, std::string* version) {
   if (DetectReadingMode(bytes) != ReadingMode::Binary || bytes.size() < kBinaryDxfStart + 2) return false;
   const auto b0 = static_cast<uint8_t>(bytes[kBinaryDxfStart]);

@@ -29,6 +29,22 @@ ReadingMode DetectReadingMode(std::string_view bytes);
 // start of the file holds it.
 bool IsBinaryDxfOfR2000(std::string_view bytes, std::string* version = nullptr);
 
+// A layer's states as DXF keeps them: group 70 of a LAYER entry holds 1 frozen,
+// 2 frozen in new viewports, 4 locked (16, 32 and 64 tell of external references and
+// use); a layer that is off has a negative colour (group 62). An R12 DWG layer's
+// flags byte holds the same bits. The drawing's own layer flags give the values
+// another meaning (LayerFlag: 1 frozen, 2 locked, 4 on), so they are mapped, never
+// copied.
+inline constexpr int kDxfLayerFrozen = 1;
+inline constexpr int kDxfLayerFrozenInNewViewports = 2;
+inline constexpr int kDxfLayerLocked = 4;
+// Group 70 of a LAYER entry for the drawing's layer flags: frozen and locked.
+int DxfLayerBits(uint8_t layerFlags);
+// The drawing's layer flags from a LAYER's group 70: frozen and locked. The file's
+// other bits name no state of the drawing (a layer frozen in new viewports only is
+// thawed here) and are passed over; whether the layer is on comes from its colour.
+uint8_t LayerFlagsFromDxf(int64_t bits);
+
 // How a binary value of a group code is stored, by the code's type range.
 enum class DxfValueType { None, Text, Real, Int16, Int32, Int64, Bool, Chunk };
 DxfValueType BinaryValueType(int code);

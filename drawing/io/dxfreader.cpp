@@ -321,20 +321,20 @@ class DxfReader {
   std::string Layer() {
     std::string name;
     int16_t linetype = 0, color = 0;
-    uint8_t flags = 0;
+    int64_t bits = 0;  // the file's group 70, DXF's own bits
     std::string next = Record([&](int c, std::string_view v) {
       switch (c) {
         case 2: name = Txt(v); break;
         case 6: linetype = static_cast<int16_t>(d_.FindLinetype(Txt(v))); break;
         case 62: color = Int16(v); break;
-        case 70: flags |= static_cast<uint8_t>(Whole(v, INT32_MIN, INT32_MAX) & 0xFF); break;
+        case 70: bits |= Whole(v, INT32_MIN, INT32_MAX) & 0xFF; break;
         default: break;
       }
     });
     if (name.empty()) name.push_back('0');
     // A colour that names no palette entry: the layer keeps white, on or off as given.
     if (color > 256 || color < -256) color = color < 0 ? -7 : 7;
-    d_.SetLayer(name, linetype, color, flags);
+    d_.SetLayer(name, linetype, color, LayerFlagsFromDxf(bits));
     return next;
   }
 

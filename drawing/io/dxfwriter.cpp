@@ -175,7 +175,11 @@ class Writer {
       const LayerRecord& l = d_.Layers[k];
       RecordHead("LAYER", "AcDbLayerTableRecord");
       const int color = l.Color < 0 ? -l.Color : l.Color;
-      w_.G("  2", l.Name).G(" 70", "  0").N("  62", (l.Flags & kLayerOn) ? l.Color : -color);
+      // Frozen and locked in DXF's own bits, in the three-wide field of the table;
+      // off as DXF has it, by the colour's sign.
+      char bits[8];
+      std::snprintf(bits, sizeof bits, "%3d", DxfLayerBits(l.Flags));
+      w_.G("  2", l.Name).G(" 70", bits).N("  62", (l.Flags & kLayerOn) ? l.Color : -color);
       w_.G("  6", LinetypeName(l.LineType));
     }
     w_.G("0", "ENDTAB");

@@ -17,12 +17,12 @@ struct DxfExtents {
 // only by the zoom to the extents, the view rebuild and the plot, so after an edit
 // (a scale, a move, a line drawn) they no longer describe the drawing; they are
 // left as they are. Every entity written counts, one on a frozen layer too (the
-// file thaws its layer); an entity whose extent is not finite is left out of the
-// measure, as the writer leaves it out of the file. Each value is the one the file
-// holds (15 significant digits), so that the header's centre and size computed
-// from them come out alike when the file is read and written again. When nothing
-// written has an extent: the drawing's extents as they stand, or the zero box when
-// they hold no extent (maximum below minimum, as an empty drawing's).
+// file holds it on its frozen layer); an entity whose extent is not finite is left
+// out of the measure, as the writer leaves it out of the file. Each value is the
+// one the file holds (15 significant digits), so that the header's centre and size
+// computed from them come out alike when the file is read and written again. When
+// nothing written has an extent: the drawing's extents as they stand, or the zero
+// box when they hold no extent (maximum below minimum, as an empty drawing's).
 DxfExtents ExtentsToWrite(Drawing& d);
 
 // The file's bytes: lines ended by CR LF, texts as stored (TCVN3) except that each

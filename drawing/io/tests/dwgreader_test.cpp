@@ -232,6 +232,10 @@ TEST(DwgReader, HeaderAndTables) {
   DwgSpec s = BaseSpec();
   s.layers.push_back({0, "OFF", -3, 3});
   s.layers.push_back({0, "BADTYPE", 2, 99});
+  // The flags byte in DXF's bits: frozen in new viewports only, frozen, locked.
+  s.layers.push_back({2, "VPFROZEN", 1, 2});
+  s.layers.push_back({1, "FROZEN", 1, 2});
+  s.layers.push_back({4 | 2, "LOCKED", -1, 2});
   s.linetypes.push_back({0, "LONG", "fourteen", 14, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}});
   RecordingDrawingHost host;
   Drawing d(&host);
@@ -252,6 +256,9 @@ TEST(DwgReader, HeaderAndTables) {
   EXPECT_EQ(off.LineType, 3);
   EXPECT_EQ(off.Flags & kLayerOn, 0);
   EXPECT_EQ(d.Layers[d.GetOrAddLayer("BADTYPE")].LineType, kLinetypeContinuous);
+  EXPECT_EQ(d.Layers[d.GetOrAddLayer("VPFROZEN")].Flags, kLayerOn);
+  EXPECT_EQ(d.Layers[d.GetOrAddLayer("FROZEN")].Flags, kLayerOn | kLayerFrozen);
+  EXPECT_EQ(d.Layers[d.GetOrAddLayer("LOCKED")].Flags, kLayerLocked);  // and off
   EXPECT_EQ(d.Blocks[1].Name, "B");
   EXPECT_EQ(d.Blocks[1].Flags, 2);  // flags of the table's last entry
   EXPECT_EQ(d.Blocks[1].BasePoint.X, 1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -49,8 +50,9 @@ std::string From(const std::string& text, const std::string& from) {
 }
 
 // The drawing of every kind, each entity in a line type of its own, with a changed
-// STANDARD style, style flags, a text element in style VN and an insert of several
-// columns and rows.
+// STANDARD style, style flags, a text element in style VN, an insert of several
+// columns and rows, and layers locked (Net) and off, frozen and locked (Off) beside
+// the frozen one.
 void BuildOwnLinetypesDrawing(Drawing& d) {
   testing::BuildEveryKindDrawing(d);
   LinetypeRecord& b = d.LinetypeBuffer;
@@ -79,6 +81,8 @@ void BuildOwnLinetypesDrawing(Drawing& d) {
   standard.Flags = 2;
   d.TextStyles[1].Flags = 4;
   for (InsertRecord& r : d.Inserts) r.ColumnSpacing = 2.5, r.RowSpacing = -3.25;
+  d.Layers[d.GetOrAddLayer("Net")].Flags |= kLayerLocked;
+  d.Layers[d.GetOrAddLayer("Off")].Flags |= kLayerFrozen | kLayerLocked;
 }
 
 TEST(DxfKeeps, WriteReadWriteGivesTheSameFileAndEzdxfReadsBothAlike) {
@@ -135,6 +139,9 @@ TEST(DxfKeeps, WriteReadWriteGivesTheSameFileAndEzdxfReadsBothAlike) {
   EXPECT_EQ(b.TextStyles[gas.StyleIndex[2]].Name, "VN");
   // A text element whose style was not found refers to the first style.
   EXPECT_EQ(b.Linetypes[b.FindLinetype("ODD")].StyleIndex[2], 0);
+  // Every layer on or off, frozen or thawed, locked or not as it was.
+  ASSERT_EQ(b.LayerCount(), a.LayerCount());
+  for (int32_t k = 1; k <= a.LayerCount(); ++k) EXPECT_EQ(b.Layers[k].Flags, a.Layers[k].Flags) << a.Layers[k].Name;
 
   testing::TempDir dir;
   const std::string p1 = dir.File("first.dxf"), p2 = dir.File("second.dxf");
@@ -148,6 +155,10 @@ TEST(DxfKeeps, WriteReadWriteGivesTheSameFileAndEzdxfReadsBothAlike) {
   for (const char* line : {"STYLE STANDARD font=.VnArialH height=1.5 width=0.899999976 flags=2\n",
                            "STYLE VN font=.VnTime height=2.75 width=0.800000012 flags=4\n",
                            "LTYPE GAS_LINE text-styles=VN\n",
+                           "LAYER 0 colour=7 ltype=CONTINUOUS on=1 frozen=0 locked=0\n",
+                           "LAYER Net colour=3 ltype=DASHED on=1 frozen=0 locked=1\n",
+                           "LAYER Off colour=-7 ltype=CONTINUOUS on=0 frozen=1 locked=1\n",
+                           "LAYER Frozen colour=2 ltype=CONTINUOUS on=1 frozen=1 locked=0\n",
                            "  CIRCLE layer=0 ltype=L_BLOCK colour=0\n",
                            "  POINT layer=Net ltype=L_POINT colour=4\n",
                            "  CIRCLE layer=0 ltype=L_CIRCLE colour=256\n",
@@ -195,6 +206,52 @@ TEST(DxfKeeps, FileOfAnotherWriterKeepsLinetypesColoursAndStyles) {
   EXPECT_EQ(written->rfind("ERRORS 0\n", 0), 0u) << *written;
   EXPECT_EQ(From(*written, "MODEL\n"), From(*theirs, "MODEL\n"));
   EXPECT_NE(written->find("LTYPE GASVN text-styles=VN\n"), std::string::npos) << *written;
+}
+
+// A file of another writer (ezdxf) with layers frozen, locked, off, "referenced"
+// (64) and frozen in new viewports only (2): each comes in as CAD shows it, the
+// last neither frozen nor locked, and so do the lines on them; the file written
+// from it gives ezdxf the same states.
+TEST(DxfKeeps, FileOfAnotherWriterKeepsLayerStates) {
+  RecordingDrawingHost host;
+  Drawing d(&host);
+  d.InitKestDrawing();
+  const std::string fixture = testing::Fixture("ezdxf_layer_states.dxf");
+  const DxfReadResult r = OpenDXF(d, fixture);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.message, "");
+  const std::map<std::string, int> expected = {{"0", kLayerOn},
+                                                {"Defpoints", kLayerOn},
+                                                {"VP_FROZEN", kLayerOn},
+                                                {"FROZEN", kLayerOn | kLayerFrozen},
+                                                {"LOCKED", kLayerOn | kLayerLocked},
+                                                {"ALL_OFF", kLayerFrozen | kLayerLocked},
+                                                {"REFERENCED", kLayerOn}};
+  std::map<std::string, int> read;
+  for (int32_t k = 1; k <= d.LayerCount(); ++k) read[d.Layers[k].Name] = d.Layers[k].Flags;
+  EXPECT_EQ(read, expected);
+  std::vector<int> statuses;
+  for (int32_t e = 1; e <= d.EntityCount(); ++e) statuses.push_back(d.Entities[e].Status);
+  EXPECT_EQ(statuses, (std::vector<int>{kVisible, kFrozen, kVisible, kHidden, kVisible}));
+
+  testing::TempDir dir;
+  const std::string ours = dir.File("ours.dxf");
+  ASSERT_TRUE(WriteDxfR14(ours, {0, 0, 4, 1}, d));
+  const std::optional<std::string> theirs = EzdxfDump(fixture), written = EzdxfDump(ours);
+  if (!theirs || !written) GTEST_SKIP() << "python3 with ezdxf is not installed: the files were not read with it";
+  EXPECT_EQ(written->rfind("ERRORS 0\n", 0), 0u) << *written;
+  // The layers' lines of what ezdxf reads, in capitals: the files spell the line
+  // type's name each in its own way.
+  const auto layers = [](const std::string& dump) {
+    std::string out;
+    for (size_t at = dump.find("\nLAYER "); at != std::string::npos; at = dump.find("\nLAYER ", at + 1))
+      out += dump.substr(at + 1, dump.find('\n', at + 1) - at);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  };
+  EXPECT_EQ(layers(*written), layers(*theirs));
+  EXPECT_NE(theirs->find("LAYER VP_FROZEN colour=1 ltype=Continuous on=1 frozen=0 locked=0\n"), std::string::npos)
+      << *theirs;
 }
 
 // Nothing leaves the file without a word: entities holding a number that is not

@@ -27,8 +27,8 @@ void ExpectPoint(const Point3D& a, const Point3D& b, double tol, const std::stri
 
 // Written and read back: the same entities in the same order with the same
 // geometry and line types, except what the file does not carry (attribute
-// definitions, handles, frozen and locked layers). Texts keep their width factors
-// and styles their heights and width factors.
+// definitions, handles). Layers keep their states, texts their width factors and
+// styles their heights and width factors.
 TEST(DxfReader, WriterRoundTrip) {
   RecordingDrawingHost host;
   Drawing a(&host), b(&host);
@@ -50,7 +50,7 @@ TEST(DxfReader, WriterRoundTrip) {
   for (int i = 1; i <= a.LayerCount(); ++i) {
     EXPECT_EQ(Layer(b, i), Layer(a, i));
     EXPECT_EQ(b.Layers[i].Color, std::abs(a.Layers[i].Color));
-    EXPECT_EQ(b.Layers[i].Flags & kLayerOn, a.Layers[i].Flags & kLayerOn) << Layer(a, i);
+    EXPECT_EQ(b.Layers[i].Flags, a.Layers[i].Flags) << Layer(a, i);
     EXPECT_EQ(b.Linetypes[b.Layers[i].LineType].Name, a.Linetypes[a.Layers[i].LineType].Name);
   }
   ASSERT_EQ(b.LinetypeCount(), a.LinetypeCount());

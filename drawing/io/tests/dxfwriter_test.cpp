@@ -61,7 +61,7 @@ TEST(DxfWriter, WritesAndReportsAFileThatCannotBeWritten) {
 
 // The window's export gives the header the extents of what the file holds, as the
 // file holds them: erased entities are not written and do not count, an entity on
-// a frozen layer is written (its layer thawed) and counts. With nothing to measure
+// a frozen layer is written (its layer frozen) and counts. With nothing to measure
 // the drawing's extents stand, unless they hold none (maximum below minimum).
 TEST(DxfWriter, TheExportMeasuresTheEntitiesItWrites) {
   NullDrawingHost host;

@@ -1,6 +1,7 @@
 """Opens a DXF file with ezdxf and prints what a drawing keeps of it, one line each:
 the audit's error count; the text styles (font, height, width factor, flags); the
-line types with the style of each text element; the layers (colour, line type); the
+line types with the style of each text element; the layers (colour, line type, and
+whether on, frozen and locked as ezdxf tells from the colour's sign and group 70); the
 blocks' and model space's entities in order (kind, layer, line type, colour, a
 text's style, an insert's block, columns, rows and spacings).
 Run: python3 ezdxf_dump.py <file>"""
@@ -41,7 +42,9 @@ for lt in doc.linetypes:
             styles.append(style.dxf.name.upper() if style is not None else "?")
     print("LTYPE %s text-styles=%s" % (lt.dxf.name, ",".join(styles)))
 for layer in doc.layers:
-    print("LAYER %s colour=%s ltype=%s" % (layer.dxf.name, layer.dxf.color, layer.dxf.linetype))
+    print("LAYER %s colour=%s ltype=%s on=%d frozen=%d locked=%d" % (
+        layer.dxf.name, layer.dxf.color, layer.dxf.linetype, layer.is_on(), layer.is_frozen(),
+        layer.is_locked()))
 # By name: ezdxf adds blocks of its own (arrow heads) in an order of its own.
 for block in sorted(doc.blocks, key=lambda b: b.name):
     if block.name.startswith("*"):

@@ -3,7 +3,8 @@ binary R12, each with layers, a line type, a style, a block with an attribute
 definition, and LINE, POINT, CIRCLE, ARC, TEXT, INSERT (with attributes), POLYLINE and,
 in R2000, LWPOLYLINE and XDATA; binary R2000 (a layout the reader does not take); and
 ASCII R2010, whose texts are UTF-8 (Vietnamese, and a letter TCVN3 cannot hold); and
-ASCII R2000 with entities of every kind in line types of their own and texts in a style.
+ASCII R2000 with entities of every kind in line types of their own and texts in a style;
+and ASCII R12 with layers frozen, locked, off and frozen in new viewports.
 Run: python3 make_foreign_fixtures.py <folder>"""
 import os
 import sys
@@ -67,6 +68,22 @@ def linetypes(doc):
     msp.add_line((0, 30), (5, 30), dxfattribs={"layer": "A", "linetype": "GASVN", "color": 1})
 
 
+def layer_states(doc):
+    """Layers in the states group 70 and the colour's sign give: frozen in new viewports
+    only (2), frozen (1), locked (4), all three and off, referenced (64); a line on each."""
+    doc.layers.new("VP_FROZEN", dxfattribs={"color": 1, "flags": 2})
+    doc.layers.new("FROZEN", dxfattribs={"color": 2}).freeze()
+    doc.layers.new("LOCKED", dxfattribs={"color": 3}).lock()
+    every = doc.layers.new("ALL_OFF", dxfattribs={"color": 4, "flags": 2})
+    every.freeze()
+    every.lock()
+    every.off()
+    doc.layers.new("REFERENCED", dxfattribs={"color": 5, "flags": 64})
+    msp = doc.modelspace()
+    for k, name in enumerate(["VP_FROZEN", "FROZEN", "LOCKED", "ALL_OFF", "REFERENCED"]):
+        msp.add_line((k, 0), (k, 1), dxfattribs={"layer": name})
+
+
 out = sys.argv[1]
 for name, version, fmt in [("ezdxf_r12.dxf", "R12", "asc"), ("ezdxf_r2000.dxf", "R2000", "asc"),
                            ("ezdxf_r12_bin.dxf", "R12", "bin"), ("ezdxf_r2000_bin.dxf", "R2000", "bin")]:
@@ -79,3 +96,6 @@ doc.saveas(os.path.join(out, "ezdxf_linetypes.dxf"))
 doc = ezdxf.new("R2010")
 vietnamese(doc)
 doc.saveas(os.path.join(out, "ezdxf_r2010_utf8.dxf"))
+doc = ezdxf.new("R12")
+layer_states(doc)
+doc.saveas(os.path.join(out, "ezdxf_layer_states.dxf"))
