@@ -1,7 +1,10 @@
 // Reading and writing the system's text files byte for byte.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+#include <chrono>
 
 #include <string>
 #include <string_view>
@@ -28,6 +31,7 @@ enum class SaveReason {
   kBusy,            // another run holds the file while it saves it
   kForeignLink,     // a link another user made in a shared sticky folder
   kNameTooLong,     // a name longer than the file system allows
+  kNoCopy,          // no place took a copy of the file's earlier text
   kSystem,          // any other error of the system
 };
 struct SaveFailure {
@@ -36,10 +40,12 @@ struct SaveFailure {
   SaveReason reason = SaveReason::kNone;
   int error = 0;  // the system's error number behind it, 0 when none
   // TCVN3, whatever the outcome: what the user must be told besides, one line
-  // each: copies of a file's earlier text that an interrupted save left, and,
+  // each: copies of a file's earlier text that interrupted saves left, and
   // after a failure, a file that could not be put back and where its earlier
   // text is kept. Empty when there is nothing to tell.
   std::string notice;
+  // TCVN3, with kNoCopy: the places a copy was tried in.
+  std::string tried;
 };
 // TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
 std::string SaveReasonText(const SaveFailure& failure);
@@ -49,57 +55,49 @@ std::string SaveReasonText(const SaveFailure& failure);
 std::string SaveFailureNote(const SaveFailure& failure);
 
 // TCVN3: names the copies of `path`'s earlier text that interrupted saves left
-// (one line each), for a window that opens the file; empty when there are none.
+// (one line each) and, for a save of several files stopped midway, which of
+// them it replaced; for a window that opens the file. Empty when there are none.
 std::string EarlierCopiesNotice(const std::string& path);
 
 // Tests only: called with a step's name just before each step of a save that
 // changes the disk, so that a test can stop or hold a save there.
 extern void (*gSaveStepForTest)(const char* step);
+// Tests only: the folder that stands for /var/tmp, when not null.
+extern const char* gVarTmpForTest;
 
-// Writes to a temporary file in the same folder and renames it over `path` only
-// when complete, so a failure leaves an earlier file untouched. A `path` that is
-// a symbolic link (or a chain of them) writes the file the last link names, in
-// that file's folder, and the link stays. A save does what writing the file
-// directly would be allowed to do, and keeps whose file it is:
-// - an existing file its user may not write is not replaced;
-// - a replaced file keeps its permission bits, owner, group and ACL; where the
-//   new file could not carry all of them (a user cannot give a file away), or
-//   where its folder takes no new file or refuses the rename (a sticky folder),
-//   or where the file has other names (hard links), the file is written in
-//   place, its inode and links kept, and its earlier bytes put back when that
-//   write fails. Its earlier bytes are first written whole to a copy on disk
-//   (beside it, ".qv-<inode>-<n>.earlier", or, where its folder takes no new
-//   file, in the user's own folder $XDG_STATE_HOME/quorvil/earlier), removed
-//   only once the new bytes are on disk; a save whose copy cannot be made is
-//   refused before anything changes. A copy that an interrupted save left is
-//   never removed: every later save of the file names it in the notice;
-// - the program's own leftover names (hidden temporary files) do not count as
-//   the file's other names;
-// - a replaced file keeps its user.* extended attributes;
-// - each existing file is locked (flock) for the whole save, all in one order;
-//   a file another run is saving is waited for a few seconds, then refused;
-// - in a sticky folder that others may write, a link is followed only when it
-//   belongs to the user or to the folder's owner;
-// - a name that leads to no regular file (a FIFO, a device, a socket, a folder)
-//   is refused and left as it is;
-// - a new file gets the permissions the umask (or the folder's default ACL)
-//   gives.
+// Writes `content` to `path` as one job of one file (see PendingFiles).
 // `failure`, when given, tells why a save was refused, and carries the notice.
 bool WriteFileAtomic(const std::string& path, std::string_view content,
                      SaveFailure* failure = nullptr);
 
-// The result files of one job, replaced all together or not at all. Commit
-// writes every file, as WriteFileAtomic does, to a temporary file in its
-// target's folder (a short name of its own, whatever the length of the target's
-// name) and renames them over their targets only when every one is complete; a
-// target that cannot be replaced puts back the targets already replaced (a file
-// written in place gets its earlier bytes), so a failure leaves every earlier
-// file as it was. Targets their user may not write, and names that lead to no
-// regular file, are found before anything is replaced. On failure the job's
-// temporary files go first (freeing their space), then the replaced targets
-// are put back, last first; one that still cannot be put back is named in the
-// notice with where its earlier text is kept. Temporary files are never left
-// behind, unless the process is killed.
+// The result files of one job, replaced all together or not at all. A save
+// does what writing each file directly may do, and keeps whose file it is:
+// - Where: a name that is a symbolic link (or a chain of them) writes the file
+//   the last link names, and the link stays. In a sticky folder others may
+//   write, only a link of the user's or of the folder's owner is followed.
+// - Refused before anything changes: a name that leads to no regular file (a
+//   FIFO, a device, a socket, a folder), a file its user may not write, a file
+//   another run is saving (each file is locked, all in one order, and waited
+//   for a few seconds).
+// - How: each new text is written whole to a hidden temporary file beside its
+//   file, which then takes the file's name. A file is written in place, its
+//   inode and names kept, where the new file could not carry its owner, group,
+//   ACL and user.* attributes, where its folder takes no new file or refuses
+//   the rename, or where it has other names (hard links).
+// - Earlier text: before a file is written in place, or before the first file
+//   of a job of several is replaced, each file's earlier text is kept whole on
+//   disk in a copy that no one may read who may not read the file (see
+//   earliercopy.h); a save that can keep none is refused before anything
+//   changes. The copies go once every new text and name is flushed to disk.
+// - Stopped midway (killed, the power cut), each file holds its whole earlier
+//   or new text, or its earlier text is in a copy. The program never removes
+//   such a copy: every later save and opening of the file names it in the
+//   notice, and what that save did to the job's other files. The next save of
+//   the file removes the temporary files a stopped save left.
+// - A failure puts back every file already replaced, last first; one that
+//   cannot be put back is named in the notice with where its earlier text is.
+// - A new file gets the permissions the umask (or the folder's default ACL)
+//   gives.
 class PendingFiles {
  public:
   PendingFiles() = default;
@@ -120,24 +118,41 @@ class PendingFiles {
 
  private:
   struct Entry {
-    std::string path, target, content, temp, backup;  // target: `path` past its links
-    std::string copy;       // the on-disk copy of `earlier`
-    bool keep = false;      // `copy` or `backup` holds earlier text that was not put back
-    int fd = -1;            // the existing target, open for writing, locked
-    dev_t dev = 0;          // its identity
-    ino_t ino = 0;
-    mode_t mode = 0;        // its permission bits
-    gid_t gid = 0;          // its group
-    bool inPlace = false;   // written through `fd`, `earlier` its bytes before
-    std::string earlier;
+    std::string path, target, content;  // target: `path` past its links
+    int fd = -1;               // the existing target, open for writing, locked
+    struct stat st {};         // its status when locked
+    std::string temp;          // the new text, whole on disk, to take the name
+    bool inPlace = false;      // written through `fd` instead
+    std::string earlier;       // in place: the file's bytes before
+    std::string copy;          // the earlier text kept on disk while saving
+    bool copyIsName = false;   // `copy` is a second name of the earlier file
     bool replaced = false;
+    bool keep = false;         // `copy` holds earlier text that was not put back
   };
+  // The steps of Commit, in order; each false (with errno, or `refusal_`) on
+  // failure.
+  bool Lock();
+  bool Open(Entry& e);
+  bool LockInOrder(std::chrono::steady_clock::time_point deadline);
+  bool Moved(bool& moved);
+  void NameLeftovers();
+  bool Write(Entry& e);
+  bool Keep(Entry& e);
+  bool Replace(Entry& e);
+  bool Flush();
+  bool Fail(const Entry& e);
+  void Restore();
   void Discard();
-  bool OpenAndLock();
-  bool MakeCopy(Entry& e);
+  // Helpers of the steps.
+  bool Refuse(const Entry& e, SaveFailure why);
+  bool ToInPlace(Entry& e);
+  bool CopyEarlier(Entry& e);
+
   std::vector<Entry> entries_;
+  std::string token_;  // the names of this save's copies share it
   std::string failed_;
   SaveFailure failure_;
+  SaveFailure refusal_;  // set by a step that refuses for a reason of its own
 };
 
 }  // namespace qv

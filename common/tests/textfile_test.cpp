@@ -56,6 +56,15 @@ TEST(SplitLines, AllLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
 }
 
+// Whether `name` is one the save makes: a hidden temporary file (".NET.DC.<token>.tmp")
+// or a copy of a file's earlier text ("NET.DC.<token>.earlier").
+bool IsSaveName(const std::string& name) {
+  auto ends = [&name](std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return (name.front() == '.' && ends(".tmp")) || ends(".earlier");
+}
+
 class TextFileTest : public ::testing::Test {
  protected:
   size_t EntryCount() const {
@@ -364,7 +373,7 @@ TEST_F(TextFileTest, SavesReachTheFileMeantAndKeepWhatItIs) {
       }
     }
     for (const auto& entry : fs::recursive_directory_iterator(d))
-      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
   ::umask(umaskBefore);
 }
@@ -556,7 +565,7 @@ TEST_F(TextFileTest, ASaveKeepsWhoseFileItIs) {
       }
     }
     for (const auto& entry : fs::directory_iterator(d))
-      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
 }
 
@@ -644,7 +653,7 @@ TEST_F(TextFileTest, RefusalsLeaveTheNameAsItIsAndSayWhy) {
       if (fd >= 0) ::close(fd);
     }
     for (const auto& entry : fs::directory_iterator(d))
-      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
   // What a message says after the file's name.
   EXPECT_EQ(SaveFailureNote({SaveReason::kNotRegularFile, 0}),
@@ -720,8 +729,23 @@ std::vector<std::string> CopiesIn(const fs::path& d) {
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(d)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(".qv-", 0) == 0 && name.size() > 8 && name.substr(name.size() - 8) == ".earlier")
-      found.push_back(entry.path().string());
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".earlier") found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The copies beside the file `path` that hold its earlier text: those that are
+// not the file itself.
+std::vector<std::string> CopiesOf(const std::string& path) {
+  const fs::path file(path);
+  const std::string start = file.filename().string() + ".";
+  std::vector<std::string> found;
+  for (const std::string& copy : CopiesIn(file.parent_path())) {
+    const std::string name = fs::path(copy).filename().string();
+    if (name.rfind(start, 0) == 0 && name.size() == start.size() + 10 + 8 &&
+        !fs::equivalent(copy, path))
+      found.push_back(copy);
   }
   return found;
 }
@@ -730,7 +754,7 @@ std::vector<std::string> CopiesIn(const fs::path& d) {
 // process (as a power cut or kill -9 would), or holds it there until a byte
 // comes through `holdFd`, after one went out through `heldFd`.
 int gSteps = 0, gStopAt = 0, gHeldFd = -1, gHoldFd = -1;
-void CountStep(const char*) { ++gSteps; }
+std::vector<std::string> gStepNames;
 void StopAtStep(const char*) {
   if (++gSteps != gStopAt) return;
   if (gHoldFd < 0) ::kill(::getpid(), SIGKILL);
@@ -741,9 +765,12 @@ void StopAtStep(const char*) {
 
 // A save killed at each of its steps in turn, through a temporary file and in
 // place (a file with a second name), alone and in a job: afterwards each file
-// holds its whole earlier text or its whole new text, or the folder keeps its
-// whole earlier text in a copy that the next save names; that save then works
-// as usual and leaves no name of ours on the file.
+// holds its whole earlier text or its whole new text, or a copy beside it
+// holds its whole earlier text. Opening either file of the job names every
+// such copy (a job stopped between its files tells which it replaced), and so
+// does the next save, which works as usual, keeps them, and leaves no other
+// name of ours. A whole save flushes the folder after its last rename, before
+// any copy goes.
 TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
   const std::string earlierReport = "earlier report, longer than the new one\r\n",
                     earlierList = "earlier list, also longer\r\n";
@@ -768,11 +795,12 @@ TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
       ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
       if (c.withList) ASSERT_TRUE(WriteFileAtomic(list, earlierList));
       if (c.secondName) ASSERT_EQ(::link(report.c_str(), link.c_str()), 0);
-      auto save = [&] {
+      auto save = [&](const std::string& tag) {
         PendingFiles files;
-        if (c.withList) files.Add(list, "new list\r\n");
-        files.Add(report, "new report\r\n");
-        return files.Commit();
+        if (c.withList) files.Add(list, tag + " list\r\n");
+        files.Add(report, tag + " report\r\n");
+        const bool ok = files.Commit();
+        return std::make_pair(ok, files.Notice());
       };
       if (steps < 0) {
         // A whole save in a copy of the setting counts the steps.
@@ -782,16 +810,24 @@ TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
           fs::remove(whole / "NET.DC.mine");
           fs::create_hard_link(whole / "NET.DC", whole / "NET.DC.mine");
         }
-        gSteps = 0;
-        gSaveStepForTest = CountStep;
+        gStepNames.clear();
+        gSaveStepForTest = [](const char* step) { gStepNames.push_back(step); };
         PendingFiles files;
         if (c.withList) files.Add((whole / "NET.HHH").string(), "new list\r\n");
         files.Add((whole / "NET.DC").string(), "new report\r\n");
         const bool ok = files.Commit();
         gSaveStepForTest = nullptr;
         ASSERT_TRUE(ok);
-        steps = gSteps;
+        steps = static_cast<int>(gStepNames.size());
         ASSERT_GT(steps, 1);
+        const auto& names = gStepNames;
+        const auto lastRename = std::find(names.rbegin(), names.rend(), "rename");
+        const auto flush = std::find(names.begin(), names.end(), "folder-fsync");
+        const auto firstUnlink = std::find(names.begin(), names.end(), "copy-unlink");
+        if (lastRename != names.rend()) {
+          EXPECT_LE(lastRename.base() - names.begin(), flush - names.begin()) << "no flush after the last rename";
+          EXPECT_LE(flush - names.begin(), firstUnlink - names.begin()) << "a copy went before the flush";
+        }
       }
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
@@ -799,35 +835,57 @@ TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
         gSteps = 0;
         gStopAt = k;
         gSaveStepForTest = StopAtStep;
-        ::_exit(save() ? 0 : 1);
+        ::_exit(save("new").first ? 0 : 1);
       }
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-      const std::vector<std::string> copies = CopiesIn(d);
-      for (const std::string& copy : copies) EXPECT_EQ(Read(copy), earlierReport) << copy;
-      const std::string readReport = Read(report);
-      if (readReport != earlierReport && readReport != "new report\r\n")
-        EXPECT_EQ(copies.size(), 1u) << "neither whole text, and no copy: " << readReport;
-      if (c.withList) {
-        const std::string readList = Read(list);
-        EXPECT_TRUE(readList == earlierList || readList == "new list\r\n") << readList;
+      struct File {
+        std::string path, earlier, now;
+        std::vector<std::string> copies = {};
+      };
+      std::vector<File> files{{report, earlierReport, "new report\r\n"}};
+      if (c.withList) files.push_back({list, earlierList, "new list\r\n"});
+      std::vector<std::string> kept;
+      for (File& f : files) {
+        const std::string read = Read(f.path);
+        f.copies = CopiesOf(f.path);
+        for (const std::string& copy : f.copies) EXPECT_EQ(Read(copy), f.earlier) << copy;
+        EXPECT_TRUE(read == f.earlier || read == f.now || !f.copies.empty())
+            << "neither whole text, and no copy: " << read;
+        kept.insert(kept.end(), f.copies.begin(), f.copies.end());
       }
-      if (c.secondName) EXPECT_EQ(Read(link), readReport);
-      // The next save names the copy, keeps it, and works as usual.
-      SaveFailure next;
-      ASSERT_TRUE(WriteFileAtomic(report, "next\r\n", &next));
-      EXPECT_EQ(Read(report), "next\r\n");
-      EXPECT_EQ(next.notice.empty(), copies.empty()) << next.notice;
-      for (const std::string& copy : copies) {
-        EXPECT_NE(next.notice.find(PathForMessage(copy)), std::string::npos) << next.notice;
-        EXPECT_TRUE(fs::exists(copy));
+      if (c.secondName) EXPECT_EQ(Read(link), Read(report));
+      // Opening a file names its copies; opening one the job has not replaced
+      // yet names the copies of those it has.
+      for (const File& f : files) {
+        const std::string opened = EarlierCopiesNotice(f.path);
+        const bool untouched = Read(f.path) == f.earlier && f.copies.empty();
+        for (const std::string& copy : untouched ? kept : f.copies)
+          EXPECT_NE(opened.find(PathForMessage(copy)), std::string::npos) << opened;
+        if (f.copies.empty() && (!untouched || kept.empty())) EXPECT_EQ(opened, "");
+      }
+      // The next save names the copies, keeps them, and works as usual.
+      const auto [ok, notice] = save("next");
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(Read(report), "next report\r\n");
+      EXPECT_EQ(notice.empty(), kept.empty()) << notice;
+      for (const File& f : files) {
+        for (const std::string& copy : f.copies) {
+          EXPECT_NE(notice.find(PathForMessage(copy)), std::string::npos) << notice;
+          EXPECT_NE(EarlierCopiesNotice(f.path).find(PathForMessage(copy)), std::string::npos);
+        }
       }
       struct stat st {};
       ASSERT_EQ(::stat(report.c_str(), &st), 0);
       EXPECT_EQ(st.st_nlink, c.secondName ? 2u : 1u);
-      if (c.secondName) EXPECT_EQ(Read(link), "next\r\n");
+      if (c.secondName) EXPECT_EQ(Read(link), "next report\r\n");
+      for (const auto& entry : fs::directory_iterator(d)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(!IsSaveName(name) || std::find(kept.begin(), kept.end(), entry.path().string()) != kept.end())
+            << name;
+      }
     }
   }
 }
@@ -944,7 +1002,7 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
     EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
     EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
     for (const auto& entry : fs::directory_iterator(disk))
-      EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
 }
 
@@ -1013,6 +1071,231 @@ TEST_F(TextFileTest, UserAttributesStayAndLongNamesAreRefusedInWords) {
   EXPECT_FALSE(WriteFileAtomic((dir_ / std::string(256, 'N')).string(), "x", &why));
   EXPECT_EQ(why.reason, SaveReason::kNameTooLong);
   EXPECT_EQ(SaveReasonText(why), T("tên tệp quá dài"));
+}
+
+// ---------------------------------------------------------------------------
+// Copies of a file's earlier text: who may read them, which count, where they go.
+
+// A save of `path` written in place (the file is given a second name for it,
+// removed afterwards), killed once it has kept the earlier text: what a member
+// of a shared folder, or any user of a full or locked one, leaves behind. 0
+// when the save was killed there.
+int KillSaveInPlace(const std::string& path) {
+  const std::string second = path + ".second";
+  if (::link(path.c_str(), second.c_str()) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    gSaveStepForTest = [](const char* step) {
+      if (std::string_view(step) == "inplace-write") ::kill(::getpid(), SIGKILL);
+    };
+    ::_exit(WriteFileAtomic(path, "cut\r\n") ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::unlink(second.c_str());
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 1;
+}
+
+// A copy is named at every save and opening of the file it was taken from,
+// also after a save replaced that file (a new inode), and never for another
+// file, though it may get the same inode number once the first is removed.
+TEST_F(TextFileTest, ACopyStaysNamedForItsOwnFileAlone) {
+  const std::string a = (dir_ / "a.txt").string(), b = (dir_ / "b.txt").string();
+  ASSERT_TRUE(WriteFileAtomic(a, "earlier\r\n"));
+  ASSERT_EQ(KillSaveInPlace(a), 0);
+  const std::vector<std::string> copies = CopiesOf(a);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(Read(copies[0]), "earlier\r\n");
+  for (const char* text : {"second\r\n", "third\r\n"}) {
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    SaveFailure why;
+    ASSERT_TRUE(WriteFileAtomic(a, text, &why));
+    ASSERT_EQ(::stat(a.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced through a rename
+    EXPECT_NE(why.notice.find(PathForMessage(copies[0])), std::string::npos) << why.notice;
+    EXPECT_NE(EarlierCopiesNotice(a).find(PathForMessage(copies[0])), std::string::npos);
+  }
+  fs::remove(a);
+  ASSERT_TRUE(WriteFileAtomic(b, "another file\r\n"));
+  EXPECT_EQ(EarlierCopiesNotice(b), "");
+  SaveFailure why;
+  ASSERT_TRUE(WriteFileAtomic(b, "another file, again\r\n", &why));
+  EXPECT_EQ(why.notice, "");
+  EXPECT_TRUE(fs::exists(copies[0]));
+}
+
+// A file whose folder takes no new file (here 0555) is written in place, its
+// copy kept in the user's own folders: their state folder, or, for a user with
+// no home folder, a folder of theirs under /var/tmp. Only when neither takes
+// it is the save refused, saying where a copy was tried.
+TEST_F(TextFileTest, ASaveInALockedFolderKeepsItsCopyInTheUsersOwnFolder) {
+  const fs::path locked = dir_ / "locked", noHome = dir_ / "nohome", varTmp = dir_ / "vartmp",
+                 closedTmp = dir_ / "closedtmp";
+  for (const fs::path& p : {locked, noHome, varTmp, closedTmp}) fs::create_directory(p);
+  ASSERT_EQ(::chmod(varTmp.c_str(), 01777), 0);
+  const std::string report = (locked / "SP.TC").string();
+  ASSERT_TRUE(WriteFileAtomic(report, "earlier\r\n"));
+  ASSERT_EQ(::chmod(report.c_str(), 0644), 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(report.c_str(), &before), 0);
+  const std::string home = (noHome / "user").string();  // never made: its folder is locked
+  const char* savedHome = std::getenv("HOME");
+  const std::string homeBefore = savedHome ? savedHome : "";
+  ::unsetenv("XDG_STATE_HOME");
+  ::setenv("HOME", home.c_str(), 1);
+  SaveFailure saved, refused;
+  bool ok = false, notOk = true;
+  {
+    const test::ReadOnlyFolder a(locked.string()), b(noHome.string()), c(closedTmp.string());
+    const test::AsOrdinaryUser user;
+    gVarTmpForTest = varTmp.c_str();
+    ok = WriteFileAtomic(report, "new\r\n", &saved);
+    gVarTmpForTest = closedTmp.c_str();
+    notOk = WriteFileAtomic(report, "newer\r\n", &refused);
+    gVarTmpForTest = nullptr;
+  }
+  ::setenv("HOME", homeBefore.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
+  EXPECT_TRUE(ok) << SaveFailureNote(saved);
+  EXPECT_EQ(Read(report), "new\r\n");
+  ASSERT_EQ(::stat(report.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  const fs::path own = varTmp / ("quorvil-" + std::to_string(::geteuid()));
+  struct stat ownSt {};
+  ASSERT_EQ(::lstat(own.c_str(), &ownSt), 0);
+  EXPECT_EQ(ownSt.st_mode & 07777, 0700u);
+  EXPECT_TRUE(fs::is_empty(own));  // the copy went once the new text was on disk
+
+  EXPECT_FALSE(notOk);
+  EXPECT_EQ(refused.reason, SaveReason::kNoCopy);
+  const std::string reason = SaveReasonText(refused);
+  for (const fs::path& place : {locked, noHome / "user/.local/state/quorvil/earlier", closedTmp})
+    EXPECT_NE(reason.find(PathForMessage(place.string())), std::string::npos) << reason;
+  EXPECT_EQ(Read(report), "new\r\n");
+}
+
+// A user named only in a folder's default ACL.
+constexpr uid_t kPeek = 61004;
+
+// A copy of a file's earlier text is readable by exactly those who may read the
+// file: a member's save, written in place and killed once it kept the earlier
+// text, leaves a copy that a group member the file's ACL shuts out, and a user
+// the folder's default ACL names, cannot read, while the owner can. The owner's
+// next save names it, as a copy a user who may write the file made.
+TEST_F(TextFileTest, ACopyIsReadableByThoseWhoMayReadTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as other users";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  // rw for the owner and for kMate by name, nothing for the group (kStranger is in
+  // it) and the others.
+  const std::string shutOut =
+      AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 0, kAnyone}, {0x10, 6, kAnyone}, {0x20, 0, kAnyone}});
+  const std::string peekDefault = AclBytes(
+      {{0x01, 7, kAnyone}, {0x02, 5, kPeek}, {0x04, 7, kAnyone}, {0x10, 7, kAnyone}, {0x20, 0, kAnyone}});
+  if (::setxattr(dir_.c_str(), "system.posix_acl_default", peekDefault.data(), peekDefault.size(), 0) != 0 ||
+      ::removexattr(dir_.c_str(), "system.posix_acl_default") != 0)
+    GTEST_SKIP() << "the file system keeps no ACL";
+  struct Case {
+    const char* name;
+    std::string acl;         // of NET.DC
+    std::string defaultAcl;  // of the folder
+  } cases[] = {
+      {"an ACL that shuts part of the group out", shutOut, ""},
+      {"a folder's default ACL that names a user", "", peekDefault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directory(d);
+    ASSERT_EQ(::chown(d.c_str(), kOwner, kTeam), 0);
+    ASSERT_EQ(::chmod(d.c_str(), 02775), 0);
+    if (!c.defaultAcl.empty())
+      ASSERT_EQ(::setxattr(d.c_str(), "system.posix_acl_default", c.defaultAcl.data(), c.defaultAcl.size(), 0), 0);
+    const std::string report = (d / "NET.DC").string();
+    ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+    ASSERT_EQ(::removexattr(report.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA, true);
+    ASSERT_EQ(::chown(report.c_str(), kOwner, kTeam), 0);
+    ASSERT_EQ(::chmod(report.c_str(), 0660), 0);
+    if (!c.acl.empty())
+      ASSERT_EQ(::setxattr(report.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0), 0);
+    // kMate may write the file: by name, or as a member of its group.
+    const int killed = RunAs(kMate, kMate, {kTeam}, d, [] { return KillSaveInPlace("NET.DC"); });
+    EXPECT_EQ(killed, 0);
+    const std::vector<std::string> copies = CopiesOf(report);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Read(copies[0]), "earlier report\r\n");
+    struct Reader {
+      const char* who;
+      uid_t uid;
+      std::vector<gid_t> groups;
+    } readers[] = {{"the owner", kOwner, {kTeam}},
+                   {"the member who saved", kMate, {kTeam}},
+                   {"another member", kStranger, {kTeam}},
+                   {"a user the default ACL names", kPeek, {}}};
+    const std::string copyName = fs::path(copies[0]).filename().string();
+    for (const Reader& r : readers) {
+      auto canRead = [&](const std::string& name) {
+        return RunAs(r.uid, r.uid, r.groups, d, [&] {
+          const int fd = ::open(name.c_str(), O_RDONLY);
+          return fd >= 0 ? 0 : 1;
+        }) == 0;
+      };
+      EXPECT_EQ(canRead(copyName), canRead("NET.DC")) << r.who;
+    }
+    if (!c.acl.empty()) {
+      const int status = RunAs(kOwner, kOwner, {kTeam}, d, [&] {
+        SaveFailure why;
+        if (!WriteFileAtomic("NET.DC", "owner's report\r\n", &why)) return 2;
+        return why.notice.find(PathForMessage(copyName)) != std::string::npos ? 0 : 1;
+      });
+      EXPECT_EQ(status, 0) << "the owner's save does not name the member's copy";
+    }
+  }
+}
+
+// Only copies the program made count: in a shared sticky folder, files another
+// user planted under names shaped as the file's copies (one of them a link to
+// the owner's private file) are never named, at a save or an opening, and
+// take nothing from a save.
+TEST_F(TextFileTest, CopiesAnotherUserPlantedAreNotNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string report = (shared / "NET.DC").string(), list = (shared / "NET.HHH").string(),
+                    notes = (shared / "notes").string();
+  for (const std::string& p : {report, list, notes}) {
+    ASSERT_TRUE(WriteFileAtomic(p, "the owner's\r\n"));
+    ASSERT_EQ(::chown(p.c_str(), kOwner, kOwner), 0);
+  }
+  ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
+  const int planted = RunAs(kStranger, kStranger, {}, shared, [] {
+    for (int n = 0; n < 999; ++n) {
+      char name[64];
+      std::snprintf(name, sizeof name, "NET.DC.forge%05d.earlier", n);
+      std::FILE* f = std::fopen(name, "wb");
+      if (!f) return 1;
+      if (n == 0) std::fputs("FORGED heights\r\n", f);
+      std::fclose(f);
+    }
+    return ::symlink("notes", "NET.HHH.linkedAAAA.earlier") == 0 ? 0 : 2;
+  });
+  ASSERT_EQ(planted, 0);
+  const int status = RunAs(kOwner, kOwner, {}, shared, [] {
+    PendingFiles files;
+    files.Add("NET.HHH", "new list\r\n");
+    files.Add("NET.DC", "new report\r\n");
+    if (!files.Commit()) return 10 + static_cast<int>(files.Failure().reason);
+    if (!files.Notice().empty()) return 2;
+    return EarlierCopiesNotice("NET.DC").empty() && EarlierCopiesNotice("NET.HHH").empty() ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Read(report), "new report\r\n");
+  EXPECT_EQ(Read(list), "new list\r\n");
+  EXPECT_EQ(Read(notes), "the owner's\r\n");
+  EXPECT_EQ(CopiesIn(shared).size(), 1000u);  // the planted names, left as they were
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#include "fileaccess.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qv::access {
+
+namespace {
+
+constexpr char kAclName[] = "system.posix_acl_access";
+
+// The system's ACL: a version word, then {tag, permissions, id} entries sorted
+// by tag (and by id within a tag), little-endian.
+constexpr uint32_t kAclVersion = 2;
+enum Tag : uint16_t {
+  kUserObj = 0x01,
+  kUser = 0x02,
+  kGroupObj = 0x04,
+  kGroup = 0x08,
+  kMask = 0x10,
+  kOther = 0x20,
+};
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+constexpr uint16_t kRead = 4, kWrite = 2, kReadWrite = kRead | kWrite;
+
+struct Entry {
+  uint16_t tag = 0;
+  uint16_t perm = 0;
+  uint32_t id = kNoId;
+};
+
+uint32_t Get(const std::string& bytes, size_t at, int size) {
+  uint32_t v = 0;
+  for (int k = 0; k < size; ++k)
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + k])) << (8 * k);
+  return v;
+}
+
+void Put(std::string& bytes, uint32_t v, int size) {
+  for (int k = 0; k < size; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+// The entries of `acl`; those the permission bits make when it is empty.
+std::optional<std::vector<Entry>> Entries(const std::string& acl, mode_t mode) {
+  std::vector<Entry> entries;
+  if (acl.empty()) {
+    entries.push_back({kUserObj, static_cast<uint16_t>((mode >> 6) & 7), kNoId});
+    entries.push_back({kGroupObj, static_cast<uint16_t>((mode >> 3) & 7), kNoId});
+    entries.push_back({kOther, static_cast<uint16_t>(mode & 7), kNoId});
+    return entries;
+  }
+  if (acl.size() < 4 || (acl.size() - 4) % 8 != 0 || Get(acl, 0, 4) != kAclVersion) return std::nullopt;
+  for (size_t at = 4; at < acl.size(); at += 8)
+    entries.push_back({static_cast<uint16_t>(Get(acl, at, 2)), static_cast<uint16_t>(Get(acl, at + 2, 2)),
+                       Get(acl, at + 4, 4)});
+  return entries;
+}
+
+std::string Bytes(std::vector<Entry> entries) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+  });
+  std::string bytes;
+  Put(bytes, kAclVersion, 4);
+  for (const Entry& e : entries) {
+    Put(bytes, e.tag, 2);
+    Put(bytes, e.perm, 2);
+    Put(bytes, e.id, 4);
+  }
+  return bytes;
+}
+
+uint16_t MaskOf(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries)
+    if (e.tag == kMask) return e.perm;
+  return 7;
+}
+
+// Whether `uid` is a member of `gid`, as the user database says; a user it
+// does not know is a member of no group.
+bool InGroup(uid_t uid, gid_t gid) {
+  std::vector<char> buf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found) return false;
+  if (pw.pw_gid == gid) return true;
+  std::vector<gid_t> groups(64);
+  for (;;) {
+    int n = static_cast<int>(groups.size());
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) >= 0) {
+      groups.resize(static_cast<size_t>(n));
+      break;
+    }
+    if (n <= static_cast<int>(groups.size())) return false;
+    groups.resize(static_cast<size_t>(n));
+  }
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+}  // namespace
+
+bool ReadAcl(int fd, std::string& acl) {
+  for (;;) {
+    acl.clear();
+    const ssize_t size = ::fgetxattr(fd, kAclName, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, kAclName, acl.data(), acl.size());
+    if (got >= 0) {
+      acl.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // an ACL that grew meanwhile is read again
+  }
+}
+
+bool ReadAcl(const std::string& path, std::string& acl) {
+  for (;;) {
+    acl.clear();
+    const ssize_t size = ::lgetxattr(path.c_str(), kAclName, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl.resize(static_cast<size_t>(size));
+    const ssize_t got = ::lgetxattr(path.c_str(), kAclName, acl.data(), acl.size());
+    if (got >= 0) {
+      acl.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+bool SetAcl(int fd, const std::string& acl) {
+  if (!acl.empty()) return ::fsetxattr(fd, kAclName, acl.data(), acl.size(), 0) == 0;
+  return ::fremovexattr(fd, kAclName) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl) {
+  if (uid == 0 || uid == st.st_uid) return true;
+  const auto entries = Entries(acl, st.st_mode);
+  if (!entries) return false;
+  const uint16_t mask = MaskOf(*entries);
+  for (const Entry& e : *entries)
+    if (e.tag == kUser && e.id == uid) return (e.perm & mask & kWrite) != 0;
+  // As the system decides: a user in any group the file names is judged by
+  // those entries alone, and only a user in none of them by the others' bits.
+  bool member = false;
+  for (const Entry& e : *entries) {
+    if (e.tag != kGroupObj && e.tag != kGroup) continue;
+    const gid_t gid = e.tag == kGroupObj ? st.st_gid : static_cast<gid_t>(e.id);
+    if (!InGroup(uid, gid)) continue;
+    member = true;
+    if ((e.perm & mask & kWrite) != 0) return true;
+  }
+  if (member) return false;
+  for (const Entry& e : *entries)
+    if (e.tag == kOther) return (e.perm & kWrite) != 0;
+  return false;
+}
+
+bool MakePrivate(int fd) { return SetAcl(fd, {}) && ::fchmod(fd, 0600) == 0; }
+
+bool GiveAccessOf(int fd, const struct stat& st, const std::string& acl) {
+  struct stat made {};
+  // Root can hand the file to the earlier file's owner; a user can give it the
+  // file's group when they belong to it.
+  if (::fstat(fd, &made) == 0 && (made.st_uid != st.st_uid || made.st_gid != st.st_gid)) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (::fstat(fd, &made) != 0) return false;
+  if (made.st_uid == st.st_uid && made.st_gid == st.st_gid) {
+    if (!acl.empty()) return SetAcl(fd, acl);
+    return SetAcl(fd, {}) && ::fchmod(fd, st.st_mode & 0666) == 0;
+  }
+  const auto entries = Entries(acl, st.st_mode);
+  if (!entries) return MakePrivate(fd);
+  // Every entry with the rights it has in effect on the file (no execution):
+  // the file's owner and group become named entries where the new file is
+  // another's or of another group, and the mask lets each entry's rights through.
+  const uint16_t mask = MaskOf(*entries);
+  std::vector<Entry> out;
+  uint16_t ownerPerm = 0, groupPerm = 0;
+  for (const Entry& e : *entries) {
+    const uint16_t perm = e.perm & kReadWrite;
+    switch (e.tag) {
+      case kUserObj:
+        ownerPerm = perm;
+        break;
+      case kUser:
+        if (e.id != st.st_uid && e.id != made.st_uid)
+          out.push_back({kUser, static_cast<uint16_t>(perm & mask), e.id});
+        break;
+      case kGroupObj:
+        groupPerm |= perm & mask;
+        break;
+      case kGroup:
+        if (e.id == st.st_gid)
+          groupPerm |= perm & mask;
+        else
+          out.push_back({kGroup, static_cast<uint16_t>(perm & mask), e.id});
+        break;
+      case kOther:
+        out.push_back({kOther, perm, kNoId});
+        break;
+      default:
+        break;
+    }
+  }
+  // The maker read the file to copy it.
+  out.push_back({kUserObj, kReadWrite, kNoId});
+  if (made.st_uid != st.st_uid) out.push_back({kUser, ownerPerm, static_cast<uint32_t>(st.st_uid)});
+  if (made.st_gid == st.st_gid) {
+    out.push_back({kGroupObj, groupPerm, kNoId});
+  } else {
+    out.push_back({kGroupObj, 0, kNoId});
+    out.push_back({kGroup, groupPerm, static_cast<uint32_t>(st.st_gid)});
+  }
+  uint16_t classPerm = 0;
+  for (const Entry& e : out)
+    if (e.tag == kUser || e.tag == kGroupObj || e.tag == kGroup) classPerm |= e.perm;
+  out.push_back({kMask, classPerm, kNoId});
+  const std::string bytes = Bytes(std::move(out));
+  if (::fsetxattr(fd, kAclName, bytes.data(), bytes.size(), 0) == 0) return true;
+  // A file system that keeps no ACL.
+  return MakePrivate(fd);
+}
+
+}  // namespace qv::access

@@ -1,0 +1,41 @@
+// Who may read or write a file: its POSIX ACL as the system stores it, and the
+// access a save gives the files it makes for another file's text.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace qv::access {
+
+// The ACL of the file open as `fd` beyond its permission bits, in the system's
+// own bytes: empty when it has none (or its file system keeps none). False when
+// it cannot be read.
+bool ReadAcl(int fd, std::string& acl);
+// The same for the file `path` names (not through a last link).
+bool ReadAcl(const std::string& path, std::string& acl);
+// Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
+// new file may have taken one from its folder's default ACL).
+bool SetAcl(int fd, const std::string& acl);
+
+// Whether the user `uid` may write the file of status `st` and ACL `acl` (as
+// ReadAcl gives it): its owner and root may; others as its ACL or permission
+// bits let them, their groups looked up in the system's user database.
+bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl);
+
+// Gives the new, still empty file open as `fd`, made by this process, the
+// access of the file of status `st` and ACL `acl`: no user or group may read or
+// write it who may not read or write that file, and whatever the folder's
+// default ACL handed down is gone. Where its owner and group can be those of the
+// file, it takes the file's ACL and permission bits as they are; otherwise an
+// ACL names the file's owner and group and keeps every other entry's effective
+// rights. Where the file system keeps no ACL and the owner or group cannot be
+// the file's, it is left to its maker alone (0600). False when none of this
+// could be done.
+bool GiveAccessOf(int fd, const struct stat& st, const std::string& acl);
+
+// Leaves the new file open as `fd` to its maker alone: 0600 and no ACL.
+bool MakePrivate(int fd);
+
+}  // namespace qv::access
