@@ -339,9 +339,10 @@ CopyResult MakeCopy(const std::string& target, const struct stat& st, const std:
   for (size_t k = 0; k < places.size(); ++k) {
     const std::string& folder = places[k].path;
     const bool beside = k == 0;
-    auto refused = [&tried, &folder] {
+    auto refused = [&] {
       if (!tried.empty()) tried += "; ";
-      tried += PathForMessage(folder.empty() ? "." : folder);
+      // The file's folder as a whole path: the user may not know the current one.
+      tried += PathForMessage(beside ? FolderKey(target) : folder);
     };
     if (!beside && !MakeOwnFolder(places[k])) {
       refused();

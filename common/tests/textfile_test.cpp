@@ -1171,7 +1171,7 @@ TEST_F(TextFileTest, ASaveInALockedFolderKeepsItsCopyInTheUsersOwnFolder) {
   EXPECT_FALSE(notOk);
   EXPECT_EQ(refused.reason, SaveReason::kNoCopy);
   const std::string reason = SaveReasonText(refused);
-  for (const fs::path& place : {locked, noHome / "user/.local/state/quorvil/earlier", closedTmp})
+  for (const fs::path& place : {fs::canonical(locked), noHome / "user/.local/state/quorvil/earlier", closedTmp})
     EXPECT_NE(reason.find(PathForMessage(place.string())), std::string::npos) << reason;
   EXPECT_EQ(Read(report), "new\r\n");
 }
