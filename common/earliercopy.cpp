@@ -207,7 +207,14 @@ std::string LeftLine(const std::string& file, const std::string& copy) {
                      T(" đã bị ngắt giữa chừng; nội dung trước đó của tệp còn giữ ở: ") +
                      PathForMessage(copy);
   // The program's Open dialog does not show hidden folders.
-  if (copy.find("/.") != std::string::npos)
+  bool hidden = false;
+  for (size_t at = 0; at < copy.size();) {
+    const size_t end = std::min(copy.find('/', at), copy.size());
+    const std::string_view part(copy.data() + at, end - at);
+    hidden = hidden || (end < copy.size() && part.size() > 1 && part[0] == '.' && part != "..");
+    at = end + 1;
+  }
+  if (hidden)
     line += T(" (thư mục ẩn: gõ cả đường dẫn này vào ô tên tệp của hộp mở tệp)");
   return line;
 }
