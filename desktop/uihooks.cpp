@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "apptitle.h"
+#include "tcvn3.h"
+#include "textfile.h"
 #include "uiparts.h"
 
 namespace qv {
@@ -225,6 +227,16 @@ QString NameWithSuffix(const QString& path, const QString& suffix) {
 
 namespace {
 
+// The question before a save replaces the existing file `path`. A save of that
+// file that was interrupted left a copy of its earlier text: the copy is named
+// under the question, so that the user knows of it before the file is replaced.
+QString ReplaceQuestion(const QString& path) {
+  QString text = QString::fromUtf8("Tệp ") + path + QString::fromUtf8(" đã có.\nGhi đè lên tệp này?");
+  const std::string left = EarlierCopiesNotice(path.toStdString());
+  if (!left.empty()) text += QStringLiteral("\n\n") + QString::fromStdU32String(Tcvn3ToU32(left));
+  return text;
+}
+
 // Qt's save dialog adds a default suffix only to a name without any "." and asks
 // about replacing in words of its own; this one settles the name first and asks
 // the program's own question about the file that will really be written.
@@ -251,8 +263,7 @@ class SaveFileDialog : public QFileDialog {
       // Captioned like every other question of the program, not by the dialog.
       if (target.exists() &&
           !AskYesNo(this, QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
-                    QString::fromUtf8("Tệp ") + target.filePath() +
-                        QString::fromUtf8(" đã có.\nGhi đè lên tệp này?")))
+                    ReplaceQuestion(target.filePath())))
         return;
     }
     QFileDialog::accept();

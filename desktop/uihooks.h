@@ -73,8 +73,9 @@ UiHooks DesktopUiHooks();
 // The save dialog. `suffix` (without its dot), when not empty, is added to a name
 // typed without an extension ("plan" and "plan." both give "plan.dxf"), so that the
 // question about replacing an existing file is asked about the name that will be
-// written; "Không" leaves the dialog open for another name. Without `askReplace`
-// nothing is asked. An empty result means the user cancelled.
+// written, with the copies of the file's earlier text that interrupted saves
+// left named under it; "Không" leaves the dialog open for another name. Without
+// `askReplace` nothing is asked. An empty result means the user cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
                         const QString& suffix, bool askReplace = true);
 // `path` with ".suffix" added when its file name has no extension (no name stays none).
