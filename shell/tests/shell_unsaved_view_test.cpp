@@ -637,5 +637,21 @@ TEST_F(UnsavedView, ACopyAnInterruptedSaveLeftIsNamedAtOpenAndSave) {
   EXPECT_EQ(EarlierCopiesNotice(path), left);
 }
 
+// A levelling file that fails its check comes up in the view for correction, as
+// File > Open shows it: a copy of its earlier text that an interrupted save left
+// is named there too.
+TEST_F(UnsavedView, AFileShownForCorrectionNamesACopyAnInterruptedSaveLeft) {
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  ASSERT_TRUE(d);
+  const std::string data = OpenFile("net.txt", kMistyped);
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(data, T("Lưới")));
+  const std::string left = EarlierCopiesNotice(data);
+  ASSERT_FALSE(left.empty());
+  rec_.messages.clear();
+  EXPECT_EQ(d->Check(), JobOutcome::CheckFailed);
+  EXPECT_EQ(View(), T(kMistyped));
+  EXPECT_EQ(Messages(), QStringList{QString::fromStdU32String(Tcvn3ToU32(left))});
+}
+
 }  // namespace
 }  // namespace qv
