@@ -227,16 +227,6 @@ QString NameWithSuffix(const QString& path, const QString& suffix) {
 
 namespace {
 
-// The question before a save replaces the existing file `path`. A save of that
-// file that was interrupted left a copy of its earlier text: the copy is named
-// under the question, so that the user knows of it before the file is replaced.
-QString ReplaceQuestion(const QString& path) {
-  QString text = QString::fromUtf8("Tệp ") + path + QString::fromUtf8(" đã có.\nGhi đè lên tệp này?");
-  const std::string left = EarlierCopiesNotice(path.toStdString());
-  if (!left.empty()) text += QStringLiteral("\n\n") + QString::fromStdU32String(Tcvn3ToU32(left));
-  return text;
-}
-
 // Qt's save dialog adds a default suffix only to a name without any "." and asks
 // about replacing in words of its own; this one settles the name first and asks
 // the program's own question about the file that will really be written.
@@ -263,7 +253,9 @@ class SaveFileDialog : public QFileDialog {
       // Captioned like every other question of the program, not by the dialog.
       if (target.exists() &&
           !AskYesNo(this, QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
-                    ReplaceQuestion(target.filePath())))
+                    WithEarlierCopies(QString::fromUtf8("Tệp ") + target.filePath() +
+                                          QString::fromUtf8(" đã có.\nGhi đè lên tệp này?"),
+                                      target.filePath())))
         return;
     }
     QFileDialog::accept();
@@ -281,6 +273,12 @@ QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filt
   SaveFileDialog dialog(parent, dir, filter, suffix, askReplace);
   if (dialog.exec() != QDialog::Accepted) return QString();
   return dialog.Chosen();
+}
+
+QString WithEarlierCopies(const QString& question, const QString& path) {
+  const std::string left = EarlierCopiesNotice(path.toStdString());
+  if (left.empty()) return question;
+  return question + QStringLiteral("\n\n") + QString::fromStdU32String(Tcvn3ToU32(left));
 }
 
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
@@ -316,10 +314,13 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
 }
 
 QString NewerFileText(const QString& what, const QString& file) {
-  return QString::fromUtf8("Tệp ") + file +
-         QString::fromUtf8(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một chương trình "
-                           "khác) sau khi cửa sổ này đọc hay ghi nó lần cuối.\nGhi ") +
-         what + QString::fromUtf8(" của cửa sổ này đè lên tệp? Nội dung mới của tệp sẽ mất.");
+  // The other writer's save may have been interrupted: its copy is named too.
+  return WithEarlierCopies(
+      QString::fromUtf8("Tệp ") + file +
+          QString::fromUtf8(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một chương trình "
+                            "khác) sau khi cửa sổ này đọc hay ghi nó lần cuối.\nGhi ") +
+          what + QString::fromUtf8(" của cửa sổ này đè lên tệp? Nội dung mới của tệp sẽ mất."),
+      file);
 }
 
 UiHooks DesktopUiHooks() {

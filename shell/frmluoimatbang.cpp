@@ -893,9 +893,10 @@ void frmLuoiMatBang::FileNew() {
   if (QFileInfo::exists(path) &&
       !(hooks_.question &&
         hooks_.question(this, AppTitleText(),
-                        U("Tệp ") + path +
-                            U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới "
-                              "khi ghi. Tiếp tục?"))))
+                        WithEarlierCopies(U("Tệp ") + path +
+                                              U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này "
+                                                "bằng lưới mới khi ghi. Tiếp tục?"),
+                                          path))))
     return;
   SetFile(path.toStdString());
   record_.Clear();

@@ -355,7 +355,8 @@ TEST_F(NewerFile, TheDeformationDialogNeverWritesItsOlderTextOverTheFile) {
 
 // Another program's save of w.dat was killed halfway: the file is part new,
 // part earlier, and a copy of its earlier text stays. A window that shows the
-// file again, or opens on it, names the copy.
+// file again, or opens on it, names the copy; one with a change of its own
+// names it in its question before it writes over the file.
 TEST_F(NewerFile, AWindowShowingTheFileAgainNamesACopyAKilledSaveLeft) {
   InstallDeformationDialog(w_);
   enum Window { MainWindow, Grid, Text, Deformation };
@@ -363,7 +364,9 @@ TEST_F(NewerFile, AWindowShowingTheFileAgainNamesACopyAKilledSaveLeft) {
     const char* name;
     Window window;
     bool opened;  // the window opens on the file after the save, else it shows it again
+    bool typed = false;  // the main window's view holds a change of its own: Ghi tệp asks
   } cases[] = {
+      {"main window, typed text, Ghi tệp", MainWindow, false, true},
       {"main window, activated", MainWindow, false},
       {"editor's grid, activated", Grid, false},
       {"editor's text, activated", Text, false},
@@ -377,6 +380,7 @@ TEST_F(NewerFile, AWindowShowingTheFileAgainNamesACopyAKilledSaveLeft) {
     frmLuoiMatBang* e = nullptr;
     frmChuyenDich* d = nullptr;
     if (c.window == MainWindow) OpenInMainWindow();
+    if (c.typed) TypeIntoView("x", false);
     if ((c.window == Grid || c.window == Text) && !c.opened) {
       shown = e = OpenEditor();
       if (c.window == Text) e->SelectTab(1);
@@ -390,20 +394,29 @@ TEST_F(NewerFile, AWindowShowingTheFileAgainNamesACopyAKilledSaveLeft) {
     ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path_, "Y"));
     const std::string left = EarlierCopiesNotice(path_);
     ASSERT_FALSE(left.empty());
+    const QString named = QString::fromStdU32String(Tcvn3ToU32(left));
     rec_.messages.clear();
-    if (c.opened) {
-      e = OpenEditor();
+    rec_.questions.clear();
+    if (c.typed) {
+      rec_.questionAnswers = {false};
+      w_.mnuFileSave->trigger();
+      EXPECT_EQ(rec_.questions, QStringList{Question("văn bản") + QStringLiteral("\n\n") + named});
+      EXPECT_TRUE(rec_.messages.isEmpty());
     } else {
-      QWidget other;
-      other.show();
-      Activate(&other);
-      Activate(shown);
+      if (c.opened) {
+        e = OpenEditor();
+      } else {
+        QWidget other;
+        other.show();
+        Activate(&other);
+        Activate(shown);
+      }
+      QStringList texts;
+      for (const QString& m : rec_.messages) texts << m.section(QLatin1Char('|'), 1);
+      EXPECT_EQ(texts, QStringList{named});
+      if (c.window == MainWindow) EXPECT_EQ(View(), Read(path_));
+      if (c.window == Text) EXPECT_EQ(EditorText(e), Read(path_));
     }
-    QStringList texts;
-    for (const QString& m : rec_.messages) texts << m.section(QLatin1Char('|'), 1);
-    EXPECT_EQ(texts, QStringList{QString::fromStdU32String(Tcvn3ToU32(left))});
-    if (c.window == MainWindow) EXPECT_EQ(View(), Read(path_));
-    if (c.window == Text) EXPECT_EQ(EditorText(e), Read(path_));
 
     w_.SetViewText({});
     w_.ClearCurrentFilePanel();
