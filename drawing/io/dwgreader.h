@@ -38,8 +38,8 @@ DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
 // display, shows one message listing the damage (if any) and one naming the
 // copies of the file's earlier text that interrupted saves left (if any), then
 // resets the quadtree, fits the view to the extents and rebuilds it (drawn into
-// the drawing's picture when it has one). The window sets the command state "Open_DWG" / "Nhập dữ liệu
-// từ DWG" before the dialog.
+// the drawing's picture when it has one). The window sets the command state
+// "Open_DWG" / "Nhập dữ liệu từ DWG" before the dialog.
 DwgReadResult OpenDwgFile(Drawing& d, const std::string& path);
 
 }  // namespace qv::draw
