@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "apptitle.h"
+#include "tcvn3.h"
+#include "textfile.h"
 #include "uiparts.h"
 
 namespace qv {
@@ -251,8 +253,9 @@ class SaveFileDialog : public QFileDialog {
       // Captioned like every other question of the program, not by the dialog.
       if (target.exists() &&
           !AskYesNo(this, QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size())),
-                    QString::fromUtf8("Tệp ") + target.filePath() +
-                        QString::fromUtf8(" đã có.\nGhi đè lên tệp này?")))
+                    WithEarlierCopies(QString::fromUtf8("Tệp ") + target.filePath() +
+                                          QString::fromUtf8(" đã có.\nGhi đè lên tệp này?"),
+                                      target.filePath())))
         return;
     }
     QFileDialog::accept();
@@ -270,6 +273,12 @@ QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filt
   SaveFileDialog dialog(parent, dir, filter, suffix, askReplace);
   if (dialog.exec() != QDialog::Accepted) return QString();
   return dialog.Chosen();
+}
+
+QString WithEarlierCopies(const QString& question, const QString& path) {
+  const std::string left = EarlierCopiesNotice(path.toStdString());
+  if (left.empty()) return question;
+  return question + QStringLiteral("\n\n") + QString::fromStdU32String(Tcvn3ToU32(left));
 }
 
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
@@ -305,10 +314,13 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
 }
 
 QString NewerFileText(const QString& what, const QString& file) {
-  return QString::fromUtf8("Tệp ") + file +
-         QString::fromUtf8(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một chương trình "
-                           "khác) sau khi cửa sổ này đọc hay ghi nó lần cuối.\nGhi ") +
-         what + QString::fromUtf8(" của cửa sổ này đè lên tệp? Nội dung mới của tệp sẽ mất.");
+  // The other writer's save may have been interrupted: its copy is named too.
+  return WithEarlierCopies(
+      QString::fromUtf8("Tệp ") + file +
+          QString::fromUtf8(" đã được ghi lại ở nơi khác (một cửa sổ khác hay một chương trình "
+                            "khác) sau khi cửa sổ này đọc hay ghi nó lần cuối.\nGhi ") +
+          what + QString::fromUtf8(" của cửa sổ này đè lên tệp? Nội dung mới của tệp sẽ mất."),
+      file);
 }
 
 UiHooks DesktopUiHooks() {

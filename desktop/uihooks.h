@@ -73,12 +73,19 @@ UiHooks DesktopUiHooks();
 // The save dialog. `suffix` (without its dot), when not empty, is added to a name
 // typed without an extension ("plan" and "plan." both give "plan.dxf"), so that the
 // question about replacing an existing file is asked about the name that will be
-// written; "Không" leaves the dialog open for another name. Without `askReplace`
-// nothing is asked. An empty result means the user cancelled.
+// written, with the copies of the file's earlier text that interrupted saves
+// left named under it; "Không" leaves the dialog open for another name. Without
+// `askReplace` nothing is asked. An empty result means the user cancelled.
 QString AskSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
                         const QString& suffix, bool askReplace = true);
 // `path` with ".suffix" added when its file name has no extension (no name stays none).
 QString NameWithSuffix(const QString& path, const QString& suffix);
+
+// `question`, asked before the existing file `path` is replaced, with the copies
+// of the file's earlier text that interrupted saves left named under it after
+// an empty line, so that the user knows of them before answering; `question`
+// alone when there are none.
+QString WithEarlierCopies(const QString& question, const QString& path);
 
 // The program's question with the buttons "Có" and "Không" (the default); true for Có.
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
@@ -90,7 +97,8 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
 // The question before a save replaces a file that another window or another
 // program wrote after the window read it (or last wrote it): "Tệp " + `file` +
 // " đã được ghi lại ở nơi khác ..." and "Ghi " + `what` + " của cửa sổ này đè lên
-// tệp? ...". Asked with AskYesNo: Không, the default, writes nothing.
+// tệp? ...", with the file's copies named as WithEarlierCopies does. Asked with
+// AskYesNo: Không, the default, writes nothing.
 QString NewerFileText(const QString& what, const QString& file);
 
 // Every message box and question of the program is made here, not yet shown.

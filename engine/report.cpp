@@ -166,6 +166,8 @@ double ReportWriter::Footer(int closingRule, int emptyLines, const JobStart& sta
   return elapsed;
 }
 
-bool ReportWriter::Save(const std::string& path) const { return WriteFileAtomic(path, text_); }
+bool ReportWriter::Save(const std::string& path, SaveFailure& why) const {
+  return WriteFileAtomic(path, text_, &why);
+}
 
 }  // namespace qv

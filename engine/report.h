@@ -13,6 +13,7 @@
 
 #include "numtext.h"
 #include "resultpath.h"
+#include "textfile.h"
 #include "textroutines.h"
 
 namespace qv {
@@ -173,7 +174,10 @@ class ReportWriter {
   const std::string& Text() const { return text_; }
   std::string Take() { return std::move(text_); }
   // Saves the report whole, replacing an earlier file only when complete.
-  bool Save(const std::string& path) const;
+  // `why` tells why a save was refused and, whatever the outcome, carries the
+  // notice the caller must show (copies of the file's earlier text that
+  // interrupted saves left).
+  bool Save(const std::string& path, SaveFailure& why) const;
 
  private:
   std::string text_;

@@ -529,6 +529,7 @@ void frmLuoiMatBang::Load() {
   SetFile(shell_.CurrentDataFile());
   SetTabSilently(0);
   SwitchToGrid();
+  NameEarlierCopies();
 }
 
 void frmLuoiMatBang::SetFile(const std::string& path) {
@@ -743,6 +744,14 @@ void frmLuoiMatBang::ShowFileAgain() {
   } else if (gridShown_) {
     SwitchToGrid();
   }
+  // Another program's save may have been interrupted, leaving the file part
+  // new, part earlier.
+  NameEarlierCopies();
+}
+
+void frmLuoiMatBang::NameEarlierCopies() {
+  if (const std::string left = EarlierCopiesNotice(EditorDataFile_); !left.empty())
+    shell_.ShowMessage(left);
 }
 
 bool frmLuoiMatBang::MayWriteOverNewer(const std::string& file) {
@@ -884,9 +893,10 @@ void frmLuoiMatBang::FileNew() {
   if (QFileInfo::exists(path) &&
       !(hooks_.question &&
         hooks_.question(this, AppTitleText(),
-                        U("Tệp ") + path +
-                            U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới "
-                              "khi ghi. Tiếp tục?"))))
+                        WithEarlierCopies(U("Tệp ") + path +
+                                              U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này "
+                                                "bằng lưới mới khi ghi. Tiếp tục?"),
+                                          path))))
     return;
   SetFile(path.toStdString());
   record_.Clear();
@@ -903,10 +913,8 @@ void frmLuoiMatBang::FileOpen() {
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
   if (!MayDropEdits("mở tệp khác")) return;
-  // A copy of the earlier text that an interrupted save left is named.
-  if (const std::string left = EarlierCopiesNotice(path.toStdString()); !left.empty())
-    shell_.ShowMessage(left);
   SetFile(path.toStdString());
+  NameEarlierCopies();
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
   shell_.SaveCurSetting();
   // The edits of the previous file were saved or let go.

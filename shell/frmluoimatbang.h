@@ -160,8 +160,12 @@ class frmLuoiMatBang : public QMainWindow {
   // Whether the shown view differs from what its file held when read or last
   // written; the text being typed into a cell is not looked at.
   bool ViewDiffersFromFile();
-  // Shows the file again in the view shown, as read afresh.
+  // Shows the file again in the view shown, as read afresh, naming the copies of
+  // its earlier text as an open does.
   void ShowFileAgain();
+  // Names the copies of the editor's file's earlier text that interrupted saves
+  // left (nothing when there are none).
+  void NameEarlierCopies();
   // Asked before the editor's view replaces `file`, newer than the view.
   bool MayWriteOverNewer(const std::string& file);
   bool WriteText(const std::string& file, bool always);

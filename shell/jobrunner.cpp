@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 
@@ -67,7 +68,11 @@ bool MayStartOn(ShellServices& shell, const std::string& inputPath, bool runsJob
 void ShowInputForCorrection(ShellServices& shell, const std::string& inputPath) {
   if (inputPath.empty() || !QFileInfo(QString::fromStdString(inputPath)).isFile()) return;
   if (!shell.MayReplaceView()) return;
-  if (shell.LoadViewFile(inputPath)) shell.SetCurrentFilePanel(inputPath);
+  if (!shell.LoadViewFile(inputPath)) return;
+  shell.SetCurrentFilePanel(inputPath);
+  // Shown for correction, as File > Open shows it: a copy of its earlier text
+  // that an interrupted save left is named.
+  if (const std::string left = EarlierCopiesNotice(inputPath); !left.empty()) shell.ShowMessage(left);
 }
 
 JobOutcome RunJob(ShellServices& shell, const std::string& inputPath, const JobSteps& steps) {

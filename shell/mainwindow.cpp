@@ -406,6 +406,13 @@ void frmRA2005::ShowNewerText(std::string bytes) {
   rtbView->setTextCursor(c);
   rtbView->verticalScrollBar()->setValue(scroll);
   viewFile_.Set(PathBytes(ShownFile_), std::move(bytes));
+  // The other program's save may have been interrupted, leaving the file part
+  // new, part earlier.
+  NameEarlierCopies(PathBytes(ShownFile_));
+}
+
+void frmRA2005::NameEarlierCopies(const std::string& path) {
+  if (const std::string left = EarlierCopiesNotice(path); !left.empty()) Message(FromTcvn3(left));
 }
 
 bool frmRA2005::SaveResult(const std::string& path) {
@@ -516,9 +523,7 @@ void frmRA2005::FileOpen() {
   // Asked once the file is chosen: a cancelled dialog replaces nothing.
   if (!MayReplaceViewBefore("mở tệp khác")) return;
   if (!LoadViewFile(PathBytes(path))) return;
-  // A copy of the earlier text that an interrupted save left is named.
-  if (const std::string left = EarlierCopiesNotice(PathBytes(path)); !left.empty())
-    Message(FromTcvn3(left));
+  NameEarlierCopies(PathBytes(path));
   CurrentDataFile_ = PathBytes(path);
   InHoaCacBang();
   SetCurrentFilePanel(CurrentDataFile_);
@@ -720,8 +725,10 @@ void frmRA2005::SpatialTransform() {
   }
   // The check has told the user; the file comes up for correction when it exists.
   if (!CurrentDataFile_.empty() && QFileInfo(PathText(CurrentDataFile_)).isFile() &&
-      LoadViewFile(CurrentDataFile_))
+      LoadViewFile(CurrentDataFile_)) {
     SetCurrentFilePanel(CurrentDataFile_);
+    NameEarlierCopies(CurrentDataFile_);
+  }
 }
 
 // ---------------------------------------------------------------------------

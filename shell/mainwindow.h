@@ -173,8 +173,12 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // The shown file's bytes when another window or program wrote it after the
   // view read or saved it (see KnownFile).
   std::optional<std::string> NewerShownFile() const;
-  // Shows `bytes`, the shown file's newer text, keeping the caret's place.
+  // Shows `bytes`, the shown file's newer text, keeping the caret's place, and
+  // names the copies of its earlier text as an open does.
   void ShowNewerText(std::string bytes);
+  // Names the copies of `path`'s earlier text that interrupted saves left, for
+  // the view that has just shown the file (nothing when there are none).
+  void NameEarlierCopies(const std::string& path);
 
   UiHooks hooks_;
   ShellSettings settings_;

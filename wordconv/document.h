@@ -164,8 +164,11 @@ class Document {
 // Writes the document as Office Open XML (.docx) under `path`: into a temporary
 // file of the same folder, renamed over `path` only when complete. False with
 // `error` (UTF-8) when it cannot be written; an older file of that name is then
-// left as it was.
-bool WriteDocx(const Document& doc, const std::string& path, std::string* error = nullptr);
+// left as it was. `notice` (TCVN3) receives, whatever the outcome, what the save
+// must tell besides (SaveFailure::notice: copies of the document's earlier text
+// that interrupted saves left); empty when nothing.
+bool WriteDocx(const Document& doc, const std::string& path, std::string* error = nullptr,
+               std::string* notice = nullptr);
 
 // The XML of the document's body part (word/document.xml), for inspection.
 std::string DocumentXml(const Document& doc);

@@ -221,7 +221,8 @@ std::string DocumentXml(const Document& doc) {
   return out;
 }
 
-bool WriteDocx(const Document& doc, const std::string& path, std::string* error) {
+bool WriteDocx(const Document& doc, const std::string& path, std::string* error, std::string* notice) {
+  if (notice) notice->clear();
   const auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -274,7 +275,9 @@ bool WriteDocx(const Document& doc, const std::string& path, std::string* error)
   zip_source_free(buffer);
   if (!read) return fail("the document could not be built");
   SaveFailure why;
-  if (!WriteFileAtomic(path, bytes, &why)) return fail(Tcvn3ToUtf8(SaveReasonText(why)));
+  const bool saved = WriteFileAtomic(path, bytes, &why);
+  if (notice) *notice = why.notice;
+  if (!saved) return fail(Tcvn3ToUtf8(SaveReasonText(why)));
   return true;
 }
 

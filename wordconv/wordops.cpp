@@ -128,12 +128,16 @@ const Table* WordSession::LastTable() const {
 void WordSession::SaveWordDocument(const std::string& fileName, bool visible, bool /*quit*/) {
   RequireOpen("SaveWordDocument");
   visible_ = visible;
-  std::string why;
-  const bool ok = WriteDocx(doc_, fileName, &why);
+  std::string why, notice;
+  const bool ok = WriteDocx(doc_, fileName, &why, &notice);
   open_ = false;
   lastTable_ = -1;
+  // Copies of the document's earlier text that interrupted saves left are
+  // named, under the reason of a refused save, or before the document opens.
   if (!ok)
-    throw ConversionError(T("Không ghi được tệp ") + Quoted(fileName) + " (" + PathForMessage(why) + ")!");
+    throw ConversionError(T("Không ghi được tệp ") + Quoted(fileName) + " (" + PathForMessage(why) + ")!" +
+                          (notice.empty() ? "" : "\n" + notice));
+  if (!notice.empty()) host_.ShowMessage(notice);
   if (visible_) host_.OpenDocument(fileName);
 }
 

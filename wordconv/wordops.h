@@ -113,8 +113,11 @@ class WordSession {
   void OpenWordDocument(bool visible);
   // Writes the document under `fileName`; with `visible` opens it with the
   // desktop's default program afterwards. A document that cannot be written
-  // ends the conversion with a message, and nothing is opened. `quit` is kept
-  // for the callers' sake and means nothing here. Closes the document.
+  // ends the conversion with a message, and nothing is opened. Copies of the
+  // document's earlier text that interrupted saves left are named either way:
+  // in a message of their own before the document opens, or under the reason.
+  // `quit` is kept for the callers' sake and means nothing here. Closes the
+  // document.
   void SaveWordDocument(const std::string& fileName, bool visible, bool quit);
 
   // Types `text` at the end of the document and sets the alignment of its

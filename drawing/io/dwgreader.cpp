@@ -363,6 +363,9 @@ DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
   }
   const std::string m = r.Message(PathForMessage(path));
   if (!m.empty()) d.Host().ShowMessage(m);
+  // A save of the file that was interrupted may have left it part new, part
+  // earlier: the copy of its earlier text is named.
+  if (const std::string left = EarlierCopiesNotice(path); !left.empty()) d.Host().ShowMessage(left);
   ResetQuads(d);
   GetExtArea(d);
   s.CurrentView.Height = s.VrtWindow.Height;

@@ -35,10 +35,11 @@ DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
 
 // The drawing window's OpenDWG after its open dialog: empties the drawing
 // (InitKestDrawing), reads the file, puts the header's extents and limits into the
-// display, shows one message listing the damage (if any), then resets the quadtree,
-// fits the view to the extents and rebuilds it (drawn into the drawing's picture
-// when it has one). The window sets the command state "Open_DWG" / "Nhập dữ liệu
-// từ DWG" before the dialog.
+// display, shows one message listing the damage (if any) and one naming the
+// copies of the file's earlier text that interrupted saves left (if any), then
+// resets the quadtree, fits the view to the extents and rebuilds it (drawn into
+// the drawing's picture when it has one). The window sets the command state
+// "Open_DWG" / "Nhập dữ liệu từ DWG" before the dialog.
 DwgReadResult OpenDwgFile(Drawing& d, const std::string& path);
 
 }  // namespace qv::draw

@@ -871,6 +871,9 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
   DxfReadResult r = ReadDxfBytes(d, bytes, PathForMessage(File_Name), view);
   ApplyDxfView(d, r.view);
   if (!r.message.empty()) d.Host().ShowMessage(r.message);
+  // A save of the file that was interrupted may have left it part new, part
+  // earlier: the copy of its earlier text is named.
+  if (const std::string left = EarlierCopiesNotice(File_Name); !left.empty()) d.Host().ShowMessage(left);
   return r;
 }
 

@@ -58,6 +58,8 @@ void ApplyDxfView(Drawing& d, const DxfViewValues& v);
 // or redrawing; the header's and VPORT table's values go into the display
 // (ApplyDxfView). A missing file shows "Không có tệp: " and the name and changes
 // nothing; a damaged file shows its message after what could be read is kept.
+// Copies of the file's earlier text that interrupted saves left are named in a
+// message of their own (EarlierCopiesNotice).
 // The drawing window then rebuilds the view (zoom to the extents) and puts back its
 // pointer; ImportDxfFile is the window's: InitKestDrawing, the command state
 // "DXF_in" / "Nhập dữ liệu từ DXF", the open dialog, OpenDXF, zoom to the extents.

@@ -13,6 +13,7 @@
 #include "dialog_text.h"
 #include "drawing.h"
 #include "numberbox.h"
+#include "textfile.h"
 #include "uiparts.h"
 #include "uihooks.h"
 
@@ -229,11 +230,16 @@ void FrmColorPallette::Confirm() {
 bool FrmColorPallette::ImportColorTable() {
   const QString path = chooseFile(false);
   if (path.isEmpty()) return false;
-  const std::string message =
-      qv::draw::ImportColorTable(QFile::encodeName(path).toStdString(), d_.ColorPalette);
-  if (message.empty()) return true;
-  d_.Host().ShowMessage(message);
-  return false;
+  const std::string file = QFile::encodeName(path).toStdString();
+  std::string message = qv::draw::ImportColorTable(file, d_.ColorPalette);
+  const bool read = message.empty();
+  // A save of the file that was interrupted may have left it part new, part
+  // earlier, and the palette with it: the copy of its earlier text is named,
+  // after the reason when the file could not be read.
+  const std::string left = EarlierCopiesNotice(file);
+  if (!left.empty()) message += (message.empty() ? "" : "\n") + left;
+  if (!message.empty()) d_.Host().ShowMessage(message);
+  return read;
 }
 
 void FrmColorPallette::SaveAs() {

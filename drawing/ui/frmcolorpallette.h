@@ -31,7 +31,8 @@ class FrmColorPallette : public QDialog {
 
   // Lets the user choose a colour table file and reads entries 1..255 from it. False
   // when no file was chosen, or when the file could not be read (the message has
-  // been shown and the palette is unchanged).
+  // been shown and the palette is unchanged). Copies of the file's earlier text
+  // that interrupted saves left are named either way.
   bool ImportColorTable();
 
   // The file chooser of the File menu (open: save = false); an empty path when the

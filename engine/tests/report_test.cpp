@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "../../common/tests/interrupted_save.h"
 #include "../../common/tests/temp_folder.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -97,10 +98,20 @@ TEST(ReportWriterTest, FooterIsExactAndTimesItsJobAcrossMidnight) {
   // Saved as built, byte for byte.
   const test::TempFolder dir("qv_report_test");
   const std::string path = dir.Path("NET.DC");
-  ASSERT_TRUE(w.Save(path));
+  SaveFailure why;
+  ASSERT_TRUE(w.Save(path, why));
+  EXPECT_EQ(why.notice, "");
   std::string back;
   ASSERT_TRUE(ReadFileBytes(path, back));
   EXPECT_EQ(back, text);
+
+  // Saved over a file an interrupted save left, it names the copy of the
+  // file's earlier text.
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, "cut\r\n"));
+  const std::string left = EarlierCopiesNotice(path);
+  ASSERT_FALSE(left.empty());
+  ASSERT_TRUE(w.Save(path, why));
+  EXPECT_EQ(why.notice, left);
 }
 
 TEST(ReportWriterTest, SystemClockGivesAWallTime) {

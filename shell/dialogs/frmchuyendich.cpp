@@ -234,6 +234,10 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
   boxFile_[static_cast<size_t>(box)] = std::move(read);
   savedText_[static_cast<size_t>(box)] = edit->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);
+  // A save of the file that was interrupted (a member's run killed while it
+  // wrote the group file) may have left it part new, part earlier: the text is
+  // not shown as if whole without naming the copy of its earlier text.
+  if (const std::string left = EarlierCopiesNotice(path); !left.empty()) shell_.ShowMessage(left);
   return true;
 }
 

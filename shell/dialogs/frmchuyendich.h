@@ -92,7 +92,8 @@ class frmChuyenDich : public QDialog {
  private:
   std::string FileBox(int index) const;  // trimmed path
   // Text box 0 holds the group file (box 3), text box 1 the configuration (box 4).
-  // Loads the file's text into the text box, unchanged since; false (with a
+  // Loads the file's text into the text box, unchanged since, and names the
+  // copies of the file's earlier text that interrupted saves left; false (with a
   // message) when it cannot be read.
   bool LoadText(int box, const std::string& path);
   // Before a run: unless the text box holds the text of the file named in its

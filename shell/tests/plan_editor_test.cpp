@@ -31,6 +31,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "../../common/tests/interrupted_save.h"
 #include "../../desktop/tests/save_dialog_driver.h"
 #include "../../desktop/tests/wait_for.h"
 #include "engine_state.h"
@@ -485,16 +486,30 @@ TEST_F(PlanEditor, FileNewOnAnExistingNameAsksFirst) {
 // dialog: nothing is written yet, so the dialog does not ask about replacing; the
 // editor asks once, in the words of what will happen, and about unsaved edits
 // only when there are some.
+// A copy of the existing file's earlier text that an interrupted save left is
+// named under the question.
 TEST_F(PlanEditor, NewOnAnExistingNameAsksAboutThatFileOnce) {
   const std::string network = FixtureBytes("plan_network.dat");
   w_.Hooks().newFileName = DesktopUiHooks().newFileName;  // the real dialog
-  for (const bool edited : {false, true}) {
-    SCOPED_TRACE(edited ? "with edits" : "without edits");
+  const struct {
+    const char* name;
+    bool edited, interrupted;
+  } cases[] = {{"without edits", false, false},
+               {"with edits", true, false},
+               {"a copy an interrupted save left", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string path = Write("net.dat", network);
     const std::string existing = Write("cu.dat", network);
+    QString left;
+    if (c.interrupted) {
+      ASSERT_NO_FATAL_FAILURE(test::InterruptSave(existing, "cut\r\n"));
+      left = QStringLiteral("\n\n") + QString::fromStdU32String(Tcvn3ToU32(EarlierCopiesNotice(existing)));
+    }
+    const std::string before = Read(existing);
     frmLuoiMatBang* e = Open(path);
     ASSERT_TRUE(e);
-    if (edited) {
+    if (c.edited) {
       TypeFirstCell(e, kComponentName, "Ten moi");
     }
     rec_.questions.clear();
@@ -511,10 +526,11 @@ TEST_F(PlanEditor, NewOnAnExistingNameAsksAboutThatFileOnce) {
     EXPECT_TRUE(dialogQuestions.isEmpty()) << dialogQuestions.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rec_.questions,
               QStringList{U("Quorvil 3.0 for Windows|Tệp ") + QString::fromStdString(existing) +
-                          U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới khi ghi. Tiếp tục?")});
-    EXPECT_EQ(rec_.saveQuestions.size(), edited ? 1 : 0);
+                          U(" đã có.\nTạo tệp mới sẽ thay nội dung của tệp này bằng lưới mới khi ghi. Tiếp tục?") +
+                          left});
+    EXPECT_EQ(rec_.saveQuestions.size(), c.edited ? 1 : 0);
     EXPECT_EQ(e->EditorDataFile(), existing);
-    EXPECT_EQ(Read(existing), network);
+    EXPECT_EQ(Read(existing), before);
     EXPECT_EQ(Read(path), network);
     e->close();
   }

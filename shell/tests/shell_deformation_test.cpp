@@ -24,6 +24,7 @@
 #include <regex>
 #include <string>
 
+#include "../../common/tests/interrupted_save.h"
 #include "drawing.h"
 #include "frmchuyendich.h"
 #include "mainwindow.h"
@@ -31,6 +32,7 @@
 #include "resultpath.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 namespace {
@@ -411,6 +413,45 @@ TEST_F(DeformationDialog, TextBoxesAreWrittenOnlyOverTheFileTheyWereLoadedFrom) 
   EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A 90"));
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
   CloseAndDelete(d);
+}
+
+// A save of a group or configuration file that was interrupted (a member's run
+// killed while it wrote the file) leaves it part new, part earlier, and a copy
+// of its earlier text. The dialog names the copy when it shows the file in its
+// text box, and again when it writes the box's text over the file.
+TEST_F(DeformationDialog, ACopyAnInterruptedSaveLeftIsNamedWhenTheFileIsShownAndWritten) {
+  const struct {
+    const char* file;
+    int mode, tab, pathBox, textBox;
+  } cases[] = {{"nhom.txt", 1, 0, 3, 0}, {"cau hinh.txt", 2, 1, 4, 1}};
+  const std::string other = Write("khac.txt", "A\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY\r\n");
+    ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, "cut\r\n"));
+    const std::string left = EarlierCopiesNotice(path);
+    ASSERT_FALSE(left.empty());
+    const QStringList named{QStringLiteral("Quorvil 3.0 for Windows|") +
+                            QString::fromStdU32String(Tcvn3ToU32(left))};
+
+    frmChuyenDich* d = OpenMode(c.mode);
+    d->SelectTab(c.tab);
+    rec_.messages.clear();
+    rec_.fileAnswers = {QString::fromStdString(path)};
+    d->Browse(c.pathBox);
+    EXPECT_EQ(rec_.messages, named);
+    EXPECT_EQ(d->txtReport[c.textBox]->toPlainText(), QStringLiteral("cut\n1000\n2\nck1.OXY\nck2.OXY"));
+
+    // Put right in the box and written back (Ghi, before another file is opened).
+    d->txtReport[c.textBox]->setPlainText(QStringLiteral("200\n1000\n2\nck1.OXY\nck2.OXY"));
+    rec_.messages.clear();
+    rec_.saveAnswers = {SaveAnswer::Save};
+    rec_.fileAnswers = {QString::fromStdString(other)};
+    d->Browse(c.pathBox);
+    EXPECT_EQ(Read(path), "200\r\n1000\r\n2\r\nck1.OXY\r\nck2.OXY");
+    EXPECT_EQ(rec_.messages, named);
+    CloseDropping(d);
+  }
 }
 
 // Changed text in a text box is not replaced by another file, typed into the

@@ -16,12 +16,14 @@
 #include <fstream>
 #include <string>
 
+#include "../../common/tests/interrupted_save.h"
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "mainwindow.h"
 #include "plangridview.h"
 #include "reportview.h"
 #include "shell_test_util.h"
+#include "tcvn3.h"
 #include "textfile.h"
 #include "uiparts.h"
 #include "../../desktop/tests/wait_for.h"
@@ -348,6 +350,80 @@ TEST_F(NewerFile, TheDeformationDialogNeverWritesItsOlderTextOverTheFile) {
     }
     rec_.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
     CloseAndDelete(d);
+  }
+}
+
+// Another program's save of w.dat was killed halfway: the file is part new,
+// part earlier, and a copy of its earlier text stays. A window that shows the
+// file again, or opens on it, names the copy; one with a change of its own
+// names it in its question before it writes over the file.
+TEST_F(NewerFile, AWindowShowingTheFileAgainNamesACopyAKilledSaveLeft) {
+  InstallDeformationDialog(w_);
+  enum Window { MainWindow, Grid, Text, Deformation };
+  const struct Case {
+    const char* name;
+    Window window;
+    bool opened;  // the window opens on the file after the save, else it shows it again
+    bool typed = false;  // the main window's view holds a change of its own: Ghi tệp asks
+  } cases[] = {
+      {"main window, typed text, Ghi tệp", MainWindow, false, true},
+      {"main window, activated", MainWindow, false},
+      {"editor's grid, activated", Grid, false},
+      {"editor's text, activated", Text, false},
+      {"deformation dialog's box, activated", Deformation, false},
+      {"editor opened on the file", Grid, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFileAtomic(path_, network_));
+    QWidget* shown = &w_;
+    frmLuoiMatBang* e = nullptr;
+    frmChuyenDich* d = nullptr;
+    if (c.window == MainWindow) OpenInMainWindow();
+    if (c.typed) TypeIntoView("x", false);
+    if ((c.window == Grid || c.window == Text) && !c.opened) {
+      shown = e = OpenEditor();
+      if (c.window == Text) e->SelectTab(1);
+    }
+    if (c.window == Deformation) {
+      w_.mnuTinhToanBienDangDoLun->trigger();
+      shown = d = w_.findChild<frmChuyenDich*>();
+      rec_.fileAnswers = {QString::fromStdString(path_)};
+      d->Browse(3);
+    }
+    ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path_, "Y"));
+    const std::string left = EarlierCopiesNotice(path_);
+    ASSERT_FALSE(left.empty());
+    const QString named = QString::fromStdU32String(Tcvn3ToU32(left));
+    rec_.messages.clear();
+    rec_.questions.clear();
+    if (c.typed) {
+      rec_.questionAnswers = {false};
+      w_.mnuFileSave->trigger();
+      EXPECT_EQ(rec_.questions, QStringList{Question("văn bản") + QStringLiteral("\n\n") + named});
+      EXPECT_TRUE(rec_.messages.isEmpty());
+    } else {
+      if (c.opened) {
+        e = OpenEditor();
+      } else {
+        QWidget other;
+        other.show();
+        Activate(&other);
+        Activate(shown);
+      }
+      QStringList texts;
+      for (const QString& m : rec_.messages) texts << m.section(QLatin1Char('|'), 1);
+      EXPECT_EQ(texts, QStringList{named});
+      if (c.window == MainWindow) EXPECT_EQ(View(), Read(path_));
+      if (c.window == Text) EXPECT_EQ(EditorText(e), Read(path_));
+    }
+
+    w_.SetViewText({});
+    w_.ClearCurrentFilePanel();
+    rec_.questionAnswers = {false, true};
+    rec_.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
+    if (e) e->close();
+    if (d) CloseAndDelete(d);
   }
 }
 

@@ -2,8 +2,6 @@
 // transformation files: no command replaces what the user typed there without
 // the question Ghi / Không ghi / Hủy, and none asks when nothing would be lost.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +12,6 @@
 #include <QTest>
 #include <QTextCursor>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +33,7 @@
 #include "tcvn3.h"
 #include "textfile.h"
 #include "transformdialogs.h"
+#include "../../common/tests/interrupted_save.h"
 #include "../../common/tests/read_only_folder.h"
 #include "../../desktop/tests/wait_for.h"
 
@@ -624,18 +622,7 @@ TEST_F(UnsavedView, AnEndCancelledByTheMainWindowLeavesTheEditorItsClosingSave) 
 // next save, which keeps it for the user.
 TEST_F(UnsavedView, ACopyAnInterruptedSaveLeftIsNamedAtOpenAndSave) {
   const std::string path = Write("luoi.txt", T(kCorrected));
-  ASSERT_EQ(::link(path.c_str(), (path + ".mine").c_str()), 0);  // written in place
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    gSaveStepForTest = [](const char* step) {
-      if (std::string_view(step) == "inplace-truncate") ::kill(::getpid(), SIGKILL);
-    };
-    ::_exit(WriteFileAtomic(path, "cut\r\n") ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, "cut\r\n"));
   const std::string left = EarlierCopiesNotice(path);
   ASSERT_FALSE(left.empty());
   const QStringList named{QString::fromStdU32String(Tcvn3ToU32(left))};
@@ -648,6 +635,22 @@ TEST_F(UnsavedView, ACopyAnInterruptedSaveLeftIsNamedAtOpenAndSave) {
   ASSERT_TRUE(w_.FileSave());
   EXPECT_EQ(Messages(), named);
   EXPECT_EQ(EarlierCopiesNotice(path), left);
+}
+
+// A levelling file that fails its check comes up in the view for correction, as
+// File > Open shows it: a copy of its earlier text that an interrupted save left
+// is named there too.
+TEST_F(UnsavedView, AFileShownForCorrectionNamesACopyAnInterruptedSaveLeft) {
+  auto* d = Open<frmLuoiDoCao>(w_.mnuLuoiDoCao);
+  ASSERT_TRUE(d);
+  const std::string data = OpenFile("net.txt", kMistyped);
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(data, T("Lưới")));
+  const std::string left = EarlierCopiesNotice(data);
+  ASSERT_FALSE(left.empty());
+  rec_.messages.clear();
+  EXPECT_EQ(d->Check(), JobOutcome::CheckFailed);
+  EXPECT_EQ(View(), T(kMistyped));
+  EXPECT_EQ(Messages(), QStringList{QString::fromStdU32String(Tcvn3ToU32(left))});
 }
 
 }  // namespace

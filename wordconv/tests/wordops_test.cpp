@@ -5,12 +5,18 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <numeric>
 
+#include "../../common/tests/interrupted_save.h"
+#include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "document.h"
 #include "readers.h"
 #include "resultpath.h"
+#include "tcvn3.h"
+#include "textfile.h"
 #include "wordconv_test_util.h"
 
 namespace qv::wordconv {
@@ -462,6 +468,58 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
     EXPECT_TRUE(host.opened.empty());
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+}
+
+// A save of a document that was interrupted leaves it part new, part earlier,
+// and a copy of its earlier text. Converting the report again names the copy
+// in the converter, whose window shows the dispatch's messages, and in qdoc,
+// which prints them.
+TEST(Dispatch, ASaveOverADocumentAnInterruptedSaveLeftNamesItsCopy) {
+  const qv::test::TempFolder folder("qv_dispatch");
+  const std::string report = folder.Path("NET.DC");
+  std::ofstream(report, std::ios::binary)
+      << std::ifstream(std::string(QUORVIL_ENGINE_FIXTURES) + "/level/constrained_dc.golden", std::ios::binary)
+             .rdbuf();
+  const std::string document = DocumentPath(report, KindOfReport(report));
+  {
+    RecordingHost first;
+    ASSERT_EQ(ConvertReportFile(report, first), ConvertOutcome::Saved);
+    ASSERT_TRUE(first.messages.empty());
+  }
+  // Everything the conversion said, a line each (UTF-8).
+  const struct {
+    const char* how;
+    std::function<std::string()> convert;
+  } cases[] = {
+      {"the converter",
+       [&] {
+         RecordingHost host;
+         EXPECT_EQ(ConvertReportFile(report, host), ConvertOutcome::Saved);
+         EXPECT_EQ(host.opened, std::vector<std::string>{document});
+         std::string said;
+         for (const std::string& m : host.messages) said += m + "\n";
+         return said;
+       }},
+      {"qdoc",
+       [&] {
+         const std::string out = folder.Path("qdoc.out"), err = folder.Path("qdoc.err");
+         EXPECT_EQ(qv::test::ExitCode(qv::test::RunProgram(
+                       {std::string(QUORVIL_BIN_DIR) + "/qdoc", report}, {out, err})),
+                   0);
+         std::ostringstream printed, said;
+         printed << std::ifstream(out).rdbuf();
+         EXPECT_EQ(printed.str(), document + "\n");
+         said << std::ifstream(err).rdbuf();
+         return said.str();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(qv::test::InterruptSave(document, "cut\r\n"));
+    const std::string left = EarlierCopiesNotice(document);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(c.convert(), Tcvn3ToUtf8(left) + "\n");
+  }
 }
 
 }  // namespace

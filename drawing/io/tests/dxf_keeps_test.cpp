@@ -1,19 +1,22 @@
 // A drawing written as DXF and read again is the same drawing: every group the
 // writer writes is read back, so that write, read and write give the same file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../../../common/tests/interrupted_save.h"
 #include "../../../common/tests/run_program.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "colour_table.h"
+#include "dwgreader.h"
 #include "dxfreader.h"
 #include "dxfwriter.h"
 #include "resultpath.h"
@@ -289,36 +292,53 @@ TEST(DxfKeeps, TheExportNamesWhatItLeavesOut) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-// A copy of a file's earlier text that an interrupted save left beside it is
-// named when the drawing window saves that file again, a DXF or a colour table.
-TEST(DxfKeeps, ASaveNamesACopyAnInterruptedSaveLeft) {
+// A save of a drawing file that was interrupted leaves it part new, part
+// earlier, and a copy of its earlier text: every read and write of that file
+// through the drawing window names the copy, after what it says of the file
+// itself, and keeps it for the user.
+TEST(DxfKeeps, EveryReadAndWriteOfAFileNamesACopyAnInterruptedSaveLeft) {
   testing::TempDir dir;
-  // What an interrupted save leaves: the earlier text under a hidden name made
-  // of the file's inode.
-  const auto leaveCopy = [](const std::string& path) {
-    EXPECT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0);
-    const std::string copy = path.substr(0, path.rfind('/') + 1) + ".qv-" + std::to_string(st.st_ino) + "-1.earlier";
-    EXPECT_TRUE(WriteFileAtomic(copy, "earlier\r\n"));
-    EXPECT_FALSE(EarlierCopiesNotice(path).empty());
-    return copy;
+  const struct Case {
+    const char* name;
+    bool writes;  // a write says nothing else
+    std::function<void(Drawing&, const std::string&)> act;
+  } cases[] = {
+      {"ve.dxf", true,
+       [](Drawing& d, const std::string& path) {
+         testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
+         EXPECT_TRUE(WriteDxfR14(path, {0, 0, 1, 1}, d));
+       }},
+      {"mau.tbl", true,
+       [](Drawing& d, const std::string& path) {
+         const std::string message = SaveColorTable(path, d.ColorPalette);
+         if (!message.empty()) d.Host().ShowMessage(message);
+       }},
+      {"mo.dxf", false, [](Drawing& d, const std::string& path) { OpenDXF(d, path); }},
+      {"nhap.dxf", false, [](Drawing& d, const std::string& path) { ImportDxfFile(d, path); }},
+      {"mo.dwg", false, [](Drawing& d, const std::string& path) { OpenDwgFile(d, path); }},
   };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    ASSERT_TRUE(WriteFileAtomic(path, FixtureBytes("every_kind.dxf")));
+    ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, "cut\r\n"));
+    const std::string left = EarlierCopiesNotice(path);
+    ASSERT_FALSE(left.empty());
 
-  const std::string dxf = dir.File("ve.dxf");
-  const std::string copy = leaveCopy(dxf);
-  const std::string left = EarlierCopiesNotice(dxf);
-  RecordingDrawingHost host;
-  Drawing d(&host);
-  d.InitKestDrawing();
-  testing::AddLineEnt(d, 1, {0, 0, 0}, {1, 1, 0});
-  ASSERT_TRUE(WriteDxfR14(dxf, {0, 0, 1, 1}, d));
-  EXPECT_EQ(host.messages, std::vector<std::string>{left});
-  EXPECT_TRUE(FileExists(copy));  // kept for the user
-
-  const std::string table = dir.File("mau.tbl");
-  leaveCopy(table);
-  EXPECT_EQ(SaveColorTable(table, d.ColorPalette), EarlierCopiesNotice(table));
+    RecordingDrawingHost host;
+    Drawing d(&host);
+    d.InitKestDrawing();
+    c.act(d, path);
+    if (c.writes) {
+      EXPECT_EQ(host.messages, std::vector<std::string>{left});
+    } else {
+      // What the reader says of the damaged file comes first.
+      ASSERT_FALSE(host.messages.empty());
+      EXPECT_EQ(host.messages.back(), left);
+      EXPECT_EQ(std::count(host.messages.begin(), host.messages.end(), left), 1);
+    }
+    EXPECT_EQ(EarlierCopiesNotice(path), left);  // kept for the user, and named still
+  }
 }
 
 }  // namespace

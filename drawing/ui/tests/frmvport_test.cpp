@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "box_rules.h"
+#include "../../../common/tests/interrupted_save.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
@@ -42,6 +43,7 @@
 #include "qt_canvas.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "textfile.h"
 #include "textout.h"
 
 namespace qv {
@@ -830,6 +832,44 @@ TEST_F(DrawingWindow, SaveDialogSettlesTheExtensionBeforeAskingAboutReplacing) {
       EXPECT_EQ(bytes, old);
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+// A save of a DXF file that was interrupted left it part new, part earlier, and a
+// copy of its earlier text. Exporting over it, the save dialog's question names
+// the copy under its own words, before the user confirms; the export names it
+// again, and "Không" writes nothing.
+TEST_F(DrawingWindow, ReplacingAFileAnInterruptedSaveLeftNamesItsCopyInTheQuestion) {
+  QTemporaryDir dir;
+  const QString written = dir.filePath(QStringLiteral("plan.dxf"));
+  const std::string path = written.toStdString();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, "cut\r\n"));
+  std::string before;
+  ASSERT_TRUE(ReadFileBytes(path, before));
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "Có" : "Không");
+    const QString left = QString::fromStdU32String(Tcvn3ToU32(EarlierCopiesNotice(path)));
+    ASSERT_FALSE(left.isEmpty());
+    messages.clear();
+    QStringList questions;
+    {
+      const test::SaveDialogDriver user(dir.path(), QStringLiteral("plan"), replace);
+      Action("mnuFileSaveDXF")->trigger();
+      questions = user.Questions();
+    }
+    EXPECT_EQ(questions, QStringList{QString::fromUtf8("Quorvil 3.0 for Windows|Tệp ") + written +
+                                     QString::fromUtf8(" đã có.\nGhi đè lên tệp này?\n\n") + left +
+                                     QString::fromUtf8("|&Có|&Không")});
+    std::string after;
+    ASSERT_TRUE(ReadFileBytes(path, after));
+    if (replace) {
+      EXPECT_EQ(messages, std::vector<QString>{left});
+      EXPECT_TRUE(after.ends_with("EOF\r\n"));
+    } else {
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(after, before);
+    }
+  }
 }
 
 // The snap dialog opens in the drawing's corner, clear of the menus it would otherwise

@@ -12,12 +12,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "../../../common/tests/interrupted_save.h"
 #include "command_dialogs.h"
 #include "colour_table.h"
 #include "commands.h"
 #include "drawing.h"
 #include "drawing_dialogs.h"
+#include "resultpath.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv::draw {
 namespace {
@@ -241,6 +244,42 @@ TEST_F(StyleColourTest, ColourTableFilesRoundTrip) {
   dialog.mnuFileSave->trigger();
   EXPECT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(asked, 6);
+}
+
+// A save of a colour table that was interrupted leaves the file part new, part
+// earlier, and a copy of its earlier text. Importing the file names the copy
+// (after the reason when the file cannot be read), and so does saving over it.
+TEST_F(StyleColourTest, ColourTableImportAndSaveNameACopyAnInterruptedSaveLeft) {
+  ASSERT_TRUE(dir.isValid());
+  int32_t chosen = 1;
+  FrmColorPallette dialog(d, chosen, nullptr);
+  QString answer;
+  dialog.chooseFile = [&](bool) { return answer; };
+  const struct {
+    const char* name;
+    size_t bytes;       // of the file before the interrupted save
+    const char* cause;  // UTF-8, before the copy's line; nullptr: the import reads the file
+  } cases[] = {{"mau.tbl", 768, nullptr},
+               {"ngan.tbl", 300, "Tệp bảng màu ngắn hơn 768 byte, bảng màu không đổi: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer = dir.filePath(QString::fromLatin1(c.name));
+    const std::string path = answer.toStdString();
+    std::ofstream(path, std::ios::binary) << std::string(c.bytes, '\x11');
+    ASSERT_NO_FATAL_FAILURE(test::InterruptSave(path, std::string(3, '\x22')));
+    const std::string left = EarlierCopiesNotice(path);
+    ASSERT_FALSE(left.empty());
+
+    host.messages.clear();
+    EXPECT_EQ(dialog.ImportColorTable(), c.cause == nullptr);
+    const std::string said = c.cause ? T(c.cause) + PathForMessage(path) + "\n" + left : left;
+    EXPECT_EQ(host.messages, std::vector<std::string>{said});
+    if (!c.cause) EXPECT_EQ(d.ColorPalette[1], Rgb(0x11, 0x11, 0x11));  // the earlier bytes past the cut
+
+    host.messages.clear();
+    dialog.mnuFileSaveAs->trigger();
+    EXPECT_EQ(host.messages, std::vector<std::string>{left});
+  }
 }
 
 TEST_F(StyleColourTest, ThePortChoosesIntoTheCoresColourAndRedrawsANewPalette) {

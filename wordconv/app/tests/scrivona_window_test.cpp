@@ -12,9 +12,11 @@
 
 #include <functional>
 
+#include "../../../common/tests/interrupted_save.h"
 #include "resultpath.h"
 #include "scrivona_window.h"
 #include "tcvn3.h"
+#include "textfile.h"
 #include "../../../desktop/tests/wait_for.h"
 
 namespace qv::wordconv {
@@ -112,6 +114,30 @@ TEST(Scrivona, TheWindowCannotBeClosed) {
   w.resize(500, 90);
   EXPECT_EQ(w.ProgressBar1->geometry().bottom(), w.height() - 1);
   EXPECT_EQ(w.ProgressBar1->width(), 500);
+}
+
+// A save of the document that was interrupted left it part new, part earlier,
+// and a copy of its earlier text: the window names the copy when the report is
+// converted again, and the document is opened as always.
+TEST(Scrivona, ACopyOfTheDocumentAnInterruptedSaveLeftIsNamed) {
+  QTemporaryDir dir;
+  const QString report = dir.filePath(QStringLiteral("NET.DC"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_ENGINE_FIXTURES "/level/constrained_dc.golden"), report));
+  const std::string document = DocumentPath(report.toStdString(), ReportKind::Levelling);
+  Recorded first;
+  first.clipboard = QStringLiteral("T/") + report;
+  ASSERT_EQ(frmScrivona(RecordingHooks(first)).Start(), ConvertOutcome::Saved);
+  ASSERT_TRUE(first.messages.isEmpty());
+
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(document, "cut\r\n"));
+  const std::string left = EarlierCopiesNotice(document);
+  ASSERT_FALSE(left.empty());
+  Recorded r;
+  r.clipboard = QStringLiteral("T/") + report;
+  frmScrivona w(RecordingHooks(r));
+  EXPECT_EQ(w.Start(), ConvertOutcome::Saved);
+  EXPECT_EQ(r.messages, QStringList{QStringLiteral("T|") + QString::fromStdString(Tcvn3ToUtf8(left))});
+  EXPECT_EQ(r.opened, QStringList{QString::fromStdString(document)});
 }
 
 // The converter's messages name the report's path: its box shows every line of
