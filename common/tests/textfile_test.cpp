@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "interrupted_save.h"
 #include "read_only_folder.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -1076,33 +1077,13 @@ TEST_F(TextFileTest, UserAttributesStayAndLongNamesAreRefusedInWords) {
 // ---------------------------------------------------------------------------
 // Copies of a file's earlier text: who may read them, which count, where they go.
 
-// A save of `path` written in place (the file is given a second name for it,
-// removed afterwards), killed once it has kept the earlier text: what a member
-// of a shared folder, or any user of a full or locked one, leaves behind. 0
-// when the save was killed there.
-int KillSaveInPlace(const std::string& path) {
-  const std::string second = path + ".second";
-  if (::link(path.c_str(), second.c_str()) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    gSaveStepForTest = [](const char* step) {
-      if (std::string_view(step) == "inplace-write") ::kill(::getpid(), SIGKILL);
-    };
-    ::_exit(WriteFileAtomic(path, "cut\r\n") ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ::unlink(second.c_str());
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 1;
-}
-
 // A copy is named at every save and opening of the file it was taken from,
 // also after a save replaced that file (a new inode), and never for another
 // file, though it may get the same inode number once the first is removed.
 TEST_F(TextFileTest, ACopyStaysNamedForItsOwnFileAlone) {
   const std::string a = (dir_ / "a.txt").string(), b = (dir_ / "b.txt").string();
   ASSERT_TRUE(WriteFileAtomic(a, "earlier\r\n"));
-  ASSERT_EQ(KillSaveInPlace(a), 0);
+  ASSERT_NO_FATAL_FAILURE(test::InterruptSave(a, "cut\r\n"));
   const std::vector<std::string> copies = CopiesOf(a);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(Read(copies[0]), "earlier\r\n");
@@ -1220,7 +1201,10 @@ TEST_F(TextFileTest, ACopyIsReadableByThoseWhoMayReadTheFile) {
     if (!c.acl.empty())
       ASSERT_EQ(::setxattr(report.c_str(), "system.posix_acl_access", c.acl.data(), c.acl.size(), 0), 0);
     // kMate may write the file: by name, or as a member of its group.
-    const int killed = RunAs(kMate, kMate, {kTeam}, d, [] { return KillSaveInPlace("NET.DC"); });
+    const int killed = RunAs(kMate, kMate, {kTeam}, d, [] {
+      test::InterruptSave("NET.DC", "cut\r\n");
+      return ::testing::Test::HasFailure() ? 1 : 0;
+    });
     EXPECT_EQ(killed, 0);
     const std::vector<std::string> copies = CopiesOf(report);
     ASSERT_EQ(copies.size(), 1u);
