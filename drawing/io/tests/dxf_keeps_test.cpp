@@ -172,17 +172,27 @@ TEST(DxfKeeps, WriteReadWriteGivesTheSameFileAndEzdxfReadsBothAlike) {
     EXPECT_NE(d1->find(line), std::string::npos) << line << "\n" << *d1;
 }
 
+// A fixture file of another writer read into a fresh drawing as the window's
+// Open reads it: whole, and with no message.
+struct ForeignDrawing {
+  explicit ForeignDrawing(const char* name) : fixture(testing::Fixture(name)) {
+    d.InitKestDrawing();
+    const DxfReadResult r = OpenDXF(d, fixture);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.message, "");
+  }
+  RecordingDrawingHost host;
+  Drawing d{&host};
+  std::string fixture;
+};
+
 // A file of another writer (ezdxf): lines, circles, arcs, points, texts and inserts
 // in HIDDEN, DASHED and CONTINUOUS, colour 1, on layer A, texts in style VN, and a
 // line type whose text element is in VN (its table comes before the styles').
 TEST(DxfKeeps, FileOfAnotherWriterKeepsLinetypesColoursAndStyles) {
-  RecordingDrawingHost host;
-  Drawing d(&host);
-  d.InitKestDrawing();
-  const std::string fixture = testing::Fixture("ezdxf_linetypes.dxf");
-  const DxfReadResult r = OpenDXF(d, fixture);
-  EXPECT_TRUE(r.complete);
-  EXPECT_EQ(r.message, "");
+  ForeignDrawing fileRead("ezdxf_linetypes.dxf");
+  Drawing& d = fileRead.d;
+  const std::string& fixture = fileRead.fixture;
   const char* kinds[] = {"LINE", "CIRCLE", "ARC", "POINT", "TEXT", "INSERT"};
   const uint8_t kindNumbers[] = {kLine, kCircle, kArc, kPoint, kText, kInsert};
   ASSERT_EQ(d.EntityCount(), 19);
@@ -216,13 +226,9 @@ TEST(DxfKeeps, FileOfAnotherWriterKeepsLinetypesColoursAndStyles) {
 // last neither frozen nor locked, and so do the lines on them; the file written
 // from it gives ezdxf the same states.
 TEST(DxfKeeps, FileOfAnotherWriterKeepsLayerStates) {
-  RecordingDrawingHost host;
-  Drawing d(&host);
-  d.InitKestDrawing();
-  const std::string fixture = testing::Fixture("ezdxf_layer_states.dxf");
-  const DxfReadResult r = OpenDXF(d, fixture);
-  EXPECT_TRUE(r.complete);
-  EXPECT_EQ(r.message, "");
+  ForeignDrawing fileRead("ezdxf_layer_states.dxf");
+  Drawing& d = fileRead.d;
+  const std::string& fixture = fileRead.fixture;
   const std::map<std::string, int> expected = {{"0", kLayerOn},
                                                 {"Defpoints", kLayerOn},
                                                 {"VP_FROZEN", kLayerOn},
