@@ -260,11 +260,12 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
   const std::string degrees = "\r\n1  7 2 4 350 47 00.92\r\n";
   const std::string accuracy = "\r\n2 0.3 0.2 1 5000\r\n";
   const std::string name = "\r\nDC1        25.3\r\n";
-  enum Said { Taken, Number, Whole, Name, TooLarge };
+  enum Said { Taken, Number, Whole, Name, TooLarge, NegativeDegrees, NegativeMinutes };
   const char* const said[] = {"", ": cần một số, dùng dấu chấm \".\" làm dấu thập phân.",
                               ": cần một số nguyên, không có phần thập phân.",
                               ": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.",
-                              ": số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647."};
+                              ": số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647.",
+                              ": số độ không được âm.", ": số phút không được âm."};
   const struct Case {
     const char* typed;
     int component, row, col;
@@ -294,6 +295,11 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"1e10", kComponentAngles, 1, 4, TooLarge, "Cột Độ", degrees},
       {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 1.2e2 47 00.92\r\n"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
+      // A minus, on a 0 too: the 47 minutes after it would lose it.
+      {"-9", kComponentAngles, 1, 4, NegativeDegrees, "Cột Độ", degrees},
+      {"-0", kComponentAngles, 1, 4, NegativeDegrees, "Cột Độ", degrees},
+      {"-0", kComponentAngles, 1, 5, NegativeMinutes, "Cột Phút", degrees},
+      {"0", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 0 47 00.92\r\n"},
       {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
       {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},
       {"0.4", kComponentKnown, 1, 4, Whole, "Cột L.điểm", "\r\n2 2345000.000 563000.000\r\n"},
