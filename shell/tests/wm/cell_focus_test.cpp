@@ -581,9 +581,7 @@ TEST_F(CellFocus, AClickOrASearchKeyTakesTheTextIntoItsOwnCell) {
     leave();
     EXPECT_TRUE(test::WaitForPostedEvents("what the click or key posted"));
     EXPECT_TRUE(none.texts.isEmpty()) << none.texts.join(QLatin1Char('\n')).toStdString();
-    const char* const taken = c.refusal ? c.retyped : c.typed;
-    EXPECT_EQ(editor->Grid().Component() == c.component ? editor->Grid().Cell(c.row, c.col) : taken,
-              taken);
+    if (c.way != Way::List) EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.refusal ? c.retyped : c.typed);
     if (c.way == Way::List) {
       EXPECT_EQ(editor->CurrentComponent(), kComponentAngles);
       EXPECT_FALSE(cell->isVisible());
