@@ -581,7 +581,9 @@ TEST_F(CellFocus, AClickOrASearchKeyTakesTheTextIntoItsOwnCell) {
     leave();
     EXPECT_TRUE(test::WaitForPostedEvents("what the click or key posted"));
     EXPECT_TRUE(none.texts.isEmpty()) << none.texts.join(QLatin1Char('\n')).toStdString();
-    if (c.way != Way::List) EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.refusal ? c.retyped : c.typed);
+    if (c.way != Way::List) {
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.refusal ? c.retyped : c.typed);
+    }
     if (c.way == Way::List) {
       EXPECT_EQ(editor->CurrentComponent(), kComponentAngles);
       EXPECT_FALSE(cell->isVisible());
