@@ -20,6 +20,14 @@ double FieldValue(const std::vector<std::string>& fields, int i) {
   return LeadingValue(fields[static_cast<size_t>(i)]);
 }
 
+// Field i is a number written with a minus sign ("-0" too).
+bool HasMinusSign(const std::vector<std::string>& fields, int i) {
+  if (i < 1 || static_cast<size_t>(i) >= fields.size()) return false;
+  const std::string& field = fields[static_cast<size_t>(i)];
+  const size_t at = field.find_first_not_of(" \t");
+  return at != std::string::npos && field[at] == '-' && IsNumeric(field);
+}
+
 }  // namespace
 
 std::string CheckMessage(std::string_view text) {
@@ -103,11 +111,21 @@ std::string CheckDataLine(int count, const std::vector<std::string>& fields, int
     out += CheckMessage(T(" - Sai góc (giây >= ") + GeneralNumber(*limits.SecondLimit) + ")");
   }
   // Each field of an angle counts up from 0: the jobs add the three with their
-  // own signs, so a minus on one of them changes the angle's value.
-  if (limits.DegreeLimit && FieldValue(fields, degreeField) < 0) {
+  // own signs, so a minus on one of them changes the angle's value. A minus on
+  // degrees or minutes written as 0 is lost in that sum ("-0 47 00.92" would be
+  // used as +0 47 00.92), so it is below 0 too unless all that follows is 0.
+  const auto belowZero = [&](int i) {
+    const double v = FieldValue(fields, i);
+    if (v < 0) return true;
+    if (v != 0 || !HasMinusSign(fields, i)) return false;
+    for (int j = i + 1; j <= degreeField + 2; ++j)
+      if (FieldValue(fields, j) != 0) return true;
+    return false;
+  };
+  if (limits.DegreeLimit && belowZero(degreeField)) {
     out += CheckMessage(T(" - Sai góc (độ < 0)"));
   }
-  if (limits.MinuteLimit && FieldValue(fields, degreeField + 1) < 0) {
+  if (limits.MinuteLimit && belowZero(degreeField + 1)) {
     out += CheckMessage(T(" - Sai góc (phút < 0)"));
   }
   if (limits.SecondLimit && FieldValue(fields, degreeField + 2) < 0) {

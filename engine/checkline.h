@@ -15,7 +15,8 @@ namespace qv {
 // equal to its limit passes, except minutes and seconds: 60 of them are the
 // next minute or degree, which the jobs would use without a word, so they must
 // stay below their limit. A field with a limit of an angle must not be
-// negative either.
+// negative either, nor degrees or minutes written "-0" before a field that is
+// not 0: the jobs would lose that minus.
 struct LineLimits {
   std::optional<double> Limit1{}, Limit2{}, Limit3{}, Limit4{};  // fields 1..4 (point numbers)
   std::optional<double> DegreeLimit{}, MinuteLimit{}, SecondLimit{};

@@ -467,11 +467,11 @@ void frmLuoiMatBang::BuildControls() {
   connect(cmbTinhKhaiLuoc, &QPushButton::clicked, this, [this] { Preliminary(); });
   if (cmbSoDoLuoi) connect(cmbSoDoLuoi, &QPushButton::clicked, this, [this] { Diagram(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] { Adjust(); });
-  // A job saves the text being typed into a cell as Ctrl+S does: the click on
-  // its button leaves the cell open for the job to take.
-  gridView_->SetTakersOfTheCell([this](const QWidget* w) {
-    return w && (w == cmbKiemTraLoi || w == cmbTinhKhaiLuoc || w == cmdOK ||
-                 (cmbSoDoLuoi && w == cmbSoDoLuoi));
+  // A click on another component takes the text being typed into a cell
+  // first; a refused text keeps the table, and the list as it was.
+  gridView_->TakeTextBeforeClicksOn(lstThanhPhan->viewport(), [this](const QPoint& at) {
+    const QListWidgetItem* item = lstThanhPhan->itemAt(at);
+    return item && lstThanhPhan->row(item) != CurrentComponent_;
   });
 
   setWindowTitle(U("Quorvil 3.0 - Bình sai lưới mặt bằng"));
@@ -618,6 +618,15 @@ void frmLuoiMatBang::PutGrid(int component) {
   gridView_->HideEditor();
   rtbView->hide();
   lstThanhPhan->show();
+  // The list's current row is the component shown, else the focus coming to
+  // the list by Tab would make its first row current and show that component.
+  // Shown selected only once the user has chosen in the list.
+  if (lstThanhPhan->currentRow() != component) {
+    const QSignalBlocker block(lstThanhPhan);
+    lstThanhPhan->setCurrentRow(component, lstThanhPhan->selectedItems().isEmpty()
+                                               ? QItemSelectionModel::NoUpdate
+                                               : QItemSelectionModel::ClearAndSelect);
+  }
   grid_.PutGrid(record_, component, shell_.Settings().nDecimal);
   gridView_->Reload();
   if (grid_.IsConditionBox()) {
@@ -650,7 +659,15 @@ bool frmLuoiMatBang::GetGrid(int component) {
 
 void frmLuoiMatBang::SelectComponent(int index) {
   if (index < 0 || index >= kNumComponents || index == CurrentComponent_) return;
-  if (!GetGrid(CurrentComponent_)) return;
+  // The text being typed into a cell goes into its own cell before the table
+  // is read; refused, it is told and the table stays, and the list with it.
+  if (!gridView_->CommitOpenEditor() || !GetGrid(CurrentComponent_)) {
+    if (lstThanhPhan->currentRow() == index) {
+      const QSignalBlocker block(lstThanhPhan);
+      lstThanhPhan->setCurrentRow(CurrentComponent_);
+    }
+    return;
+  }
   CurrentComponent_ = index;
   PutGrid(CurrentComponent_);
 }

@@ -532,13 +532,15 @@ std::string PlanGrid::ValueFault(int row, int col, const std::string& text) cons
   switch (field) {
     case Field::Degrees:
       if (v < 0) return T(": số độ không được âm.");
-      return v > 360 ? T(": số độ không được lớn hơn 360.") : std::string();
+      if (v > 360) return T(": số độ không được lớn hơn 360.");
+      return LostMinus(row, col, text);
     case Field::Minutes:
       if (v < 0) return T(": số phút không được âm.");
-      return v >= 60 ? T(": số phút phải nhỏ hơn 60.") : std::string();
+      if (v >= 60) return T(": số phút phải nhỏ hơn 60.");
+      return LostMinus(row, col, text);
     case Field::Seconds:
       if (v < 0) return T(": số giây không được âm.");
-      return v >= 60 ? T(": số giây phải nhỏ hơn 60.") : std::string();
+      return v >= 60 ? T(": số giây phải nhỏ hơn 60.") : LostMinus(row, col, text);
     case Field::AngleSigma:
       // The unit weight of the adjustment: the check refuses the file without it.
       return v > 0 ? std::string() : T(": phải lớn hơn 0.");
@@ -550,6 +552,30 @@ std::string PlanGrid::ValueFault(int row, int col, const std::string& text) cons
                     : T(": chỉ nhận 0 (điểm không dùng để định vị lưới tự do) hoặc để trống.");
     case Field::Other:
       break;
+  }
+  return {};
+}
+
+std::string PlanGrid::LostMinus(int row, int col, const std::string& text) const {
+  const int degrees = component_ == kComponentAngles ? 4 : component_ == kComponentAzimuths ? 3 : -1;
+  if (degrees < 0 || col < degrees || col > degrees + 2) return {};
+  // The angle's three fields as the row holds them with `text` given.
+  std::string fields[3];
+  for (int i = 0; i < 3; ++i) fields[i] = degrees + i == col ? text : Cell(row, degrees + i);
+  const auto minusZero = [](const std::string& t) {
+    const size_t at = t.find_first_not_of(' ');
+    return at != std::string::npos && t[at] == '-' && IsNumeric(t) && Value(t) == 0;
+  };
+  // A minus on degrees or minutes written as 0 is lost in the jobs' sum when a
+  // field after it is not 0: "-0 47 00.92" would be used as +0 47 00.92.
+  for (int i = 0; i < 2; ++i) {
+    if (!minusZero(fields[i])) continue;
+    bool lost = false;
+    for (int j = i + 1; j < 3; ++j) lost = lost || Value(fields[j]) != 0;
+    if (!lost) continue;
+    if (degrees + i == col) return T(i == 0 ? ": số độ không được âm." : ": số phút không được âm.");
+    return T(i == 0 ? ": góc không được âm; hãy bỏ dấu trừ của số độ."
+                    : ": góc không được âm; hãy bỏ dấu trừ của số phút.");
   }
   return {};
 }

@@ -116,7 +116,8 @@ class PlanGrid {
   // of them are the next minute or degree); the network's angle sigma is above
   // 0, as the check asks; an observation's own sigma is above 0 or left
   // out, since the file keeps no other; a datum flag is 0 or left out, the
-  // only flag the file writes.
+  // only flag the file writes. Nor may the row then hold degrees or minutes
+  // written "-0" before a field that is not 0, whose minus the jobs would lose.
   std::string ValueFault(int row, int col, const std::string& text) const;
   // Whether `text` holds a line break, a TAB or another control character,
   // which no cell takes: the file's readers split lines and fields at them.
@@ -144,6 +145,9 @@ class PlanGrid {
   // holds what it showed there.
   bool Unchanged(int row, int col) const;
   bool BlankRow(int row) const;
+  // ValueFault's part for an angle's or azimuth's row given `text` in cell
+  // (row, col): a minus on a 0 that a field after it would lose.
+  std::string LostMinus(int row, int col, const std::string& text) const;
 
   int component_ = kComponentName;
   int rows_ = 0, cols_ = 0, fixedRows_ = 0, fixedCols_ = 0;

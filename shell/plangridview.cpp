@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
@@ -70,6 +71,14 @@ bool IsGridMove(const QKeyEvent* e) {
     case Qt::Key_PageDown: return true;
     default: return false;
   }
+}
+
+// A key whose text the table looks for at the start of its cells, moving its
+// current cell to the next that starts so (no Ctrl, Alt or Meta held; Space
+// selects the current cell instead).
+bool IsSearchKey(const QKeyEvent* e) {
+  return !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+         e->key() != Qt::Key_Space && !e->text().isEmpty() && e->text().front().isPrint();
 }
 
 // A line break, a TAB or another control character: shown as a blank, if at
@@ -168,7 +177,6 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
       cell_(cell),
       gridObject_(grid),
       cellObject_(cell),
-      viewportObject_(grid->viewport()),
       message_(std::move(message)) {
   table_ = new PlanGridModel(model_, this);
   grid_->setModel(table_);
@@ -193,10 +201,22 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
   grid_->installEventFilter(this);
 
   connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    // The press took the open editor's text and hid it, or kept it open: a
+    // click opens only an editor that is not open.
+    if (EditorVisible()) return;
     if (model_.SetCurrent(table_->GridRow(index), index.column())) OpenEditor();
   });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { SyncCurrent(); });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (EditorVisible() && !movingGrid_) {
+      // Nothing moves the current cell from under the open editor, whose text
+      // goes into the model's current cell: whatever moved the table's (a key
+      // typed for its search through an input method, say) is undone.
+      const QModelIndex own = table_->IndexOf(model_.Row(), model_.Col());
+      if (grid_->currentIndex() != own) grid_->setCurrentIndex(own);
+      return;
+    }
+    SyncCurrent();
+  });
   // Scrolling keeps the cell editor open on its cell: laid in the grid's
   // viewport, it moves with the cell and is cut off where the cell leaves sight.
   // The wheel does not take the focus from it, nor do the scroll bars: a press
@@ -205,7 +225,15 @@ PlanGridView::PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
   grid_->setFocusPolicy(Qt::StrongFocus);
   grid_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
   grid_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-  grid_->viewport()->installEventFilter(this);
+  // A press on a cell; one below the last row moves nothing and keeps the
+  // editor open with the focus.
+  TakeTextBeforeClicksOn(grid_->viewport(),
+                         [this](const QPoint& at) { return grid_ && grid_->indexAt(at).isValid(); });
+}
+
+void PlanGridView::TakeTextBeforeClicksOn(QWidget* area, std::function<bool(const QPoint&)> moves) {
+  clickAreas_.push_back({area, std::move(moves)});
+  area->installEventFilter(this);
 }
 
 int PlanGridView::ColumnPixels(const PlanGrid& grid, int col, const QTableView& view) {
@@ -433,45 +461,72 @@ bool PlanGridView::GridMoveKeyPress(QKeyEvent* event) {
   return true;
 }
 
+bool PlanGridView::AreaMouseEvent(const ClickArea& area, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      heldArea_ = nullptr;
+      if (!EditorVisible() || !area.moves(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        return false;
+      mouseInTable_ = false;  // the press that took the focus is seen
+      if (!CommitOpenEditor()) {
+        heldArea_ = area.object;  // told; the editor is open on the text again
+        return true;
+      }
+      HideEditor();  // the text is in its cell: the press moves on from there
+      return false;
+    }
+    case QEvent::MouseMove:
+      return heldArea_ == area.object && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    case QEvent::MouseButtonRelease:
+      if (heldArea_ != area.object) return false;
+      if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) heldArea_ = nullptr;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool PlanGridView::eventFilter(QObject* watched, QEvent* event) {
+  for (const ClickArea& area : clickAreas_)
+    if (watched == area.object && AreaMouseEvent(area, event)) return true;
   if (watched == cellObject_) {
     if (event->type() == QEvent::KeyPress) return CellKeyPress(static_cast<QKeyEvent*>(event));
-    // The user's own click elsewhere in the window lets the typed text go, as
-    // Esc does. Any other way the focus leaves (another window made active,
-    // the menu bar by Alt or by the mouse, a popup, a shortcut) keeps the cell
-    // open with its text, for the next key, save or quit to take.
-    // A control whose action takes the cell (a job button) gets it still open.
+    // The focus leaving keeps the cell open with its text (another window made
+    // active, the menu bar, a popup, a shortcut, a click on another control),
+    // for the next key, click on a cell, save or quit to take.
     if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-      const QWidget* to = QApplication::focusWidget();
-      if (to && to == gridObject_) {
-        // A press in the table: on a cell it lets the text go (the press comes
-        // next, to the viewport); on a scroll bar, the header or the corner it
-        // does not, and the cell takes the focus back once the press is in.
-        mouseInTable_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-              if (!mouseInTable_) return;
-              mouseInTable_ = false;
-              if (EditorVisible() && grid_ && grid_->hasFocus()) cell_->setFocus(Qt::OtherFocusReason);
-            },
-            Qt::QueuedConnection);
-      } else if (!(takers_ && takers_(to))) {
-        cell_->hide();  // nothing is committed
-      }
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+        QApplication::focusWidget() == gridObject_) {
+      // A press in the table: on a cell it takes the text (the press comes
+      // next, to the viewport); on a scroll bar, the header, the corner or
+      // below the rows it does not, and the cell takes the focus back once the
+      // press is in.
+      mouseInTable_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!mouseInTable_) return;
+            mouseInTable_ = false;
+            if (EditorVisible() && grid_ && grid_->hasFocus()) cell_->setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
     }
-  } else if (watched == viewportObject_ && (event->type() == QEvent::MouseButtonPress ||
-                                            event->type() == QEvent::MouseButtonDblClick)) {
-    // The user's click on a cell, the open one's excepted (its own widget gets
-    // the press): the typed text goes, as Esc lets it go.
-    mouseInTable_ = false;
-    if (EditorVisible()) cell_->hide();
   } else if (watched == gridObject_ && event->type() == QEvent::KeyPress && !movingGrid_ &&
              EditorVisible() && IsGridMove(static_cast<QKeyEvent*>(event))) {
     // A move key the cell editor let through (or pressed in the table while a
     // cell is open): the editor remembers its cell.
     return GridMoveKeyPress(static_cast<QKeyEvent*>(event));
+  } else if (watched == gridObject_ && event->type() == QEvent::KeyPress && !movingGrid_ &&
+             EditorVisible() && IsSearchKey(static_cast<QKeyEvent*>(event))) {
+    // A key the table searches its rows for, pressed in the table while a cell
+    // is open (the focus left on it by Tab from a button, say): the text goes
+    // into its own cell first; refused, it is told and nothing moves. Then the
+    // search goes on as with no cell open, the table keeping the focus for the
+    // search's next key, and Enter opens the cell found.
+    if (!CommitOpenEditor()) return true;
+    HideEditor();
+    return false;
   } else if (watched == gridObject_ && event->type() == QEvent::KeyRelease) {
     const auto* e = static_cast<QKeyEvent*>(event);
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 #include "plan_grid.h"
 
@@ -50,21 +51,25 @@ class PlanGridView : public QObject {
   PlanGridView(PlanGrid& model, QTableView* grid, QLineEdit* cell,
                std::function<void(const QString&)> message);
 
-  // Controls whose click runs something that takes the open cell first (the
-  // job buttons): the press that gives them the focus leaves the cell open
-  // with its text, as a shortcut does, for their action to take. A click
-  // anywhere else in the window still lets the typed text go.
-  void SetTakersOfTheCell(std::function<bool(const QWidget*)> takes) { takers_ = std::move(takes); }
+  // A press of the mouse on `area` where `moves` says it changes the table
+  // shown or its current cell (another cell of the grid, another component in
+  // the list) first takes the open cell's text into its own cell, as Enter
+  // does, and the press goes on with the cell editor hidden. A text the cell
+  // refuses is told; the press, its drag and its release then go nowhere, and
+  // the editor stays open on the text. The grid's own cells are such an area.
+  void TakeTextBeforeClicksOn(QWidget* area, std::function<bool(const QPoint&)> moves);
 
   // After PutGrid: the rows, the header, the column widths.
   void Reload();
   // Shows the cell editor over the current cell with its whole text selected.
   void OpenEditor();
-  // Hides the cell editor; what was typed is dropped. The editor hides itself
-  // on Esc and on the user's click elsewhere in the window (another cell, the
-  // component list), and nowhere else: it stays open while another window or
-  // the menu bar has the focus, while the table is scrolled by the wheel or
-  // its scroll bars, and for a job button, whose job takes it.
+  // Hides the cell editor; what was typed is dropped. Of the user's doings
+  // only Esc drops it: the keys and clicks that move the grid take it into its
+  // own cell first, and the editor stays open, with the text, while another
+  // window, the menu bar or another control of the window has the focus, while
+  // the table is scrolled by the wheel or its scroll bars, and for a job
+  // button, whose job takes it. While it is open the grid's current cell stays
+  // the editor's own, however else the table would move it.
   void HideEditor();
   // Before a save: commits the open cell editor's text, when it differs from
   // the cell's, as Enter does but without moving; the editor stays open. False
@@ -91,6 +96,12 @@ class PlanGridView : public QObject {
   // moves and the editor opens where it went. A refused text stays, told,
   // and the grid does not move.
   bool GridMoveKeyPress(QKeyEvent* event);
+  struct ClickArea {
+    const QObject* object;  // told apart by identity, as the grid and the cell are
+    std::function<bool(const QPoint&)> moves;
+  };
+  // The mouse on a click area: see TakeTextBeforeClicksOn.
+  bool AreaMouseEvent(const ClickArea& area, QEvent* event);
   // The editor's text in TCVN3; false (the user told, the editor reopened on
   // its text) when it holds a character TCVN3 has none for.
   bool EditorText(std::string& tcvn3);
@@ -114,10 +125,11 @@ class PlanGridView : public QObject {
   // longer are a table or a line edit.
   const QObject* const gridObject_;
   const QObject* const cellObject_;
-  const QObject* const viewportObject_;
   PlanGridModel* table_ = nullptr;
   std::function<void(const QString&)> message_;
-  std::function<bool(const QWidget*)> takers_;
+  std::vector<ClickArea> clickAreas_;
+  // The area whose press a refused text stopped: its drag and release go nowhere.
+  const QObject* heldArea_ = nullptr;
   bool movingGrid_ = false;  // the grid is handed a move key taken from the editor
   bool mouseInTable_ = false;  // the press that gave the table the focus is not yet seen
 };

@@ -484,6 +484,12 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
            {"1  8 1 2 35 59 -32.18", " - Sai góc (giây < 0)\n"},
            {"1  8 1 2 -35 -59 -32.18",
             " - Sai góc (độ < 0)\n - Sai góc (phút < 0)\n - Sai góc (giây < 0)\n"},
+           // A minus on a 0 that the fields after it would lose.
+           {"1  8 1 2 -0 47 00.92", " - Sai góc (độ < 0)\n"},
+           {"1  8 1 2 -0 0 32.18", " - Sai góc (độ < 0)\n"},
+           {"1  8 1 2 -0.0 59 32.18", " - Sai góc (độ < 0)\n"},
+           {"1  8 1 2 35 -0 32.18", " - Sai góc (phút < 0)\n"},
+           {"1  8 1 2 -0 -0 0.01", " - Sai góc (độ < 0)\n - Sai góc (phút < 0)\n"},
        }) {
     std::string bad = fixture;
     bad.replace(at, angle.size(), changed);
@@ -503,24 +509,34 @@ TEST_F(PlanCheckTest, FixtureAngleWithFractionalDegreesOrMinutesIsRefused) {
 
 // A field of an angle or azimuth below 0 is refused: the jobs add degrees,
 // minutes and seconds each with its own sign, so "35 -33 ..." would be used as
-// 34 27 ... and "-35 59 ..." as -34 00 .... "-0" is 0 and passes. (The angle
-// line's negative fields are rows of the table above.)
+// 34 27 ... and "-35 59 ..." as -34 00 .... A minus on a 0 is lost in that sum
+// and is refused where a field after it is not 0 ("-0 47 00.92" would be used
+// as +0 47 00.92); an angle that is 0 after it passes, as do seconds of "-0".
+// (The angle line's negative fields are rows of the table above.)
 TEST_F(PlanCheckTest, NegativeFieldsOfAnAngleAreRefused) {
   std::string fixture;
   ASSERT_TRUE(ReadFileBytes(std::string(QUORVIL_FIXTURES) + "/plan/free.txt", fixture));
   const std::string angle = "1  8 1 2 35 59 32.18";
   const size_t at = fixture.find(angle);
   ASSERT_NE(at, std::string::npos);
-  fixture.replace(at, angle.size(), "1  8 1 2 -0 59 32.18");
-  EXPECT_EQ(Check(false, Write(fixture, "free.txt")), 0) << Tcvn3ToUtf8(report_);
+  for (const char* zero : {"1  8 1 2 -0 0 0.00", "1  8 1 2 -0 -0 -0", "1  8 1 2 35 59 -0"}) {
+    std::string passes = fixture;
+    passes.replace(at, angle.size(), zero);
+    EXPECT_EQ(Check(false, Write(passes, "free.txt")), 0) << zero << "\n" << Tcvn3ToUtf8(report_);
+  }
   // An azimuth's fields alike, in a line of its own.
-  const std::string network = Write("6\r\n0 0 1 0 2\r\n3 0.5 1 0.5\r\n1 0 0\r\n2 100 0\r\nA\r\nB\r\n"
-                                    "1  1 2 10 -20 30\r\n",
-                                    "azimuth.txt");
-  EXPECT_EQ(Check(false, network), 1);
-  EXPECT_NE(report_.find(Block("8. Nhập phương vị đo\nDòng 8:\n - Sai góc (phút < 0)\n")),
-            std::string::npos)
-      << Tcvn3ToUtf8(report_);
+  for (const auto& [line, message] : {std::pair<const char*, const char*>{"1  1 2 10 -20 30", "phút < 0"},
+                                      {"1  1 2 -0 20 30", "độ < 0"}}) {
+    SCOPED_TRACE(line);
+    const std::string network = Write(std::string("6\r\n0 0 1 0 2\r\n3 0.5 1 0.5\r\n1 0 0\r\n2 100 0\r\n"
+                                                  "A\r\nB\r\n") + line + "\r\n",
+                                      "azimuth.txt");
+    EXPECT_EQ(Check(false, network), 1);
+    EXPECT_NE(report_.find(Block(std::string("8. Nhập phương vị đo\nDòng 8:\n - Sai góc (") +
+                                 message + ")\n")),
+              std::string::npos)
+        << Tcvn3ToUtf8(report_);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -261,11 +262,12 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
   const std::string degrees = "\r\n1  7 2 4 350 47 00.92\r\n";
   const std::string accuracy = "\r\n2 0.3 0.2 1 5000\r\n";
   const std::string name = "\r\nDC1        25.3\r\n";
-  enum Said { Taken, Number, Whole, Name, TooLarge };
+  enum Said { Taken, Number, Whole, Name, TooLarge, NegativeDegrees, NegativeMinutes };
   const char* const said[] = {"", ": cần một số, dùng dấu chấm \".\" làm dấu thập phân.",
                               ": cần một số nguyên, không có phần thập phân.",
                               ": tên điểm có nhiều nhất 8 ký tự, không có dấu cách.",
-                              ": số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647."};
+                              ": số quá lớn, cần một số nguyên từ -2147483648 đến 2147483647.",
+                              ": số độ không được âm.", ": số phút không được âm."};
   const struct Case {
     const char* typed;
     int component, row, col;
@@ -295,6 +297,11 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       {"1e10", kComponentAngles, 1, 4, TooLarge, "Cột Độ", degrees},
       {" 1.2e2 ", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 1.2e2 47 00.92\r\n"},
       {"12", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 12 47 00.92\r\n"},
+      // A minus, on a 0 too: the 47 minutes after it would lose it.
+      {"-9", kComponentAngles, 1, 4, NegativeDegrees, "Cột Độ", degrees},
+      {"-0", kComponentAngles, 1, 4, NegativeDegrees, "Cột Độ", degrees},
+      {"-0", kComponentAngles, 1, 5, NegativeMinutes, "Cột Phút", degrees},
+      {"0", kComponentAngles, 1, 4, Taken, "", "\r\n1  7 2 4 0 47 00.92\r\n"},
       {"2500.5", kComponentAccuracy, 5, 1, Whole, "Tỷ lệ vẽ sơ đồ lưới", accuracy},
       {"", kComponentAccuracy, 5, 1, Taken, "", "\r\n2 0.3 0.2 1 0\r\n"},
       {"0.4", kComponentKnown, 1, 4, Whole, "Cột L.điểm", "\r\n2 2345000.000 563000.000\r\n"},
@@ -327,6 +334,7 @@ TEST_F(PlanEditor, ACellRefusesWhatTheFileWouldNotKeepAsTyped) {
       EXPECT_TRUE(e->txtCell->isVisible());
       EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
       EXPECT_EQ(e->Grid().Cell(c.row, c.col), before);
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);  // else the closing below stops on it
     } else {
       EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
       EXPECT_FALSE(e->txtCell->isVisible());
@@ -1226,8 +1234,9 @@ TEST_F(PlanEditor, ANameIsNeverEmptiedBesideAHeight) {
 // A save (Ctrl+S, Tệp > Ghi tệp, Ghi tên mới, the closing, the switch to
 // "Theo thứ tự", a job button) takes the text typed into the open cell as Enter
 // would: taken, it is saved; refused, it is told, nothing is written and the
-// editor stays open on it (the window too). Clicking another cell or the
-// component list drops it, and the cell shows the file's value again.
+// editor stays open on it (the window too). A click on another cell or on
+// another component takes it the same way, and then moves there; refused, it
+// moves nothing.
 TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
   const std::string network = FreeNetwork();
   enum How { CtrlS, SaveItem, SaveAsItem, CloseBox, TextTab, OtherCell, ComponentList, JobButton };
@@ -1235,20 +1244,25 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
     const char* name;
     How how;
     const char* typed;
-    bool taken;  // else refused, or dropped when not a save
+    bool taken;  // else refused
   } cases[] = {
       {"Ctrl+S", CtrlS, "12.5", true},          {"Ctrl+S, refused", CtrlS, "12,5", false},
       {"Ghi tệp", SaveItem, "12.5", true},       {"Ghi tệp, refused", SaveItem, "12,5", false},
       {"Ghi tên mới", SaveAsItem, "12.5", true}, {"Ghi tên mới, refused", SaveAsItem, "12,5", false},
       {"closing", CloseBox, "12.5", true},       {"closing, refused", CloseBox, "12,5", false},
       {"Theo thứ tự", TextTab, "12.5", true},    {"Theo thứ tự, refused", TextTab, "12,5", false},
-      {"another cell", OtherCell, "12.5", false},
-      {"the component list", ComponentList, "12.5", false},
+      {"another cell", OtherCell, "12.5", true},
+      {"another cell, refused", OtherCell, "12,5", false},
+      {"the component list", ComponentList, "12.5", true},
+      {"the component list, refused", ComponentList, "12,5", false},
       {"Kiểm tra lỗi", JobButton, "12.5", true},
       {"Kiểm tra lỗi, refused", JobButton, "12,5", false},
   };
   const std::string other = Path("khac.dat");
-  const std::string line = "\r\nK1         12.5\r\n";
+  // Taken, the file holds it in K1's line, every other line as it was.
+  std::string expected = FreeNetworkRewritten();
+  const std::string k1 = "\r\nK1      \r\n";
+  expected.replace(expected.find(k1), k1.size(), "\r\nK1         12.5\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = Write("net.dat", network);
@@ -1282,7 +1296,6 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
         QListWidgetItem* angles = e->lstThanhPhan->item(kComponentAngles);
         QTest::mouseClick(e->lstThanhPhan->viewport(), Qt::LeftButton, {},
                           e->lstThanhPhan->visualItemRect(angles).center());
-        ASSERT_EQ(e->CurrentComponent(), kComponentAngles);
         break;
       }
       case JobButton: QTest::mouseClick(e->cmbKiemTraLoi, Qt::LeftButton); break;
@@ -1291,7 +1304,16 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
     const std::string written = c.how == SaveAsItem ? other : path;
     if (c.taken) {
       EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
-      EXPECT_NE(Read(written).find(line), std::string::npos) << Read(written);
+      if (c.how == OtherCell) {
+        // The grid moved to Đ2's name, the editor open there.
+        EXPECT_EQ(e->Grid().Row(), 3);
+        EXPECT_EQ(e->Grid().Col(), 1);
+        EXPECT_TRUE(e->txtCell->isVisible());
+        EXPECT_EQ(e->txtCell->text().trimmed(), U("Đ2"));
+      }
+      if (c.how == ComponentList) EXPECT_EQ(e->CurrentComponent(), kComponentAngles);
+      if (!save) e->mnuFileSave->trigger();
+      EXPECT_EQ(Read(written), expected);
       EXPECT_EQ(e->isVisible(), c.how != CloseBox);
       EXPECT_EQ(e->TextViewShown(), c.how == TextTab);
       if (c.how == TextTab) {
@@ -1301,7 +1323,7 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
         EXPECT_EQ(e->EditorDataFile(), other);
         EXPECT_EQ(Read(path), network);
       }
-    } else if (save) {
+    } else {
       EXPECT_EQ(rec_.messages,
                 QStringList{U("Quorvil 3.0 for Windows|Cột Độ cao (m): cần một số, dùng dấu chấm "
                               "\".\" làm dấu thập phân.")});
@@ -1314,24 +1336,64 @@ TEST_F(PlanEditor, ASaveTakesTheTextOfTheOpenCell) {
       EXPECT_EQ(e->txtCell->text(), QString::fromUtf8(c.typed));
       EXPECT_EQ(e->Grid().Cell(1, 2), "");
       EXPECT_EQ(e->EditorDataFile(), path);
-    } else {
-      // Dropped: the cell shows the file's value, and a save keeps the file.
-      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
-      if (c.how == OtherCell) {
-        EXPECT_EQ(e->Grid().Cell(1, 2), "");
-        EXPECT_EQ(e->Grid().Row(), 3);
-      }
-      e->mnuFileSave->trigger();
-    }
-    if (!c.taken) {
-      // Refused, nothing is written; dropped, the save writes the file unchanged.
-      EXPECT_EQ(Read(path), save ? network : FreeNetworkRewritten());
+      // Nothing moved: the grid, the table shown, the list.
+      EXPECT_EQ(e->Grid().Row(), 1);
+      EXPECT_EQ(e->Grid().Col(), 2);
+      EXPECT_EQ(e->CurrentComponent(), kComponentPoints);
+      EXPECT_NE(e->lstThanhPhan->currentRow(), kComponentAngles);
+      EXPECT_EQ(Read(path), network);
       EXPECT_EQ(Read(other), "<missing>");
-      if (e->txtCell->isVisible()) QTest::keyClick(e->txtCell, Qt::Key_Escape);
+      QTest::keyClick(e->txtCell, Qt::Key_Escape);
     }
     e->close();
     EXPECT_FALSE(e->isVisible());
   }
+}
+
+// Nothing else moves the grid's current cell from under an open cell: text
+// from an input method, the table's own search or its current index set
+// anew leave the cell open on its text, where it was. Ctrl+S then writes the
+// text into that cell's own line and changes no other.
+TEST_F(PlanEditor, NothingMovesTheGridFromUnderAnOpenCell) {
+  const std::string network = FreeNetwork();
+  std::string expected = FreeNetworkRewritten();
+  const std::string k1 = "\r\nK1      \r\n";
+  expected.replace(expected.find(k1), k1.size(), "\r\nKA      \r\n");
+  enum How { InputMethod, Search, SetCurrent };
+  // Each search starts afresh, not continuing the one before.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const char* const names[] = {"input method", "the table's search", "its current index set"};
+  for (const How how : {InputMethod, Search, SetCurrent}) {
+    SCOPED_TRACE(names[how]);
+    const std::string path = Write("net.dat", network);
+    frmLuoiMatBang* e = Open(path);
+    ASSERT_TRUE(e);
+    OpenCell(e, kComponentPoints, 1, 1);  // K1's name
+    QTest::keyClicks(e->txtCell, QStringLiteral("KA"));
+    QTableView* grid = e->MSFGrid;
+    const QModelIndex k2 = grid->model()->index(3, 1);  // K2's name
+    switch (how) {
+      case InputMethod: {
+        grid->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("K"));
+        QApplication::sendEvent(grid, &typed);
+        break;
+      }
+      case Search: grid->keyboardSearch(QStringLiteral("K2")); break;
+      case SetCurrent: grid->setCurrentIndex(k2); break;
+    }
+    EXPECT_EQ(e->Grid().Row(), 1);
+    EXPECT_EQ(e->Grid().Col(), 1);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1));
+    EXPECT_TRUE(e->txtCell->isVisible());
+    EXPECT_EQ(e->txtCell->text(), QStringLiteral("KA"));
+    e->mnuFileSave->trigger();
+    EXPECT_EQ(Read(path), expected);
+    e->close();
+  }
+  QApplication::setKeyboardInputInterval(interval);
 }
 
 // A job started while a cell is typed takes the text first, through the path of

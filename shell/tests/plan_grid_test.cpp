@@ -2,6 +2,7 @@
 // reading it back does to the record, and the cell editor's keys.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -218,9 +219,11 @@ TEST(PlanGrid, CellsTakeOnlyWhatTheFileKeepsAsTyped) {
   known.PutGrid(r, kComponentKnown, "0.000");
   for (const Case& c : numbers) {
     EXPECT_EQ(known.Accepts(1, 2, c.text), c.real) << '"' << c.text << '"';  // X
-    // Degrees above 360 are no angle: the check refuses them, and so does the cell.
-    const bool above360 = std::string_view(c.text) == "1e+3" || std::string_view(c.text) == "2147483647";
-    EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole && !above360) << '"' << c.text << '"';
+    // Degrees above 360 are no angle: the check refuses them, and so does the
+    // cell; nor is "-0" before the row's 5 minutes, which would lose its minus.
+    const std::string_view t = c.text;
+    const bool noAngle = t == "1e+3" || t == "2147483647" || t == "-0";
+    EXPECT_EQ(angles.Accepts(1, 4, c.text), c.whole && !noAngle) << '"' << c.text << '"';
     EXPECT_EQ(angles.Accepts(1, 1, c.text), c.whole) << '"' << c.text << '"';  // the left point
   }
   EXPECT_EQ(angles.RuleOf(1, 5).kind, CellKind::Whole);  // minutes
@@ -358,13 +361,36 @@ TEST(PlanGrid, AngleCellsRefuseWhatNoAngleHolds) {
   const std::string negativeMinutes = ": số phút không được âm.";
   const std::string negativeSeconds = ": số giây không được âm.";
   const std::string unitWeight = ": phải lớn hơn 0.";
+  const std::string degreesMinus = ": góc không được âm; hãy bỏ dấu trừ của số độ.";
+  const std::string minutesMinus = ": góc không được âm; hãy bỏ dấu trừ của số phút.";
   const struct Case {
     int component, row, col;
     const char* text;
     std::string fault;  // UTF-8; empty: taken
+    // The degrees, minutes and seconds the row holds first; null: as read
+    // (10 5 7.5 in the angle's row, 45 0 0 in the azimuth's).
+    std::array<const char*, 3> angle{};
   } cases[] = {
-      {kComponentAngles, 1, 4, "-35", negativeDegrees}, {kComponentAngles, 1, 4, "-0", ""},
-      {kComponentAngles, 1, 4, "0", ""},                {kComponentAngles, 1, 4, "360", ""},
+      {kComponentAngles, 1, 4, "-35", negativeDegrees}, {kComponentAngles, 1, 4, "0", ""},
+      {kComponentAngles, 1, 4, "360", ""},
+      // A minus on a 0 that the minutes or seconds after it would lose; an
+      // angle that is 0 after it keeps its "-0", as do seconds.
+      {kComponentAngles, 1, 4, "-0", negativeDegrees},
+      {kComponentAngles, 1, 4, "-0.0", negativeDegrees},
+      {kComponentAngles, 1, 4, "-0", negativeDegrees, {"9", "0", "00.92"}},
+      {kComponentAngles, 1, 4, "-0", "", {"9", "0", "0"}},
+      {kComponentAngles, 1, 4, "-0", "", {"9", "", ""}},
+      {kComponentAngles, 1, 5, "-0", negativeMinutes},
+      {kComponentAngles, 1, 5, "-0", "", {"35", "59", "-0"}},
+      {kComponentAngles, 1, 6, "-0", ""},
+      {kComponentAngles, 1, 5, "47", degreesMinus, {"-0", "", ""}},
+      {kComponentAngles, 1, 6, "00.92", degreesMinus, {"-0", "0", "0"}},
+      {kComponentAngles, 1, 6, "0.00", "", {"-0", "-0", "0"}},
+      {kComponentAngles, 1, 6, "00.92", minutesMinus, {"0", "-0", "0"}},
+      {kComponentAngles, 1, 4, "12", "", {"-0", "", ""}},
+      {kComponentAzimuths, 1, 3, "-0", ""},
+      {kComponentAzimuths, 1, 3, "-0", negativeDegrees, {nullptr, "30", nullptr}},
+      {kComponentAzimuths, 1, 4, "47", degreesMinus, {"-0", "", ""}},
       {kComponentAngles, 1, 4, "361", above360},        {kComponentAngles, 1, 4, "497", above360},
       {kComponentAngles, 1, 5, "-33", negativeMinutes}, {kComponentAngles, 1, 5, "0", ""},
       {kComponentAngles, 1, 6, "-0.01", negativeSeconds}, {kComponentAngles, 1, 6, "0.00", ""},
@@ -378,7 +404,10 @@ TEST(PlanGrid, AngleCellsRefuseWhatNoAngleHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.component) + "," + std::to_string(c.row) + "," +
                  std::to_string(c.col) + " \"" + c.text + '"');
-    const PlanGrid& g = grids[c.component];
+    PlanGrid g = grids[c.component];
+    const int degrees = c.component == kComponentAngles ? 4 : 3;
+    for (int i = 0; i < 3; ++i)
+      if (c.angle[static_cast<size_t>(i)]) g.SetCell(c.row, degrees + i, c.angle[static_cast<size_t>(i)]);
     EXPECT_EQ(g.ValueFault(c.row, c.col, c.text), T(c.fault));
     EXPECT_EQ(g.Accepts(c.row, c.col, c.text), c.fault.empty());
   }

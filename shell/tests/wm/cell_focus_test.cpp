@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -437,6 +438,174 @@ TEST_F(CellFocus, AKeyThatMovesTheGridTakesTheTextIntoItsOwnCell) {
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
     EXPECT_EQ(bytes, SavedFreeNetwork(original, c.after ? c.before : nullptr, c.after));
+    editor->close();
+  }
+}
+
+// The ways a user leaves a typed cell for another: a click on another row's
+// cell or on another cell of the same row, a click on another component in the
+// list, a key the table searches its rows for (the focus on the table, as Tab
+// leaves it after a press on a job button released off it). Each takes the
+// text into its own cell first, as Enter does, and then moves: a click opens
+// the cell clicked, a search leaves the table the focus for its next key.
+// Ctrl+S then writes the text into its own line and changes no other. A text
+// the cell refuses is told in the program's box and nothing moves, the text
+// still open; put right, the same click or key takes it and moves.
+TEST_F(CellFocus, AClickOrASearchKeyTakesTheTextIntoItsOwnCell) {
+  if (!g_skip.empty()) GTEST_SKIP() << "window manager test skipped: " << g_skip;
+  const std::string fixture = QUORVIL_PLAN_FIXTURES "/free.txt";
+  std::string original;
+  ASSERT_TRUE(ReadFileBytes(fixture, original));
+  enum class Way { Cell, List, SearchKey, SearchAfterJobButton };
+  const char* const k1 = "\r\nK1      \r\n";
+  const char* const angle1 = "\r\n1  8 1 2 35 59 32.18\r\n";
+  const char* const heightRefused = "Cột Độ cao (m): cần một số, dùng dấu chấm \".\" làm dấu thập phân.";
+  const struct Case {
+    const char* name;
+    int component, row, col;  // the cell typed into
+    const char* typed;
+    Way way;
+    int toRow, toCol;       // the cell clicked; where the grid then is, for a key
+    const char* refusal;    // the box's text after "Quorvil 3.0 for Windows|"; null: taken
+    const char* retyped;    // put right after the refusal
+    const char* before;     // the cell's line in the fixture
+    const char* after;      // what it holds in the saved file
+  } cases[] = {
+      {"Đ2's height, another row", kComponentPoints, 1, 2, "88.5", Way::Cell, 3, 2, nullptr, nullptr,
+       k1, "\r\nK1         88.5\r\n"},
+      {"K1's name, the same row", kComponentPoints, 1, 2, "88.5", Way::Cell, 1, 1, nullptr, nullptr,
+       k1, "\r\nK1         88.5\r\n"},
+      {"K4's height, below the first page", kComponentPoints, 1, 2, "88.5", Way::Cell, 8, 2, nullptr,
+       nullptr, k1, "\r\nK1         88.5\r\n"},
+      {"angle 3's minutes", kComponentAngles, 1, 4, "120", Way::Cell, 3, 5, nullptr, nullptr, angle1,
+       "\r\n1  8 1 2 120 59 32.18\r\n"},
+      {"angle 2's seconds", kComponentAngles, 1, 5, "39", Way::Cell, 2, 6, nullptr, nullptr, angle1,
+       "\r\n1  8 1 2 35 39 32.18\r\n"},
+      {"angle 1's number", kComponentAngles, 1, 6, "12", Way::Cell, 1, 0, nullptr, nullptr, angle1,
+       "\r\n1  8 1 2 35 59 12\r\n"},
+      {"Góc đo in the list", kComponentPoints, 1, 2, "88.5", Way::List, 0, 0, nullptr, nullptr, k1,
+       "\r\nK1         88.5\r\n"},
+      {"K, searched in the names", kComponentPoints, 1, 1, "KA", Way::SearchKey, 4, 1, nullptr,
+       nullptr, k1, "\r\nKA      \r\n"},
+      {"9 after a job button and Tab", kComponentPoints, 1, 2, "999.9", Way::SearchAfterJobButton, 1,
+       2, nullptr, nullptr, k1, "\r\nK1         999.9\r\n"},
+      {"Đ2's height, refused", kComponentPoints, 1, 2, "12,5", Way::Cell, 3, 2, heightRefused, "12.5",
+       k1, "\r\nK1         12.5\r\n"},
+      {"Góc đo in the list, refused", kComponentPoints, 1, 2, "12,5", Way::List, 0, 0, heightRefused,
+       "12.5", k1, "\r\nK1         12.5\r\n"},
+      {"angle 2's degrees, refused", kComponentAngles, 1, 4, "-0", Way::Cell, 2, 4,
+       "Cột Độ: số độ không được âm.", "0", angle1, "\r\n1  8 1 2 0 59 32.18\r\n"},
+      {"K, searched, refused", kComponentPoints, 1, 1, "K 1", Way::SearchKey, 4, 1,
+       "Cột Tên điểm: tên điểm có nhiều nhất 8 ký tự, không có dấu cách.", "KA", k1,
+       "\r\nKA      \r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.path() + QStringLiteral("/leave%1.txt").arg(++n);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture), path));
+    test::Recorder rec;
+    auto w = std::make_unique<frmRA2005>(test::RecordingHooks(rec, dir_.path()));
+    w->Hooks().message = DesktopUiHooks().message;  // the real, modal box
+    frmLuoiMatBang* editor = OpenEditorCell(*w, path, c.component, c.row, c.col);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* cell = editor->txtCell;
+    QTableView* grid = editor->MSFGrid;
+    const std::string shown = editor->Grid().Cell(c.row, c.col);
+    QTest::keyClicks(cell, QString::fromUtf8(c.typed));
+    if (c.way == Way::SearchAfterJobButton) {
+      // Pressed, the button takes the focus; released off it, it runs nothing,
+      // and the cell stays open. Tab then brings the focus to the table.
+      QPushButton* button = editor->cmbKiemTraLoi;
+      QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+      QTest::mouseMove(button, button->rect().center() + QPoint(0, 3 * button->height()));
+      QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center() + QPoint(0, 3 * button->height()));
+      ASSERT_TRUE(cell->isVisible());
+      for (int i = 0; i < 40 && QApplication::focusWidget() != grid; ++i) {
+        ASSERT_NE(QApplication::focusWidget(), cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      }
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+      ASSERT_TRUE(cell->isVisible());
+    } else if (c.way == Way::SearchKey) {
+      grid->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(test::WaitFor([&] { return grid->hasFocus(); }, "the focus on the table"));
+    }
+    const auto leave = [&] {
+      switch (c.way) {
+        case Way::Cell: {
+          const QModelIndex to = grid->model()->index(c.toRow - editor->Grid().FixedRows(), c.toCol);
+          grid->scrollTo(to);
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(to).center());
+          break;
+        }
+        case Way::List: {
+          QListWidget* list = editor->lstThanhPhan;
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                            list->visualItemRect(list->item(kComponentAngles)).center());
+          break;
+        }
+        case Way::SearchKey: QTest::keyClick(grid, Qt::Key_K, Qt::ShiftModifier, 0); break;
+        case Way::SearchAfterJobButton: QTest::keyClick(grid, Qt::Key_9); break;
+      }
+    };
+    if (c.refusal) {
+      {
+        test::BoxReader user;
+        leave();
+        EXPECT_TRUE(test::WaitFor([&] { return !user.texts.isEmpty(); }, "the refusal"));
+        EXPECT_TRUE(user.active);
+        EXPECT_EQ(user.texts, QStringList{U("Quorvil 3.0 for Windows|") + U(c.refusal)});
+      }
+      EXPECT_TRUE(test::WaitForPostedEvents("what the click or key posted"));
+      // Nothing moved: the table, its current cell, the list; the text is open
+      // in its cell with the focus, to put right.
+      EXPECT_EQ(editor->CurrentComponent(), c.component);
+      EXPECT_EQ(editor->lstThanhPhan->currentRow(), c.component);
+      EXPECT_EQ(editor->Grid().Row(), c.row);
+      EXPECT_EQ(editor->Grid().Col(), c.col);
+      EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.row - 1, c.col));
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), shown);
+      EXPECT_TRUE(cell->isVisible());
+      EXPECT_EQ(cell->text(), QString::fromUtf8(c.typed));
+      EXPECT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == cell; }, "the focus in the cell"));
+      QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(cell, QString::fromUtf8(c.retyped));
+      if (c.way == Way::SearchKey) grid->setFocus(Qt::TabFocusReason);
+      if (c.way == Way::List) {
+        // Told, the box gave the window back: the list is clicked again.
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == editor; }, "the editor active"));
+      }
+    }
+    test::BoxReader none;
+    leave();
+    EXPECT_TRUE(test::WaitForPostedEvents("what the click or key posted"));
+    EXPECT_TRUE(none.texts.isEmpty()) << none.texts.join(QLatin1Char('\n')).toStdString();
+    if (c.way != Way::List) {
+      EXPECT_EQ(editor->Grid().Cell(c.row, c.col), c.refusal ? c.retyped : c.typed);
+    }
+    if (c.way == Way::List) {
+      EXPECT_EQ(editor->CurrentComponent(), kComponentAngles);
+      EXPECT_FALSE(cell->isVisible());
+    } else {
+      // The grid went to the cell clicked (a running number: its row's first
+      // cell) or found, the editor open on a cell clicked.
+      const int toCol = c.toCol < editor->Grid().FixedCols() ? editor->Grid().FixedCols() : c.toCol;
+      EXPECT_EQ(editor->Grid().Row(), c.toRow);
+      EXPECT_EQ(editor->Grid().Col(), toCol);
+      EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.toRow - 1, toCol));
+      const bool opens = c.way == Way::Cell && c.toCol == toCol;
+      EXPECT_EQ(cell->isVisible(), opens);
+      if (opens) {
+        EXPECT_EQ(cell->text(), QString::fromStdU32String(Tcvn3ToU32(editor->Grid().Cell(c.toRow, toCol))));
+      } else if (c.way != Way::Cell) {
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+      }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path.toStdString(), bytes));
+    EXPECT_EQ(bytes, SavedFreeNetwork(original, c.before, c.after));
     editor->close();
   }
 }
