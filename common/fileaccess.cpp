@@ -108,13 +108,17 @@ bool InGroup(uid_t uid, gid_t gid) {
 
 }  // namespace
 
-bool ReadAcl(int fd, std::string& acl) {
+namespace {
+
+// The ACL that `get` (fgetxattr or lgetxattr, bound to its file) reads.
+template <typename Get>
+bool ReadAclWith(Get get, std::string& acl) {
   for (;;) {
     acl.clear();
-    const ssize_t size = ::fgetxattr(fd, kAclName, nullptr, 0);
+    const ssize_t size = get(nullptr, 0);
     if (size < 0) return errno == ENODATA || errno == ENOTSUP;
     acl.resize(static_cast<size_t>(size));
-    const ssize_t got = ::fgetxattr(fd, kAclName, acl.data(), acl.size());
+    const ssize_t got = get(acl.data(), acl.size());
     if (got >= 0) {
       acl.resize(static_cast<size_t>(got));
       return true;
@@ -123,19 +127,15 @@ bool ReadAcl(int fd, std::string& acl) {
   }
 }
 
+}  // namespace
+
+bool ReadAcl(int fd, std::string& acl) {
+  return ReadAclWith([fd](void* into, size_t size) { return ::fgetxattr(fd, kAclName, into, size); }, acl);
+}
+
 bool ReadAcl(const std::string& path, std::string& acl) {
-  for (;;) {
-    acl.clear();
-    const ssize_t size = ::lgetxattr(path.c_str(), kAclName, nullptr, 0);
-    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
-    acl.resize(static_cast<size_t>(size));
-    const ssize_t got = ::lgetxattr(path.c_str(), kAclName, acl.data(), acl.size());
-    if (got >= 0) {
-      acl.resize(static_cast<size_t>(got));
-      return true;
-    }
-    if (errno != ERANGE) return false;
-  }
+  return ReadAclWith(
+      [&path](void* into, size_t size) { return ::lgetxattr(path.c_str(), kAclName, into, size); }, acl);
 }
 
 bool SetAcl(int fd, const std::string& acl) {
