@@ -949,8 +949,10 @@ TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
 
 // On a disk left almost full, a job whose file written in place runs out of
 // space puts every earlier file back whole, freeing the space its new files
-// took first; a copy of the earlier text that does not fit refuses the save
-// before anything changes.
+// took first. A copy of the earlier text that does not fit beside its file
+// goes to the user's own folder, and the save goes on; where that disk is
+// full too, the save is refused before anything changes, naming each place
+// and why it took no copy.
 TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small disk";
   const fs::path disk = dir_ / "disk";
@@ -963,26 +965,36 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
   } unmount{disk.string()};
   const std::string report = (disk / "NET.DC").string(), list = (disk / "NET.HHH").string();
   const std::string earlierReport(3 * 4096 + 123, 'r'), earlierList(2 * 4096 + 45, 'l');
+  const fs::path fullState = disk / "state", fullVarTmp = disk / "vartmp";
+  enum Outcome { kPutBack, kSaved, kNoPlace };
   struct Case {
     const char* name;
     size_t leftKiB;               // free space after the filler
     bool listInPlace;             // NET.HHH has a second name too
     size_t reportSize, listSize;  // of the new texts
+    bool ownFoldersFull;          // the user's own folders are on the full disk too
+    Outcome outcome;
   } cases[] = {
       // The shorter new report frees blocks that the list's new text then
       // takes: the report can come back only after the list has.
-      {"both in place, the new list does not fit", 32, true, 100, 64 * 1024},
-      {"the list replaced, the new report does not fit", 24, false, 64 * 1024, 100},
-      {"not even the copy fits", 4, false, 100, 100},
-      {"no space at all", 0, true, 100, 100},
+      {"both in place, the new list does not fit", 32, true, 100, 64 * 1024, false, kPutBack},
+      {"the list replaced, the new report does not fit", 24, false, 64 * 1024, 100, false, kPutBack},
+      {"the copy does not fit beside the file", 4, false, 100, 100, false, kSaved},
+      {"no space at all beside the files", 0, true, 100, 100, false, kSaved},
+      {"no space in the user's folders either", 0, true, 100, 100, true, kNoPlace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(disk)) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(disk)) fs::remove_all(entry.path());
     ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
     ASSERT_TRUE(WriteFileAtomic(list, earlierList));
     ASSERT_EQ(::link(report.c_str(), (disk / "NET.DC.mine").c_str()), 0);  // written in place
     if (c.listInPlace) ASSERT_EQ(::link(list.c_str(), (disk / "NET.HHH.mine").c_str()), 0);
+    if (c.ownFoldersFull) {
+      fs::create_directory(fullVarTmp);
+      ::setenv("XDG_STATE_HOME", fullState.c_str(), 1);
+      gVarTmpForTest = fullVarTmp.c_str();
+    }
     {
       // Fills the disk up to what the case leaves.
       const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -997,12 +1009,28 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
     PendingFiles files;
     files.Add(report, std::string(c.reportSize, 'n'));
     files.Add(list, std::string(c.listSize, 'h'));
-    EXPECT_FALSE(files.Commit());
-    EXPECT_EQ(files.Failure().reason, SaveReason::kNoSpace);
-    EXPECT_EQ(files.Notice(), "");  // every earlier file was put back
-    EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
-    EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
-    for (const auto& entry : fs::directory_iterator(disk))
+    const bool saved = files.Commit();
+    ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
+    gVarTmpForTest = nullptr;
+    EXPECT_EQ(files.Notice(), "");  // every earlier file was put back, or no copy is left
+    if (c.outcome == kSaved) {
+      EXPECT_TRUE(saved) << SaveFailureNote(files.Failure());
+      EXPECT_EQ(Read(report), std::string(c.reportSize, 'n'));
+      EXPECT_EQ(Read(list), std::string(c.listSize, 'h'));
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(files.Failure().reason, c.outcome == kPutBack ? SaveReason::kNoSpace : SaveReason::kNoCopy);
+      EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
+      EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
+    }
+    if (c.outcome == kNoPlace) {
+      const std::string reason = SaveReasonText(files.Failure()), full = T(" (ổ đĩa hết chỗ trống)");
+      for (const fs::path& place : {disk, fullState / "quorvil/earlier/", fullVarTmp / ("quorvil-0/")})
+        EXPECT_NE(reason.find(PathForMessage(place.string()) + full), std::string::npos) << reason;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(disk))
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
+    for (const auto& entry : fs::recursive_directory_iterator(state_.Dir()))
       EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
 }
