@@ -586,12 +586,15 @@ std::string Tidy(const std::string& path, const std::string& target, const struc
       if (::fstatat(dfd, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode) ||
           left.st_nlink != 1 || SameFile(left, st))
         continue;
-      const bool mine = left.st_uid == ::geteuid();
-      if (mine && ::unlinkat(dfd, entry->d_name, 0) == 0) continue;
-      if (mine || (aclRead && access::MayWrite(left.st_uid, st, acl)))
+      const std::string leftover = PathForMessage(folder + std::string(name));
+      if (left.st_uid == ::geteuid()) {
+        if (::unlinkat(dfd, entry->d_name, 0) != 0)
+          AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
+                            T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
+      } else if (aclRead && access::MayWrite(left.st_uid, st, acl)) {
         AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                          T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") +
-                          PathForMessage(folder + std::string(name)));
+                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
+      }
     }
     ::closedir(d);
   };

@@ -376,7 +376,10 @@ bool PendingFiles::Commit() {
     Discard();
     return false;
   }
-  NameLeftovers();
+  // What is said if the save fails, which puts every file back.
+  failure_.notice = LeftoverCopies();
+  const std::string untidy = TidyLeftovers();
+  AddLines(failure_.notice, untidy);
   for (Entry& e : entries_)
     if (!Write(e)) return Fail(e);
   if (!KeepAll()) return false;
@@ -386,6 +389,10 @@ bool PendingFiles::Commit() {
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
   Discard();
+  // Said as things now stand: this save has changed files that an earlier
+  // stopped one had left holding their earlier text.
+  failure_.notice = LeftoverCopies();
+  AddLines(failure_.notice, untidy);
   return true;
 }
 
@@ -510,14 +517,25 @@ bool PendingFiles::Moved(bool& moved) {
   return true;
 }
 
-// What interrupted saves of these files left: their copies are named, for
-// every file first (a job's copies tell of each other), then what holds no
-// earlier text goes.
-void PendingFiles::NameLeftovers() {
+// The copies interrupted saves of these files left, as things stand, for
+// every file (a job's copies tell of each other).
+std::string PendingFiles::LeftoverCopies() const {
+  std::string text;
+  for (const Entry& e : entries_) {
+    struct stat st {};
+    if (e.target.empty() || ::lstat(e.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    AddLines(text, earlier::Notice(e.path, e.target, st));
+  }
+  return text;
+}
+
+// Removes what interrupted saves of these files left that holds no earlier
+// text; names what it could not remove.
+std::string PendingFiles::TidyLeftovers() {
+  std::string text;
   for (Entry& e : entries_)
-    if (e.fd >= 0) AddLines(failure_.notice, earlier::Notice(e.path, e.target, e.st));
-  for (Entry& e : entries_)
-    if (e.fd >= 0) AddLines(failure_.notice, earlier::Tidy(e.path, e.target, e.st));
+    if (e.fd >= 0) AddLines(text, earlier::Tidy(e.path, e.target, e.st));
+  return text;
 }
 
 // Write: each new text whole to a temporary file beside its target, or, where

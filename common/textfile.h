@@ -142,7 +142,8 @@ class PendingFiles {
   bool LockInOrder(std::chrono::steady_clock::time_point deadline);
   bool Moved(bool& moved);
   void Unlock();
-  void NameLeftovers();
+  std::string LeftoverCopies() const;
+  std::string TidyLeftovers();
   bool Write(Entry& e);
   bool Keep(Entry& e);
   bool KeepAll();
