@@ -4,15 +4,17 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "fileaccess.h"
@@ -67,14 +69,29 @@ std::string TempName(const std::string& stem, const std::string& token) {
   return "." + stem + token + std::string(kTempEnd);
 }
 
-// The target's folder as the user's own folders know it: the same whatever
-// path led to it.
-std::string FolderKey(const std::string& target) {
+// The target's folder as a whole path, for messages: the user may not know the
+// current folder.
+std::string WholeFolder(const std::string& target) {
   char* real = ::realpath(OpenableFolderOf(target).c_str(), nullptr);
   if (!real) return OpenableFolderOf(target);
-  std::string key = real;
+  std::string whole = real;
   std::free(real);
-  return key;
+  return whole;
+}
+
+// The target's folder as the user's own folders know it: by what the folder
+// is (its disk, inode and birth), not by its path, so that a copy stays with
+// its folder when that is renamed or moved, and is never taken for a file of
+// another folder that comes to bear the old path. The birth tells a new
+// folder from a removed one whose inode number it got.
+std::string FolderKey(const std::string& target) {
+  struct statx st {};
+  if (::statx(AT_FDCWD, OpenableFolderOf(target).c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+    return WholeFolder(target);
+  const bool born = (st.stx_mask & STATX_BTIME) != 0;
+  return std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) + ":" +
+         std::to_string(st.stx_ino) + ":" + std::to_string(born ? st.stx_btime.tv_sec : 0) + "." +
+         std::to_string(born ? st.stx_btime.tv_nsec : 0);
 }
 
 // A name of a copy split at its token: "<stem><token>.earlier". False for any
@@ -110,20 +127,14 @@ bool IsOwnFolder(const std::string& folder) {
   return true;
 }
 
-// A folder of the user's own for copies whose file's folder takes none, with
-// its final "/".
-struct OwnFolder {
-  std::string path;
-  bool whole;  // made with every missing folder above it
-};
-
-// The user's own folders, in the order they are tried: their state folder
-// (state, not runtime or cache: it must outlive a power cut and no cache
-// cleaner may empty it), then a folder of theirs under /var/tmp, for users
-// with no home folder. /var/tmp is everyone's: that folder alone is made
-// there, and used only when it is the user's and private.
-std::vector<OwnFolder> OwnFolders() {
-  std::vector<OwnFolder> folders;
+// The user's own folders for copies whose file's folder takes none, each with
+// its final "/", in the order they are tried: their state folder (state, not
+// runtime or cache: it must outlive a power cut and no cache cleaner may empty
+// it), then a folder of theirs under /var/tmp, for users with no home folder.
+// /var/tmp is everyone's: quorvil-<uid> is used only when it is the user's and
+// private; where someone else holds that name, a folder of the user's with a
+// name no one can foretell (quorvil-<uid>-<token>) stands in for it.
+std::string StateFolder() {
   std::string base;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
     base = state;
@@ -132,22 +143,71 @@ std::vector<OwnFolder> OwnFolders() {
   } else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
     base = std::string(pw->pw_dir) + "/.local/state";
   }
-  if (!base.empty()) folders.push_back({base + "/quorvil/earlier/", true});
-  folders.push_back({std::string(gVarTmpForTest ? gVarTmpForTest : "/var/tmp") + "/quorvil-" +
-                         std::to_string(::geteuid()) + "/",
-                     false});
+  return base.empty() ? base : base + "/quorvil/earlier/";
+}
+std::string VarTmp() { return std::string(gVarTmpForTest ? gVarTmpForTest : "/var/tmp") + "/"; }
+std::string VarTmpName() { return "quorvil-" + std::to_string(::geteuid()); }
+
+// The user's folders under /var/tmp that exist and are their own: the plain
+// one, then those made in its stead.
+std::vector<std::string> OwnVarTmpFolders() {
+  std::vector<std::string> folders;
+  const std::string stem = VarTmpName() + "-";
+  if (IsOwnFolder(VarTmp() + VarTmpName())) folders.push_back(VarTmp() + VarTmpName() + "/");
+  std::vector<std::string> standIns;
+  if (DIR* d = ::opendir(VarTmp().c_str())) {
+    while (const dirent* entry = ::readdir(d)) {
+      const std::string_view name = entry->d_name;
+      if (name.size() == stem.size() + kTokenSize && name.substr(0, stem.size()) == stem &&
+          IsToken(name.substr(stem.size())) && IsOwnFolder(VarTmp() + std::string(name)))
+        standIns.push_back(VarTmp() + std::string(name) + "/");
+    }
+    ::closedir(d);
+  }
+  std::sort(standIns.begin(), standIns.end());
+  folders.insert(folders.end(), standIns.begin(), standIns.end());
   return folders;
 }
 
-// Makes the own folder `folder` where it is missing. True when it is then a
-// folder of the user's own.
-bool MakeOwnFolder(const OwnFolder& folder) {
-  const std::string path = folder.path.substr(0, folder.path.size() - 1);
-  if (folder.whole) {
-    for (size_t slash = 1; (slash = path.find('/', slash)) != std::string::npos; ++slash)
-      if (!MakeFolder(path.substr(0, slash))) return false;
-  }
+// The user's own folders that exist, where copies are looked for.
+std::vector<std::string> OwnFolders() {
+  std::vector<std::string> folders;
+  const std::string state = StateFolder();
+  if (!state.empty() && IsOwnFolder(state.substr(0, state.size() - 1))) folders.push_back(state);
+  for (std::string& folder : OwnVarTmpFolders()) folders.push_back(std::move(folder));
+  return folders;
+}
+
+// Makes the state folder with every missing folder above it. False (errno
+// set) when it is then no folder of the user's own.
+bool MakeStateFolder(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.size() - 1);
+  for (size_t slash = 1; (slash = path.find('/', slash)) != std::string::npos; ++slash)
+    if (!MakeFolder(path.substr(0, slash))) return false;
   return MakeFolder(path) && IsOwnFolder(path);
+}
+
+// A folder of the user's own under /var/tmp, made where there is none. False
+// (errno set) when /var/tmp takes no folder of theirs.
+bool MakeVarTmpFolder(std::string& folder) {
+  const std::string plain = VarTmp() + VarTmpName();
+  folder = plain + "/";
+  if (MakeFolder(plain) && IsOwnFolder(plain)) return true;
+  // Someone else holds the plain name (a folder, a file or a link of theirs).
+  if (const std::vector<std::string> own = OwnVarTmpFolders(); !own.empty()) {
+    folder = own.front();
+    return true;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string standIn = plain + "-" + NewToken();
+    folder = standIn + "/";
+    if (::mkdir(standIn.c_str(), 0700) == 0) {
+      (void)SyncFolder(VarTmp());
+      return IsOwnFolder(standIn);
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // A copy or a file it was found for.
@@ -185,7 +245,12 @@ struct Member {
   std::string file;  // as the message names it
   std::string copy;
   bool replaced;     // the copy is not the file itself
+  timespec changed;  // when the file last changed (its ctime)
 };
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
 
 // Whether `copy` may be taken for a copy of the file of status `st`: in the
 // user's own folders, only their own; beside the file, one that belongs to a
@@ -264,11 +329,28 @@ bool WriteAll(int fd, std::string_view content) {
 }
 
 std::string NewToken() {
+  // Straight from the system's random source each time: a generator seeded
+  // once would let anyone who saw one name work out the seed, and so every
+  // later name, and take those names first. A byte past the largest multiple
+  // of 62 is drawn again, so that every letter is as likely.
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static thread_local std::mt19937_64 gen{std::random_device{}()};
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+  constexpr unsigned kCount = sizeof kChars - 1, kLimit = 256 / kCount * kCount;
   std::string token;
-  for (size_t k = 0; k < kTokenSize; ++k) token += kChars[pick(gen)];
+  while (token.size() < kTokenSize) {
+    unsigned char bytes[32];
+    ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      // A kernel without the call: its device. A name anyone could foretell
+      // is never made.
+      const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+      got = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
+      if (fd >= 0) ::close(fd);
+      if (got <= 0) std::abort();
+    }
+    for (ssize_t k = 0; k < got && token.size() < kTokenSize; ++k)
+      if (bytes[k] < kLimit) token += kChars[bytes[k] % kCount];
+  }
   return token;
 }
 
@@ -287,34 +369,63 @@ int CreateTempNamed(const std::string& folder, const std::string& stem, std::str
   return -1;
 }
 
-// Gives the file `from` the copy's name `stem` + token + ".earlier" in
-// `folder`, never over a file of that name: the save's token where that name
-// is free, another one where it is taken (by anyone: a name taken never stops
-// a save). `move`: the name `from` goes (a temporary file); otherwise it stays
-// (the file itself, which the copy is a second name of).
+// Gives the file `from` the copy's name `stem` + `token` + ".earlier" in
+// `folder`, never over a file of that name: EEXIST when it is taken, and the
+// caller draws another token (for a job, one shared by all its copies).
+// `move`: the name `from` goes (a temporary file); otherwise it stays (the
+// file itself, which the copy is a second name of).
 bool NameCopy(const std::string& from, const std::string& folder, const std::string& stem,
               const std::string& token, bool move, std::string& copy) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = folder + stem + (attempt == 0 ? token : NewToken()) + std::string(kCopyEnd);
-    SaveStep("copy-link");
-    bool named = false;
-    if (move) {
-      named = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
-      // A file system that cannot rename so: a second name, then the first goes.
-      if (!named && errno == EINVAL && ::link(from.c_str(), name.c_str()) == 0) {
-        ::unlink(from.c_str());
-        named = true;
-      }
-    } else {
-      named = ::link(from.c_str(), name.c_str()) == 0;
+  const std::string name = folder + stem + token + std::string(kCopyEnd);
+  SaveStep("copy-link");
+  bool named = false;
+  if (move) {
+    named = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+    // A file system that cannot rename so: a second name, then the first goes.
+    if (!named && errno == EINVAL && ::link(from.c_str(), name.c_str()) == 0) {
+      ::unlink(from.c_str());
+      named = true;
     }
-    if (named) {
-      copy = name;
-      return true;
-    }
-    if (errno != EEXIST) return false;
+  } else {
+    named = ::link(from.c_str(), name.c_str()) == 0;
   }
-  return false;
+  if (named) copy = name;
+  return named;
+}
+
+// Writes a copy of `bytes` in `folder` as `stem` + `token`: made for its maker
+// alone, given `access` (which may then open it to those who may read the
+// file), written, flushed, named and its name flushed. kMade; kTaken (the
+// name is someone's); or kNowhere with errno, the folder taking no copy.
+CopyResult CopyIn(const std::string& folder, const std::string& stem, const std::string& token,
+                  std::string_view bytes, const std::function<bool(int)>& access, std::string& copy) {
+  std::string temp;
+  // Made 0600: whatever the folder's default ACL hands down gives no one any
+  // right until the copy has the file's own access.
+  const int fd = CreateTempNamed(folder, stem, temp, 0600);
+  if (fd < 0) return CopyResult::kNowhere;
+  SaveStep("copy-access");
+  bool ok = access(fd);
+  if (ok) SaveStep("copy-write");
+  ok = ok && WriteAll(fd, bytes);
+  if (ok) SaveStep("copy-fsync");
+  ok = ok && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  ok = ok && NameCopy(temp, folder, stem, token, true, copy);
+  const int error = errno;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = error;
+    return error == EEXIST ? CopyResult::kTaken : CopyResult::kNowhere;
+  }
+  if (!SyncFolder(folder.empty() ? "." : folder)) {
+    const int syncError = errno;
+    ::unlink(copy.c_str());
+    copy.clear();
+    errno = syncError;
+    return CopyResult::kNowhere;
+  }
+  return CopyResult::kMade;
 }
 
 }  // namespace
@@ -338,62 +449,37 @@ bool LinkCopy(const std::string& target, const struct stat& st, const std::strin
 
 CopyResult MakeCopy(const std::string& target, const struct stat& st, const std::string& acl,
                     std::string_view bytes, const std::string& token, std::string& copy,
-                    std::string& tried) {
+                    std::vector<Refused>& tried) {
   const std::string base = BaseOf(target);
-  std::vector<OwnFolder> places{{FolderOf(target), false}};
-  for (OwnFolder& own : OwnFolders()) places.push_back(std::move(own));
   tried.clear();
-  for (size_t k = 0; k < places.size(); ++k) {
-    const std::string& folder = places[k].path;
-    const bool beside = k == 0;
-    auto refused = [&] {
-      if (!tried.empty()) tried += "; ";
-      // The file's folder as a whole path: the user may not know the current one.
-      tried += PathForMessage(beside ? FolderKey(target) : folder);
-    };
-    if (!beside && !MakeOwnFolder(places[k])) {
-      refused();
-      continue;
+  // Beside the file, with the file's own access.
+  const CopyResult beside = CopyIn(
+      FolderOf(target), StemBeside(base), token, bytes,
+      [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, copy);
+  if (beside != CopyResult::kNowhere) return beside;
+  // Any reason at all, a full disk included, sends the copy on to the next
+  // place: a save the user may make is never stopped by one place.
+  const int besideError = errno;
+  tried.push_back({WholeFolder(target), besideError});
+  // Then in the user's own folders, for them alone.
+  const std::string stem = StemOwn(FolderKey(target), base);
+  auto own = [&](const std::string& folder, bool made) {
+    if (!made) {
+      tried.push_back({folder, errno});
+      return CopyResult::kNowhere;
     }
-    const std::string stem = beside ? StemBeside(base) : StemOwn(FolderKey(target), base);
-    std::string temp;
-    // Made for its maker alone: whatever the folder's default ACL hands down
-    // gives no one any right until the copy has the file's own access.
-    const int fd = CreateTempNamed(folder, stem, temp, 0600);
-    if (fd < 0) {
-      // A folder that takes no new file sends the copy on to the next place.
-      if (beside && errno != EACCES && errno != EPERM && errno != EROFS) return CopyResult::kFailed;
-      refused();
-      continue;
-    }
-    const bool access = beside ? (access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd))
-                               : access::MakePrivate(fd);
-    bool ok = access;
-    if (ok) SaveStep("copy-write");
-    ok = ok && WriteAll(fd, bytes);
-    if (ok) SaveStep("copy-fsync");
-    ok = ok && ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    ok = ok && NameCopy(temp, folder, stem, token, true, copy);
-    const int error = errno;
-    if (!ok) ::unlink(temp.c_str());
-    if (!access) {
-      refused();
-      continue;
-    }
-    if (!ok) {
-      errno = error ? error : EEXIST;
-      return CopyResult::kFailed;
-    }
-    if (!SyncFolder(folder.empty() ? "." : folder)) {
-      const int syncError = errno;
-      ::unlink(copy.c_str());
-      copy.clear();
-      errno = syncError;
-      return CopyResult::kFailed;
-    }
-    return CopyResult::kMade;
+    const CopyResult result = CopyIn(folder, stem, token, bytes, access::MakePrivate, copy);
+    if (result == CopyResult::kNowhere) tried.push_back({folder, errno});
+    return result;
+  };
+  if (const std::string state = StateFolder(); !state.empty()) {
+    const CopyResult result = own(state, MakeStateFolder(state));
+    if (result != CopyResult::kNowhere) return result;
   }
+  std::string varTmp;
+  const bool made = MakeVarTmpFolder(varTmp);
+  const CopyResult result = own(varTmp, made);
+  if (result != CopyResult::kNowhere) return result;
   errno = EACCES;
   return CopyResult::kNowhere;
 }
@@ -402,9 +488,8 @@ std::string Notice(const std::string& path, const std::string& target, const str
   const std::string folder = FolderOf(target), base = BaseOf(target), key = FolderKey(target);
   // Beside the file, and in the user's own folders that exist.
   std::vector<Found> found = CopiesIn(folder, false);
-  for (const OwnFolder& own : OwnFolders()) {
-    if (!IsOwnFolder(own.path.substr(0, own.path.size() - 1))) continue;
-    std::vector<Found> more = CopiesIn(own.path, true);
+  for (const std::string& own : OwnFolders()) {
+    std::vector<Found> more = CopiesIn(own, true);
     found.insert(found.end(), more.begin(), more.end());
   }
   // The name of the file in this folder that a copy's stem stands for; empty
@@ -423,18 +508,29 @@ std::string Notice(const std::string& path, const std::string& target, const str
   std::vector<std::string> tokens;
   for (const Found& f : found) {
     if (fileOf(f) != base || !Trusted(f, target, st)) continue;
-    if (!SameFile(f.st, st)) AddLine(text, LeftLine(path, f.copy));
+    const bool itself = SameFile(f.st, st);
+    if (!itself && f.st.st_nlink != 1) continue;  // another file's name: never a copy
+    if (!itself) AddLine(text, LeftLine(path, f.copy));
     if (std::find(tokens.begin(), tokens.end(), f.token) == tokens.end()) tokens.push_back(f.token);
   }
-  // A save of several files stopped midway: what it did to each of them.
+  // A save of several files stopped midway: what it did to each of them. It
+  // stopped no earlier than its replaced files' copies lost their last other
+  // name, which was after it had named every file it had not replaced yet.
   for (const std::string& token : tokens) {
     std::vector<Member> members;
     bool thisReplaced = false;
+    std::optional<timespec> stopped;
+    auto replacedAt = [&stopped](const struct stat& copy) {
+      if (!stopped || Before(copy.st_ctim, *stopped)) stopped = copy.st_ctim;
+    };
     for (const Found& f : found) {
       if (f.token != token) continue;
       const std::string name = fileOf(f);
       if (name == base) {
-        thisReplaced = thisReplaced || !SameFile(f.st, st);
+        if (!SameFile(f.st, st) && f.st.st_nlink == 1) {
+          thisReplaced = true;
+          replacedAt(f.st);
+        }
         continue;
       }
       if (name.empty() || name.find('/') != std::string::npos) continue;
@@ -442,17 +538,19 @@ std::string Notice(const std::string& path, const std::string& target, const str
       if (::lstat((folder + name).c_str(), &other) != 0 || !S_ISREG(other.st_mode) ||
           !Trusted(f, folder + name, other))
         continue;
-      members.push_back({folder + name, f.copy, !SameFile(f.st, other)});
+      const bool itself = SameFile(f.st, other);
+      if (!itself && f.st.st_nlink != 1) continue;
+      if (!itself) replacedAt(f.st);
+      members.push_back({folder + name, f.copy, !itself, other.st_ctim});
     }
-    if (members.empty()) continue;
-    const bool anyReplaced =
-        thisReplaced || std::any_of(members.begin(), members.end(), [](const Member& m) { return m.replaced; });
-    if (!anyReplaced) continue;
+    if (!thisReplaced) members.insert(members.begin(), {path, {}, false, st.st_ctim});
+    if (!stopped) continue;  // the job replaced none of them: nothing to tell
     for (const Member& m : members)
       if (m.replaced) AddLine(text, LeftLine(m.file, m.copy));
-    if (!thisReplaced) members.insert(members.begin(), {path, {}, false});
+    // A file not replaced holds its earlier text only while nothing has
+    // changed it since: a later save may have written it in place.
     for (const Member& m : members)
-      if (!m.replaced)
+      if (!m.replaced && !Before(*stopped, m.changed))
         AddLine(text, T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(m.file) +
                           T("; tệp này vẫn giữ nội dung trước đó."));
   }
@@ -461,11 +559,19 @@ std::string Notice(const std::string& path, const std::string& target, const str
 
 std::string Tidy(const std::string& path, const std::string& target, const struct stat& st) {
   const std::string base = BaseOf(target), stem = StemBeside(base);
-  for (const Found& f : CopiesIn(FolderOf(target), false))
-    if (f.stem == stem && SameFile(f.st, st)) ::unlink(f.copy.c_str());
+  // Second names a stopped job left on a file it had not replaced: the file
+  // itself, removed by its owner's saves only.
+  if (st.st_uid == ::geteuid()) {
+    for (const Found& f : CopiesIn(FolderOf(target), false))
+      if (f.stem == stem && SameFile(f.st, st)) ::unlink(f.copy.c_str());
+  }
   std::string text;
+  std::string acl;
+  const bool aclRead = access::ReadAcl(target, acl);
   // Temporary files of this file's saves: beside it, and those of its copies
-  // in the user's own folders.
+  // in the user's own folders. Only the user's own are removed; another
+  // user's is named where their copy would count, and otherwise left alone
+  // unsaid: it may be anything of theirs.
   auto removeTemps = [&](const std::string& folder, const std::string& start) {
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return;
@@ -477,8 +583,12 @@ std::string Tidy(const std::string& path, const std::string& target, const struc
           !IsToken(name.substr(start.size(), kTokenSize)))
         continue;
       struct stat left {};
-      if (::fstatat(dfd, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode)) continue;
-      if (::unlinkat(dfd, entry->d_name, 0) != 0 && !SameFile(left, st))
+      if (::fstatat(dfd, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode) ||
+          left.st_nlink != 1 || SameFile(left, st))
+        continue;
+      const bool mine = left.st_uid == ::geteuid();
+      if (mine && ::unlinkat(dfd, entry->d_name, 0) == 0) continue;
+      if (mine || (aclRead && access::MayWrite(left.st_uid, st, acl)))
         AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
                           T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") +
                           PathForMessage(folder + std::string(name)));
@@ -487,8 +597,7 @@ std::string Tidy(const std::string& path, const std::string& target, const struc
   };
   removeTemps(FolderOf(target), "." + stem);
   const std::string key = FolderKey(target);
-  for (const OwnFolder& own : OwnFolders())
-    if (IsOwnFolder(own.path.substr(0, own.path.size() - 1))) removeTemps(own.path, "." + StemOwn(key, base));
+  for (const std::string& own : OwnFolders()) removeTemps(own, "." + StemOwn(key, base));
   return text;
 }
 

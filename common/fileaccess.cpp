@@ -166,6 +166,29 @@ bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl) {
   return false;
 }
 
+bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl) {
+  const auto entries = Entries(acl, st.st_mode);
+  if (!entries) return true;  // an ACL we cannot read is taken at its worst
+  const uint16_t mask = MaskOf(*entries);
+  for (const Entry& e : *entries) {
+    switch (e.tag) {
+      case kUser:
+        if (e.id != me && e.id != st.st_uid && e.id != 0 && (e.perm & mask & kWrite)) return true;
+        break;
+      case kGroupObj:
+      case kGroup:
+        if (e.perm & mask & kWrite) return true;
+        break;
+      case kOther:
+        if (e.perm & kWrite) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 bool MakePrivate(int fd) { return SetAcl(fd, {}) && ::fchmod(fd, 0600) == 0; }
 
 bool GiveAccessOf(int fd, const struct stat& st, const std::string& acl) {

@@ -24,6 +24,12 @@ bool SetAcl(int fd, const std::string& acl);
 // bits let them, their groups looked up in the system's user database.
 bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl);
 
+// Whether a user other than `me`, the owner of the folder of status `st` and
+// ACL `acl` (as ReadAcl gives it) and root may make or replace names in it: its
+// group or others may write it, or its ACL lets a user or group write it.
+// Whoever the group holds, it counts as others.
+bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl);
+
 // Gives the new, still empty file open as `fd`, made by this process, the
 // access of the file of status `st` and ACL `acl`: no user or group may read or
 // write it who may not read or write that file, and whatever the folder's

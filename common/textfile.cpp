@@ -85,15 +85,19 @@ using earlier::SaveStep;
 using earlier::SyncFolder;
 using earlier::WriteAll;
 
-// Whether a save may follow the link `link` (its lstat in `st`): in a sticky
-// folder that others may write, anyone there could have planted it, so only a
-// link of the user's own or of the folder's owner is followed, as the system's
-// guard for such folders does for programs that open through links.
+// Whether a save may follow the link `link` (its lstat in `st`): in a folder
+// that users besides the saver may write, sticky or not, anyone of them could
+// have planted it to send the save into a file of the saver's, so only a link
+// of the saver's own, of the folder's owner or of root is followed (the
+// system's own guard covers sticky folders alone, and may be off).
 bool MayFollow(const std::string& link, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if (st.st_uid == me || st.st_uid == 0) return true;
+  const std::string folderPath = OpenableFolderOf(link);
   struct stat folder {};
-  if (::stat(OpenableFolderOf(link).c_str(), &folder) != 0) return true;
-  if (!(folder.st_mode & S_ISVTX) || !(folder.st_mode & (S_IWGRP | S_IWOTH))) return true;
-  return st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
+  std::string acl;
+  if (::stat(folderPath.c_str(), &folder) != 0 || !access::ReadAcl(folderPath + "/.", acl)) return false;
+  return st.st_uid == folder.st_uid || !access::OthersMayWrite(me, folder, acl);
 }
 
 // The file a save of `path` must replace: `path` itself, or, when it is a
@@ -213,17 +217,21 @@ enum class TempResult {
 };
 
 // Writes `content` whole to a new temporary file beside `target`. A temporary
-// file that is to replace an earlier file (`earlier`, open as `earlierFd`)
-// first takes on its owner, group, ACL and user.* attributes: a file that could
-// not carry them all (a user cannot give a file away, nor to a group they are
-// no member of) would take the earlier file from its owner or its group, so it
-// is removed before any byte is written and kCannotCarry tells the caller to
-// write in place. Until then it is readable by no more users than the earlier
-// file. The bytes go before the mode: a write by an ordinary user clears the
-// set-user and set-group bits, and the mode then puts them back.
+// file that is to replace an earlier file (`earlier`, open as `earlierFd`) is
+// made for its maker alone (0600: a folder's default ACL then hands no one any
+// right either), then takes on the earlier file's owner, group, ACL and user.*
+// attributes, so that at no instant can anyone open it whom the earlier file
+// shuts out: a descriptor opened then would read, or write, the new text once
+// it has the file's name. A file that could not carry them all (a user cannot
+// give a file away, nor to a group they are no member of) would take the
+// earlier file from its owner or its group, so it is removed before any byte
+// is written and kCannotCarry tells the caller to write in place. The bytes go
+// before the mode: a write by an ordinary user clears the set-user and
+// set-group bits, and the mode then puts them back. A new file gets from the
+// start the access it will keep.
 TempResult WriteTemp(const std::string& target, int earlierFd, const struct stat* earlier,
                      std::string_view content, std::string& temp) {
-  const int fd = earlier::CreateTemp(target, temp, earlier ? (earlier->st_mode & 0666) : 0666);
+  const int fd = earlier::CreateTemp(target, temp, earlier ? 0600 : 0666);
   if (fd < 0) return TempResult::kFolderRefused;
   TempResult result = TempResult::kWritten;
   bool ok = true;
@@ -233,15 +241,21 @@ TempResult WriteTemp(const std::string& target, int earlierFd, const struct stat
     auto same = [&made, earlier] {
       return made.st_uid == earlier->st_uid && made.st_gid == earlier->st_gid;
     };
+    SaveStep("temp-owner");
     if (::fstat(fd, &made) == 0 && !same()) (void)::fchown(fd, earlier->st_uid, earlier->st_gid);
-    if (::fstat(fd, &made) != 0 || !same() || !access::ReadAcl(earlierFd, acl) ||
-        !access::SetAcl(fd, acl) || !CopyUserAttributes(earlierFd, fd)) {
+    bool carried = ::fstat(fd, &made) == 0 && same() && access::ReadAcl(earlierFd, acl);
+    if (carried) SaveStep("temp-acl");
+    carried = carried && access::SetAcl(fd, acl);
+    if (carried) SaveStep("temp-attributes");
+    carried = carried && CopyUserAttributes(earlierFd, fd);
+    if (!carried) {
       result = TempResult::kCannotCarry;
       ok = false;
     }
   }
   if (ok) SaveStep("temp-write");
   ok = ok && WriteAll(fd, content);
+  if (ok && earlier) SaveStep("temp-mode");
   if (ok && earlier) ok = ::fchmod(fd, earlier->st_mode & 07777) == 0;
   // A result must be whole on disk before it replaces the earlier one.
   if (ok) SaveStep("temp-fsync");
@@ -312,6 +326,8 @@ std::string SaveReasonText(const SaveFailure& failure) {
       return T("tên tệp quá dài");
     case SaveReason::kNoCopy:
       return T("không nơi nào nhận bản sao nội dung trước đó của tệp, đã thử: ") + failure.tried;
+    case SaveReason::kNoRead:
+      return T("không có quyền đọc tệp để giữ bản sao nội dung trước đó");
     case SaveReason::kSystem:
       break;
   }
@@ -363,8 +379,7 @@ bool PendingFiles::Commit() {
   NameLeftovers();
   for (Entry& e : entries_)
     if (!Write(e)) return Fail(e);
-  for (Entry& e : entries_)
-    if (!Keep(e)) return Fail(e);
+  if (!KeepAll()) return false;
   for (Entry& e : entries_)
     if (!Replace(e)) return Fail(e);
   if (!Flush()) return Fail(entries_.front());
@@ -389,10 +404,7 @@ bool PendingFiles::Lock() {
     bool moved = false;
     if (!Moved(moved)) return false;
     if (!moved) return true;
-    for (Entry& e : entries_) {
-      if (e.fd >= 0) ::close(e.fd);
-      e.fd = -1;
-    }
+    Unlock();
   }
 }
 
@@ -429,28 +441,58 @@ bool PendingFiles::Open(Entry& e) {
   return true;
 }
 
+// A file that does not exist yet has nothing to lock: its folder is locked
+// instead. A job that finds every file has them locked while it replaces
+// any, and one that misses a file holds its folder, so two jobs over the same
+// names never interleave, whichever of the files exist.
 bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
-  std::vector<Entry*> order;
-  for (Entry& e : entries_)
-    if (e.fd >= 0) order.push_back(&e);
-  std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) {
-    return a->st.st_dev != b->st.st_dev ? a->st.st_dev < b->st.st_dev : a->st.st_ino < b->st.st_ino;
+  struct Lock {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+    const Entry* entry;  // named when the lock cannot be had
+  };
+  std::vector<Lock> order;
+  for (Entry& e : entries_) {
+    if (e.fd >= 0) {
+      order.push_back({e.fd, e.st.st_dev, e.st.st_ino, &e});
+      continue;
+    }
+    const int fd = ::open(OpenableFolderOf(e.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat folder {};
+    // A folder its user may not read cannot be locked: the files' own locks
+    // are all there is then.
+    if (fd < 0) continue;
+    folderLocks_.push_back(fd);
+    if (::fstat(fd, &folder) == 0) order.push_back({fd, folder.st_dev, folder.st_ino, &e});
+  }
+  std::sort(order.begin(), order.end(), [](const Lock& a, const Lock& b) {
+    return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
   });
-  const Entry* last = nullptr;
-  for (Entry* e : order) {
-    // One file named twice is locked once: a second lock of ours would wait on
-    // the first.
-    if (last && last->st.st_dev == e->st.st_dev && last->st.st_ino == e->st.st_ino) continue;
-    last = e;
-    while (::flock(e->fd, LOCK_EX | LOCK_NB) != 0) {
+  const Lock* last = nullptr;
+  for (const Lock& lock : order) {
+    // One file or folder named twice is locked once: a second lock of ours
+    // would wait on the first.
+    if (last && last->dev == lock.dev && last->ino == lock.ino) continue;
+    last = &lock;
+    while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) break;  // a file system without locks
       if (std::chrono::steady_clock::now() >= deadline)
-        return Refuse(*e, {SaveReason::kBusy, EWOULDBLOCK, {}});
+        return Refuse(*lock.entry, {SaveReason::kBusy, EWOULDBLOCK, {}});
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   return true;
+}
+
+void PendingFiles::Unlock() {
+  for (Entry& e : entries_) {
+    if (e.fd >= 0) ::close(e.fd);  // and the lock with it
+    e.fd = -1;
+  }
+  for (const int fd : folderLocks_) ::close(fd);
+  folderLocks_.clear();
 }
 
 bool PendingFiles::Moved(bool& moved) {
@@ -508,7 +550,12 @@ bool PendingFiles::ToInPlace(Entry& e) {
   // Read through a descriptor of its own: the file may be one its user may
   // write but, through another name, not open for reading.
   const int fd = ::open(e.target.c_str(), kOpenFlags | O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // One may write it yet not read it: then its earlier text cannot be kept,
+    // and that, not the write, is what stops the save.
+    if (errno == EACCES) refusal_ = {SaveReason::kNoRead, errno, {}};
+    return false;
+  }
   struct stat reading {};
   const bool ok = ::fstat(fd, &reading) == 0 && reading.st_dev == e.st.st_dev &&
                   reading.st_ino == e.st.st_ino && ReadAll(fd, e.earlier);
@@ -523,28 +570,58 @@ bool PendingFiles::ToInPlace(Entry& e) {
 // in place gets a copy of its bytes; in a job of several files, each file to
 // be replaced gets a second name, which keeps its earlier text once the new
 // file takes its name. A single file replaced by a rename needs none.
+// False with EEXIST when a name of the save's token is taken: the caller
+// keeps every file again under another token, as a job's copies share one.
 bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
-  if (e.inPlace) return CopyEarlier(e);
+  if (e.inPlace) return CopyEarlier(e, token_);
   if (entries_.size() < 2) return true;
   if (earlier::LinkCopy(e.target, e.st, token_, e.copy)) {
     e.copyIsName = true;
     return true;
   }
-  return ToInPlace(e) && CopyEarlier(e);
+  if (errno == EEXIST) return false;
+  return ToInPlace(e) && CopyEarlier(e, token_);
 }
 
-bool PendingFiles::CopyEarlier(Entry& e) {
-  std::string acl, tried;
+bool PendingFiles::KeepAll() {
+  constexpr int kTokens = 100;
+  for (int drawn = 1;; ++drawn) {
+    Entry* taken = nullptr;
+    for (Entry& e : entries_) {
+      if (Keep(e)) continue;
+      if (errno != EEXIST) return Fail(e);
+      taken = &e;
+      break;
+    }
+    if (!taken) return true;
+    if (drawn == kTokens) return Fail(*taken);
+    // Someone took a name of this token: none of it stays.
+    for (Entry& e : entries_) {
+      if (!e.copy.empty()) ::unlink(e.copy.c_str());
+      e.copy.clear();
+      e.copyIsName = false;
+    }
+    token_ = earlier::NewToken();
+  }
+}
+
+bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
+  std::string acl;
+  std::vector<earlier::Refused> tried;
   if (!access::ReadAcl(e.fd, acl)) return false;
-  switch (earlier::MakeCopy(e.target, e.st, acl, e.earlier, token_, e.copy, tried)) {
+  switch (earlier::MakeCopy(e.target, e.st, acl, e.earlier, token, e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
-    case earlier::CopyResult::kFailed:
+    case earlier::CopyResult::kTaken:
+      errno = EEXIST;
       return false;
     case earlier::CopyResult::kNowhere:
       refusal_ = {SaveReason::kNoCopy, errno, {}};
-      refusal_.tried = tried;
+      for (const earlier::Refused& place : tried) {
+        if (!refusal_.tried.empty()) refusal_.tried += "; ";
+        refusal_.tried += PathForMessage(place.place) + " (" + SaveReasonText(FailureOf(place.error)) + ")";
+      }
       return false;
   }
   return false;
@@ -569,7 +646,13 @@ bool PendingFiles::Replace(Entry& e) {
       e.copy.clear();
       e.copyIsName = false;
     }
-    if (!ToInPlace(e) || !CopyEarlier(e)) return false;
+    if (!ToInPlace(e)) return false;
+    // The job's other copies are made: a taken name gets this copy a token
+    // of its own.
+    bool kept = CopyEarlier(e, token_);
+    for (int drawn = 1; !kept && errno == EEXIST && drawn < 100; ++drawn)
+      kept = CopyEarlier(e, earlier::NewToken());
+    if (!kept) return false;
   }
   // A write that stops halfway is undone with the others.
   e.replaced = true;
@@ -649,11 +732,10 @@ void PendingFiles::Discard() {
       SaveStep("copy-unlink");
       ::unlink(e.copy.c_str());
     }
-    if (e.fd >= 0) ::close(e.fd);  // and the lock with it
     e.temp.clear();
     e.copy.clear();
-    e.fd = -1;
   }
+  Unlock();
 }
 
 }  // namespace qv

@@ -29,9 +29,11 @@ enum class SaveReason {
                     // a loop of links
   kNoFolder,        // a folder of the path does not exist
   kBusy,            // another run holds the file while it saves it
-  kForeignLink,     // a link another user made in a shared sticky folder
+  kForeignLink,     // a link another user made in a folder others may write
   kNameTooLong,     // a name longer than the file system allows
   kNoCopy,          // no place took a copy of the file's earlier text
+  kNoRead,          // a file written in place that its user may not read, so
+                    // its earlier text cannot be kept
   kSystem,          // any other error of the system
 };
 struct SaveFailure {
@@ -44,7 +46,8 @@ struct SaveFailure {
   // after a failure, a file that could not be put back and where its earlier
   // text is kept. Empty when there is nothing to tell.
   std::string notice;
-  // TCVN3, with kNoCopy: the places a copy was tried in.
+  // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
+  // took none.
   std::string tried;
 };
 // TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
@@ -73,14 +76,17 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 // The result files of one job, replaced all together or not at all. A save
 // does what writing each file directly may do, and keeps whose file it is:
 // - Where: a name that is a symbolic link (or a chain of them) writes the file
-//   the last link names, and the link stays. In a sticky folder others may
-//   write, only a link of the user's or of the folder's owner is followed.
+//   the last link names, and the link stays. In a folder others may write,
+//   sticky or not, only a link of the user's, of the folder's owner or of
+//   root is followed.
 // - Refused before anything changes: a name that leads to no regular file (a
 //   FIFO, a device, a socket, a folder), a file its user may not write, a file
-//   another run is saving (each file is locked, all in one order, and waited
-//   for a few seconds).
+//   another run is saving (each file is locked, the folder of one that does
+//   not exist yet in its stead, all in one order, and waited for a few
+//   seconds).
 // - How: each new text is written whole to a hidden temporary file beside its
-//   file, which then takes the file's name. A file is written in place, its
+//   file, which then takes the file's name. It is made for its maker alone
+//   and has the file's owner, group and ACL before its first byte. A file is written in place, its
 //   inode and names kept, where the new file could not carry its owner, group,
 //   ACL and user.* attributes, where its folder takes no new file or refuses
 //   the rename, or where it has other names (hard links).
@@ -135,9 +141,11 @@ class PendingFiles {
   bool Open(Entry& e);
   bool LockInOrder(std::chrono::steady_clock::time_point deadline);
   bool Moved(bool& moved);
+  void Unlock();
   void NameLeftovers();
   bool Write(Entry& e);
   bool Keep(Entry& e);
+  bool KeepAll();
   bool Replace(Entry& e);
   bool Flush();
   bool Fail(const Entry& e);
@@ -146,9 +154,10 @@ class PendingFiles {
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
   bool ToInPlace(Entry& e);
-  bool CopyEarlier(Entry& e);
+  bool CopyEarlier(Entry& e, const std::string& token);
 
   std::vector<Entry> entries_;
+  std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
   std::string token_;  // the names of this save's copies share it
   std::string failed_;
   SaveFailure failure_;

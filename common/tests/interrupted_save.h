@@ -20,13 +20,14 @@ namespace qv::test {
 // wrote `cut` over the file's first bytes, before it cut the file to length:
 // the file holds `cut` and the rest of its earlier bytes, and the copy of its
 // earlier text that the save made first stays for the user, which
-// EarlierCopiesNotice(path) names. The file is written in place (a file with a
-// second name is), so it is given a second name for the save and keeps one
-// name afterwards. The save runs in a child process that kills itself; call
-// through ASSERT_NO_FATAL_FAILURE.
-inline void InterruptSave(const std::string& path, std::string_view cut) {
+// EarlierCopiesNotice(path) names. The file is written in place: it is given
+// a second name for the save and keeps one name afterwards, unless
+// `inLockedFolder` says its folder takes no new name (which writes in place
+// too). The save runs in a child process that kills itself; call through
+// ASSERT_NO_FATAL_FAILURE.
+inline void InterruptSave(const std::string& path, std::string_view cut, bool inLockedFolder = false) {
   const std::string second = path + ".second-name";
-  ASSERT_EQ(::link(path.c_str(), second.c_str()), 0) << path;
+  if (!inLockedFolder) ASSERT_EQ(::link(path.c_str(), second.c_str()), 0) << path;
   const pid_t child = ::fork();
   if (child == 0) {
     gSaveStepForTest = [](const char* step) {
@@ -36,7 +37,7 @@ inline void InterruptSave(const std::string& path, std::string_view cut) {
   }
   int status = 0;
   const bool waited = child > 0 && ::waitpid(child, &status, 0) == child;
-  ::unlink(second.c_str());
+  if (!inLockedFolder) ::unlink(second.c_str());
   ASSERT_TRUE(waited) << "the save of " << path << " did not run";
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
       << "the save of " << path << " was not stopped in the middle of writing the file";

@@ -21,14 +21,17 @@
 #include <cstring>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "earliercopy.h"
 #include "interrupted_save.h"
 #include "read_only_folder.h"
 #include "resultpath.h"
@@ -838,8 +841,10 @@ TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
 
 // On a disk left almost full, a job whose file written in place runs out of
 // space puts every earlier file back whole, freeing the space its new files
-// took first; a copy of the earlier text that does not fit refuses the save
-// before anything changes.
+// took first. A copy of the earlier text that does not fit beside its file
+// goes to the user's own folder, and the save goes on; where that disk is
+// full too, the save is refused before anything changes, naming each place
+// and why it took no copy.
 TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small disk";
   const fs::path disk = dir_ / "disk";
@@ -852,26 +857,36 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
   } unmount{disk.string()};
   const std::string report = (disk / "NET.DC").string(), list = (disk / "NET.HHH").string();
   const std::string earlierReport(3 * 4096 + 123, 'r'), earlierList(2 * 4096 + 45, 'l');
+  const fs::path fullState = disk / "state", fullVarTmp = disk / "vartmp";
+  enum Outcome { kPutBack, kSaved, kNoPlace };
   struct Case {
     const char* name;
     size_t leftKiB;               // free space after the filler
     bool listInPlace;             // NET.HHH has a second name too
     size_t reportSize, listSize;  // of the new texts
+    bool ownFoldersFull;          // the user's own folders are on the full disk too
+    Outcome outcome;
   } cases[] = {
       // The shorter new report frees blocks that the list's new text then
       // takes: the report can come back only after the list has.
-      {"both in place, the new list does not fit", 32, true, 100, 64 * 1024},
-      {"the list replaced, the new report does not fit", 24, false, 64 * 1024, 100},
-      {"not even the copy fits", 4, false, 100, 100},
-      {"no space at all", 0, true, 100, 100},
+      {"both in place, the new list does not fit", 32, true, 100, 64 * 1024, false, kPutBack},
+      {"the list replaced, the new report does not fit", 24, false, 64 * 1024, 100, false, kPutBack},
+      {"the copy does not fit beside the file", 4, false, 100, 100, false, kSaved},
+      {"no space at all beside the files", 0, true, 100, 100, false, kSaved},
+      {"no space in the user's folders either", 0, true, 100, 100, true, kNoPlace},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(disk)) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(disk)) fs::remove_all(entry.path());
     ASSERT_TRUE(WriteFileAtomic(report, earlierReport));
     ASSERT_TRUE(WriteFileAtomic(list, earlierList));
     ASSERT_EQ(::link(report.c_str(), (disk / "NET.DC.mine").c_str()), 0);  // written in place
     if (c.listInPlace) ASSERT_EQ(::link(list.c_str(), (disk / "NET.HHH.mine").c_str()), 0);
+    if (c.ownFoldersFull) {
+      fs::create_directory(fullVarTmp);
+      ::setenv("XDG_STATE_HOME", fullState.c_str(), 1);
+      gVarTmpForTest = fullVarTmp.c_str();
+    }
     {
       // Fills the disk up to what the case leaves.
       const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -886,12 +901,28 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
     PendingFiles files;
     files.Add(report, std::string(c.reportSize, 'n'));
     files.Add(list, std::string(c.listSize, 'h'));
-    EXPECT_FALSE(files.Commit());
-    EXPECT_EQ(files.Failure().reason, SaveReason::kNoSpace);
-    EXPECT_EQ(files.Notice(), "");  // every earlier file was put back
-    EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
-    EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
-    for (const auto& entry : fs::directory_iterator(disk))
+    const bool saved = files.Commit();
+    ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
+    gVarTmpForTest = nullptr;
+    EXPECT_EQ(files.Notice(), "");  // every earlier file was put back, or no copy is left
+    if (c.outcome == kSaved) {
+      EXPECT_TRUE(saved) << SaveFailureNote(files.Failure());
+      EXPECT_EQ(Read(report), std::string(c.reportSize, 'n'));
+      EXPECT_EQ(Read(list), std::string(c.listSize, 'h'));
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(files.Failure().reason, c.outcome == kPutBack ? SaveReason::kNoSpace : SaveReason::kNoCopy);
+      EXPECT_TRUE(Read(report) == earlierReport) << "the report is not its whole earlier text";
+      EXPECT_TRUE(Read(list) == earlierList) << "the list is not its whole earlier text";
+    }
+    if (c.outcome == kNoPlace) {
+      const std::string reason = SaveReasonText(files.Failure()), full = T(" (ổ đĩa hết chỗ trống)");
+      for (const fs::path& place : {disk, fullState / "quorvil/earlier/", fullVarTmp / ("quorvil-0/")})
+        EXPECT_NE(reason.find(PathForMessage(place.string()) + full), std::string::npos) << reason;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(disk))
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
+    for (const auto& entry : fs::recursive_directory_iterator(state_.Dir()))
       EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
   }
 }
@@ -1000,6 +1031,159 @@ TEST_F(TextFileTest, ASaveInALockedFolderKeepsItsCopyInTheUsersOwnFolder) {
   for (const fs::path& place : {fs::canonical(locked), noHome / "user/.local/state/quorvil/earlier", closedTmp})
     EXPECT_NE(reason.find(PathForMessage(place.string())), std::string::npos) << reason;
   EXPECT_EQ(Read(report), "new\r\n");
+
+  // /var/tmp is everyone's: another user may take the name of the user's own
+  // folder there first. The save then keeps its copy in a folder of the
+  // user's that no one could name beforehand, and names it while it stays.
+  const std::string ownName = "quorvil-" + std::to_string(::geteuid());
+  struct Taken {
+    const char* name;
+    std::function<void(const fs::path&)> take;
+  } takers[] = {
+      {"a folder open to all", [](const fs::path& at) {
+         fs::create_directory(at);
+         ::chmod(at.c_str(), 0777);
+         if (::geteuid() == 0) (void)::chown(at.c_str(), 65534, 65534);
+       }},
+      {"a link to a folder of someone else's", [&](const fs::path& at) { fs::create_directory_symlink(noHome, at); }},
+  };
+  for (const Taken& t : takers) {
+    SCOPED_TRACE(t.name);
+    const fs::path shared = dir_ / ("shared_tmp_" + std::to_string(&t - takers));
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    t.take(shared / ownName);
+    ::unsetenv("XDG_STATE_HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    const std::string earlier = Read(report);
+    std::string named;
+    SaveFailure next;
+    bool nextOk = false;
+    {
+      const test::ReadOnlyFolder a(locked.string()), b(noHome.string());
+      const test::AsOrdinaryUser user;
+      gVarTmpForTest = shared.c_str();
+      test::InterruptSave(report, "cut\r\n", true);
+      named = EarlierCopiesNotice(report);
+      nextOk = WriteFileAtomic(report, "taken\r\n", &next);
+      gVarTmpForTest = nullptr;
+    }
+    ::setenv("HOME", homeBefore.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
+    EXPECT_TRUE(nextOk) << SaveFailureNote(next);
+    EXPECT_EQ(Read(report), "taken\r\n");
+    std::vector<fs::path> standIns;
+    for (const auto& entry : fs::directory_iterator(shared))
+      if (entry.path().filename() != ownName) standIns.push_back(entry.path());
+    ASSERT_EQ(standIns.size(), 1u);
+    struct stat standIn {};
+    ASSERT_EQ(::lstat(standIns[0].c_str(), &standIn), 0);
+    EXPECT_TRUE(S_ISDIR(standIn.st_mode) && (standIn.st_mode & 07777) == 0700 && standIn.st_uid == ::geteuid());
+    const std::vector<std::string> kept = CopiesIn(standIns[0]);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Read(kept[0]), earlier);
+    for (const std::string& notice : {named, next.notice})
+      EXPECT_NE(notice.find(PathForMessage(kept[0])), std::string::npos) << notice;
+    EXPECT_TRUE(fs::is_empty(noHome));  // nothing went through the link
+  }
+}
+
+// A copy kept in the user's own folder belongs to its file's folder, not to
+// the folder's path: it is named for the file after the folder is renamed,
+// and never for a file of a new folder that takes the old name.
+TEST_F(TextFileTest, ACopyInTheUsersFolderFollowsItsFolder) {
+  const fs::path job = dir_ / "c2job", renamed = dir_ / "c2job-2024";
+  fs::create_directory(job);
+  const std::string report = (job / "SP.TC").string();
+  ASSERT_TRUE(WriteFileAtomic(report, "first project\r\n"));
+  {
+    const test::ReadOnlyFolder locked(job.string());
+    const test::AsOrdinaryUser user;
+    ASSERT_NO_FATAL_FAILURE(test::InterruptSave(report, "cut\r\n", true));
+  }
+  const std::vector<std::string> kept = CopiesIn(state_.Dir() / "quorvil/earlier");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(Read(kept[0]), "first project\r\n");
+  fs::rename(job, renamed);
+  const std::string moved = (renamed / "SP.TC").string();
+  EXPECT_NE(EarlierCopiesNotice(moved).find(PathForMessage(kept[0])), std::string::npos);
+  fs::create_directory(job);
+  ASSERT_TRUE(WriteFileAtomic(report, "another project\r\n"));
+  EXPECT_EQ(EarlierCopiesNotice(report), "");
+  SaveFailure why;
+  ASSERT_TRUE(WriteFileAtomic(report, "another project, again\r\n", &why));
+  EXPECT_EQ(why.notice, "");
+  ASSERT_TRUE(WriteFileAtomic(moved, "first project, mended\r\n", &why));
+  EXPECT_NE(why.notice.find(PathForMessage(kept[0])), std::string::npos) << why.notice;
+}
+
+// Two jobs over the same results, neither of which exists yet: while the first
+// is held between its two renames, the second waits for it rather than
+// writing between them, so that both results come from one job.
+TEST_F(TextFileTest, TwoJobsThatFindNoResultsNeverMix) {
+  const std::string report = (dir_ / "NET.DC").string(), list = (dir_ / "NET.HHH").string();
+  auto job = [&](const std::string& network) {
+    PendingFiles files;
+    files.Add(list, network + " list\r\n");
+    files.Add(report, network + " report\r\n");
+    return files.Commit();
+  };
+  int held[2], hold[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    gHeldFd = held[1];
+    gHoldFd = hold[0];
+    gSaveStepForTest = [](const char* step) {
+      if (std::string_view(step) != "rename" || ++gSteps != 2) return;
+      char c = 'h';
+      (void)!::write(gHeldFd, &c, 1);
+      (void)!::read(gHoldFd, &c, 1);
+    };
+    gSteps = 0;
+    ::_exit(job("earlier") ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);  // the first job has renamed its list
+  bool ok = false;
+  std::thread second([&] { ok = job("edited"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(::write(hold[1], "g", 1), 1);
+  second.join();
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Read(list), "edited list\r\n");
+  EXPECT_EQ(Read(report), "edited report\r\n");
+  for (int fd : {held[0], held[1], hold[0], hold[1]}) ::close(fd);
+}
+
+// No one can foretell a save's names: each token is drawn from the system's
+// random source, not from a generator whose state a process and its children
+// share (or that one seen name gives away).
+TEST(SaveNames, TokensShareNoSeed) {
+  (void)earlier::NewToken();  // a generator would be seeded by now
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string token = earlier::NewToken();
+    ::_exit(::write(fds[1], token.data(), token.size()) == static_cast<ssize_t>(token.size()) ? 0 : 1);
+  }
+  const std::string mine = earlier::NewToken();
+  std::string theirs(mine.size(), '\0');
+  ASSERT_EQ(::read(fds[0], theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+  ::waitpid(child, nullptr, 0);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_NE(mine, theirs);
+  std::set<std::string> drawn;
+  for (int k = 0; k < 1000; ++k) drawn.insert(earlier::NewToken());
+  EXPECT_EQ(drawn.size(), 1000u);
 }
 
 // A copy of a file's earlier text is readable by exactly those who may read the
