@@ -104,6 +104,9 @@ inline std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entri
   return bytes;
 }
 constexpr uint32_t kAnyone = 0xFFFFFFFF;
+// rw for the owner, for kMate by name and for the group; r for the others.
+inline const std::string kMateAcl =
+    AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
 
 inline std::string AclOf(const std::string& path, const char* name = "system.posix_acl_access") {
   std::string acl(1024, '\0');

@@ -365,11 +365,13 @@ TEST_F(TextFileTest, AHardLinkUnderACopysNameIsNotNamed) {
 // another user's leftover only where it would take that user's copy for the
 // file's: where that user may write the file. In a sticky folder, a temporary
 // file's name planted by a user who may not write NET.DC stays, and no one's
-// save names it; a member's leftover stays for the owner's and root's saves,
-// which name it, and goes at the member's own.
+// save names it; the leftover of a user the file's ACL lets write it stays for
+// the owner's and root's saves, which name it, and goes at that user's own.
+// (The ACL names him: the user database knows none of these users' groups.)
 TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  if (!KeepsAcls(dir_)) GTEST_SKIP() << "the file system keeps no ACL";
   struct Run {
     const User& by;
     bool stays, named;
@@ -381,7 +383,7 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   } cases[] = {
       {"a stranger's name", {"a stranger", kStranger, kStranger, {}},
        {{kOwnerUser, true, false}, {kRootUser, true, false}, {kMateUser, true, false}}},
-      {"a member's leftover", kMateUser,
+      {"the leftover of a user the ACL lets write the file", kMateUser,
        {{kOwnerUser, true, true}, {kRootUser, true, true}, {kMateUser, false, false}}},
   };
   const std::string left = ".NET.DC.abcdefghij.tmp", leftText = "half a report";
@@ -389,7 +391,7 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
     SCOPED_TRACE(c.name);
     const fs::path d = dir_ / std::to_string(&c - cases);
     ASSERT_TRUE(MakeFolder(d, 01777, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(MakeFile((d / "NET.DC").string(), "earlier report\r\n", 0664, kOwner, kTeam));
+    ASSERT_NO_FATAL_FAILURE(MakeFile((d / "NET.DC").string(), "earlier report\r\n", 0664, kOwner, kTeam, kMateAcl));
     for (const Run& r : c.runs) {
       SCOPED_TRACE(std::string("saved by ") + r.by.who);
       // Each run meets the leftover, whatever the run before did to it.
@@ -471,6 +473,33 @@ TEST_F(TextFileTest, ANoticeStaysTrueOnceAnotherUserWritesTheFiles) {
     for (const std::string& s : saved) EXPECT_EQ(Read((d / s).string()), "member's " + s + "\r\n");
   }
   EXPECT_EQ(Read(copies[0]), "earlier report\r\n");
+}
+
+// A file written in place keeps a copy of its earlier text first, which its
+// user must read to make: a member who may write the owner's file but not read
+// it is refused, saying so, and the file stays as it was.
+TEST_F(TextFileTest, AUserWhoMayNotReadTheFileIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path d = dir_ / "team";
+  ASSERT_TRUE(MakeFolder(d, 02775, kOwner, kTeam));
+  const std::string report = (d / "NET.DC").string();
+  ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0620, kOwner, kTeam));
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(report.c_str(), &before), 0);
+  const int status = RunAs(kMateUser, d, [] {
+    SaveFailure why;
+    if (WriteFileAtomic("NET.DC", "member's report\r\n", &why)) return 0;
+    return 10 + static_cast<int>(why.reason);
+  });
+  EXPECT_EQ(status, 10 + static_cast<int>(SaveReason::kNoRead));
+  EXPECT_EQ(Read(report), "earlier report\r\n");
+  ASSERT_EQ(::stat(report.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtime, before.st_mtime);
+  EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 1);
+  EXPECT_EQ(SaveReasonText({SaveReason::kNoRead, EACCES}),
+            T("không có quyền đọc tệp để giữ bản sao nội dung trước đó"));
 }
 
 }  // namespace

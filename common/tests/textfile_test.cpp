@@ -391,10 +391,6 @@ TEST_F(TextFileTest, AnotherUsersFileInASharedFolderIsLeftAlone) {
   EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
-// rw for the owner, for kMate by name and for the group; r for the others.
-const std::string kMateAcl =
-    AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
-
 // A save keeps whose file it is. Where the new file could not carry the earlier
 // file's owner, group and ACL (a user cannot give a file away), or where the
 // folder refuses the rename (the sticky bit), the file is written in place, as
