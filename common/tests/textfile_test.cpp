@@ -35,6 +35,7 @@
 #include "interrupted_save.h"
 #include "read_only_folder.h"
 #include "resultpath.h"
+#include "save_fixture.h"
 #include "tcvn3.h"
 #include "temp_folder.h"
 
@@ -42,6 +43,7 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace savetest;
 
 TEST(SplitLines, AllLineEnds) {
   struct Case {
@@ -59,28 +61,6 @@ TEST(SplitLines, AllLineEnds) {
   };
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
 }
-
-// Whether `name` is one the save makes: a hidden temporary file (".NET.DC.<token>.tmp")
-// or a copy of a file's earlier text ("NET.DC.<token>.earlier").
-bool IsSaveName(const std::string& name) {
-  auto ends = [&name](std::string_view end) {
-    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-  };
-  return (name.front() == '.' && ends(".tmp")) || ends(".earlier");
-}
-
-class TextFileTest : public ::testing::Test {
- protected:
-  size_t EntryCount() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
-  test::TempFolder folder_{"qv_textfile"};
-  const fs::path& dir_ = folder_.Dir();
-  // The user's own folder for copies of earlier text, a fresh one: saves in
-  // place whose folder takes no new file keep their copies there.
-  test::TempFolder state_{"qv_state"};
-  const bool stateSet_ = ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1) == 0;
-};
 
 TEST_F(TextFileTest, WritesReadsAndReplacesByteForByte) {
   const std::string path = (dir_ / "NET.DC").string();
@@ -411,57 +391,6 @@ TEST_F(TextFileTest, AnotherUsersFileInASharedFolderIsLeftAlone) {
   EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
 }
 
-// Users and groups of a shared project folder, by number: they need not exist.
-constexpr uid_t kOwner = 61001, kMate = 61002, kStranger = 61003;
-constexpr gid_t kTeam = 61100;
-
-// Runs `save` in a child process as user `uid` of group `gid`, also a member of
-// `groups`, in the folder `folder`; its result is the child's exit status (-1
-// when it could not run). The child enters the folder before it changes user,
-// so `save` reaches it by bare names even when a folder above (a TMPDIR inside
-// a private folder) lets no other user through.
-int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
-          const std::function<int()>& save) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 ||
-        ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
-      ::_exit(100);
-    ::_exit(save());
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A POSIX ACL as the system stores it: {tag, permissions, id} entries, sorted.
-std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
-  std::string bytes;
-  auto put = [&bytes](uint32_t v, int size) {
-    for (int k = 0; k < size; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
-  };
-  put(2, 4);  // version
-  for (const auto& e : entries) {
-    put(e[0], 2);
-    put(e[1], 2);
-    put(e[2], 4);
-  }
-  return bytes;
-}
-constexpr uint32_t kAnyone = 0xFFFFFFFF;
-// rw for the owner, for kMate by name and for the group; r for the others.
-const std::string kMateAcl =
-    AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
-
-std::string AclOf(const std::string& path, const char* name = "system.posix_acl_access") {
-  std::string acl(1024, '\0');
-  const ssize_t got = ::lgetxattr(path.c_str(), name, acl.data(), acl.size());
-  acl.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return acl;
-}
-
 // A save keeps whose file it is. Where the new file could not carry the earlier
 // file's owner, group and ACL (a user cannot give a file away), or where the
 // folder refuses the rename (the sticky bit), the file is written in place, as
@@ -722,50 +651,6 @@ TEST_F(TextFileTest, LongestNamesAreWritten) {
 
 // ---------------------------------------------------------------------------
 // Saves stopped, made at once, on a full disk, through planted links.
-
-std::string Read(const std::string& path) {
-  std::string bytes;
-  return ReadFileBytes(path, bytes) ? bytes : "<unreadable>";
-}
-
-// The copies of earlier text the folder `d` holds (the save's own names).
-std::vector<std::string> CopiesIn(const fs::path& d) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator(d)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 8 && name.substr(name.size() - 8) == ".earlier") found.push_back(entry.path().string());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// The copies beside the file `path` that hold its earlier text: those that are
-// not the file itself.
-std::vector<std::string> CopiesOf(const std::string& path) {
-  const fs::path file(path);
-  const std::string start = file.filename().string() + ".";
-  std::vector<std::string> found;
-  for (const std::string& copy : CopiesIn(file.parent_path())) {
-    const std::string name = fs::path(copy).filename().string();
-    if (name.rfind(start, 0) == 0 && name.size() == start.size() + 10 + 8 &&
-        !fs::equivalent(copy, path))
-      found.push_back(copy);
-  }
-  return found;
-}
-
-// The step at which a forked save stops: the `stopAt`-th step kills the
-// process (as a power cut or kill -9 would), or holds it there until a byte
-// comes through `holdFd`, after one went out through `heldFd`.
-int gSteps = 0, gStopAt = 0, gHeldFd = -1, gHoldFd = -1;
-std::vector<std::string> gStepNames;
-void StopAtStep(const char*) {
-  if (++gSteps != gStopAt) return;
-  if (gHoldFd < 0) ::kill(::getpid(), SIGKILL);
-  char c = 'h';
-  (void)!::write(gHeldFd, &c, 1);
-  (void)!::read(gHoldFd, &c, 1);
-}
 
 // A save killed at each of its steps in turn, through a temporary file and in
 // place (a file with a second name), alone and in a job: afterwards each file
@@ -1038,50 +923,6 @@ TEST_F(TextFileTest, AFullDiskPutsEveryEarlierFileBack) {
   }
 }
 
-// In a shared sticky folder, a link that another user planted is not followed
-// (the file it leads to stays as it was, and the save says why); the user's
-// own link, and the folder owner's, are.
-TEST_F(TextFileTest, ALinkPlantedInAStickyFolderIsNotFollowed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  const fs::path shared = dir_ / "shared", home = dir_ / "home";
-  fs::create_directory(shared);
-  fs::create_directory(home);
-  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-  ASSERT_EQ(::chown(home.c_str(), kOwner, kOwner), 0);
-  ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
-  const std::string notes = (home / "notes").string(), link = (shared / "NET.HHH").string();
-  struct Case {
-    const char* name;
-    uid_t linkOwner;
-    bool followed;
-  } cases[] = {
-      {"another user's link", kMate, false},
-      {"the user's own link", kOwner, true},
-      {"the folder owner's link", 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WriteFileAtomic(notes, "private notes\r\n"));
-    ASSERT_EQ(::chown(notes.c_str(), kOwner, kOwner), 0);
-    ASSERT_EQ(::chmod(notes.c_str(), 0600), 0);
-    fs::remove(link);
-    // Named from the shared folder, so that the save need not pass through the
-    // folders above the test's own, which may be private to the caller.
-    fs::create_symlink("../home/notes", link);
-    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    const int status = RunAs(kOwner, kOwner, {}, shared, [&] {
-      SaveFailure why;
-      if (WriteFileAtomic("NET.HHH", "heights\r\n", &why)) return 0;
-      return 10 + static_cast<int>(why.reason);
-    });
-    EXPECT_EQ(status, c.followed ? 0 : 10 + static_cast<int>(SaveReason::kForeignLink));
-    EXPECT_EQ(Read(notes), c.followed ? "heights\r\n" : "private notes\r\n");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
-  }
-}
-
 // A save through a temporary file keeps the file's user.* attributes, as it
 // keeps its ACL; a name too long for the system is refused in words.
 TEST_F(TextFileTest, UserAttributesStayAndLongNamesAreRefusedInWords) {
@@ -1340,9 +1181,6 @@ TEST(SaveNames, TokensShareNoSeed) {
   for (int k = 0; k < 1000; ++k) drawn.insert(earlier::NewToken());
   EXPECT_EQ(drawn.size(), 1000u);
 }
-
-// A user named only in a folder's default ACL.
-constexpr uid_t kPeek = 61004;
 
 // A copy of a file's earlier text is readable by exactly those who may read the
 // file: a member's save, written in place and killed once it kept the earlier

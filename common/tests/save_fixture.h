@@ -1,0 +1,162 @@
+// What the tests of saves share: a fresh folder for each test, the users of a
+// shared project folder (throwaway ids that root plays), ACLs in the system's
+// bytes, the names a save leaves beside a file, and a seam that stops a save
+// at one of its steps.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "temp_folder.h"
+#include "textfile.h"
+
+namespace qv::savetest {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  size_t EntryCount() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  test::TempFolder folder_{"qv_textfile"};
+  const fs::path& dir_ = folder_.Dir();
+  // The user's own folder for copies of earlier text, a fresh one: saves in
+  // place whose folder takes no new file keep their copies there.
+  test::TempFolder state_{"qv_state"};
+  const bool stateSet_ = ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1) == 0;
+};
+
+// Whether `name` is one the save makes: a hidden temporary file (".NET.DC.<token>.tmp")
+// or a copy of a file's earlier text ("NET.DC.<token>.earlier").
+inline bool IsSaveName(const std::string& name) {
+  auto ends = [&name](std::string_view end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return (name.front() == '.' && ends(".tmp")) || ends(".earlier");
+}
+
+// Users and groups of a shared project folder, by number: they need not exist.
+constexpr uid_t kOwner = 61001, kMate = 61002, kStranger = 61003;
+constexpr gid_t kTeam = 61100;
+// A user named only in a folder's default ACL.
+constexpr uid_t kPeek = 61004;
+
+// Starts `save` in a child process as user `uid` of group `gid`, also a member
+// of `groups`, in the folder `folder`; the child's id, or -1. The child enters
+// the folder before it changes user, so `save` reaches it by bare names even
+// when a folder above (a TMPDIR inside a private folder) lets no other user
+// through. Its exit status is what `save` returns.
+inline pid_t StartAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
+                     const std::function<int()>& save) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (::chdir(folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 ||
+      ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+    ::_exit(100);
+  ::_exit(save());
+}
+
+// Runs `save` as StartAs does and waits for it: its result is the child's exit
+// status (-1 when it could not run, or was killed).
+inline int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
+                 const std::function<int()>& save) {
+  const pid_t child = StartAs(uid, gid, std::move(groups), folder, save);
+  if (child < 0) return -1;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A POSIX ACL as the system stores it: {tag, permissions, id} entries, sorted.
+inline std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t v, int size) {
+    for (int k = 0; k < size; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  put(2, 4);  // version
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return bytes;
+}
+constexpr uint32_t kAnyone = 0xFFFFFFFF;
+// rw for the owner, for kMate by name and for the group; r for the others.
+inline const std::string kMateAcl =
+    AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
+
+inline std::string AclOf(const std::string& path, const char* name = "system.posix_acl_access") {
+  std::string acl(1024, '\0');
+  const ssize_t got = ::lgetxattr(path.c_str(), name, acl.data(), acl.size());
+  acl.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return acl;
+}
+
+inline std::string Read(const std::string& path) {
+  std::string bytes;
+  return ReadFileBytes(path, bytes) ? bytes : "<unreadable>";
+}
+
+// The copies of earlier text the folder `d` holds (the save's own names).
+inline std::vector<std::string> CopiesIn(const fs::path& d) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(d)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".earlier") found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The copies beside the file `path` that hold its earlier text: those that are
+// not the file itself.
+inline std::vector<std::string> CopiesOf(const std::string& path) {
+  const fs::path file(path);
+  const std::string start = file.filename().string() + ".";
+  std::vector<std::string> found;
+  for (const std::string& copy : CopiesIn(file.parent_path())) {
+    const std::string name = fs::path(copy).filename().string();
+    if (name.rfind(start, 0) == 0 && name.size() == start.size() + 10 + 8 &&
+        !fs::equivalent(copy, path))
+      found.push_back(copy);
+  }
+  return found;
+}
+
+// The step at which a forked save stops: the `stopAt`-th step kills the
+// process (as a power cut or kill -9 would), or holds it there until a byte
+// comes through `holdFd`, after one went out through `heldFd`.
+inline int gSteps = 0, gStopAt = 0, gHeldFd = -1, gHoldFd = -1;
+inline std::vector<std::string> gStepNames;
+inline void StopAtStep(const char*) {
+  if (++gSteps != gStopAt) return;
+  if (gHoldFd < 0) ::kill(::getpid(), SIGKILL);
+  char c = 'h';
+  (void)!::write(gHeldFd, &c, 1);
+  (void)!::read(gHoldFd, &c, 1);
+}
+
+}  // namespace qv::savetest
