@@ -992,24 +992,34 @@ TEST_F(TextFileTest, ASaveInALockedFolderKeepsItsCopyInTheUsersOwnFolder) {
   ASSERT_EQ(::chmod(report.c_str(), 0644), 0);
   struct stat before {}, after {};
   ASSERT_EQ(::stat(report.c_str(), &before), 0);
-  const std::string home = (noHome / "user").string();  // never made: its folder is locked
-  const char* savedHome = std::getenv("HOME");
-  const std::string homeBefore = savedHome ? savedHome : "";
-  ::unsetenv("XDG_STATE_HOME");
-  ::setenv("HOME", home.c_str(), 1);
+  // While it lives, the user has no state folder, and a home folder that
+  // cannot be made (its folder is locked), and saves as an ordinary user.
+  struct Homeless {
+    Homeless(const std::string& home, const std::string& state) : state_(state) {
+      const char* saved = std::getenv("HOME");
+      home_ = saved ? saved : "";
+      ::unsetenv("XDG_STATE_HOME");
+      ::setenv("HOME", home.c_str(), 1);
+    }
+    ~Homeless() {
+      ::setenv("HOME", home_.c_str(), 1);
+      ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    }
+    std::string home_, state_;
+    const test::AsOrdinaryUser user;
+  };
+  const std::string home = (noHome / "user").string();  // never made
   SaveFailure saved, refused;
   bool ok = false, notOk = true;
   {
     const test::ReadOnlyFolder a(locked.string()), b(noHome.string()), c(closedTmp.string());
-    const test::AsOrdinaryUser user;
+    const Homeless homeless(home, state_.Dir().string());
     gVarTmpForTest = varTmp.c_str();
     ok = WriteFileAtomic(report, "new\r\n", &saved);
     gVarTmpForTest = closedTmp.c_str();
     notOk = WriteFileAtomic(report, "newer\r\n", &refused);
     gVarTmpForTest = nullptr;
   }
-  ::setenv("HOME", homeBefore.c_str(), 1);
-  ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
   EXPECT_TRUE(ok) << SaveFailureNote(saved);
   EXPECT_EQ(Read(report), "new\r\n");
   ASSERT_EQ(::stat(report.c_str(), &after), 0);
@@ -1049,23 +1059,19 @@ TEST_F(TextFileTest, ASaveInALockedFolderKeepsItsCopyInTheUsersOwnFolder) {
     fs::create_directory(shared);
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     t.take(shared / ownName);
-    ::unsetenv("XDG_STATE_HOME");
-    ::setenv("HOME", home.c_str(), 1);
     const std::string earlier = Read(report);
     std::string named;
     SaveFailure next;
     bool nextOk = false;
     {
       const test::ReadOnlyFolder a(locked.string()), b(noHome.string());
-      const test::AsOrdinaryUser user;
+      const Homeless homeless(home, state_.Dir().string());
       gVarTmpForTest = shared.c_str();
       test::InterruptSave(report, "cut\r\n", true);
       named = EarlierCopiesNotice(report);
       nextOk = WriteFileAtomic(report, "taken\r\n", &next);
       gVarTmpForTest = nullptr;
     }
-    ::setenv("HOME", homeBefore.c_str(), 1);
-    ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1);
     EXPECT_TRUE(nextOk) << SaveFailureNote(next);
     EXPECT_EQ(Read(report), "taken\r\n");
     std::vector<fs::path> standIns;
