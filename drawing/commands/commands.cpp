@@ -288,7 +288,11 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
         if (dialogs_) dialogs_->Open("FrmObjectInfo");
         if (info >= 1 && info <= d_.EntityCount()) {
           EntToVrt(d_, d_.Entities[info]);
-          RedrawArea(d_, before);
+          // Where it stands now is painted here too: the deselection below misses it
+          // when the dialog has given it a layer it may not be picked on.
+          PixelBox area = before;
+          UnitePixels(area, AreaOf({info}));
+          RedrawArea(d_, area);
         }
       }
       d_.Status(d_.StatusMessage);

@@ -54,6 +54,14 @@ int16_t EntityHitTest(Drawing& d, std::string_view mode, const VrtRect& box);
 // Selects entity `entity` when its status is visible; answers whether it did.
 bool AddToSelection(Drawing& d, int32_t entity);
 void ClearSelection(Drawing& d);
+// After layer states or an entity's layer have changed (and the entities' statuses
+// have been set from their layers): the selection keeps only what a fresh pick could
+// take, so that no command acts on an entity the user cannot see selected or that
+// lies on a locked layer. An entry that is erased, hidden, frozen or on a locked
+// layer leaves the selection (a selected one becomes visible); every other entry is
+// marked selected again, so that the next redraw shows it so. The picture is painted
+// again where the dropped entries stand: none stays drawn as selected.
+void PruneSelection(Drawing& d);
 // Draws CurrentEntity in the background colour (line type 0).
 void EraseEntity(Drawing& d, Canvas& canvas);
 // Draws the selected entities continuous in the background colour, in copy mode.

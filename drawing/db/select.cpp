@@ -2,6 +2,7 @@
 // selection set, and the drawing of the selection.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "block_place.h"
 #include "clip.h"
@@ -262,6 +263,31 @@ void ClearSelection(Drawing& d) {
     if (e >= 1 && e <= d.EntityCount() && d.Entities[e].Status == kSelected) d.Entities[e].Status = kVisible;
   }
   d.Selection.Clear();
+}
+
+void PruneSelection(Drawing& d) {
+  SelectionSet& sel = d.Selection;
+  std::vector<int32_t>& list = sel.SelectionList;
+  PixelBox dropped = kNoPixels;
+  size_t kept = 1;
+  int32_t shown = 0;
+  for (size_t s = 1; s < list.size(); ++s) {
+    const int32_t e = list[s];
+    if (e < 1 || e > d.EntityCount()) continue;
+    EntityHeader& h = d.Entities[e];
+    const bool locked = d.IsLayerIndex(h.Layer) && (d.Layers[h.Layer].Flags & kLayerLocked) != 0;
+    if ((h.Status == kVisible || h.Status == kSelected) && !locked) {
+      h.Status = kSelected;
+      list[kept++] = e;
+      if (static_cast<int32_t>(s) <= sel.SelectionShown) ++shown;
+      continue;
+    }
+    if (h.Status == kSelected) h.Status = kVisible;
+    if (d.Display.Picture) UnitePixels(dropped, EntityPixelBox(d, h));
+  }
+  list.resize(kept);
+  sel.SelectionShown = shown;
+  RedrawArea(d, dropped);
 }
 
 bool CheckOverSize(const Drawing& d, const VrtRect& box) {

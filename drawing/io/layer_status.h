@@ -11,5 +11,7 @@ namespace qv::draw {
 // or not). A selected entity is treated like any other. An entity whose layer
 // number is not in the table keeps its status.
 void MarkEntsStatus(Drawing& d);
+// The same for one entity (after its layer has changed).
+void MarkEntStatus(const Drawing& d, EntityHeader& e);
 
 }  // namespace qv::draw

@@ -17,10 +17,12 @@
 
 #include "box_rules.h"
 #include "commands.h"
+#include "display.h"
 #include "drawing.h"
 #include "fontface.h"
 #include "geometry.h"
 #include "layer_dialog_text.h"
+#include "layer_status.h"
 #include "numberbox.h"
 #include "numtext.h"
 #include "textout.h"
@@ -521,8 +523,13 @@ bool FrmObjectInfo::ApplyObjectChanges() {
 
   EntityHeader& h = Header();
   const CommandCore& core = ctx_.core;
-  if (core.ChosenLayer >= INT16_MIN && core.ChosenLayer <= INT16_MAX) {
+  if (core.ChosenLayer >= INT16_MIN && core.ChosenLayer <= INT16_MAX &&
+      h.Layer != core.ChosenLayer) {
+    // On another layer the entity is shown, hidden or frozen as that layer is, and
+    // the selection gives it up when it may not be picked there.
     h.Layer = static_cast<int16_t>(core.ChosenLayer);
+    MarkEntStatus(d, h);
+    PruneSelection(d);
   }
   if (core.ChosenLinetype >= INT16_MIN && core.ChosenLinetype <= INT16_MAX) {
     h.LineType = static_cast<int16_t>(core.ChosenLinetype);

@@ -70,7 +70,9 @@ class FrmObjectInfo : public QDialog {
   // Writes the changed values into the entity's header and world record. False,
   // with nothing written, when a changed number box holds a text that is not one
   // number (told by the message every number box gives, naming the box) or a typed
-  // text holds a character TCVN3 lacks; that box is then focused.
+  // text holds a character TCVN3 lacks; that box is then focused. Given another
+  // layer, the entity takes that layer's status and leaves the selection when it
+  // could not be picked there.
   bool ApplyObjectChanges();
 
  private:

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "commands.h"
+#include "display.h"
 #include "drawing.h"
 #include "frmobjectinfo.h"
 #include "layer_dialog_text.h"
@@ -320,6 +321,10 @@ void FrmLayerCtrl::Confirm() {
   }
   d.ReindexTables();
   MarkEntsStatus(d);
+  // The statuses just set leave no entity selected: a held selection is brought
+  // back in line, so that the next command acts only on what is drawn selected and
+  // on no entity of a layer now off, frozen or locked.
+  PruneSelection(d);
   // A current layer that named no layer at opening leaves the label empty: no
   // nameless layer is made for it.
   if (!current_.empty()) d.CurrentLayer = d.GetOrAddLayer(current_);

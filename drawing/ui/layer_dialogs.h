@@ -29,7 +29,8 @@ namespace qv::draw {
 using SubDialogOpener = std::function<bool(std::string_view form)>;
 
 // "Bảng thuộc tính lớp": edits a copy of the layer table row by row; the table, the
-// entities' statuses and the current layer change only on "&Chấp nhận".
+// entities' statuses, the selection (see PruneSelection) and the current layer
+// change only on "&Chấp nhận".
 class FrmLayerCtrl : public QDialog {
   Q_OBJECT
 

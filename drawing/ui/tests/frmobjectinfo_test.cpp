@@ -14,6 +14,7 @@
 #include "box_rules.h"
 #include "../../commands/tests/command_fakes.h"
 #include "../../db/tests/recording_drawing_host.h"
+#include "display.h"
 #include "drawing.h"
 #include "frmobjectinfo.h"
 #include "numtext.h"
@@ -371,6 +372,38 @@ TEST_F(ObjectInfoTest, ColourLayerAndLinetypeThroughTheChoosers) {
   EXPECT_EQ(h.LineType, kLinetypeContinuous);
   EXPECT_EQ(opened, (std::vector<std::string>{"FrmSelectLayer", "FrmSelectLayer",
                                               "FrmColorPallette", "FrmSelectLType"}));
+}
+
+// A selected entity given another layer takes that layer's status, and leaves the
+// selection when it could not be picked there.
+TEST_F(ObjectInfoTest, AnotherLayerSetsTheStatusAndTheSelectionFollows) {
+  struct Case {
+    const char* layer;
+    uint8_t flags;
+    uint8_t status;  // after confirmation
+  };
+  const Case cases[] = {
+      {"ON", kLayerOn, kSelected},
+      {"LOCKED", kLayerOn | kLayerLocked, kVisible},
+      {"FROZEN", kLayerOn | kLayerFrozen, kFrozen},
+      {"OFF", 0, kHidden},
+  };
+  for (const Case& c : cases) {
+    const int32_t layer = d.GetOrAddLayer(c.layer);
+    d.Layers[layer].Flags = c.flags;
+    const int32_t line = Line({0, 0, 0}, {1, 1, 0});
+    ASSERT_TRUE(AddToSelection(d, line));
+    act = [&](std::string_view form) {
+      if (form == "FrmSelectLayer") core.ChosenLayer = layer;
+    };
+    auto dlg = Open(line);
+    dlg->cmdLayer->click();
+    dlg->cmdOK->click();
+    EXPECT_EQ(d.Entities[line].Layer, layer) << c.layer;
+    EXPECT_EQ(d.Entities[line].Status, c.status) << c.layer;
+    EXPECT_EQ(d.Selection.SelectionCount(), c.status == kSelected ? 1 : 0) << c.layer;
+    ClearSelection(d);
+  }
 }
 
 }  // namespace

@@ -24,9 +24,11 @@
 #include "../../../common/tests/temp_folder.h"
 #include "../../commands/tests/command_fakes.h"
 #include "../../db/tests/recording_drawing_host.h"
+#include "display.h"
 #include "drawing.h"
 #include "dxfgroups.h"
 #include "dxfwriter.h"
+#include "edit_ops.h"
 #include "frmtextstyle.h"
 #include "layer_dialogs.h"
 #include "tcvn3.h"
@@ -305,6 +307,54 @@ TEST_F(LayerDialogsTest, CellPressesToggleStatesAndConfirmationMarksEntities) {
   EXPECT_EQ(d.Entities[3].Status, kVisible);
   EXPECT_EQ(d.Entities[4].Status, kErased);
   EXPECT_EQ(d.CurrentLayer, 1);
+}
+
+// A selection held through the editor keeps only what can still be picked and is
+// drawn selected: what lies on a layer now locked, frozen or off leaves it, and the
+// Move and Delete that follow leave those entities where and as they are; what
+// lies on a layer left alone stays selected (and a redraw draws it so).
+TEST_F(LayerDialogsTest, ConfirmKeepsOnlyPickableEntitiesSelected) {
+  struct Case {
+    const char* layer;
+    int column;      // the cell pressed; -1: the row is left alone
+    uint8_t status;  // after confirmation
+  };
+  const Case cases[] = {
+      {"CanhMoi", FrmLayerCtrl::kLock, kVisible},
+      {"DiemGoc", FrmLayerCtrl::kFreeze, kFrozen},
+      {"Off", FrmLayerCtrl::kOn, kHidden},
+      {"Nhan", -1, kSelected},
+  };
+  std::vector<int32_t> layers, entities;
+  for (const Case& c : cases) {
+    d.DefPoint1 = {10.0 * static_cast<double>(entities.size()), 5, 0};
+    layers.push_back(LayerWithPoint(c.layer));
+    entities.push_back(d.EntityCount());
+    ASSERT_TRUE(AddToSelection(d, entities.back())) << c.layer;
+  }
+  d.Selection.SelectionShown = d.Selection.SelectionCount();
+
+  FrmLayerCtrl dlg(ctx, Opener());
+  dlg.show();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    if (cases[i].column >= 0) Press(dlg, layers[i] - 1, cases[i].column);
+  dlg.CmdOK->click();
+
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(d.Entities[entities[i]].Status, cases[i].status) << cases[i].layer;
+  EXPECT_EQ(d.Selection.SelectionList, (std::vector<int32_t>{0, entities[3]}));
+  EXPECT_EQ(d.Selection.SelectionShown, 1);
+
+  ASSERT_TRUE(MoveSelection(d, 100, 200));
+  core.KeyDown(46, 0);  // Delete
+  EXPECT_EQ(host.statusTexts.back(), T("Xóa 1 đối tượng"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const bool kept = cases[i].column < 0;
+    const Point3D& p = d.Points[d.Entities[entities[i]].Index];
+    EXPECT_EQ(p.X, 10.0 * static_cast<double>(i) + (kept ? 100 : 0)) << cases[i].layer;
+    EXPECT_EQ(p.Y, kept ? 205 : 5) << cases[i].layer;
+    EXPECT_EQ(d.Entities[entities[i]].Status, kept ? kErased : cases[i].status) << cases[i].layer;
+  }
 }
 
 // A layer's colour is chosen as a layer's: the chooser is told so while it is open,

@@ -12,7 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -23,7 +28,9 @@
 #include <vector>
 
 #include "display.h"
+#include "frmobjectinfo.h"
 #include "frmvport.h"
+#include "layer_dialogs.h"
 #include "picvport.h"
 #include "qt_canvas.h"
 
@@ -253,6 +260,59 @@ TEST_F(PictureRedraw, ARedrawShowsTheSelection) {
   EXPECT_TRUE(Pic()->Image() == highlighted);
   // Dotted: every other pixel of the line.
   EXPECT_NE(Pic()->Image().pixel(300, 200), Pic()->Image().pixel(301, 200));
+}
+
+// An entity that leaves the selection because of its layer is no longer drawn
+// selected: its layer locked in the layer editor, or a locked layer given to it
+// (and an end moved) in the properties dialog of the List command.
+TEST_F(PictureRedraw, WhatLeavesTheSelectionWithItsLayerIsNotDrawnSelected) {
+  const int32_t locked = D().GetOrAddLayer("LOCKED");
+  D().Layers[locked].Flags |= draw::kLayerLocked;
+  D().CurrentLayer = D().GetOrAddLayer("B");
+  Trigger("Line");
+  Click(QPoint(200, 200));
+  Click(QPoint(400, 200));
+  Trigger("Line");
+  Click(QPoint(200, 300));
+  Click(QPoint(400, 300));
+  Trigger("mnuModifyMove");
+  Drag(QPoint(150, 150), QPoint(450, 250));
+  ASSERT_EQ(D().Selection.SelectionCount(), 1);
+
+  // The dialogs are modal: each is worked once it is open.
+  const auto whenOpen = [](std::function<void(QWidget*)> work) {
+    QTimer::singleShot(0, [work] { work(QApplication::activeModalWidget()); });
+  };
+  whenOpen([&](QWidget* open) {
+    auto* dlg = qobject_cast<draw::FrmLayerCtrl*>(open);
+    ASSERT_NE(dlg, nullptr);
+    QTreeWidget* list = dlg->ListViewLayer;
+    const int row = D().CurrentLayer - 1;
+    const QPoint lock(list->header()->sectionViewportPosition(draw::FrmLayerCtrl::kLock) +
+                          list->header()->sectionSize(draw::FrmLayerCtrl::kLock) / 2,
+                      list->visualItemRect(list->topLevelItem(row)).center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lock);
+    dlg->CmdOK->click();
+  });
+  Trigger("mnuFormatLayerCtrl");
+  EXPECT_EQ(D().Layers[D().CurrentLayer].Flags & draw::kLayerLocked, draw::kLayerLocked);
+  EXPECT_EQ(D().Selection.SelectionCount(), 0);
+  EXPECT_TRUE(PictureIsFullRedraw()) << "layer locked";
+
+  D().Layers[D().CurrentLayer].Flags &= ~draw::kLayerLocked;
+  whenOpen([&](QWidget* open) {
+    auto* dlg = qobject_cast<draw::FrmObjectInfo*>(open);
+    ASSERT_NE(dlg, nullptr);
+    w->Core().ChosenLayer = locked;
+    dlg->txtX[0]->setText("5");  // an end moved out of where the line stood
+    dlg->txtY[0]->setText("55");
+    dlg->cmdOK->click();
+  });
+  Trigger("mnuTienIchList");
+  Click(QPoint(300, 300));
+  EXPECT_EQ(D().Entities[D().EntityCount()].Layer, locked);
+  EXPECT_EQ(D().Selection.SelectionCount(), 0);
+  EXPECT_TRUE(PictureIsFullRedraw()) << "given a locked layer and moved";
 }
 
 // Seeded random sequences of commands; see the file's comment.
