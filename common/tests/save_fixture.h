@@ -146,17 +146,71 @@ inline std::vector<std::string> CopiesOf(const std::string& path) {
   return found;
 }
 
-// The step at which a forked save stops: the `stopAt`-th step kills the
-// process (as a power cut or kill -9 would), or holds it there until a byte
-// comes through `holdFd`, after one went out through `heldFd`.
+// The step at which a forked save stops: the `stopAt`-th step (of those named
+// `stopName`, when set) kills the process (as a power cut or kill -9 would),
+// or holds it there until a byte comes through `holdFd`, after one went out
+// through `heldFd`.
 inline int gSteps = 0, gStopAt = 0, gHeldFd = -1, gHoldFd = -1;
+inline const char* gStopName = nullptr;
 inline std::vector<std::string> gStepNames;
-inline void StopAtStep(const char*) {
+inline void StopAtStep(const char* step) {
+  if (gStopName && std::string_view(step) != gStopName) return;
   if (++gSteps != gStopAt) return;
   if (gHoldFd < 0) ::kill(::getpid(), SIGKILL);
   char c = 'h';
   (void)!::write(gHeldFd, &c, 1);
   (void)!::read(gHoldFd, &c, 1);
 }
+
+// A save run in a child process and held at its `stopAt`-th step (of those
+// named `stopName`, when given) until Release().
+class HeldSave {
+ public:
+  HeldSave(int stopAt, const char* stopName, const std::function<bool()>& save) {
+    if (::pipe(held_) != 0 || ::pipe(hold_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      gSteps = 0;
+      gStopAt = stopAt;
+      gStopName = stopName;
+      gHeldFd = held_[1];
+      gHoldFd = hold_[0];
+      gSaveStepForTest = StopAtStep;
+      ::_exit(save() ? 0 : 1);
+    }
+    // Only the child's ends stay open: a child that ends unheld is seen.
+    ::close(held_[1]);
+    ::close(hold_[0]);
+    held_[1] = hold_[0] = -1;
+  }
+  ~HeldSave() {
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    for (const int fd : {held_[0], held_[1], hold_[0], hold_[1]})
+      if (fd >= 0) ::close(fd);
+  }
+  HeldSave(const HeldSave&) = delete;
+  HeldSave& operator=(const HeldSave&) = delete;
+
+  // Waits until the save is held; false when it ended (or never ran) first.
+  bool Held() {
+    char c = 0;
+    return child_ > 0 && ::read(held_[0], &c, 1) == 1;
+  }
+  void Release() { (void)!::write(hold_[1], "g", 1); }
+  // Waits for the save to end: whether it ended by itself, saying it saved.
+  bool Saved() {
+    int status = 0;
+    const bool waited = child_ > 0 && ::waitpid(child_, &status, 0) == child_;
+    child_ = -1;
+    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  int held_[2] = {-1, -1}, hold_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
 
 }  // namespace qv::savetest

@@ -432,9 +432,9 @@ TEST_F(TextFileTest, ANoticeStaysTrueOnceAnotherUserWritesTheFiles) {
   ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));
   const int killed = RunAs(kOwnerUser, d, [] {
     gSteps = 0;
-    gSaveStepForTest = [](const char* step) {
-      if (std::strcmp(step, "rename") == 0 && ++gSteps == 2) ::kill(::getpid(), SIGKILL);
-    };
+    gStopAt = 2;  // killed at its second rename
+    gStopName = "rename";
+    gSaveStepForTest = StopAtStep;
     PendingFiles files;
     files.Add("NET.DC", "owner's report\r\n");
     files.Add("NET.HHH", "owner's list\r\n");

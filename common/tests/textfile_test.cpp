@@ -794,21 +794,8 @@ TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
     ASSERT_TRUE(WriteFileAtomic(report, earlier));
     if (secondName) fs::create_hard_link(report, d / "NET.DC.mine");
     for (const bool waitsItOut : {false, true}) {
-      int held[2], hold[2];
-      ASSERT_EQ(::pipe(held), 0);
-      ASSERT_EQ(::pipe(hold), 0);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        gSteps = 0;
-        gStopAt = 1;
-        gHeldFd = held[1];
-        gHoldFd = hold[0];
-        gSaveStepForTest = StopAtStep;
-        ::_exit(WriteFileAtomic(report, first) ? 0 : 1);
-      }
-      char c = 0;
-      ASSERT_EQ(::read(held[0], &c, 1), 1);  // the first run holds the file now
+      HeldSave firstRun(1, nullptr, [&] { return WriteFileAtomic(report, first); });
+      ASSERT_TRUE(firstRun.Held());  // the first run holds the file now
       SaveFailure why;
       bool ok = false;
       if (!waitsItOut) {
@@ -817,18 +804,15 @@ TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
         EXPECT_EQ(why.reason, SaveReason::kBusy);
         EXPECT_EQ(SaveReasonText(why), T("tệp đang được một lần chạy khác ghi"));
         EXPECT_EQ(Read(report), earlier);
-        ASSERT_EQ(::write(hold[1], "g", 1), 1);
+        firstRun.Release();
       } else {
         std::thread secondRun([&] { ok = WriteFileAtomic(report, second, &why); });
-        ASSERT_EQ(::write(hold[1], "g", 1), 1);
+        firstRun.Release();
         secondRun.join();
         EXPECT_TRUE(ok) << SaveFailureNote(why);
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_TRUE(firstRun.Saved());
       EXPECT_EQ(Read(report), waitsItOut ? second : first);
-      for (int fd : {held[0], held[1], hold[0], hold[1]}) ::close(fd);
       ASSERT_TRUE(WriteFileAtomic(report, earlier));
     }
     EXPECT_TRUE(CopiesIn(d).empty());
@@ -949,6 +933,15 @@ TEST_F(TextFileTest, UserAttributesStayAndLongNamesAreRefusedInWords) {
 // ---------------------------------------------------------------------------
 // Copies of a file's earlier text: who may read them, which count, where they go.
 
+// A file no copy belongs to, made anew: opening it and saving it again name none.
+void ExpectNoCopyNamedFor(const std::string& path) {
+  ASSERT_TRUE(WriteFileAtomic(path, "another file\r\n"));
+  EXPECT_EQ(EarlierCopiesNotice(path), "") << path;
+  SaveFailure why;
+  ASSERT_TRUE(WriteFileAtomic(path, "another file, again\r\n", &why));
+  EXPECT_EQ(why.notice, "") << path;
+}
+
 // A copy is named at every save and opening of the file it was taken from,
 // also after a save replaced that file (a new inode), and never for another
 // file, though it may get the same inode number once the first is removed.
@@ -970,11 +963,7 @@ TEST_F(TextFileTest, ACopyStaysNamedForItsOwnFileAlone) {
     EXPECT_NE(EarlierCopiesNotice(a).find(PathForMessage(copies[0])), std::string::npos);
   }
   fs::remove(a);
-  ASSERT_TRUE(WriteFileAtomic(b, "another file\r\n"));
-  EXPECT_EQ(EarlierCopiesNotice(b), "");
-  SaveFailure why;
-  ASSERT_TRUE(WriteFileAtomic(b, "another file, again\r\n", &why));
-  EXPECT_EQ(why.notice, "");
+  ExpectNoCopyNamedFor(b);
   EXPECT_TRUE(fs::exists(copies[0]));
 }
 
@@ -1110,11 +1099,8 @@ TEST_F(TextFileTest, ACopyInTheUsersFolderFollowsItsFolder) {
   const std::string moved = (renamed / "SP.TC").string();
   EXPECT_NE(EarlierCopiesNotice(moved).find(PathForMessage(kept[0])), std::string::npos);
   fs::create_directory(job);
-  ASSERT_TRUE(WriteFileAtomic(report, "another project\r\n"));
-  EXPECT_EQ(EarlierCopiesNotice(report), "");
+  ExpectNoCopyNamedFor(report);
   SaveFailure why;
-  ASSERT_TRUE(WriteFileAtomic(report, "another project, again\r\n", &why));
-  EXPECT_EQ(why.notice, "");
   ASSERT_TRUE(WriteFileAtomic(moved, "first project, mended\r\n", &why));
   EXPECT_NE(why.notice.find(PathForMessage(kept[0])), std::string::npos) << why.notice;
 }
@@ -1130,37 +1116,17 @@ TEST_F(TextFileTest, TwoJobsThatFindNoResultsNeverMix) {
     files.Add(report, network + " report\r\n");
     return files.Commit();
   };
-  int held[2], hold[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(hold), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    gHeldFd = held[1];
-    gHoldFd = hold[0];
-    gSaveStepForTest = [](const char* step) {
-      if (std::string_view(step) != "rename" || ++gSteps != 2) return;
-      char c = 'h';
-      (void)!::write(gHeldFd, &c, 1);
-      (void)!::read(gHoldFd, &c, 1);
-    };
-    gSteps = 0;
-    ::_exit(job("earlier") ? 0 : 1);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(held[0], &c, 1), 1);  // the first job has renamed its list
+  HeldSave first(2, "rename", [&] { return job("earlier"); });
+  ASSERT_TRUE(first.Held());  // the first job has renamed its list
   bool ok = false;
   std::thread second([&] { ok = job("edited"); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(::write(hold[1], "g", 1), 1);
+  first.Release();
   second.join();
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(first.Saved());
   EXPECT_TRUE(ok);
   EXPECT_EQ(Read(list), "edited list\r\n");
   EXPECT_EQ(Read(report), "edited report\r\n");
-  for (int fd : {held[0], held[1], hold[0], hold[1]}) ::close(fd);
 }
 
 // No one can foretell a save's names: each token is drawn from the system's
