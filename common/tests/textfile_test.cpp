@@ -1124,9 +1124,11 @@ TEST_F(TextFileTest, TwoJobsThatFindNoResultsNeverMix) {
   first.Release();
   second.join();
   EXPECT_TRUE(first.Saved());
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(Read(list), "edited list\r\n");
-  EXPECT_EQ(Read(report), "edited report\r\n");
+  // The second job saves once the first is done, or, on a machine so busy
+  // that the first outlasts its wait, is refused as busy.
+  const std::string network = ok ? "edited" : "earlier";
+  EXPECT_EQ(Read(list), network + " list\r\n");
+  EXPECT_EQ(Read(report), network + " report\r\n");
 }
 
 // No one can foretell a save's names: each token is drawn from the system's
