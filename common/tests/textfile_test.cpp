@@ -1131,6 +1131,64 @@ TEST_F(TextFileTest, TwoJobsThatFindNoResultsNeverMix) {
   EXPECT_EQ(Read(report), network + " report\r\n");
 }
 
+// Someone who sees a job's first copy knows its token, and may take the name
+// its next copy would get. The job then keeps every file again under a new
+// token, so that its copies still tell of each other, and leaves the taken
+// name alone. Here the job is stopped at its second rename: opening the file
+// it had not replaced names the other one's copy.
+std::string gPlantIn;
+TEST_F(TextFileTest, AJobWhoseCopyNameIsTakenKeepsAllItsFilesUnderAnotherToken) {
+  const std::string report = (dir_ / "NET.DC").string(), list = (dir_ / "NET.HHH").string();
+  ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+  gPlantIn = dir_.string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    gSaveStepForTest = [](const char* step) {
+      static int links = 0, renames = 0;
+      if (std::string_view(step) == "rename" && ++renames == 2) ::kill(::getpid(), SIGKILL);
+      if (std::string_view(step) != "copy-link" || ++links != 2) return;
+      // The list's copy is named: its token goes to the report's copy name.
+      for (const std::string& copy : CopiesIn(gPlantIn)) {
+        const std::string name = fs::path(copy).filename().string();
+        const std::string token = name.substr(std::string("NET.HHH.").size(), 10);
+        std::FILE* f = std::fopen((gPlantIn + "/NET.DC." + token + ".earlier").c_str(), "wb");
+        if (f) std::fputs("planted\r\n", f);
+        if (f) std::fclose(f);
+      }
+    };
+    PendingFiles files;
+    files.Add(list, "new list\r\n");
+    files.Add(report, "new report\r\n");
+    ::_exit(files.Commit() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the job did not reach its second rename: " << status;
+  std::string planted;
+  std::vector<std::string> kept;
+  for (const std::string& copy : CopiesIn(dir_)) {
+    if (Read(copy) == "planted\r\n")
+      planted = copy;  // left as it was
+    else
+      kept.push_back(copy);
+  }
+  ASSERT_FALSE(planted.empty());
+  ASSERT_EQ(kept.size(), 2u);  // the list's copy and the report's second name, of one token
+  const auto tokenOf = [](const std::string& copy) {
+    const std::string name = fs::path(copy).filename().string();
+    return name.substr(name.size() - 18, 10);
+  };
+  EXPECT_EQ(tokenOf(kept[0]), tokenOf(kept[1]));
+  EXPECT_NE(tokenOf(kept[0]), tokenOf(planted));
+  EXPECT_EQ(Read(list), "new list\r\n");
+  EXPECT_EQ(Read(report), "earlier report\r\n");
+  const std::string opened = EarlierCopiesNotice(report);
+  EXPECT_NE(opened.find(T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(report)), std::string::npos)
+      << opened;
+}
+
 // No one can foretell a save's names: each token is drawn from the system's
 // random source, not from a generator whose state a process and its children
 // share (or that one seen name gives away).
