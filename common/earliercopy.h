@@ -17,7 +17,9 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,29 +32,47 @@ inline void SaveStep(const char* name) {
   if (gSaveStepForTest) gSaveStepForTest(name);
 }
 
-// The folder part of a path with its final "/", or "" for a bare name; and as
-// a name the system opens ("." for a bare name).
+// Where a file of a save is: the folder its path led to, held open by the
+// save, and the file's name in it. Every step of a save names the file through
+// `dir`, so that nothing done to the path meanwhile sends a step elsewhere.
+struct Place {
+  int dir = -1;        // the folder, open (O_PATH is enough); the caller's
+  std::string folder;  // as messages name it, with its final "/" ("" for the
+                       // current folder)
+  std::string name;    // the file's name in the folder
+  std::string Path() const { return folder + name; }
+};
+
+// The folder part of a path with its final "/", or "" for a bare name.
 std::string FolderOf(const std::string& path);
-std::string OpenableFolderOf(const std::string& path);
-// Flushes a folder's entries to disk, so that names made, replaced or removed
-// in it survive a power cut. False (errno set) on an error of the disk.
-bool SyncFolder(const std::string& folder);
+// Flushes the names of the folder `dir` to disk, so that names made, replaced
+// or removed in it survive a power cut. A folder its user may write but not
+// read cannot be opened to be flushed: then the whole disk of `fileFd` (a file
+// of that folder, open) is. False (errno set) on an error of the disk.
+bool SyncFolder(int dir, int fileFd = -1);
 // Writes all of `content` at the file offset of `fd`.
 bool WriteAll(int fd, std::string_view content);
 
-// A fresh random token of ten letters and digits.
-std::string NewToken();
+// A fresh random token of ten letters and digits, drawn from the system's
+// random source. False (errno set) when there is none to draw from.
+bool NewToken(std::string& token);
 
-// A new, empty temporary file of a save of `target`, beside it, open for
-// writing; -1 (errno set) when the folder takes none. Its name is short
-// whatever the length of the target's.
-int CreateTemp(const std::string& target, std::string& temp, mode_t mode);
+// A new file of `place`'s folder with a hidden temporary name of its own (its
+// name in `temp`), made with `mode` (0600: for its maker alone), that `give`
+// then gives its access, that gets `bytes`, then `finish` (its mode), and is
+// flushed; open for writing. -1 when it could not be made (`given` false: it
+// was made, but `give` failed; errno set either way), the file then removed.
+// The steps are named to the save-step seam as `steps` (a prefix: "temp" or
+// "copy").
+int WriteNew(const Place& place, const std::string& stem, mode_t mode,
+             const std::function<bool(int)>& give, std::string_view bytes,
+             const std::function<bool(int)>& finish, std::string& temp, bool& given);
 
-// Makes `copy` a second name of `target` (the file of status `st`, which the
-// caller holds locked), as the copy of its earlier text, named with `token`.
-// False (errno set) when the folder takes no link; EEXIST when the name is
-// taken.
-bool LinkCopy(const std::string& target, const struct stat& st, const std::string& token,
+// Makes `copy` (a name in the folder) a second name of the file at `place`
+// (status `st`, which the caller holds locked), as the copy of its earlier
+// text, named with `token`. False (errno set) when the folder takes no link;
+// EEXIST when the name is taken.
+bool LinkCopy(const Place& place, const struct stat& st, const std::string& token,
               std::string& copy);
 
 enum class CopyResult { kMade, kTaken, kNowhere };
@@ -61,30 +81,60 @@ struct Refused {
   std::string place;
   int error;
 };
-// Writes `bytes`, the earlier text of `target` (status `st`, ACL `acl`), whole
-// and flushed to a copy named with `token` that no one may read who may not
-// read the file: beside it, else in the user's own folders. Whatever stops
-// one place sends the copy on to the next. kTaken (errno EEXIST) when the
-// name with `token` is someone else's: the caller draws another token.
-// kNowhere when no place took it, `tried` then naming each place and why.
-CopyResult MakeCopy(const std::string& target, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, std::string& copy,
+// A copy of a file's earlier text: beside the file (`dir` its folder, `name`
+// a name there), or in one of the user's own folders (`dir` -1, `name` a
+// whole path). `shown` names it in messages.
+struct Copy {
+  int dir = -1;
+  std::string name, shown;
+  bool Empty() const { return name.empty(); }
+};
+// Writes `bytes`, the earlier text of the file at `place` (status `st`, ACL
+// `acl`), whole and flushed to a copy named with `token` that no one may read
+// who may not read the file: beside it, else in the user's own folders.
+// Whatever stops one place sends the copy on to the next. kTaken (errno
+// EEXIST) when the name with `token` is someone else's: the caller draws
+// another token. kNowhere when no place took it, `tried` then naming each
+// place and why.
+CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
+                    std::string_view bytes, const std::string& token, Copy& copy,
                     std::vector<Refused>& tried);
 
-// TCVN3, a line each: the copies of the earlier text of `target` (status `st`,
-// named `path` by the caller) that interrupted saves left, and, for a save of
-// several files stopped midway, which of its files it replaced and which it
-// did not (said only of a file nothing has changed since). Only a regular
-// file of one name that belongs to a user who may write the file (in the
-// user's own folders: to the user) counts as a copy.
-std::string Notice(const std::string& path, const std::string& target, const struct stat& st);
+// What the user's own folders know a file's folder by (see earliercopy.cpp).
+std::string FolderKey(const Place& place);
 
-// Removes what interrupted saves of `target` (status `st`, locked by the
-// caller) left that holds no earlier text: the user's own temporary files,
-// and, where the file is the user's, copies that are the file itself (a save
-// of several files stopped before it replaced this one). TCVN3: names what
-// could not be removed, and another user's temporary files where that user
-// may write the file; anyone else's are left alone.
-std::string Tidy(const std::string& path, const std::string& target, const struct stat& st);
+// What saves stopped midway left beside a job's files and in the user's own
+// folders. Each folder is listed once, when the survey is taken; what a
+// notice then needs of the names found is looked at again, not listed again.
+class Survey {
+ public:
+  // Lists the folder of each of `places` once (places of one folder share
+  // it) and the user's own folders once.
+  explicit Survey(const std::vector<Place>& places);
+  ~Survey();
+  Survey(const Survey&) = delete;
+  Survey& operator=(const Survey&) = delete;
+
+  // TCVN3, a line each: the copies of the earlier text of the file at
+  // `place` (status `st`, named `path` by the caller) that interrupted saves
+  // left, and, for a save of several files stopped midway, which of its files
+  // it replaced and which it did not (said only of a file nothing has changed
+  // since). Only a regular file of one name that belongs to a user who may
+  // write the file (in the user's own folders: to the user) counts as a copy.
+  std::string Notice(const std::string& path, const Place& place, const struct stat& st) const;
+
+  // Removes what interrupted saves of the file at `place` (status `st`,
+  // locked by the caller; null when the file does not exist yet) left that
+  // holds no earlier text: the user's own temporary files, and, where the
+  // file is the user's, copies that are the file itself (a save of several
+  // files stopped before it replaced this one). TCVN3: names what could not
+  // be removed, and another user's temporary files where that user may write
+  // the file; anyone else's are left alone.
+  std::string Tidy(const std::string& path, const Place& place, const struct stat* st);
+
+ private:
+  struct Data;
+  Data* data_;
+};
 
 }  // namespace qv::earlier

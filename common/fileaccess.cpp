@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,16 @@ bool ReadAcl(int fd, std::string& acl) {
 bool ReadAcl(const std::string& path, std::string& acl) {
   return ReadAclWith(
       [&path](void* into, size_t size) { return ::lgetxattr(path.c_str(), kAclName, into, size); }, acl);
+}
+
+bool ReadAcl(int dir, const std::string& name, std::string& acl) {
+  // A descriptor opened only as a path takes no fgetxattr: its entry in
+  // /proc stands for the folder itself.
+  const std::string path = "/proc/self/fd/" + std::to_string(dir) + (name.empty() ? "" : "/" + name);
+  if (name.empty())
+    return ReadAclWith([&path](void* into, size_t size) { return ::getxattr(path.c_str(), kAclName, into, size); },
+                       acl);
+  return ReadAcl(path, acl);
 }
 
 bool SetAcl(int fd, const std::string& acl) {

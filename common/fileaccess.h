@@ -15,6 +15,9 @@ namespace qv::access {
 bool ReadAcl(int fd, std::string& acl);
 // The same for the file `path` names (not through a last link).
 bool ReadAcl(const std::string& path, std::string& acl);
+// The same for the entry `name` of the folder open as `dir` (O_PATH is
+// enough), not through a link; "" for the folder itself.
+bool ReadAcl(int dir, const std::string& name, std::string& acl);
 // Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
 // new file may have taken one from its folder's default ACL).
 bool SetAcl(int fd, const std::string& acl);
