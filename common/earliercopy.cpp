@@ -30,10 +30,10 @@ namespace earlier {
 namespace {
 
 constexpr size_t kTokenSize = 10;
+constexpr int kTokenTries = 100;  // tokens drawn before a name is given up
 constexpr std::string_view kCopyEnd = ".earlier", kTempEnd = ".tmp";
 constexpr size_t kNameMax = NAME_MAX;
 
-std::string BaseOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 // Sixteen hex digits of FNV-1a: names a folder, or a name too long to repeat.
 std::string Hash(std::string_view text) {
@@ -56,10 +56,6 @@ bool IsToken(std::string_view s) {
 // What every name of a file's copies or temporary files begins with, up to the
 // token: beside the file, its own name; in the user's own folders, its name and
 // its folder's hash, as those folders hold copies of files of every folder.
-std::string StemBeside(const std::string& base) {
-  if (base.size() + 1 + kTokenSize + kCopyEnd.size() <= kNameMax) return base + ".";
-  return "qv-" + Hash(base) + ".";
-}
 std::string StemOwn(const std::string& folderKey, const std::string& base) {
   if (base.size() + 1 + 16 + 1 + kTokenSize + kCopyEnd.size() <= kNameMax)
     return base + "." + Hash(folderKey) + ".";
@@ -71,12 +67,12 @@ std::string TempName(const std::string& stem, const std::string& token) {
 
 // The target's folder as a whole path, for messages: the user may not know the
 // current folder.
-std::string WholeFolder(const std::string& target) {
-  char* real = ::realpath(OpenableFolderOf(target).c_str(), nullptr);
-  if (!real) return OpenableFolderOf(target);
-  std::string whole = real;
-  std::free(real);
-  return whole;
+std::string WholeFolder(const Place& place) {
+  char buf[PATH_MAX];
+  const std::string proc = "/proc/self/fd/" + std::to_string(place.dir);
+  const ssize_t got = ::readlink(proc.c_str(), buf, sizeof buf);
+  if (got <= 0 || static_cast<size_t>(got) >= sizeof buf) return place.folder.empty() ? "." : place.folder;
+  return std::string(buf, static_cast<size_t>(got));
 }
 
 // The target's folder as the user's own folders know it: by what the folder
@@ -84,16 +80,18 @@ std::string WholeFolder(const std::string& target) {
 // its folder when that is renamed or moved, and is never taken for a file of
 // another folder that comes to bear the old path. The birth tells a new
 // folder from a removed one whose inode number it got.
-std::string FolderKey(const std::string& target) {
+}  // namespace
+std::string FolderKey(const Place& place) {
   struct statx st {};
-  if (::statx(AT_FDCWD, OpenableFolderOf(target).c_str(), 0, STATX_INO | STATX_BTIME, &st) != 0)
-    return WholeFolder(target);
+  if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
+    return WholeFolder(place);
   const bool born = (st.stx_mask & STATX_BTIME) != 0;
   return std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) + ":" +
          std::to_string(st.stx_ino) + ":" + std::to_string(born ? st.stx_btime.tv_sec : 0) + "." +
          std::to_string(born ? st.stx_btime.tv_nsec : 0);
 }
 
+namespace {
 // A name of a copy split at its token: "<stem><token>.earlier". False for any
 // other name.
 bool SplitCopyName(std::string_view name, std::string& stem, std::string& token) {
@@ -108,10 +106,11 @@ bool SplitCopyName(std::string_view name, std::string& stem, std::string& token)
 
 // Makes `folder` (without its final "/") unless it exists, 0700, and flushes
 // its parent so that the new folder outlives a power cut.
+bool SyncPath(const std::string& folder);
 bool MakeFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
   const size_t slash = folder.rfind('/');
-  (void)SyncFolder(slash == 0 ? "/" : folder.substr(0, slash));
+  (void)SyncPath(slash == 0 ? "/" : folder.substr(0, slash));
   return true;
 }
 
@@ -198,16 +197,14 @@ bool MakeVarTmpFolder(std::string& folder) {
     folder = own.front();
     return true;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string standIn = plain + "-" + NewToken();
+  const Fresh made = WithFreshToken([&](const std::string& token) {
+    const std::string standIn = plain + "-" + token;
     folder = standIn + "/";
-    if (::mkdir(standIn.c_str(), 0700) == 0) {
-      (void)SyncFolder(VarTmp());
-      return IsOwnFolder(standIn);
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+    if (::mkdir(standIn.c_str(), 0700) != 0) return false;
+    (void)SyncPath(VarTmp());
+    return IsOwnFolder(standIn);
+  });
+  return made == Fresh::kDone;
 }
 
 // A copy or a file it was found for.
@@ -292,19 +289,24 @@ void AddLine(std::string& text, const std::string& line) {
 
 }  // namespace
 
+std::string StemBeside(const std::string& base) {
+  if (base.size() + 1 + kTokenSize + kCopyEnd.size() <= kNameMax) return base + ".";
+  return "qv-" + Hash(base) + ".";
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string OpenableFolderOf(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  return folder.empty() ? std::string(".") : folder;
-}
-
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool SyncFolder(int dir, int fileFd) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    // A folder its user may write but not read (a drop box): the names made
+    // in it are flushed with the rest of its disk.
+    if ((errno == EACCES || errno == EPERM) && fileFd >= 0) return ::syncfs(fileFd) == 0;
+    return false;
+  }
   // Some file systems flush their folders with no word; they say EINVAL.
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   const int error = errno;
@@ -312,6 +314,21 @@ bool SyncFolder(const std::string& folder) {
   errno = error;
   return ok;
 }
+
+namespace {
+
+// The user's own folders are named by path: no one else may enter them.
+bool SyncPath(const std::string& folder) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = SyncFolder(dir);
+  const int error = errno;
+  ::close(dir);
+  errno = error;
+  return ok;
+}
+
+}  // namespace
 
 bool WriteAll(int fd, std::string_view content) {
   const char* p = content.data();
@@ -328,14 +345,14 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-std::string NewToken() {
+bool NewToken(std::string& token) {
   // Straight from the system's random source each time: a generator seeded
   // once would let anyone who saw one name work out the seed, and so every
   // later name, and take those names first. A byte past the largest multiple
   // of 62 is drawn again, so that every letter is as likely.
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   constexpr unsigned kCount = sizeof kChars - 1, kLimit = 256 / kCount * kCount;
-  std::string token;
+  token.clear();
   while (token.size() < kTokenSize) {
     unsigned char bytes[32];
     ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
@@ -346,81 +363,125 @@ std::string NewToken() {
       const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
       got = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
       if (fd >= 0) ::close(fd);
-      if (got <= 0) std::abort();
+      if (got <= 0) {
+        errno = got == 0 ? EIO : errno;
+        return false;
+      }
     }
     for (ssize_t k = 0; k < got && token.size() < kTokenSize; ++k)
       if (bytes[k] < kLimit) token += kChars[bytes[k] % kCount];
   }
-  return token;
+  return true;
+}
+
+Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt) {
+  for (int tries = 0; tries < kTokenTries; ++tries) {
+    std::string token;
+    if (!NewToken(token)) return Fresh::kNoRandom;
+    if (attempt(token)) return Fresh::kDone;
+    if (errno != EEXIST) return Fresh::kFailed;
+  }
+  errno = EEXIST;
+  return Fresh::kAllTaken;
+}
+
+int WriteNew(const Place& place, const std::string& stem, mode_t mode,
+             const std::function<bool(int)>& give, std::string_view bytes,
+             const std::function<bool(int)>& finish, const char* steps, std::string& temp,
+             NewFile& how) {
+  int fd = -1;
+  const Fresh named = WithFreshToken([&](const std::string& token) {
+    temp = TempName(stem, token);
+    fd = ::openat(place.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return fd >= 0;
+  });
+  if (named != Fresh::kDone) {
+    temp.clear();
+    how = named == Fresh::kNoRandom ? NewFile::kNoRandom : NewFile::kNoName;
+    return -1;
+  }
+  auto step = [steps](const char* what) {
+    const std::string name = std::string(steps) + "-" + what;
+    SaveStep(name.c_str());
+  };
+  how = NewFile::kNotGiven;
+  bool ok = give(fd);
+  if (ok) {
+    how = NewFile::kNotWritten;
+    step("write");
+    ok = WriteAll(fd, bytes) && finish(fd);
+  }
+  // Whole on disk before it takes any name that counts.
+  if (ok) step("fsync");
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) {
+    const int error = errno;
+    ::close(fd);
+    ::unlinkat(place.dir, temp.c_str(), 0);
+    temp.clear();
+    errno = error;
+    return -1;
+  }
+  how = NewFile::kMade;
+  return fd;
 }
 
 namespace {
 
-// A new, empty file named `stem`'s temporary name in `folder`, open for writing.
-int CreateTempNamed(const std::string& folder, const std::string& stem, std::string& temp,
-                    mode_t mode) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder + TempName(stem, NewToken());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) break;
-  }
-  temp.clear();
-  return -1;
-}
-
-// Gives the file `from` the copy's name `stem` + `token` + ".earlier" in
-// `folder`, never over a file of that name: EEXIST when it is taken, and the
-// caller draws another token (for a job, one shared by all its copies).
-// `move`: the name `from` goes (a temporary file); otherwise it stays (the
-// file itself, which the copy is a second name of).
-bool NameCopy(const std::string& from, const std::string& folder, const std::string& stem,
+// Gives the file `from` (a name in `dir`; or, with `move` false, the file open
+// as `fd`) the copy's name `stem` + `token` + ".earlier" in `dir`, never over a
+// file of that name: EEXIST when it is taken. `move`: the name `from` goes (a
+// temporary file); otherwise the file keeps its names and gets one more.
+bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem,
               const std::string& token, bool move, std::string& copy) {
-  const std::string name = folder + stem + token + std::string(kCopyEnd);
+  const std::string name = stem + token + std::string(kCopyEnd);
   SaveStep("copy-link");
   bool named = false;
   if (move) {
-    named = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+    named = ::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0;
     // A file system that cannot rename so: a second name, then the first goes.
-    if (!named && errno == EINVAL && ::link(from.c_str(), name.c_str()) == 0) {
-      ::unlink(from.c_str());
+    if (!named && errno == EINVAL && ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0) {
+      ::unlinkat(dir, from.c_str(), 0);
       named = true;
     }
   } else {
-    named = ::link(from.c_str(), name.c_str()) == 0;
+    // The very file held open gets the name, whatever its own name now is.
+    const std::string held = "/proc/self/fd/" + std::to_string(fd);
+    named = ::linkat(AT_FDCWD, held.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!named && errno == ENOENT)  // no /proc: by its name, checked below
+      named = ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0;
   }
   if (named) copy = name;
   return named;
 }
 
-// Writes a copy of `bytes` in `folder` as `stem` + `token`: made for its maker
-// alone, given `access` (which may then open it to those who may read the
-// file), written, flushed, named and its name flushed. kMade; kTaken (the
-// name is someone's); or kNowhere with errno, the folder taking no copy.
-CopyResult CopyIn(const std::string& folder, const std::string& stem, const std::string& token,
+// Writes a copy of `bytes` in `place`'s folder as `stem` + `token`: made for
+// its maker alone, given `access` (which may then open it to those who may
+// read the file), written, flushed, named and its name flushed. kMade; kTaken
+// (the name is someone's); or kNowhere with errno, the folder taking no copy.
+CopyResult CopyIn(const Place& place, const std::string& stem, const std::string& token,
                   std::string_view bytes, const std::function<bool(int)>& access, std::string& copy) {
   std::string temp;
+  NewFile how = NewFile::kMade;
   // Made 0600: whatever the folder's default ACL hands down gives no one any
   // right until the copy has the file's own access.
-  const int fd = CreateTempNamed(folder, stem, temp, 0600);
-  if (fd < 0) return CopyResult::kNowhere;
-  SaveStep("copy-access");
-  bool ok = access(fd);
-  if (ok) SaveStep("copy-write");
-  ok = ok && WriteAll(fd, bytes);
-  if (ok) SaveStep("copy-fsync");
-  ok = ok && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  ok = ok && NameCopy(temp, folder, stem, token, true, copy);
+  auto give = [&access](int fd) {
+    SaveStep("copy-access");
+    return access(fd);
+  };
+  const int fd = WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
+  if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
+  bool ok = ::close(fd) == 0;
+  ok = ok && NameCopy(place.dir, temp, -1, stem, token, true, copy);
   const int error = errno;
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(place.dir, temp.c_str(), 0);
     errno = error;
     return error == EEXIST ? CopyResult::kTaken : CopyResult::kNowhere;
   }
-  if (!SyncFolder(folder.empty() ? "." : folder)) {
+  if (!SyncFolder(place.dir)) {
     const int syncError = errno;
-    ::unlink(copy.c_str());
+    ::unlinkat(place.dir, copy.c_str(), 0);
     copy.clear();
     errno = syncError;
     return CopyResult::kNowhere;
@@ -428,47 +489,60 @@ CopyResult CopyIn(const std::string& folder, const std::string& stem, const std:
   return CopyResult::kMade;
 }
 
-}  // namespace
-
-int CreateTemp(const std::string& target, std::string& temp, mode_t mode) {
-  return CreateTempNamed(FolderOf(target), StemBeside(BaseOf(target)), temp, mode);
+// The user's own folder `folder` (a path) as a place to write in.
+CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const std::string& token,
+                     std::string_view bytes, Copy& copy) {
+  Place own;
+  own.dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (own.dir < 0) return CopyResult::kNowhere;
+  own.folder = folder;
+  std::string name;
+  const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name);
+  const int error = errno;
+  ::close(own.dir);
+  if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name};
+  errno = error;
+  return result;
 }
 
-bool LinkCopy(const std::string& target, const struct stat& st, const std::string& token,
+}  // namespace
+
+bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy) {
-  if (!NameCopy(target, FolderOf(target), StemBeside(BaseOf(target)), token, false, copy))
-    return false;
+  if (!NameCopy(place.dir, place.name, fd, StemBeside(place.name), token, false, copy)) return false;
   struct stat made {};
-  if (::lstat(copy.c_str(), &made) == 0 && SameFile(made, st)) return true;
+  if (::fstatat(place.dir, copy.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, st))
+    return true;
   // Not the file that is locked: never taken for its earlier text.
-  ::unlink(copy.c_str());
+  ::unlinkat(place.dir, copy.c_str(), 0);
   copy.clear();
   errno = EBUSY;
   return false;
 }
 
-CopyResult MakeCopy(const std::string& target, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, std::string& copy,
+CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
+                    std::string_view bytes, const std::string& token, Copy& copy,
                     std::vector<Refused>& tried) {
-  const std::string base = BaseOf(target);
+  const std::string& base = place.name;
   tried.clear();
   // Beside the file, with the file's own access.
-  const CopyResult beside = CopyIn(
-      FolderOf(target), StemBeside(base), token, bytes,
-      [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, copy);
-  if (beside != CopyResult::kNowhere) return beside;
+  std::string beside;
+  const CopyResult besideResult = CopyIn(
+      place, StemBeside(base), token, bytes,
+      [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, beside);
+  if (besideResult == CopyResult::kMade) copy = {place.dir, beside, place.folder + beside};
+  if (besideResult != CopyResult::kNowhere) return besideResult;
   // Any reason at all, a full disk included, sends the copy on to the next
   // place: a save the user may make is never stopped by one place.
-  const int besideError = errno;
-  tried.push_back({WholeFolder(target), besideError});
+  tried.push_back({WholeFolder(place), errno});
   // Then in the user's own folders, for them alone.
-  const std::string stem = StemOwn(FolderKey(target), base);
+  const std::string stem = StemOwn(FolderKey(place), base);
   auto own = [&](const std::string& folder, bool made) {
     if (!made) {
       tried.push_back({folder, errno});
       return CopyResult::kNowhere;
     }
-    const CopyResult result = CopyIn(folder, stem, token, bytes, access::MakePrivate, copy);
+    const CopyResult result = CopyInOwn(folder, stem, token, bytes, copy);
     if (result == CopyResult::kNowhere) tried.push_back({folder, errno});
     return result;
   };
@@ -484,8 +558,13 @@ CopyResult MakeCopy(const std::string& target, const struct stat& st, const std:
   return CopyResult::kNowhere;
 }
 
-std::string Notice(const std::string& path, const std::string& target, const struct stat& st) {
-  const std::string folder = FolderOf(target), base = BaseOf(target), key = FolderKey(target);
+struct Survey::Data {};
+Survey::Survey(const std::vector<Place>&) : data_(nullptr) {}
+Survey::~Survey() = default;
+
+std::string Survey::Notice(const std::string& path, const Place& place, const struct stat& st) const {
+  const std::string target = place.Path();
+  const std::string folder = place.folder, base = place.name, key = FolderKey(place);
   // Beside the file, and in the user's own folders that exist.
   std::vector<Found> found = CopiesIn(folder, false);
   for (const std::string& own : OwnFolders()) {
@@ -557,8 +636,11 @@ std::string Notice(const std::string& path, const std::string& target, const str
   return text;
 }
 
-std::string Tidy(const std::string& path, const std::string& target, const struct stat& st) {
-  const std::string base = BaseOf(target), stem = StemBeside(base);
+std::string Survey::Tidy(const std::string& path, const Place& place, const struct stat* stp) {
+  if (!stp) return {};
+  const struct stat& st = *stp;
+  const std::string target = place.Path();
+  const std::string base = place.name, stem = StemBeside(base);
   // Second names a stopped job left on a file it had not replaced: the file
   // itself, removed by its owner's saves only.
   if (st.st_uid == ::geteuid()) {
@@ -599,7 +681,7 @@ std::string Tidy(const std::string& path, const std::string& target, const struc
     ::closedir(d);
   };
   removeTemps(FolderOf(target), "." + stem);
-  const std::string key = FolderKey(target);
+  const std::string key = FolderKey(place);
   for (const std::string& own : OwnFolders()) removeTemps(own, "." + StemOwn(key, base));
   return text;
 }

@@ -56,26 +56,49 @@ bool WriteAll(int fd, std::string_view content);
 // A fresh random token of ten letters and digits, drawn from the system's
 // random source. False (errno set) when there is none to draw from.
 bool NewToken(std::string& token);
+// What came of trying names with fresh tokens.
+enum class Fresh {
+  kDone,
+  kFailed,     // the attempt failed for a reason of its own (errno set)
+  kAllTaken,   // every token drawn found a name taken
+  kNoRandom,   // no token could be drawn
+};
+// Runs `attempt` with a fresh token until it takes names no one has: while it
+// fails with EEXIST, another token is drawn, a bounded number of times.
+Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt);
+
+// What the names a save makes beside the file `name` begin with, up to their
+// token (the name itself, or a hash of a name too long to repeat).
+std::string StemBeside(const std::string& name);
 
 // A new file of `place`'s folder with a hidden temporary name of its own (its
 // name in `temp`), made with `mode` (0600: for its maker alone), that `give`
 // then gives its access, that gets `bytes`, then `finish` (its mode), and is
-// flushed; open for writing. -1 when it could not be made (`given` false: it
-// was made, but `give` failed; errno set either way), the file then removed.
-// The steps are named to the save-step seam as `steps` (a prefix: "temp" or
+// flushed; open for reading and writing. -1 when it was not made whole (`how`
+// says at which point; errno set), the file then removed. The writing and
+// flushing steps are named to the save-step seam after `steps` ("temp",
 // "copy").
+enum class NewFile {
+  kMade,
+  kNoName,      // the folder took no new file (errno), or every name was taken
+                // (EEXIST)
+  kNoRandom,    // no name could be drawn
+  kNotGiven,    // `give` failed
+  kNotWritten,  // the bytes, the mode or the flush failed
+};
 int WriteNew(const Place& place, const std::string& stem, mode_t mode,
              const std::function<bool(int)>& give, std::string_view bytes,
-             const std::function<bool(int)>& finish, std::string& temp, bool& given);
+             const std::function<bool(int)>& finish, const char* steps, std::string& temp,
+             NewFile& how);
 
-// Makes `copy` (a name in the folder) a second name of the file at `place`
-// (status `st`, which the caller holds locked), as the copy of its earlier
-// text, named with `token`. False (errno set) when the folder takes no link;
-// EEXIST when the name is taken.
-bool LinkCopy(const Place& place, const struct stat& st, const std::string& token,
+// Makes `copy` (a name in the folder) a second name of the file at `place`,
+// open as `fd` (status `st`, which the caller holds locked), as the copy of
+// its earlier text, named with `token`. False (errno set) when the folder
+// takes no link; EEXIST when the name is taken.
+bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy);
 
-enum class CopyResult { kMade, kTaken, kNowhere };
+enum class CopyResult { kMade, kTaken, kNowhere, kNoRandom };
 // A place that took no copy, and the system's error number that said why.
 struct Refused {
   std::string place;
@@ -95,7 +118,7 @@ struct Copy {
 // Whatever stops one place sends the copy on to the next. kTaken (errno
 // EEXIST) when the name with `token` is someone else's: the caller draws
 // another token. kNowhere when no place took it, `tried` then naming each
-// place and why.
+// place and why; kNoRandom when no temporary name could be drawn.
 CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
                     std::string_view bytes, const std::string& token, Copy& copy,
                     std::vector<Refused>& tried);

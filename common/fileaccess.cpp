@@ -109,23 +109,29 @@ bool InGroup(uid_t uid, gid_t gid) {
 
 }  // namespace
 
-namespace {
-
-// The ACL that `get` (fgetxattr or lgetxattr, bound to its file) reads.
-template <typename Get>
-bool ReadAclWith(Get get, std::string& acl) {
+bool ReadSized(const std::function<ssize_t(void*, size_t)>& get, std::string& value) {
   for (;;) {
-    acl.clear();
+    value.clear();
     const ssize_t size = get(nullptr, 0);
-    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
-    acl.resize(static_cast<size_t>(size));
-    const ssize_t got = get(acl.data(), acl.size());
+    if (size < 0) return false;
+    value.resize(static_cast<size_t>(size));
+    const ssize_t got = get(value.data(), value.size());
     if (got >= 0) {
-      acl.resize(static_cast<size_t>(got));
+      value.resize(static_cast<size_t>(got));
       return true;
     }
-    if (errno != ERANGE) return false;  // an ACL that grew meanwhile is read again
+    if (errno != ERANGE) return false;  // a value that grew meanwhile is read again
   }
+}
+
+namespace {
+
+// The ACL that `get` (fgetxattr or lgetxattr, bound to its file) reads: none
+// where the file has none or its file system keeps none.
+bool ReadAclWith(const std::function<ssize_t(void*, size_t)>& get, std::string& acl) {
+  if (ReadSized(get, acl)) return true;
+  acl.clear();
+  return errno == ENODATA || errno == ENOTSUP;
 }
 
 }  // namespace

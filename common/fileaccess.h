@@ -5,9 +5,15 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace qv::access {
+
+// Reads a value whose size may change between asking and reading (an extended
+// attribute, or their list): `get(buffer, size)` is called as fgetxattr is,
+// with no buffer first to learn the size. False (errno set) when it fails.
+bool ReadSized(const std::function<ssize_t(void*, size_t)>& get, std::string& value);
 
 // The ACL of the file open as `fd` beyond its permission bits, in the system's
 // own bytes: empty when it has none (or its file system keeps none). False when

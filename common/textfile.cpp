@@ -15,6 +15,7 @@
 #include "earliercopy.h"
 #include "fileaccess.h"
 #include "resultpath.h"
+#include "savewalk.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -34,30 +35,39 @@ std::vector<std::string> SplitLines(std::string_view content) {
   return lines;
 }
 
+namespace {
+
+// The file open as `fd`, whole, from its start.
+bool ReadAll(int fd, std::string& content) {
+  content.clear();
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buf, sizeof buf, at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      content.clear();
+      return false;
+    }
+    if (got == 0) return true;
+    content.append(buf, static_cast<size_t>(got));
+    at += got;
+  }
+}
+
+}  // namespace
+
 bool ReadFileBytes(const std::string& path, std::string& content) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  if (st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      content.clear();
-      return false;
-    }
-    if (got == 0) break;
-    content.append(buf, static_cast<size_t>(got));
-  }
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  ok = ok && ReadAll(fd, content);
+  const int error = errno;
   ::close(fd);
-  return true;
+  errno = error;
+  return ok;
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
@@ -79,69 +89,12 @@ void (*gSaveStepForTest)(const char* step) = nullptr;
 
 namespace {
 
-using earlier::FolderOf;
-using earlier::OpenableFolderOf;
+using earlier::Place;
 using earlier::SaveStep;
-using earlier::SyncFolder;
 using earlier::WriteAll;
 
-// Whether a save may follow the link `link` (its lstat in `st`): in a folder
-// that users besides the saver may write, sticky or not, anyone of them could
-// have planted it to send the save into a file of the saver's, so only a link
-// of the saver's own, of the folder's owner or of root is followed (the
-// system's own guard covers sticky folders alone, and may be off).
-bool MayFollow(const std::string& link, const struct stat& st) {
-  const uid_t me = ::geteuid();
-  if (st.st_uid == me || st.st_uid == 0) return true;
-  const std::string folderPath = OpenableFolderOf(link);
-  struct stat folder {};
-  std::string acl;
-  if (::stat(folderPath.c_str(), &folder) != 0 || !access::ReadAcl(folderPath + "/.", acl)) return false;
-  return st.st_uid == folder.st_uid || !access::OthersMayWrite(me, folder, acl);
-}
-
-// The file a save of `path` must replace: `path` itself, or, when it is a
-// symbolic link, the file the last link of its chain names (a relative link
-// is read from the link's own folder), so that the link stays a link and the
-// file it names gets the bytes. A name that does not exist yet is the file to
-// create. False, with the reason, for a chain too long to follow (a loop among
-// others) and for a link that MayFollow refuses, wherever in the chain.
-bool ResolveTarget(const std::string& path, std::string& target, SaveFailure& why) {
-  constexpr int kMaxLinks = 40;  // the kernel's own bound for one lookup
-  target = path;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    if (!MayFollow(target, st)) {
-      why = {SaveReason::kForeignLink, EACCES, {}};
-      return false;
-    }
-    std::string next(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t got = ::readlink(target.c_str(), next.data(), next.size());
-    // A link that changed under us is followed once more.
-    if (got < 0 || static_cast<size_t>(got) >= next.size()) continue;
-    next.resize(static_cast<size_t>(got));
-    target = !next.empty() && next.front() == '/' ? next : FolderOf(target) + next;
-  }
-  why = {SaveReason::kNotRegularFile, ELOOP, {}};
-  return false;
-}
-
-// The file open as `fd`, whole, from its start.
-bool ReadAll(int fd, std::string& content) {
-  content.clear();
-  char buf[65536];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd, buf, sizeof buf, at);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      content.clear();
-      return false;
-    }
-    if (got == 0) return true;
-    content.append(buf, static_cast<size_t>(got));
-    at += got;
-  }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Gives the temporary file `fd` the user.* extended attributes of the file
@@ -149,133 +102,55 @@ bool ReadAll(int fd, std::string& content) {
 // be read or set.
 bool CopyUserAttributes(int from, int fd) {
   std::string names;
-  for (;;) {
-    const ssize_t size = ::flistxattr(from, nullptr, 0);
-    if (size < 0) return errno == ENOTSUP;
-    names.assign(static_cast<size_t>(size), '\0');
-    const ssize_t got = ::flistxattr(from, names.data(), names.size());
-    if (got >= 0) {
-      names.resize(static_cast<size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return false;
-  }
+  if (!access::ReadSized([from](void* into, size_t size) { return ::flistxattr(from, static_cast<char*>(into), size); },
+                         names))
+    return errno == ENOTSUP;
   for (size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
     if (name.rfind("user.", 0) != 0) continue;
     std::string value;
-    for (;;) {
-      const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
-      if (size < 0) return false;
-      value.assign(static_cast<size_t>(size), '\0');
-      const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
-      if (got >= 0) {
-        value.resize(static_cast<size_t>(got));
-        break;
-      }
-      if (errno != ERANGE) return false;
-    }
+    if (!access::ReadSized(
+            [from, &name](void* into, size_t size) { return ::fgetxattr(from, name.c_str(), into, size); },
+            value))
+      return false;
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
 }
 
-// What a save of one file met, in system terms.
-SaveFailure FailureOf(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return {SaveReason::kNoPermission, error, {}};
-    case EROFS:
-      return {SaveReason::kReadOnly, error, {}};
-    case ENOSPC:
-    case EDQUOT:
-      return {SaveReason::kNoSpace, error, {}};
-    case EISDIR:
-    case ELOOP:
-      return {SaveReason::kNotRegularFile, error, {}};
-    case ENOENT:
-    case ENOTDIR:
-      return {SaveReason::kNoFolder, error, {}};
-    case ENAMETOOLONG:
-      return {SaveReason::kNameTooLong, error, {}};
-    default:
-      return {SaveReason::kSystem, error, {}};
-  }
+// Removes a copy this save made, beside its file or in the user's folders.
+void RemoveCopy(earlier::Copy& copy) {
+  if (!copy.Empty()) ::unlinkat(copy.dir < 0 ? AT_FDCWD : copy.dir, copy.name.c_str(), 0);
+  copy = {};
 }
 
-// How a save opens an existing target: never through a link (the chain was
-// followed already), and without waiting on a FIFO or taking a terminal.
+// How a save opens an existing file: never through a link (the walk followed
+// the links already), and without waiting on a FIFO or taking a terminal.
 constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
 
-enum class TempResult {
-  kWritten,
-  kFolderRefused,  // the folder made no temporary file
-  kCannotCarry,    // the new file could not have the earlier one's owner, group, ACL and notes
-  kFailed,
-};
-
-// Writes `content` whole to a new temporary file beside `target`. A temporary
-// file that is to replace an earlier file (`earlier`, open as `earlierFd`) is
-// made for its maker alone (0600: a folder's default ACL then hands no one any
-// right either), then takes on the earlier file's owner, group, ACL and user.*
-// attributes, so that at no instant can anyone open it whom the earlier file
-// shuts out: a descriptor opened then would read, or write, the new text once
-// it has the file's name. A file that could not carry them all (a user cannot
-// give a file away, nor to a group they are no member of) would take the
-// earlier file from its owner or its group, so it is removed before any byte
-// is written and kCannotCarry tells the caller to write in place. The bytes go
-// before the mode: a write by an ordinary user clears the set-user and
-// set-group bits, and the mode then puts them back. A new file gets from the
-// start the access it will keep.
-TempResult WriteTemp(const std::string& target, int earlierFd, const struct stat* earlier,
-                     std::string_view content, std::string& temp) {
-  const int fd = earlier::CreateTemp(target, temp, earlier ? 0600 : 0666);
-  if (fd < 0) return TempResult::kFolderRefused;
-  TempResult result = TempResult::kWritten;
-  bool ok = true;
-  if (earlier) {
-    struct stat made {};
-    std::string acl;
-    auto same = [&made, earlier] {
-      return made.st_uid == earlier->st_uid && made.st_gid == earlier->st_gid;
-    };
-    SaveStep("temp-owner");
-    if (::fstat(fd, &made) == 0 && !same()) (void)::fchown(fd, earlier->st_uid, earlier->st_gid);
-    bool carried = ::fstat(fd, &made) == 0 && same() && access::ReadAcl(earlierFd, acl);
-    if (carried) SaveStep("temp-acl");
-    carried = carried && access::SetAcl(fd, acl);
-    if (carried) SaveStep("temp-attributes");
-    carried = carried && CopyUserAttributes(earlierFd, fd);
-    if (!carried) {
-      result = TempResult::kCannotCarry;
-      ok = false;
-    }
+// The file open as `fd` opened again for `how`: the very file, whatever name
+// it now has. By its name `name` in `dir` where /proc is not there, checked.
+int Reopen(int fd, int dir, const std::string& name, int how) {
+  const std::string held = "/proc/self/fd/" + std::to_string(fd);
+  int again = ::open(held.c_str(), how | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (again >= 0 || errno != ENOENT) return again;
+  again = ::openat(dir, name.c_str(), how | kOpenFlags);
+  struct stat a {}, b {};
+  if (again >= 0 && (::fstat(fd, &a) != 0 || ::fstat(again, &b) != 0 || !SameFile(a, b))) {
+    ::close(again);
+    errno = EBUSY;
+    return -1;
   }
-  if (ok) SaveStep("temp-write");
-  ok = ok && WriteAll(fd, content);
-  if (ok && earlier) SaveStep("temp-mode");
-  if (ok && earlier) ok = ::fchmod(fd, earlier->st_mode & 07777) == 0;
-  // A result must be whole on disk before it replaces the earlier one.
-  if (ok) SaveStep("temp-fsync");
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    temp.clear();
-    errno = error;
-    if (result == TempResult::kWritten) result = TempResult::kFailed;
-  }
-  return result;
+  return again;
 }
 
 // Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
 // (its links, owner and mode: an ordinary user's write clears set-id bits,
-// which are put back where the system lets us).
-bool WriteInPlace(int fd, std::string_view content, mode_t mode) {
-  bool ok = ::lseek(fd, 0, SEEK_SET) == 0;
+// which are put back as they were just before the write).
+bool WriteInPlace(int fd, std::string_view content) {
+  struct stat before {};
+  bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
   if (ok) SaveStep("inplace-write");
   ok = ok && WriteAll(fd, content);
   if (ok) SaveStep("inplace-truncate");
@@ -283,8 +158,9 @@ bool WriteInPlace(int fd, std::string_view content, mode_t mode) {
   if (ok) SaveStep("inplace-fsync");
   ok = ok && ::fsync(fd) == 0;
   const int error = errno;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != mode) (void)::fchmod(fd, mode);
+  struct stat after {};
+  if (before.st_mode != 0 && ::fstat(fd, &after) == 0 && (after.st_mode & 07777) != (before.st_mode & 07777))
+    (void)::fchmod(fd, before.st_mode & 07777);
   errno = error;
   return ok;
 }
@@ -301,6 +177,11 @@ void AddLines(std::string& text, const std::string& lines) {
 
 // How long a save waits for a file another run is saving.
 constexpr std::chrono::milliseconds kLockWait{3000};
+
+// What no token could be drawn, or every name was taken, tells the user.
+SaveFailure NamingFailure(bool noRandom) {
+  return noRandom ? SaveFailure{SaveReason::kNoRandom, 0, {}} : SaveFailure{SaveReason::kNamesTaken, EEXIST, {}};
+}
 
 }  // namespace
 
@@ -319,7 +200,7 @@ std::string SaveReasonText(const SaveFailure& failure) {
     case SaveReason::kNoFolder:
       return T("không có thư mục chứa tệp");
     case SaveReason::kBusy:
-      return T("tệp đang được một lần chạy khác ghi");
+      return T("tệp đang bị một lần chạy khác hay một chương trình khác khoá");
     case SaveReason::kForeignLink:
       return T("liên kết do người dùng khác đặt trong thư mục dùng chung");
     case SaveReason::kNameTooLong:
@@ -328,6 +209,16 @@ std::string SaveReasonText(const SaveFailure& failure) {
       return T("không nơi nào nhận bản sao nội dung trước đó của tệp, đã thử: ") + failure.tried;
     case SaveReason::kNoRead:
       return T("không có quyền đọc tệp để giữ bản sao nội dung trước đó");
+    case SaveReason::kForeignFile:
+      return T("tệp của người dùng khác trong thư mục ai cũng ghi được");
+    case SaveReason::kIsInput:
+      return T("tệp kết quả chính là tệp dữ liệu của lần chạy này");
+    case SaveReason::kSameResult:
+      return T("tệp kết quả này cũng là một tệp kết quả khác của lần chạy");
+    case SaveReason::kNoRandom:
+      return T("hệ thống không cho số ngẫu nhiên để đặt tên tệp tạm");
+    case SaveReason::kNamesTaken:
+      return T("mọi tên đã thử cho tệp tạm đều đã có tệp khác");
     case SaveReason::kSystem:
       break;
   }
@@ -342,12 +233,17 @@ std::string SaveFailureNote(const SaveFailure& failure) {
 }
 
 std::string EarlierCopiesNotice(const std::string& path) {
-  std::string target;
+  Place place;
   SaveFailure ignored;
-  if (path.empty() || !ResolveTarget(path, target, ignored)) return {};
+  if (!WalkToFile(path, place, ignored)) return {};
+  std::string text;
   struct stat st {};
-  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return earlier::Notice(path, target, st);
+  if (::fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    const earlier::Survey survey({place});
+    text = survey.Notice(path, place, st);
+  }
+  ::close(place.dir);
+  return text;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure) {
@@ -358,7 +254,29 @@ bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFail
   return ok;
 }
 
-PendingFiles::~PendingFiles() { Discard(); }
+struct PendingFiles::Entry {
+  std::string path, content;
+  Place place;               // the folder the walk found, held open, and the name
+  int fd = -1;               // the existing file, open for writing, locked
+  struct stat st {};         // its status when locked
+  std::string acl;           // its ACL, as the new file was given it
+  int tempFd = -1;           // the new file, locked from its making on
+  std::string temp;          // its name until it takes the file's
+  struct stat made {};       // its status
+  bool inPlace = false;      // written through `fd` instead
+  std::string earlier;       // in place: the file's bytes before
+  earlier::Copy copy;        // the earlier text kept on disk while saving
+  bool copyIsName = false;   // `copy` is a second name of the earlier file
+  bool replaced = false;
+  bool keep = false;         // `copy` holds earlier text that was not put back
+};
+
+PendingFiles::PendingFiles() = default;
+
+PendingFiles::~PendingFiles() {
+  Discard();
+  ClosePlaces();
+}
 
 void PendingFiles::Add(std::string path, std::string content) {
   Entry e;
@@ -371,21 +289,44 @@ bool PendingFiles::Commit() {
   failed_.clear();
   failure_ = {};
   refusal_ = {};
-  token_ = earlier::NewToken();
+  try {
+    const bool ok = Run();
+    survey_.reset();
+    ClosePlaces();
+    return ok;
+  } catch (...) {
+    // Whatever stops a job after its first replace puts back what it can and
+    // keeps the copy of what it cannot: nothing goes half applied.
+    try {
+      Restore();
+    } catch (...) {
+    }
+    Discard();
+    survey_.reset();
+    ClosePlaces();
+    throw;
+  }
+}
+
+bool PendingFiles::Run() {
   if (!Lock()) {
     Discard();
     return false;
   }
+  std::vector<Place> places;
+  for (const Entry& e : entries_) places.push_back(e.place);
+  survey_ = std::make_unique<earlier::Survey>(places);
   // What is said if the save fails, which puts every file back.
   failure_.notice = LeftoverCopies();
-  const std::string untidy = TidyLeftovers();
+  std::string untidy;
+  for (Entry& e : entries_) AddLines(untidy, survey_->Tidy(e.path, e.place, e.fd >= 0 ? &e.st : nullptr));
   AddLines(failure_.notice, untidy);
   for (Entry& e : entries_)
     if (!Write(e)) return Fail(e);
   if (!KeepAll()) return false;
   for (Entry& e : entries_)
     if (!Replace(e)) return Fail(e);
-  if (!Flush()) return Fail(entries_.front());
+  if (!Flush()) return false;
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
   Discard();
@@ -396,22 +337,33 @@ bool PendingFiles::Commit() {
   return true;
 }
 
-// Resolve and lock: every target is found past its links, and every existing
-// one opened for writing (a file its user may not write, or a name that leads
-// to no regular file, is refused here, before anything changes) and locked, in
+// Walk and lock: every path is walked to its folder, and every existing file
+// opened for writing (a file its user may not write, or a name that leads to
+// no regular file, is refused here, before anything changes) and locked, in
 // the order of their identities, so that two jobs that share files never wait
 // on each other in a circle. A run that held a lock may have replaced the file
-// meanwhile: then the names are looked up again.
+// meanwhile: then the paths are walked again.
 bool PendingFiles::Lock() {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   for (;;) {
     for (Entry& e : entries_)
       if (!Open(e)) return false;
-    if (!LockInOrder(deadline)) return false;
+    if (!Distinct() || !LockInOrder(deadline)) return false;
     bool moved = false;
     if (!Moved(moved)) return false;
     if (!moved) return true;
     Unlock();
+    ClosePlaces();
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Refuse(entries_.front(), {SaveReason::kBusy, EWOULDBLOCK, {}});
+  }
+}
+
+void PendingFiles::ClosePlaces() {
+  for (Entry& e : entries_) {
+    if (e.place.dir >= 0) ::close(e.place.dir);
+    e.place.dir = -1;
+    e.copy.dir = -1;
   }
 }
 
@@ -423,17 +375,24 @@ bool PendingFiles::Refuse(const Entry& e, SaveFailure why) {
   return false;
 }
 
+bool PendingFiles::Stop(SaveFailure why) {
+  refusal_ = why;
+  errno = why.error;
+  return false;
+}
+
 bool PendingFiles::Open(Entry& e) {
-  if (e.path.empty()) return Refuse(e, {SaveReason::kNoFolder, ENOENT, {}});
   SaveFailure why;
-  if (!ResolveTarget(e.path, e.target, why)) return Refuse(e, why);
+  if (!WalkToFile(e.path, e.place, why)) return Refuse(e, why);
   struct stat st {};
-  if (::lstat(e.target.c_str(), &st) != 0) return errno == ENOENT || Refuse(e, FailureOf(errno));
+  if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || Refuse(e, FailureOf(errno));
   // A folder, a FIFO, a device or a socket is never replaced, nor opened where
-  // opening could block or act on a device.
+  // opening could block or act on a device; nor a link put there since the
+  // walk.
   if (!S_ISREG(st.st_mode))
     return Refuse(e, {SaveReason::kNotRegularFile, S_ISDIR(st.st_mode) ? EISDIR : 0, {}});
-  e.fd = ::open(e.target.c_str(), kOpenFlags | O_WRONLY);
+  e.fd = ::openat(e.place.dir, e.place.name.c_str(), kOpenFlags | O_WRONLY);
   if (e.fd < 0) {
     // Flags (immutable, append-only) and permission bits that let nobody
     // write make a read-only file.
@@ -443,8 +402,38 @@ bool PendingFiles::Open(Entry& e) {
   }
   if (::fstat(e.fd, &e.st) != 0) return Refuse(e, FailureOf(errno));
   // Another file put in its place meanwhile.
-  if (!S_ISREG(e.st.st_mode) || e.st.st_dev != st.st_dev || e.st.st_ino != st.st_ino)
-    return Refuse(e, {SaveReason::kNotRegularFile, 0, {}});
+  if (!S_ISREG(e.st.st_mode) || !SameFile(e.st, st)) return Refuse(e, {SaveReason::kNotRegularFile, 0, {}});
+  // In a sticky folder anyone may write, a file of neither the saver nor the
+  // folder's owner may have been planted there to receive the result, and be
+  // held open by the one who planted it: it is not written, whether or not the
+  // system's own guard is on.
+  struct stat folder {};
+  if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
+  if ((folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && e.st.st_uid != ::geteuid() &&
+      e.st.st_uid != folder.st_uid)
+    return Refuse(e, {SaveReason::kForeignFile, EACCES, {}});
+  return true;
+}
+
+// No result is the job's input, and no two results are one file, whatever
+// links lead to them: a job would write its report over its own data, or one
+// result over another.
+bool PendingFiles::Distinct() {
+  struct stat input {};
+  const bool haveInput = !input_.empty() && ::stat(input_.c_str(), &input) == 0;
+  std::vector<struct stat> folders(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.fd >= 0 && haveInput && SameFile(e.st, input)) return Refuse(e, {SaveReason::kIsInput, 0, {}});
+    if (::fstat(e.place.dir, &folders[i]) != 0) return Refuse(e, FailureOf(errno));
+    for (size_t j = 0; j < i; ++j) {
+      const Entry& other = entries_[j];
+      const bool same = e.fd >= 0 ? other.fd >= 0 && SameFile(e.st, other.st)
+                                  : other.fd < 0 && SameFile(folders[i], folders[j]) &&
+                                        e.place.name == other.place.name;
+      if (same) return Refuse(e, {SaveReason::kSameResult, 0, {}});
+    }
+  }
   return true;
 }
 
@@ -465,7 +454,7 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
       order.push_back({e.fd, e.st.st_dev, e.st.st_ino, &e});
       continue;
     }
-    const int fd = ::open(OpenableFolderOf(e.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(e.place.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat folder {};
     // A folder its user may not read cannot be locked: the files' own locks
     // are all there is then.
@@ -478,8 +467,8 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
   });
   const Lock* last = nullptr;
   for (const Lock& lock : order) {
-    // One file or folder named twice is locked once: a second lock of ours
-    // would wait on the first.
+    // One folder named twice is locked once: a second lock of ours would
+    // wait on the first.
     if (last && last->dev == lock.dev && last->ino == lock.ino) continue;
     last = &lock;
     while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
@@ -496,23 +485,22 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
 void PendingFiles::Unlock() {
   for (Entry& e : entries_) {
     if (e.fd >= 0) ::close(e.fd);  // and the lock with it
-    e.fd = -1;
+    if (e.tempFd >= 0) ::close(e.tempFd);
+    e.fd = e.tempFd = -1;
   }
   for (const int fd : folderLocks_) ::close(fd);
   folderLocks_.clear();
 }
 
+// Whether a name now holds another file than the one locked, or a file where
+// there was none.
 bool PendingFiles::Moved(bool& moved) {
   moved = false;
   for (Entry& e : entries_) {
-    std::string target;
-    SaveFailure why;
     struct stat st {};
-    if (!ResolveTarget(e.path, target, why)) return Refuse(e, why);
-    const bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (target != e.target || exists != (e.fd >= 0) ||
-        (exists && (st.st_dev != e.st.st_dev || st.st_ino != e.st.st_ino)))
-      moved = true;
+    const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return Refuse(e, FailureOf(errno));
+    if (exists != (e.fd >= 0) || (exists && !SameFile(st, e.st))) moved = true;
   }
   return true;
 }
@@ -523,78 +511,167 @@ std::string PendingFiles::LeftoverCopies() const {
   std::string text;
   for (const Entry& e : entries_) {
     struct stat st {};
-    if (e.target.empty() || ::lstat(e.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    AddLines(text, earlier::Notice(e.path, e.target, st));
+    if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    AddLines(text, survey_->Notice(e.path, e.place, st));
   }
   return text;
 }
 
-// Removes what interrupted saves of these files left that holds no earlier
-// text; names what it could not remove.
-std::string PendingFiles::TidyLeftovers() {
-  std::string text;
-  for (Entry& e : entries_)
-    if (e.fd >= 0) AddLines(text, earlier::Tidy(e.path, e.target, e.st));
-  return text;
+// Gives the new file `fd` the earlier file's owner, group, ACL and user.*
+// attributes, each of them before its first byte. False when it cannot carry
+// them all (a user cannot give a file away, nor to a group they are no member
+// of): it would take the earlier file from its owner or its group.
+bool PendingFiles::Carry(Entry& e, int fd) {
+  struct stat made {};
+  auto same = [&made, &e] { return made.st_uid == e.st.st_uid && made.st_gid == e.st.st_gid; };
+  SaveStep("temp-owner");
+  if (::fstat(fd, &made) == 0 && !same()) (void)::fchown(fd, e.st.st_uid, e.st.st_gid);
+  if (::fstat(fd, &made) != 0 || !same() || !access::ReadAcl(e.fd, e.acl)) return false;
+  SaveStep("temp-acl");
+  if (!access::SetAcl(fd, e.acl)) return false;
+  SaveStep("temp-attributes");
+  return CopyUserAttributes(e.fd, fd);
 }
 
-// Write: each new text whole to a temporary file beside its target, or, where
+// The earlier file's owner, group, mode and ACL as they are now, just before
+// the new file takes its name: a change made to them while the save wrote
+// stands. False when they cannot be read or given.
+bool PendingFiles::CarryAgain(Entry& e) {
+  struct stat now {};
+  std::string acl;
+  if (::fstat(e.fd, &now) != 0 || !access::ReadAcl(e.fd, acl)) return false;
+  if (now.st_uid == e.st.st_uid && now.st_gid == e.st.st_gid && now.st_mode == e.st.st_mode && acl == e.acl)
+    return true;
+  e.st = now;
+  e.acl = acl;
+  struct stat made {};
+  if (::fstat(e.tempFd, &made) != 0) return false;
+  if ((made.st_uid != now.st_uid || made.st_gid != now.st_gid) && ::fchown(e.tempFd, now.st_uid, now.st_gid) != 0)
+    return false;
+  return access::SetAcl(e.tempFd, acl) && ::fchmod(e.tempFd, now.st_mode & 07777) == 0;
+}
+
+// The new text whole in a new file beside its file, locked at once and held
+// so until the job has ended: a second job that opens it by its name once it
+// has it waits, and never saves over a file this job may still put back.
+bool PendingFiles::WriteTemp(Entry& e) {
+  const bool existing = e.fd >= 0;
+  // A file to replace an earlier one is made for its maker alone (0600: a
+  // folder's default ACL then hands no one any right either) and takes on the
+  // earlier file's access before its first byte; the bytes go before the
+  // mode, as a write by an ordinary user clears the set-user and set-group
+  // bits. A new file gets from the start the access it will keep.
+  auto give = [&](int fd) { return !existing || Carry(e, fd); };
+  auto finish = [&](int fd) {
+    if (!existing) return true;
+    SaveStep("temp-mode");
+    return ::fchmod(fd, e.st.st_mode & 07777) == 0;
+  };
+  earlier::NewFile how = earlier::NewFile::kMade;
+  e.tempFd = earlier::WriteNew(e.place, earlier::StemBeside(e.place.name), existing ? 0600 : 0666, give,
+                               e.content, finish, "temp", e.temp, how);
+  if (e.tempFd >= 0) {
+    (void)::flock(e.tempFd, LOCK_EX | LOCK_NB);  // a new file: no one else has it
+    if (::fstat(e.tempFd, &e.made) != 0) return Stop(FailureOf(errno));
+    return true;
+  }
+  const int error = errno;
+  switch (how) {
+    case earlier::NewFile::kNoRandom:
+      return Stop(NamingFailure(true));
+    case earlier::NewFile::kNoName:
+      if (error == EEXIST) return Stop(NamingFailure(false));
+      // A folder that takes no new file of this user's: written in place.
+      if (existing && (error == EACCES || error == EPERM)) return ToInPlace(e);
+      return Stop(FailureOf(error));
+    case earlier::NewFile::kNotGiven:
+      if (existing) return ToInPlace(e);
+      return Stop(FailureOf(error));
+    default:
+      return Stop(FailureOf(error));
+  }
+}
+
+// Write: each new text whole to a temporary file beside its file, or, where
 // that cannot keep whose file it is or the file has other names, the earlier
 // bytes read to write it in place.
 bool PendingFiles::Write(Entry& e) {
-  if (e.fd < 0) return WriteTemp(e.target, -1, nullptr, e.content, e.temp) == TempResult::kWritten;
-  if (::fstat(e.fd, &e.st) != 0) return false;
-  // A file with other names (hard links) is one file under all of them: a
-  // direct write changes it for every name, a rename would part them.
-  if (e.st.st_nlink > 1) return ToInPlace(e);
-  switch (WriteTemp(e.target, e.fd, &e.st, e.content, e.temp)) {
-    case TempResult::kWritten:
-      return true;
-    case TempResult::kFolderRefused:
-      if (errno != EACCES && errno != EPERM) return false;
-      break;
-    case TempResult::kCannotCarry:
-      break;
-    case TempResult::kFailed:
-      return false;
+  if (e.fd >= 0) {
+    if (::fstat(e.fd, &e.st) != 0) return Stop(FailureOf(errno));
+    // A file with other names (hard links) is one file under all of them: a
+    // direct write changes it for every name, a rename would part them.
+    if (e.st.st_nlink > 1) return ToInPlace(e);
   }
-  return ToInPlace(e);
+  return WriteTemp(e);
 }
 
 bool PendingFiles::ToInPlace(Entry& e) {
-  if (!e.temp.empty()) ::unlink(e.temp.c_str());
+  if (e.tempFd >= 0) ::close(e.tempFd);
+  e.tempFd = -1;
+  if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
   e.temp.clear();
   e.inPlace = true;
   // Read through a descriptor of its own: the file may be one its user may
   // write but, through another name, not open for reading.
-  const int fd = ::open(e.target.c_str(), kOpenFlags | O_RDONLY);
+  const int fd = Reopen(e.fd, e.place.dir, e.place.name, O_RDONLY);
   if (fd < 0) {
     // One may write it yet not read it: then its earlier text cannot be kept,
     // and that, not the write, is what stops the save.
-    if (errno == EACCES) refusal_ = {SaveReason::kNoRead, errno, {}};
-    return false;
+    if (errno == EACCES) return Stop({SaveReason::kNoRead, EACCES, {}});
+    return Stop(FailureOf(errno));
   }
-  struct stat reading {};
-  const bool ok = ::fstat(fd, &reading) == 0 && reading.st_dev == e.st.st_dev &&
-                  reading.st_ino == e.st.st_ino && ReadAll(fd, e.earlier);
+  const bool ok = ReadAll(fd, e.earlier);
   const int error = errno;
   ::close(fd);
-  errno = ok ? 0 : (error ? error : EACCES);
-  return ok;
+  return ok || Stop(FailureOf(error));
 }
 
 // Keep: before anything is replaced, the earlier text of every file that a
 // stop midway could leave neither whole earlier nor whole new. A file written
 // in place gets a copy of its bytes; in a job of several files, each file to
 // be replaced gets a second name, which keeps its earlier text once the new
-// file takes its name. A single file replaced by a rename needs none.
-// False with EEXIST when a name of the save's token is taken: the caller
-// keeps every file again under another token, as a job's copies share one.
+// file takes its name. A single file replaced by a rename needs none. The
+// copies of a job share one token: a name of it someone else has taken sends
+// every file to be kept again under another.
+bool PendingFiles::KeepAll() {
+  Entry* failedAt = nullptr;
+  const earlier::Fresh kept = earlier::WithFreshToken([&](const std::string& token) {
+    token_ = token;
+    for (Entry& e : entries_) {
+      RemoveCopy(e.copy);
+      e.copyIsName = false;
+    }
+    for (Entry& e : entries_) {
+      if (Keep(e)) continue;
+      failedAt = &e;
+      return false;
+    }
+    return true;
+  });
+  switch (kept) {
+    case earlier::Fresh::kDone:
+      return true;
+    case earlier::Fresh::kNoRandom:
+      Stop(NamingFailure(true));
+      return Fail(failedAt ? *failedAt : entries_.front());
+    case earlier::Fresh::kAllTaken:
+      Stop(NamingFailure(false));
+      return Fail(*failedAt);
+    case earlier::Fresh::kFailed:
+      return Fail(*failedAt);
+  }
+  return false;
+}
+
+// False with EEXIST when a name of the save's token is taken.
 bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
   if (e.inPlace) return CopyEarlier(e, token_);
   if (entries_.size() < 2) return true;
-  if (earlier::LinkCopy(e.target, e.st, token_, e.copy)) {
+  std::string name;
+  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
+    e.copy = {e.place.dir, name, e.place.folder + name};
     e.copyIsName = true;
     return true;
   }
@@ -602,38 +679,18 @@ bool PendingFiles::Keep(Entry& e) {
   return ToInPlace(e) && CopyEarlier(e, token_);
 }
 
-bool PendingFiles::KeepAll() {
-  constexpr int kTokens = 100;
-  for (int drawn = 1;; ++drawn) {
-    Entry* taken = nullptr;
-    for (Entry& e : entries_) {
-      if (Keep(e)) continue;
-      if (errno != EEXIST) return Fail(e);
-      taken = &e;
-      break;
-    }
-    if (!taken) return true;
-    if (drawn == kTokens) return Fail(*taken);
-    // Someone took a name of this token: none of it stays.
-    for (Entry& e : entries_) {
-      if (!e.copy.empty()) ::unlink(e.copy.c_str());
-      e.copy.clear();
-      e.copyIsName = false;
-    }
-    token_ = earlier::NewToken();
-  }
-}
-
 bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
-  if (!access::ReadAcl(e.fd, acl)) return false;
-  switch (earlier::MakeCopy(e.target, e.st, acl, e.earlier, token, e.copy, tried)) {
+  if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
+  switch (earlier::MakeCopy(e.place, e.st, acl, e.earlier, token, e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
       errno = EEXIST;
       return false;
+    case earlier::CopyResult::kNoRandom:
+      return Stop(NamingFailure(true));
     case earlier::CopyResult::kNowhere:
       refusal_ = {SaveReason::kNoCopy, errno, {}};
       for (const earlier::Refused& place : tried) {
@@ -645,50 +702,65 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   return false;
 }
 
-// Replace: each temporary file takes its target's name, or the file is
-// written in place.
+// Replace: each new file takes its file's name, or the file is written in
+// place.
 bool PendingFiles::Replace(Entry& e) {
   if (!e.inPlace) {
+    if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
     SaveStep("rename");
-    if (::rename(e.temp.c_str(), e.target.c_str()) == 0) {
+    if (::renameat(e.place.dir, e.temp.c_str(), e.place.dir, e.place.name.c_str()) == 0) {
       e.temp.clear();
       e.replaced = true;
       return true;
     }
+    const int error = errno;
     // A folder with the sticky bit refuses a rename over another user's
     // file, which its user may still write.
-    if (e.fd < 0 || (errno != EPERM && errno != EACCES)) return false;
+    if (e.fd < 0 || (error != EPERM && error != EACCES)) return Stop(FailureOf(error));
     // Written in place, a second name would change with the file.
     if (e.copyIsName) {
-      if (::unlink(e.copy.c_str()) != 0) return false;
-      e.copy.clear();
+      if (::unlinkat(e.place.dir, e.copy.name.c_str(), 0) != 0) return Stop(FailureOf(errno));
+      e.copy = {};
       e.copyIsName = false;
     }
     if (!ToInPlace(e)) return false;
     // The job's other copies are made: a taken name gets this copy a token
     // of its own.
-    bool kept = CopyEarlier(e, token_);
-    for (int drawn = 1; !kept && errno == EEXIST && drawn < 100; ++drawn)
-      kept = CopyEarlier(e, earlier::NewToken());
-    if (!kept) return false;
+    if (!CopyEarlier(e, token_)) {
+      if (errno != EEXIST) return false;
+      switch (earlier::WithFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) {
+        case earlier::Fresh::kDone:
+          break;
+        case earlier::Fresh::kFailed:
+          return false;
+        case earlier::Fresh::kNoRandom:
+          return Stop(NamingFailure(true));
+        case earlier::Fresh::kAllTaken:
+          return Stop(NamingFailure(false));
+      }
+    }
   }
   // A write that stops halfway is undone with the others.
   e.replaced = true;
-  return WriteInPlace(e.fd, e.content, e.st.st_mode & 07777);
+  return WriteInPlace(e.fd, e.content) || Stop(FailureOf(errno));
 }
 
 // Flush: the folders whose names changed, so that a save reported done stays
 // done after a power cut, before any copy goes.
 bool PendingFiles::Flush() {
-  std::vector<std::string> folders;
+  std::vector<struct stat> flushed;
   for (const Entry& e : entries_) {
     if (e.inPlace) continue;
-    const std::string folder = OpenableFolderOf(e.target);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-  }
-  for (const std::string& folder : folders) {
+    struct stat folder {};
+    if (::fstat(e.place.dir, &folder) == 0 &&
+        std::any_of(flushed.begin(), flushed.end(), [&](const struct stat& f) { return SameFile(f, folder); }))
+      continue;
+    flushed.push_back(folder);
     SaveStep("folder-fsync");
-    if (!SyncFolder(folder)) return false;
+    if (!earlier::SyncFolder(e.place.dir, e.tempFd)) {
+      Stop(FailureOf(errno));
+      return Fail(e);
+    }
   }
   return true;
 }
@@ -707,51 +779,59 @@ bool PendingFiles::Fail(const Entry& e) {
 
 // Restore: the job's new files go first (on a full disk they hold the space
 // the earlier bytes need), then what has been replaced is put back, last
-// first: the earlier file, its earlier bytes, or no file. Each restore is
-// checked; earlier text that could not be put back stays where it is kept,
-// and the user is told.
+// first: the earlier file, its earlier bytes, or no file, and only where the
+// name still holds the file this save put there. Each restore is checked;
+// earlier text that could not be put back stays where it is kept, and the
+// user is told once every file has been seen to.
 void PendingFiles::Restore() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     if (it->temp.empty()) continue;
-    ::unlink(it->temp.c_str());
+    ::unlinkat(it->place.dir, it->temp.c_str(), 0);
     it->temp.clear();
   }
-  std::vector<std::string> folders;
+  std::vector<const Entry*> notBack;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     Entry& done = *it;
     if (!done.replaced) continue;
     done.replaced = false;
     bool back = true;
-    const std::string kept = done.copy;
     if (done.inPlace) {
-      back = WriteInPlace(done.fd, done.earlier, done.st.st_mode & 07777);
-    } else if (done.copyIsName) {
-      back = ::rename(done.copy.c_str(), done.target.c_str()) == 0;
-      if (back) done.copy.clear();
-    } else if (done.fd < 0) {
-      ::unlink(done.target.c_str());
+      back = WriteInPlace(done.fd, done.earlier);
     } else {
-      back = false;  // replaced with no copy: only a failed flush comes here
+      struct stat now {};
+      const bool ours = ::fstatat(done.place.dir, done.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        SameFile(now, done.made);
+      if (done.copyIsName) {
+        back = ours && ::renameat(done.place.dir, done.copy.name.c_str(), done.place.dir,
+                                  done.place.name.c_str()) == 0;
+        if (back) done.copy = {};
+      } else if (done.fd < 0) {
+        if (ours) ::unlinkat(done.place.dir, done.place.name.c_str(), 0);
+      } else {
+        back = false;  // replaced with no copy: only a failed flush comes here
+      }
+      (void)earlier::SyncFolder(done.place.dir, done.tempFd);
     }
-    if (!done.inPlace) folders.push_back(OpenableFolderOf(done.target));
     if (back) continue;
     done.keep = true;
-    std::string line = T("Không đặt lại được tệp ") + PathForMessage(done.path);
-    if (!kept.empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(kept);
+    notBack.push_back(&done);
+  }
+  for (const Entry* e : notBack) {
+    std::string line = T("Không đặt lại được tệp ") + PathForMessage(e->path);
+    if (!e->copy.Empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e->copy.shown);
     AddLines(failure_.notice, line);
   }
-  for (const std::string& folder : folders) (void)SyncFolder(folder);
 }
 
 void PendingFiles::Discard() {
   for (Entry& e : entries_) {
-    if (!e.temp.empty()) ::unlink(e.temp.c_str());
-    if (!e.keep && !e.copy.empty()) {
+    if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
+    if (!e.keep && !e.copy.Empty()) {
       SaveStep("copy-unlink");
-      ::unlink(e.copy.c_str());
+      RemoveCopy(e.copy);
     }
     e.temp.clear();
-    e.copy.clear();
+    e.copy = {};
   }
   Unlock();
 }

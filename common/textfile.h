@@ -5,7 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
-
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,12 +28,17 @@ enum class SaveReason {
   kNotRegularFile,  // the name leads to a folder, a FIFO, a device, a socket or
                     // a loop of links
   kNoFolder,        // a folder of the path does not exist
-  kBusy,            // another run holds the file while it saves it
+  kBusy,            // another run, or another program, holds the file locked
   kForeignLink,     // a link another user made in a folder others may write
   kNameTooLong,     // a name longer than the file system allows
   kNoCopy,          // no place took a copy of the file's earlier text
   kNoRead,          // a file written in place that its user may not read, so
                     // its earlier text cannot be kept
+  kForeignFile,     // another user's file in a sticky folder anyone may write
+  kIsInput,         // the result is the file the job reads its data from
+  kSameResult,      // two results of one job are one file
+  kNoRandom,        // the system gives no random numbers to name files with
+  kNamesTaken,      // every name tried for a new file was taken
   kSystem,          // any other error of the system
 };
 struct SaveFailure {
@@ -73,23 +78,34 @@ extern const char* gVarTmpForTest;
 bool WriteFileAtomic(const std::string& path, std::string_view content,
                      SaveFailure* failure = nullptr);
 
+namespace earlier {
+class Survey;
+}
+
 // The result files of one job, replaced all together or not at all. A save
 // does what writing each file directly may do, and keeps whose file it is:
-// - Where: a name that is a symbolic link (or a chain of them) writes the file
-//   the last link names, and the link stays. In a folder others may write,
-//   sticky or not, only a link of the user's, of the folder's owner or of
-//   root is followed.
+// - Where: each path is walked as savewalk.h says, to a folder held open for
+//   the whole save, and every step names its file through that folder. A
+//   name that is a symbolic link writes the file the last link names, and
+//   the link stays.
 // - Refused before anything changes: a name that leads to no regular file (a
-//   FIFO, a device, a socket, a folder), a file its user may not write, a file
-//   another run is saving (each file is locked, the folder of one that does
-//   not exist yet in its stead, all in one order, and waited for a few
-//   seconds).
+//   FIFO, a device, a socket, a folder), a file its user may not write, in a
+//   sticky folder anyone may write a file of neither the user nor the
+//   folder's owner, the job's input file, two results that are one file, a
+//   file another run is saving.
+// - Two saves never mix: each file is locked, the folder of one that does not
+//   exist yet in its stead, all in one order (waited for a few seconds), and
+//   each new file is locked before it takes its name; every lock is held
+//   until the job has ended, so a second job never sees a file of a job that
+//   may still be put back.
 // - How: each new text is written whole to a hidden temporary file beside its
 //   file, which then takes the file's name. It is made for its maker alone
-//   and has the file's owner, group and ACL before its first byte. A file is written in place, its
-//   inode and names kept, where the new file could not carry its owner, group,
-//   ACL and user.* attributes, where its folder takes no new file or refuses
-//   the rename, or where it has other names (hard links).
+//   and has the file's owner, group and ACL before its first byte, and its
+//   access is looked at again just before it takes the name. A file is
+//   written in place, its inode and names kept, where the new file could not
+//   carry its owner, group, ACL and user.* attributes, where its folder takes
+//   no new file or refuses the rename, or where it has other names (hard
+//   links).
 // - Earlier text: before a file is written in place, or before the first file
 //   of a job of several is replaced, each file's earlier text is kept whole on
 //   disk in a copy that no one may read who may not read the file (see
@@ -99,19 +115,23 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   or new text, or its earlier text is in a copy. The program never removes
 //   such a copy: every later save and opening of the file names it in the
 //   notice, and what that save did to the job's other files. The next save of
-//   the file removes the temporary files a stopped save left.
-// - A failure puts back every file already replaced, last first; one that
-//   cannot be put back is named in the notice with where its earlier text is.
+//   a file removes the temporary files its user's stopped saves left.
+// - Whatever fails after the first replace (an error, an exception) puts back
+//   every file already replaced, last first, where its name still holds this
+//   save's file; one that cannot be put back is named in the notice with
+//   where its earlier text is, and its copy stays.
 // - A new file gets the permissions the umask (or the folder's default ACL)
 //   gives.
 class PendingFiles {
  public:
-  PendingFiles() = default;
+  PendingFiles();
   PendingFiles(const PendingFiles&) = delete;
   PendingFiles& operator=(const PendingFiles&) = delete;
   ~PendingFiles();
 
   void Add(std::string path, std::string content);
+  // The file the job read its data from: no result may be it.
+  void Input(std::string path) { input_ = std::move(path); }
   bool Commit();
   // The target that could not be written, after a failed Commit, as it was
   // added (the link's name, not the file it leads to).
@@ -123,30 +143,21 @@ class PendingFiles {
   const std::string& Notice() const { return failure_.notice; }
 
  private:
-  struct Entry {
-    std::string path, target, content;  // target: `path` past its links
-    int fd = -1;               // the existing target, open for writing, locked
-    struct stat st {};         // its status when locked
-    std::string temp;          // the new text, whole on disk, to take the name
-    bool inPlace = false;      // written through `fd` instead
-    std::string earlier;       // in place: the file's bytes before
-    std::string copy;          // the earlier text kept on disk while saving
-    bool copyIsName = false;   // `copy` is a second name of the earlier file
-    bool replaced = false;
-    bool keep = false;         // `copy` holds earlier text that was not put back
-  };
-  // The steps of Commit, in order; each false (with errno, or `refusal_`) on
-  // failure.
+  struct Entry;
+  // The steps of Commit, in order; each false, with the reason in `refusal_`,
+  // on failure.
+  bool Run();
   bool Lock();
+  void ClosePlaces();
   bool Open(Entry& e);
+  bool Distinct();
   bool LockInOrder(std::chrono::steady_clock::time_point deadline);
   bool Moved(bool& moved);
   void Unlock();
   std::string LeftoverCopies() const;
-  std::string TidyLeftovers();
   bool Write(Entry& e);
-  bool Keep(Entry& e);
   bool KeepAll();
+  bool Keep(Entry& e);
   bool Replace(Entry& e);
   bool Flush();
   bool Fail(const Entry& e);
@@ -154,15 +165,21 @@ class PendingFiles {
   void Discard();
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
+  bool Stop(SaveFailure why);
   bool ToInPlace(Entry& e);
   bool CopyEarlier(Entry& e, const std::string& token);
+  bool WriteTemp(Entry& e);
+  bool Carry(Entry& e, int fd);
+  bool CarryAgain(Entry& e);
 
   std::vector<Entry> entries_;
+  std::string input_;
   std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
   std::string token_;  // the names of this save's copies share it
   std::string failed_;
   SaveFailure failure_;
-  SaveFailure refusal_;  // set by a step that refuses for a reason of its own
+  SaveFailure refusal_;  // why the step that failed stopped
+  std::unique_ptr<earlier::Survey> survey_;  // what stopped saves left beside the files
 };
 
 }  // namespace qv

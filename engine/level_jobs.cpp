@@ -519,6 +519,7 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   const std::string list = HeightList(s, nDec, clock.DateText(), w.Fields());
 
   PendingFiles results;
+  results.Input(inputPath);
   results.Add(dc.Path, w.Text());
   results.Add(hhh.Path, list);
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
@@ -582,6 +583,7 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   const double seconds = w.Footer(62, 1, start);
 
   PendingFiles results;
+  results.Input(inputPath);
   results.Add(dc.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
   return JobSaved(host, seconds, dc.Path, w.Fields().Message());

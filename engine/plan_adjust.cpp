@@ -275,6 +275,7 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   const double seconds = BuildAdjustmentReport(w, s, lib, driver, start);
 
   PendingFiles results;
+  results.Input(inputPath);
   results.Add(oxy.Path, list);
   results.Add(bs.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;

@@ -242,6 +242,7 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   const double seconds = w.Footer(68, 1, start);
 
   PendingFiles results;
+  results.Input(inputPath);
   results.Add(dcx.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
   return JobSaved(host, seconds, dcx.Path, w.Fields().Message());

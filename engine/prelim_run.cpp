@@ -151,6 +151,7 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   const double seconds = w.Footer(57, 3, start);
 
   PendingFiles results;
+  results.Input(dataPath);
   results.Add(xy.Path, std::move(approx.Text));
   results.Add(kl.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;

@@ -332,7 +332,7 @@ TEST_F(TextFileTest, AHardLinkUnderACopysNameIsNotNamed) {
     User planter;
   } cases[] = {
       {"the owner's folder his group may write, a member's link", 02775, kOwner, kTeam, 0664, kMateUser},
-      {"a sticky folder all may write, a stranger's link to a file all may write", 01777, 0, 0, 0666,
+      {"the owner's sticky folder all may write, a stranger's link to a file all may write", 01777, kOwner, kTeam, 0666,
        {"a stranger", kStranger, kStranger, {}}},
   };
   const std::string planted = "NET.DC.abcdefghij.earlier", notesText = "the owner's notes\r\n";
@@ -390,7 +390,7 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path d = dir_ / std::to_string(&c - cases);
-    ASSERT_TRUE(MakeFolder(d, 01777, 0, 0));
+    ASSERT_TRUE(MakeFolder(d, 01777, kOwner, kTeam));
     ASSERT_NO_FATAL_FAILURE(MakeFile((d / "NET.DC").string(), "earlier report\r\n", 0664, kOwner, kTeam, kMateAcl));
     for (const Run& r : c.runs) {
       SCOPED_TRACE(std::string("saved by ") + r.by.who);
@@ -426,7 +426,7 @@ TEST_F(TextFileTest, ANoticeStaysTrueOnceAnotherUserWritesTheFiles) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const fs::path d = dir_ / "shared";
-  ASSERT_TRUE(MakeFolder(d, 01777, 0, 0));
+  ASSERT_TRUE(MakeFolder(d, 01777, kOwner, kTeam));
   const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string();
   ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0664, kOwner, kTeam));
   ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));

@@ -434,8 +434,8 @@ TEST_F(TextFileTest, ASaveKeepsWhoseFileItIs) {
        kMateAcl, "", outsider, false, SaveReason::kNone, true},
       {"a file without an ACL in a folder with a default ACL", 0775, kOwner, kTeam, kOwner, kTeam,
        0644, "", kMateAcl, owner, true, SaveReason::kNone, false},
-      {"another user's 0666 file in a sticky folder", 01777, 0, 0, kStranger, kStranger, 0666, "",
-       "", mate, true, SaveReason::kNone, true},
+      {"another user's 0666 file in a sticky folder all may write", 01777, 0, 0, kStranger, kStranger,
+       0666, "", "", mate, true, SaveReason::kForeignFile, true},
       {"another user's 0644 file in a sticky folder", 01777, 0, 0, kStranger, kStranger, 0644, "",
        "", mate, true, SaveReason::kNoPermission, true},
       {"the owner's private file in a group folder", 0775, kOwner, kTeam, kOwner, kTeam, 0600, "",
@@ -802,7 +802,7 @@ TEST_F(TextFileTest, TwoSavesAtOnceGiveOneWholeText) {
         ok = WriteFileAtomic(report, second, &why);
         EXPECT_FALSE(ok);
         EXPECT_EQ(why.reason, SaveReason::kBusy);
-        EXPECT_EQ(SaveReasonText(why), T("tệp đang được một lần chạy khác ghi"));
+        EXPECT_EQ(SaveReasonText(why), T("tệp đang bị một lần chạy khác hay một chương trình khác khoá"));
         EXPECT_EQ(Read(report), earlier);
         firstRun.Release();
       } else {
@@ -1192,17 +1192,23 @@ TEST_F(TextFileTest, AJobWhoseCopyNameIsTakenKeepsAllItsFilesUnderAnotherToken) 
 // No one can foretell a save's names: each token is drawn from the system's
 // random source, not from a generator whose state a process and its children
 // share (or that one seen name gives away).
+std::string Token() {
+  std::string token;
+  EXPECT_TRUE(earlier::NewToken(token));
+  return token;
+}
+
 TEST(SaveNames, TokensShareNoSeed) {
-  (void)earlier::NewToken();  // a generator would be seeded by now
+  (void)Token();  // a generator would be seeded by now
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string token = earlier::NewToken();
+    const std::string token = Token();
     ::_exit(::write(fds[1], token.data(), token.size()) == static_cast<ssize_t>(token.size()) ? 0 : 1);
   }
-  const std::string mine = earlier::NewToken();
+  const std::string mine = Token();
   std::string theirs(mine.size(), '\0');
   ASSERT_EQ(::read(fds[0], theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
   ::waitpid(child, nullptr, 0);
@@ -1210,7 +1216,7 @@ TEST(SaveNames, TokensShareNoSeed) {
   ::close(fds[1]);
   EXPECT_NE(mine, theirs);
   std::set<std::string> drawn;
-  for (int k = 0; k < 1000; ++k) drawn.insert(earlier::NewToken());
+  for (int k = 0; k < 1000; ++k) drawn.insert(Token());
   EXPECT_EQ(drawn.size(), 1000u);
 }
 
