@@ -155,6 +155,7 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
         return false;
       }
       if (!MayFollowLink(folder.Get(), st, why)) return false;
+      earlier::SaveStep("link-judged");
       if (!ReadLink(entry.Get(), st, text)) {
         why = FailureOf(errno);
         return false;
