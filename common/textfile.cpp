@@ -246,9 +246,11 @@ std::string EarlierCopiesNotice(const std::string& path) {
   return text;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure) {
+bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure,
+                     const std::string& input) {
   PendingFiles files;
   files.Add(path, std::string(content));
+  files.Input(input);
   const bool ok = files.Commit();
   if (failure) *failure = files.Failure();
   return ok;

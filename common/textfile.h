@@ -75,8 +75,9 @@ extern const char* gVarTmpForTest;
 
 // Writes `content` to `path` as one job of one file (see PendingFiles).
 // `failure`, when given, tells why a save was refused, and carries the notice.
+// `input`, when given, is the file the result was computed from: never written.
 bool WriteFileAtomic(const std::string& path, std::string_view content,
-                     SaveFailure* failure = nullptr);
+                     SaveFailure* failure = nullptr, const std::string& input = {});
 
 namespace earlier {
 class Survey;

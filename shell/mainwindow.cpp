@@ -370,7 +370,9 @@ void frmRA2005::InHoaCacBang() {
   if (index >= 0) SetFontSizeIndex(index);
 }
 
-bool frmRA2005::SaveQuorvilFile(const std::string& path) {
+bool frmRA2005::SaveQuorvilFile(const std::string& path) { return WriteView(path, {}); }
+
+bool frmRA2005::WriteView(const std::string& path, const std::string& input) {
   std::string bytes;
   QString problem;
   if (!EncodeView(bytes, &problem)) {
@@ -380,7 +382,7 @@ bool frmRA2005::SaveQuorvilFile(const std::string& path) {
   // Replaced only when whole, through a temporary file of a short name, so that
   // long file names are written too.
   SaveFailure why;
-  if (!WriteFileAtomic(path, bytes, &why)) {
+  if (!WriteFileAtomic(path, bytes, &why, input)) {
     Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
     return false;
   }
@@ -416,7 +418,8 @@ void frmRA2005::NameEarlierCopies(const std::string& path) {
 }
 
 bool frmRA2005::SaveResult(const std::string& path) {
-  const bool saved = SaveQuorvilFile(path);
+  // A result is never written over the data it was computed from.
+  const bool saved = WriteView(path, CurrentDataFile_);
   if (!saved) {
     rtbView->MarkUnsaved();
     // A Không ghi of this command was about the text the result replaced.

@@ -179,6 +179,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // Names the copies of `path`'s earlier text that interrupted saves left, for
   // the view that has just shown the file (nothing when there are none).
   void NameEarlierCopies(const std::string& path);
+  // Saves the view's text to `path`, never over `input` (empty: no such file).
+  bool WriteView(const std::string& path, const std::string& input);
 
   UiHooks hooks_;
   ShellSettings settings_;

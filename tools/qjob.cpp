@@ -119,7 +119,7 @@ qv::JobResult SaveTransformReport(qv::Host& host, const std::string& path,
   const qv::ResultPathResult target = qv::ResultPath(path, "TC");
   if (!target.Ok()) return qv::JobFailed(host, target.Message);
   qv::SaveFailure why;
-  if (!qv::WriteFileAtomic(target.Path, report, &why))
+  if (!qv::WriteFileAtomic(target.Path, report, &why, path))
     return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path) +
                                    qv::SaveFailureNote(why));
   if (!why.notice.empty()) host.ShowMessage(why.notice);
