@@ -67,6 +67,9 @@ std::string EarlierCopiesNotice(const std::string& path);
 extern void (*gSaveStepForTest)(const char* step);
 // Tests only: the folder that stands for /var/tmp, when not null.
 extern const char* gVarTmpForTest;
+// Tests only: called with a folder's name (as messages name it) each time a
+// save or an opening lists that folder.
+extern void (*gFolderListedForTest)(const std::string& folder);
 
 // Writes `content` to `path` as one job of one file (see PendingFiles).
 // `failure`, when given, tells why a save was refused, and carries the notice.
