@@ -147,12 +147,24 @@ bool SplitTempName(std::string_view name, std::string& stem, std::string& token)
   return SplitName(name, ".", kTempEnd, stem, token);
 }
 
+// Flushes the folder `folder` names (the user's own folders, and those above
+// them, are reached by their paths).
+bool SyncFolderPath(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = SyncFolder(dir);
+  const int error = errno;
+  ::close(dir);
+  errno = error;
+  return ok;
+}
+
 // Makes `folder` (without its final "/") unless it exists, 0700, and flushes
 // its parent so that the new folder outlives a power cut.
 bool MakeFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
   const size_t slash = folder.rfind('/');
-  (void)SyncFolder(slash == 0 ? "/" : folder.substr(0, slash));
+  (void)SyncFolderPath(slash == 0 ? "/" : folder.substr(0, slash));
   return true;
 }
 
@@ -241,10 +253,12 @@ bool MakeVarTmpFolder(std::string& folder) {
     return true;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string standIn = plain + "-" + NewToken();
+    std::string token;
+    if (!NewToken(token)) return false;
+    const std::string standIn = plain + "-" + token;
     folder = standIn + "/";
     if (::mkdir(standIn.c_str(), 0700) == 0) {
-      (void)SyncFolder(VarTmp());
+      (void)SyncFolderPath(VarTmp());
       return IsOwnFolder(standIn);
     }
     if (errno != EEXIST) return false;
@@ -564,9 +578,14 @@ std::string OpenableFolderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool SyncFolder(const std::string& folder) { return SyncFolderPath(folder); }
+
+bool SyncFolder(int dir, int fileFd) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (fileFd < 0) return false;
+    return ::syncfs(fileFd) == 0;
+  }
   // Some file systems flush their folders with no word; they say EINVAL.
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
   const int error = errno;
@@ -636,7 +655,9 @@ namespace {
 int CreateTempNamed(const std::string& folder, const std::string& stem, std::string& temp,
                     mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = folder + TempName(stem, NewToken());
+    std::string token;
+    if (!NewToken(token)) break;
+    temp = folder + TempName(stem, token);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
@@ -710,9 +731,9 @@ int CreateTemp(const std::string& target, std::string& temp, mode_t mode) {
   return CreateTempNamed(FolderOf(target), StemBeside(BaseOf(target)), temp, mode);
 }
 
-bool LinkCopy(const std::string& target, const struct stat& st, const std::string& token,
+bool LinkCopy(const Place& place, const struct stat& st, const std::string& token,
               std::string& copy) {
-  if (!NameCopy(target, FolderOf(target), StemBeside(BaseOf(target)), token, false, copy))
+  if (!NameCopy(place.Path(), place.folder, StemBeside(place.name), token, false, copy))
     return false;
   struct stat made {};
   if (::lstat(copy.c_str(), &made) == 0 && SameFile(made, st)) return true;
@@ -723,22 +744,27 @@ bool LinkCopy(const std::string& target, const struct stat& st, const std::strin
   return false;
 }
 
-CopyResult MakeCopy(const std::string& target, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, std::string& copy,
+CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
+                    std::string_view bytes, const std::string& token, Copy& made,
                     std::vector<Refused>& tried) {
-  const std::string base = BaseOf(target);
+  const std::string& base = place.name;
+  std::string copy;
+  auto done = [&made, &copy](CopyResult result) {
+    made = {-1, copy, copy};
+    return result;
+  };
   tried.clear();
   // Beside the file, with the file's own access.
   const CopyResult beside = CopyIn(
-      FolderOf(target), StemBeside(base), token, bytes,
+      place.folder, StemBeside(base), token, bytes,
       [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, copy);
-  if (beside != CopyResult::kNowhere) return beside;
+  if (beside != CopyResult::kNowhere) return done(beside);
   // Any reason at all, a full disk included, sends the copy on to the next
   // place: a save the user may make is never stopped by one place.
   const int besideError = errno;
-  tried.push_back({WholeFolder(target), besideError});
+  tried.push_back({WholeFolder(place), besideError});
   // Then in the user's own folders, for them alone.
-  const std::string stem = StemOwn(FolderKey(target), base);
+  const std::string stem = StemOwn(FolderKey(place), base);
   auto own = [&](const std::string& folder, bool made) {
     if (!made) {
       tried.push_back({folder, errno});
@@ -750,12 +776,12 @@ CopyResult MakeCopy(const std::string& target, const struct stat& st, const std:
   };
   if (const std::string state = StateFolder(); !state.empty()) {
     const CopyResult result = own(state, MakeStateFolder(state));
-    if (result != CopyResult::kNowhere) return result;
+    if (result != CopyResult::kNowhere) return done(result);
   }
   std::string varTmp;
-  const bool made = MakeVarTmpFolder(varTmp);
-  const CopyResult result = own(varTmp, made);
-  if (result != CopyResult::kNowhere) return result;
+  const bool madeFolder = MakeVarTmpFolder(varTmp);
+  const CopyResult result = own(varTmp, madeFolder);
+  if (result != CopyResult::kNowhere) return done(result);
   errno = EACCES;
   return CopyResult::kNowhere;
 }

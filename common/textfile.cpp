@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "earliercopy.h"
@@ -18,6 +19,13 @@
 #include "tcvn3.h"
 
 namespace qv {
+
+namespace earlier {
+// Until a save works through the folders it holds open: its steps by path.
+std::string OpenableFolderOf(const std::string& path);
+bool SyncFolder(const std::string& folder);
+int CreateTemp(const std::string& target, std::string& temp, mode_t mode);
+}  // namespace earlier
 
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
@@ -299,6 +307,21 @@ void AddLines(std::string& text, const std::string& lines) {
   }
 }
 
+// The folder of `target` held open, and the target's name in it.
+struct HeldPlace {
+  explicit HeldPlace(const std::string& target) {
+    place.folder = FolderOf(target);
+    place.name = target.substr(place.folder.size());
+    place.dir = ::open(OpenableFolderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~HeldPlace() {
+    if (place.dir >= 0) ::close(place.dir);
+  }
+  HeldPlace(const HeldPlace&) = delete;
+  HeldPlace& operator=(const HeldPlace&) = delete;
+  earlier::Place place;
+};
+
 // How long a save waits for a file another run is saving.
 constexpr std::chrono::milliseconds kLockWait{3000};
 
@@ -347,7 +370,10 @@ std::string EarlierCopiesNotice(const std::string& path) {
   if (path.empty() || !ResolveTarget(path, target, ignored)) return {};
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return earlier::Notice(path, target, st);
+  const HeldPlace held(target);
+  if (held.place.dir < 0) return {};
+  const earlier::Survey survey({held.place});
+  return survey.Notice(path, held.place, st);
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure) {
@@ -371,14 +397,24 @@ bool PendingFiles::Commit() {
   failed_.clear();
   failure_ = {};
   refusal_ = {};
-  token_ = earlier::NewToken();
+  if (!earlier::NewToken(token_)) {
+    failure_ = FailureOf(errno);
+    return false;
+  }
   if (!Lock()) {
     Discard();
     return false;
   }
+  std::vector<std::unique_ptr<HeldPlace>> held;
+  std::vector<earlier::Place> places;
+  for (const Entry& e : entries_) {
+    held.push_back(std::make_unique<HeldPlace>(e.target));
+    if (held.back()->place.dir >= 0) places.push_back(held.back()->place);
+  }
+  earlier::Survey survey(places);
   // What is said if the save fails, which puts every file back.
-  failure_.notice = LeftoverCopies();
-  const std::string untidy = TidyLeftovers();
+  failure_.notice = LeftoverCopies(survey);
+  const std::string untidy = TidyLeftovers(survey);
   AddLines(failure_.notice, untidy);
   for (Entry& e : entries_)
     if (!Write(e)) return Fail(e);
@@ -391,7 +427,7 @@ bool PendingFiles::Commit() {
   Discard();
   // Said as things now stand: this save has changed files that an earlier
   // stopped one had left holding their earlier text.
-  failure_.notice = LeftoverCopies();
+  failure_.notice = LeftoverCopies(survey);
   AddLines(failure_.notice, untidy);
   return true;
 }
@@ -519,22 +555,25 @@ bool PendingFiles::Moved(bool& moved) {
 
 // The copies interrupted saves of these files left, as things stand, for
 // every file (a job's copies tell of each other).
-std::string PendingFiles::LeftoverCopies() const {
+std::string PendingFiles::LeftoverCopies(const earlier::Survey& survey) const {
   std::string text;
   for (const Entry& e : entries_) {
     struct stat st {};
     if (e.target.empty() || ::lstat(e.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    AddLines(text, earlier::Notice(e.path, e.target, st));
+    const HeldPlace held(e.target);
+    if (held.place.dir >= 0) AddLines(text, survey.Notice(e.path, held.place, st));
   }
   return text;
 }
 
 // Removes what interrupted saves of these files left that holds no earlier
 // text; names what it could not remove.
-std::string PendingFiles::TidyLeftovers() {
+std::string PendingFiles::TidyLeftovers(earlier::Survey& survey) {
   std::string text;
-  for (Entry& e : entries_)
-    if (e.fd >= 0) AddLines(text, earlier::Tidy(e.path, e.target, e.st));
+  for (Entry& e : entries_) {
+    const HeldPlace held(e.target);
+    if (held.place.dir >= 0) AddLines(text, survey.Tidy(e.path, held.place, e.fd >= 0 ? &e.st : nullptr));
+  }
   return text;
 }
 
@@ -594,7 +633,7 @@ bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
   if (e.inPlace) return CopyEarlier(e, token_);
   if (entries_.size() < 2) return true;
-  if (earlier::LinkCopy(e.target, e.st, token_, e.copy)) {
+  if (earlier::LinkCopy(HeldPlace(e.target).place, e.st, token_, e.copy)) {
     e.copyIsName = true;
     return true;
   }
@@ -620,7 +659,7 @@ bool PendingFiles::KeepAll() {
       e.copy.clear();
       e.copyIsName = false;
     }
-    token_ = earlier::NewToken();
+    if (!earlier::NewToken(token_)) return Fail(*taken);
   }
 }
 
@@ -628,7 +667,10 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
   if (!access::ReadAcl(e.fd, acl)) return false;
-  switch (earlier::MakeCopy(e.target, e.st, acl, e.earlier, token, e.copy, tried)) {
+  earlier::Copy copy;
+  const earlier::CopyResult made = earlier::MakeCopy(HeldPlace(e.target).place, e.st, acl, e.earlier, token, copy, tried);
+  e.copy = copy.name;
+  switch (made) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
@@ -668,8 +710,9 @@ bool PendingFiles::Replace(Entry& e) {
     // The job's other copies are made: a taken name gets this copy a token
     // of its own.
     bool kept = CopyEarlier(e, token_);
+    std::string token;
     for (int drawn = 1; !kept && errno == EEXIST && drawn < 100; ++drawn)
-      kept = CopyEarlier(e, earlier::NewToken());
+      kept = earlier::NewToken(token) && CopyEarlier(e, token);
     if (!kept) return false;
   }
   // A write that stops halfway is undone with the others.

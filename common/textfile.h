@@ -13,6 +13,10 @@
 
 namespace qv {
 
+namespace earlier {
+class Survey;
+}  // namespace earlier
+
 // Splits file content at CR LF, LF or CR; a final line end gives no extra line.
 std::vector<std::string> SplitLines(std::string_view content);
 // Whole file as bytes; false when it cannot be read.
@@ -145,8 +149,8 @@ class PendingFiles {
   bool LockInOrder(std::chrono::steady_clock::time_point deadline);
   bool Moved(bool& moved);
   void Unlock();
-  std::string LeftoverCopies() const;
-  std::string TidyLeftovers();
+  std::string LeftoverCopies(const earlier::Survey& survey) const;
+  std::string TidyLeftovers(earlier::Survey& survey);
   bool Write(Entry& e);
   bool Keep(Entry& e);
   bool KeepAll();

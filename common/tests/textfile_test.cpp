@@ -1193,16 +1193,20 @@ TEST_F(TextFileTest, AJobWhoseCopyNameIsTakenKeepsAllItsFilesUnderAnotherToken) 
 // random source, not from a generator whose state a process and its children
 // share (or that one seen name gives away).
 TEST(SaveNames, TokensShareNoSeed) {
-  (void)earlier::NewToken();  // a generator would be seeded by now
+  auto newToken = [] {
+    std::string token;
+    return earlier::NewToken(token) ? token : std::string();
+  };
+  (void)newToken();  // a generator would be seeded by now
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string token = earlier::NewToken();
+    const std::string token = newToken();
     ::_exit(::write(fds[1], token.data(), token.size()) == static_cast<ssize_t>(token.size()) ? 0 : 1);
   }
-  const std::string mine = earlier::NewToken();
+  const std::string mine = newToken();
   std::string theirs(mine.size(), '\0');
   ASSERT_EQ(::read(fds[0], theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
   ::waitpid(child, nullptr, 0);
@@ -1210,7 +1214,7 @@ TEST(SaveNames, TokensShareNoSeed) {
   ::close(fds[1]);
   EXPECT_NE(mine, theirs);
   std::set<std::string> drawn;
-  for (int k = 0; k < 1000; ++k) drawn.insert(earlier::NewToken());
+  for (int k = 0; k < 1000; ++k) drawn.insert(newToken());
   EXPECT_EQ(drawn.size(), 1000u);
 }
 
