@@ -640,6 +640,21 @@ bool NewToken(std::string& token) {
   return true;
 }
 
+// The file's folder as the user's own folders know it: by what the folder is,
+// not by its path, so that a copy stays with its folder when that is renamed
+// or moved on its disk, and is never taken for a file of another folder that
+// comes to bear the old path. The disk is known by what stays the same
+// whichever device it is mounted through (a loop device, a USB disk, device
+// mapper): the id its file system reports (ext4 and btrfs make it from their
+// UUID, btrfs one for each subvolume; tmpfs and overlay have one of their
+// own); where that id is none or the device number again (xfs, vfat), the
+// UUID the file system reports for a folder its user may read (xfs does);
+// else the device number, which a remount may change. On the disk, the
+// folder's inode, and its birth time, which tells a new folder from a removed
+// one whose inode number it got. A disk that keeps no birth times (ext4 made
+// with 128-byte inodes, many network file systems) cannot tell them apart:
+// there the folder's whole path is part of the key too, and a copy is named
+// only while its folder keeps its path.
 std::string FolderKey(const Place& place) {
   struct statx st {};
   if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return WholeFolder(place);
