@@ -4,17 +4,21 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "fileaccess.h"
@@ -24,16 +28,18 @@
 namespace qv {
 
 const char* gVarTmpForTest = nullptr;
+void (*gFolderListedForTest)(const std::string& folder) = nullptr;
 
 namespace earlier {
 
 namespace {
 
-constexpr size_t kTokenSize = 10;
+constexpr size_t kTokenSize = 10, kHashSize = 16;
 constexpr int kTokenTries = 100;  // tokens drawn before a name is given up
 constexpr std::string_view kCopyEnd = ".earlier", kTempEnd = ".tmp";
 constexpr size_t kNameMax = NAME_MAX;
 
+std::string BaseOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 // Sixteen hex digits of FNV-1a: names a folder, or a name too long to repeat.
 std::string Hash(std::string_view text) {
@@ -42,7 +48,7 @@ std::string Hash(std::string_view text) {
     h ^= static_cast<unsigned char>(c);
     h *= 1099511628211ull;
   }
-  char out[17];
+  char out[kHashSize + 1];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
   return out;
 }
@@ -55,62 +61,116 @@ bool IsToken(std::string_view s) {
 
 // What every name of a file's copies or temporary files begins with, up to the
 // token: beside the file, its own name; in the user's own folders, its name and
-// its folder's hash, as those folders hold copies of files of every folder.
+// its folder's hash, as those folders hold copies of files of every folder. A
+// name too long for that gives way to a hash of it, which only the folder's
+// listing turns back into the name.
+bool HashedBeside(std::string_view base) {
+  return base.size() + 1 + kTokenSize + kCopyEnd.size() > kNameMax;
+}
+bool HashedOwn(std::string_view base) {
+  return base.size() + 1 + kHashSize + 1 + kTokenSize + kCopyEnd.size() > kNameMax;
+}
+}  // namespace
+
+std::string StemBeside(const std::string& base) {
+  return HashedBeside(base) ? "qv-" + Hash(base) + "." : base + ".";
+}
+
+namespace {
+
 std::string StemOwn(const std::string& folderKey, const std::string& base) {
-  if (base.size() + 1 + 16 + 1 + kTokenSize + kCopyEnd.size() <= kNameMax)
-    return base + "." + Hash(folderKey) + ".";
-  return "qv-" + Hash(folderKey + "/" + base) + ".";
+  return HashedOwn(base) ? "qv-" + Hash(folderKey + "/" + base) + "." : base + "." + Hash(folderKey) + ".";
 }
 std::string TempName(const std::string& stem, const std::string& token) {
   return "." + stem + token + std::string(kTempEnd);
 }
 
-// The target's folder as a whole path, for messages: the user may not know the
-// current folder.
+// The folder as a whole path, for messages (the user may not know the current
+// folder) and for keys: where the folder held open is now.
 std::string WholeFolder(const Place& place) {
-  char buf[PATH_MAX];
-  const std::string proc = "/proc/self/fd/" + std::to_string(place.dir);
-  const ssize_t got = ::readlink(proc.c_str(), buf, sizeof buf);
-  if (got <= 0 || static_cast<size_t>(got) >= sizeof buf) return place.folder.empty() ? "." : place.folder;
-  return std::string(buf, static_cast<size_t>(got));
+  const std::string link = "/proc/self/fd/" + std::to_string(place.dir);
+  std::string whole(PATH_MAX, '\0');
+  const ssize_t got = ::readlink(link.c_str(), whole.data(), whole.size());
+  if (got <= 0 || static_cast<size_t>(got) >= whole.size()) return place.folder.empty() ? "." : place.folder;
+  whole.resize(static_cast<size_t>(got));
+  return whole;
 }
 
-// The target's folder as the user's own folders know it: by what the folder
-// is (its disk, inode and birth), not by its path, so that a copy stays with
-// its folder when that is renamed or moved, and is never taken for a file of
-// another folder that comes to bear the old path. The birth tells a new
-// folder from a removed one whose inode number it got.
-}  // namespace
-std::string FolderKey(const Place& place) {
-  struct statx st {};
-  if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
-    return WholeFolder(place);
-  const bool born = (st.stx_mask & STATX_BTIME) != 0;
-  return std::to_string(st.stx_dev_major) + ":" + std::to_string(st.stx_dev_minor) + ":" +
-         std::to_string(st.stx_ino) + ":" + std::to_string(born ? st.stx_btime.tv_sec : 0) + "." +
-         std::to_string(born ? st.stx_btime.tv_nsec : 0);
+// What the disk of the folder open as `dir` (of status `st`) is known by,
+// whichever device it is mounted through this time.
+std::string DiskOf(int dir, const struct statx& st) {
+  char text[2 * 16 + 8];
+  // The kernel's own encoding of a device number, which some file systems
+  // report as their id.
+  const uint64_t major = st.stx_dev_major, minor = st.stx_dev_minor;
+  const uint64_t device = (minor & 0xff) | (major << 8) | ((minor & ~0xffull) << 12);
+  struct statfs fs {};
+  uint32_t id[2] = {0, 0};
+  if (::fstatfs(dir, &fs) == 0) std::memcpy(id, &fs.f_fsid, sizeof id);
+  const uint64_t fsid = id[0] | static_cast<uint64_t>(id[1]) << 32;
+  if (fsid != 0 && fsid != device) {
+    std::snprintf(text, sizeof text, "id%016llx", static_cast<unsigned long long>(fsid));
+    return text;
+  }
+  // The file system's UUID, asked through a descriptor that may read the
+  // folder (not one opened as a path).
+  struct Uuid {
+    uint8_t size;
+    uint8_t bytes[16];
+  } uuid{};
+  constexpr unsigned long kGetUuid = _IOR(0x15, 0, Uuid);
+  if (const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    const bool got = ::ioctl(fd, kGetUuid, &uuid) == 0 && uuid.size <= sizeof uuid.bytes;
+    ::close(fd);
+    if (got && std::any_of(uuid.bytes, uuid.bytes + uuid.size, [](uint8_t b) { return b != 0; })) {
+      std::string hex = "uuid";
+      for (size_t k = 0; k < uuid.size; ++k) {
+        std::snprintf(text, sizeof text, "%02x", uuid.bytes[k]);
+        hex += text;
+      }
+      return hex;
+    }
+  }
+  return "dev" + std::to_string(major) + ":" + std::to_string(minor);
 }
 
-namespace {
-// A name of a copy split at its token: "<stem><token>.earlier". False for any
-// other name.
-bool SplitCopyName(std::string_view name, std::string& stem, std::string& token) {
-  if (name.size() <= kTokenSize + kCopyEnd.size() + 1 ||
-      name.substr(name.size() - kCopyEnd.size()) != kCopyEnd)
+// A name of a copy split at its token: "<stem><token>.earlier"; of a temporary
+// file: ".<stem><token>.tmp". False for any other name.
+bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string& stem,
+               std::string& token) {
+  if (name.size() <= start.size() + kTokenSize + end.size() + 1 || name.substr(0, start.size()) != start ||
+      name.substr(name.size() - end.size()) != end)
     return false;
-  const std::string_view rest = name.substr(0, name.size() - kCopyEnd.size());
+  const std::string_view rest = name.substr(start.size(), name.size() - start.size() - end.size());
   token = std::string(rest.substr(rest.size() - kTokenSize));
   stem = std::string(rest.substr(0, rest.size() - kTokenSize));
   return IsToken(token) && stem.size() > 1 && stem.back() == '.';
 }
+bool SplitCopyName(std::string_view name, std::string& stem, std::string& token) {
+  return SplitName(name, "", kCopyEnd, stem, token);
+}
+bool SplitTempName(std::string_view name, std::string& stem, std::string& token) {
+  return SplitName(name, ".", kTempEnd, stem, token);
+}
+
+// Flushes the folder `folder` names (the user's own folders, and those above
+// them, are reached by their paths).
+bool SyncFolderPath(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const bool ok = SyncFolder(dir);
+  const int error = errno;
+  ::close(dir);
+  errno = error;
+  return ok;
+}
 
 // Makes `folder` (without its final "/") unless it exists, 0700, and flushes
 // its parent so that the new folder outlives a power cut.
-bool SyncPath(const std::string& folder);
 bool MakeFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST;
   const size_t slash = folder.rfind('/');
-  (void)SyncPath(slash == 0 ? "/" : folder.substr(0, slash));
+  (void)SyncFolderPath(slash == 0 ? "/" : folder.substr(0, slash));
   return true;
 }
 
@@ -154,6 +214,7 @@ std::vector<std::string> OwnVarTmpFolders() {
   const std::string stem = VarTmpName() + "-";
   if (IsOwnFolder(VarTmp() + VarTmpName())) folders.push_back(VarTmp() + VarTmpName() + "/");
   std::vector<std::string> standIns;
+  if (gFolderListedForTest) gFolderListedForTest(VarTmp());
   if (DIR* d = ::opendir(VarTmp().c_str())) {
     while (const dirent* entry = ::readdir(d)) {
       const std::string_view name = entry->d_name;
@@ -201,67 +262,104 @@ bool MakeVarTmpFolder(std::string& folder) {
     const std::string standIn = plain + "-" + token;
     folder = standIn + "/";
     if (::mkdir(standIn.c_str(), 0700) != 0) return false;
-    (void)SyncPath(VarTmp());
+    (void)SyncFolderPath(VarTmp());
     return IsOwnFolder(standIn);
   });
   return made == Fresh::kDone;
 }
 
-// A copy or a file it was found for.
-struct Found {
-  std::string copy;   // where the copy is
-  std::string stem;   // of its name
-  std::string token;
-  bool own = false;   // in one of the user's own folders
-  struct stat st {};  // of the copy
+// A name of a save's found in a folder: a copy or a temporary file.
+struct Listed {
+  std::string name;  // in the folder
+  std::string stem, token;
+  bool temp = false;
 };
 
-// Every name in `folder` (with its final "/") shaped as a copy's, that is a
-// regular file and no link.
-std::vector<Found> CopiesIn(const std::string& folder, bool own) {
-  std::vector<Found> found;
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return found;
-  const int dfd = ::dirfd(d);
+// A folder as a survey found it, listed once.
+struct Listing {
+  int dir = -1;        // the folder, open as a path; the survey's own
+  std::string shown;   // as messages name it, with its final "/"
+  bool own = false;    // one of the user's own folders
+  dev_t dev = 0;       // beside a file: what the folder is
+  ino_t ino = 0;
+  std::string key;     // beside a file: FolderKey
+  std::vector<Listed> names;
+  // Beside a file: the stems that stand for names of the folder too long to
+  // begin their copies' names, and those names; of copies beside the file and
+  // of copies in the user's own folders.
+  std::map<std::string, std::string> besideStems, ownStems;
+};
+
+// Lists `l` once: its copies and temporary files, and, beside a file, the
+// names long enough to be hashed in them. A folder its user may write but not
+// read (a drop box) cannot be listed: nothing is found there.
+void List(Listing& l) {
+  if (gFolderListedForTest) gFolderListedForTest(l.shown);
+  const int fd = ::openat(l.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
   while (const dirent* entry = ::readdir(d)) {
-    Found f;
-    if (!SplitCopyName(entry->d_name, f.stem, f.token)) continue;
-    if (::fstatat(dfd, entry->d_name, &f.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(f.st.st_mode))
-      continue;
-    f.copy = folder + entry->d_name;
-    f.own = own;
-    found.push_back(std::move(f));
+    const std::string_view name = entry->d_name;
+    Listed x;
+    x.temp = SplitTempName(name, x.stem, x.token);
+    if (x.temp || SplitCopyName(name, x.stem, x.token)) {
+      x.name = name;
+      l.names.push_back(std::move(x));
+    }
+    if (l.own || !HashedOwn(name)) continue;
+    const std::string base(name);
+    l.ownStems.emplace(StemOwn(l.key, base), base);
+    if (HashedBeside(base)) l.besideStems.emplace(StemBeside(base), base);
   }
   ::closedir(d);
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.copy < b.copy; });
-  return found;
+  std::sort(l.names.begin(), l.names.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
 }
 
-// A file and what its copies say of it.
-struct Member {
-  std::string file;  // as the message names it
-  std::string copy;
-  bool replaced;     // the copy is not the file itself
-  timespec changed;  // when the file last changed (its ctime)
+// A copy a survey found, as it is now, and the file of the folder `beside`
+// that it is a copy of.
+struct Found {
+  const Listing* in;
+  const Listed* listed;
+  std::string file;  // a name in the folder `beside`
+  struct stat st {};
+  std::string Shown() const { return in->shown + listed->name; }
 };
 
-bool Before(const timespec& a, const timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
-}
-
-// Whether `copy` may be taken for a copy of the file of status `st`: in the
-// user's own folders, only their own; beside the file, one that belongs to a
-// user who may write the file, so that no one else can have a file named as
-// its earlier text.
-bool Trusted(const Found& copy, const std::string& file, const struct stat& st) {
-  if (copy.own) return copy.st.st_uid == ::geteuid();
-  std::string acl;
-  if (!access::ReadAcl(file, acl)) return false;
-  return access::MayWrite(copy.st.st_uid, st, acl);
+// The name in the folder `beside` of the file that the copy `x` of the folder
+// `in` is a copy of; empty for a file of another folder.
+std::string FileOf(const Listing& beside, const Listing& in, const Listed& x) {
+  const std::map<std::string, std::string>& hashed = in.own ? beside.ownStems : beside.besideStems;
+  if (const auto it = hashed.find(x.stem); it != hashed.end()) return it->second;
+  if (!in.own) return x.stem.substr(0, x.stem.size() - 1);
+  const std::string suffix = "." + Hash(beside.key) + ".";
+  if (x.stem.size() > suffix.size() && x.stem.compare(x.stem.size() - suffix.size(), suffix.size(), suffix) == 0)
+    return x.stem.substr(0, x.stem.size() - suffix.size());
+  return {};
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether `copy` may be taken for a copy of the file `name` of the folder
+// `dir` (status `st`): a regular file of one name, unless it is the file
+// itself (a save of several files stopped before it replaced this one); in the
+// user's own folders, only their own; beside the file, one that belongs to a
+// user who may write the file, so that no one else can have a file named as
+// its earlier text.
+bool Counts(const Found& copy, int dir, const std::string& name, const struct stat& st) {
+  if (!SameFile(copy.st, st) && copy.st.st_nlink != 1) return false;  // another file's name
+  if (copy.in->own) return copy.st.st_uid == ::geteuid();
+  std::string acl;
+  return access::ReadAcl(dir, name, acl) && access::MayWrite(copy.st.st_uid, st, acl);
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
 std::string LeftLine(const std::string& file, const std::string& copy) {
@@ -287,11 +385,189 @@ void AddLine(std::string& text, const std::string& line) {
   text += line;
 }
 
+// A file of a stopped job and what the job's copies say of it.
+struct Member {
+  std::string file;  // as the message names it
+  std::string copy;
+  bool replaced;     // the copy is not the file itself
+  timespec changed;  // when the file last changed (its ctime)
+};
+struct Job {
+  std::vector<Member> members;
+  std::optional<timespec> stopped;  // none when it replaced none of them
+};
+
 }  // namespace
 
-std::string StemBeside(const std::string& base) {
-  if (base.size() + 1 + kTokenSize + kCopyEnd.size() <= kNameMax) return base + ".";
-  return "qv-" + Hash(base) + ".";
+struct Survey::Data {
+  std::vector<Listing> folders;  // beside the files, then the user's own
+  ~Data() {
+    for (const Listing& l : folders) ::close(l.dir);
+  }
+  Listing* Beside(const Place& place) {
+    struct stat st {};
+    if (::fstat(place.dir, &st) != 0) return nullptr;
+    for (Listing& l : folders)
+      if (!l.own && l.dev == st.st_dev && l.ino == st.st_ino) return &l;
+    return nullptr;
+  }
+
+  // The copies, as they are now, that the survey found beside the files of
+  // the folder `beside` and in the user's own folders for them.
+  std::vector<Found> CopiesFor(const Listing& beside) const {
+    std::vector<Found> found;
+    for (const Listing& in : folders) {
+      if (!in.own && &in != &beside) continue;
+      for (const Listed& x : in.names) {
+        if (x.temp) continue;
+        Found f{&in, &x, FileOf(beside, in, x)};
+        if (f.file.empty() || f.file.find('/') != std::string::npos) continue;
+        if (::fstatat(in.dir, x.name.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(f.st.st_mode))
+          continue;
+        found.push_back(std::move(f));
+      }
+    }
+    return found;
+  }
+};
+
+namespace {
+
+// The job of `token` that stopped midway over the file `place` (status `st`,
+// named `path`) and the other files of its folder, as `found` tells it. It
+// stopped no earlier than its replaced files' copies lost their last other
+// name, which was after it had named every file it had not replaced yet.
+Job JobOf(const std::string& token, const std::vector<Found>& found, const std::string& path,
+          const Place& place, const struct stat& st) {
+  Job job;
+  auto replacedAt = [&job](const struct stat& copy) {
+    if (!job.stopped || Before(copy.st_ctim, *job.stopped)) job.stopped = copy.st_ctim;
+  };
+  bool thisReplaced = false;
+  for (const Found& f : found) {
+    if (f.listed->token != token) continue;
+    if (f.file == place.name) {
+      if (!SameFile(f.st, st) && Counts(f, place.dir, place.name, st)) {
+        thisReplaced = true;
+        replacedAt(f.st);
+      }
+      continue;
+    }
+    struct stat other {};
+    if (::fstatat(place.dir, f.file.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(other.st_mode) ||
+        !Counts(f, place.dir, f.file, other))
+      continue;
+    const bool itself = SameFile(f.st, other);
+    if (!itself) replacedAt(f.st);
+    job.members.push_back({place.folder + f.file, f.Shown(), !itself, other.st_ctim});
+  }
+  if (!thisReplaced) job.members.insert(job.members.begin(), {path, {}, false, st.st_ctim});
+  return job;
+}
+
+// What a stopped job did to each of its files: where the earlier text of each
+// file it replaced is, and which files it did not replace. A file not
+// replaced holds its earlier text only while nothing has changed it since: a
+// later save may have written it in place.
+void TellJob(std::string& text, const Job& job) {
+  if (!job.stopped) return;  // it replaced none of them: nothing to tell
+  for (const Member& m : job.members)
+    if (m.replaced) AddLine(text, LeftLine(m.file, m.copy));
+  for (const Member& m : job.members)
+    if (!m.replaced && !Before(*job.stopped, m.changed))
+      AddLine(text, T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(m.file) +
+                        T("; tệp này vẫn giữ nội dung trước đó."));
+}
+
+}  // namespace
+
+Survey::Survey(const std::vector<Place>& places) : data_(new Data) {
+  for (const Place& place : places) {
+    struct stat st {};
+    if (::fstat(place.dir, &st) != 0 || data_->Beside(place)) continue;
+    Listing l;
+    l.dir = ::fcntl(place.dir, F_DUPFD_CLOEXEC, 0);
+    if (l.dir < 0) continue;
+    l.shown = place.folder;
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.key = FolderKey(place);
+    List(l);
+    data_->folders.push_back(std::move(l));
+  }
+  for (const std::string& own : OwnFolders()) {
+    Listing l;
+    l.own = true;
+    l.shown = own;
+    l.dir = ::open(own.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (l.dir < 0) continue;
+    List(l);
+    data_->folders.push_back(std::move(l));
+  }
+}
+
+Survey::~Survey() { delete data_; }
+
+std::string Survey::Notice(const std::string& path, const Place& place, const struct stat& st) const {
+  const Listing* beside = data_->Beside(place);
+  if (!beside) return {};
+  const std::vector<Found> found = data_->CopiesFor(*beside);
+  std::string text;
+  std::vector<std::string> tokens;
+  for (const Found& f : found) {
+    if (f.file != place.name || !Counts(f, place.dir, place.name, st)) continue;
+    if (!SameFile(f.st, st)) AddLine(text, LeftLine(path, f.Shown()));
+    if (std::find(tokens.begin(), tokens.end(), f.listed->token) == tokens.end())
+      tokens.push_back(f.listed->token);
+  }
+  // A save of several files stopped midway: what it did to each of them.
+  for (const std::string& token : tokens) TellJob(text, JobOf(token, found, path, place, st));
+  return text;
+}
+
+std::string Survey::Tidy(const std::string& path, const Place& place, const struct stat* st) {
+  Listing* beside = data_->Beside(place);
+  if (!beside) return {};
+  const std::string stem = StemBeside(place.name);
+  // Second names a stopped job left on a file it had not replaced: the file
+  // itself, removed by its owner's saves only.
+  if (st && st->st_uid == ::geteuid()) {
+    std::erase_if(beside->names, [&](const Listed& x) {
+      struct stat copy {};
+      return !x.temp && x.stem == stem &&
+             ::fstatat(beside->dir, x.name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(copy, *st) &&
+             ::unlinkat(beside->dir, x.name.c_str(), 0) == 0;
+    });
+  }
+  std::string text, acl;
+  const bool aclRead = st && access::ReadAcl(place.dir, place.name, acl);
+  // Temporary files of this file's saves: beside it, and those of its copies
+  // in the user's own folders. Only the user's own are removed, whether the
+  // file exists or not; another user's is named where their copy would count,
+  // and otherwise left alone unsaid: it may be anything of theirs.
+  auto removeTemps = [&](Listing& l, const std::string& tempStem) {
+    std::erase_if(l.names, [&](const Listed& x) {
+      if (!x.temp || x.stem != tempStem) return false;
+      struct stat left {};
+      if (::fstatat(l.dir, x.name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+      if (!S_ISREG(left.st_mode) || left.st_nlink != 1 || (st && SameFile(left, *st))) return false;
+      const std::string leftover = PathForMessage(l.shown + x.name);
+      if (left.st_uid == ::geteuid()) {
+        if (::unlinkat(l.dir, x.name.c_str(), 0) == 0 || errno == ENOENT) return true;
+        AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
+                          T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
+      } else if (aclRead && access::MayWrite(left.st_uid, *st, acl)) {
+        AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
+                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
+      }
+      return false;
+    });
+  };
+  removeTemps(*beside, stem);
+  const std::string ownStem = StemOwn(beside->key, place.name);
+  for (Listing& l : data_->folders)
+    if (l.own) removeTemps(l, ownStem);
+  return text;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -314,21 +590,6 @@ bool SyncFolder(int dir, int fileFd) {
   errno = error;
   return ok;
 }
-
-namespace {
-
-// The user's own folders are named by path: no one else may enter them.
-bool SyncPath(const std::string& folder) {
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool ok = SyncFolder(dir);
-  const int error = errno;
-  ::close(dir);
-  errno = error;
-  return ok;
-}
-
-}  // namespace
 
 bool WriteAll(int fd, std::string_view content) {
   const char* p = content.data();
@@ -359,12 +620,14 @@ bool NewToken(std::string& token) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       // A kernel without the call: its device. A name anyone could foretell
-      // is never made.
+      // is never made: with neither, there is no token.
       const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
       got = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
+      const int error = got == 0 ? EIO : errno;
       if (fd >= 0) ::close(fd);
       if (got <= 0) {
-        errno = got == 0 ? EIO : errno;
+        token.clear();
+        errno = error;
         return false;
       }
     }
@@ -373,6 +636,31 @@ bool NewToken(std::string& token) {
   }
   return true;
 }
+
+// The file's folder as the user's own folders know it: by what the folder is,
+// not by its path, so that a copy stays with its folder when that is renamed
+// or moved on its disk, and is never taken for a file of another folder that
+// comes to bear the old path. The disk is known by what stays the same
+// whichever device it is mounted through (a loop device, a USB disk, device
+// mapper): the id its file system reports (ext4 and btrfs make it from their
+// UUID, btrfs one for each subvolume; tmpfs and overlay have one of their
+// own); where that id is none or the device number again (xfs, vfat), the
+// UUID the file system reports for a folder its user may read (xfs does);
+// else the device number, which a remount may change. On the disk, the
+// folder's inode, and its birth time, which tells a new folder from a removed
+// one whose inode number it got. A disk that keeps no birth times (ext4 made
+// with 128-byte inodes, many network file systems) cannot tell them apart:
+// there the folder's whole path is part of the key too, and a copy is named
+// only while its folder keeps its path.
+std::string FolderKey(const Place& place) {
+  struct statx st {};
+  if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return WholeFolder(place);
+  std::string key = DiskOf(place.dir, st) + ":" + std::to_string(st.stx_ino) + ":";
+  if (st.stx_mask & STATX_BTIME)
+    return key + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+  return key + WholeFolder(place);
+}
+
 
 Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt) {
   for (int tries = 0; tries < kTokenTries; ++tries) {
@@ -556,134 +844,6 @@ CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string
   if (result != CopyResult::kNowhere) return result;
   errno = EACCES;
   return CopyResult::kNowhere;
-}
-
-struct Survey::Data {};
-Survey::Survey(const std::vector<Place>&) : data_(nullptr) {}
-Survey::~Survey() = default;
-
-std::string Survey::Notice(const std::string& path, const Place& place, const struct stat& st) const {
-  const std::string target = place.Path();
-  const std::string folder = place.folder, base = place.name, key = FolderKey(place);
-  // Beside the file, and in the user's own folders that exist.
-  std::vector<Found> found = CopiesIn(folder, false);
-  for (const std::string& own : OwnFolders()) {
-    std::vector<Found> more = CopiesIn(own, true);
-    found.insert(found.end(), more.begin(), more.end());
-  }
-  // The name of the file in this folder that a copy's stem stands for; empty
-  // for a file of another folder.
-  const std::string besideStem = StemBeside(base), ownStem = StemOwn(key, base),
-                    ownSuffix = "." + Hash(key) + ".";
-  auto fileOf = [&](const Found& f) -> std::string {
-    if (f.stem == (f.own ? ownStem : besideStem)) return base;
-    if (!f.own) return f.stem.substr(0, f.stem.size() - 1);
-    if (f.stem.size() > ownSuffix.size() &&
-        f.stem.compare(f.stem.size() - ownSuffix.size(), ownSuffix.size(), ownSuffix) == 0)
-      return f.stem.substr(0, f.stem.size() - ownSuffix.size());
-    return {};
-  };
-  std::string text;
-  std::vector<std::string> tokens;
-  for (const Found& f : found) {
-    if (fileOf(f) != base || !Trusted(f, target, st)) continue;
-    const bool itself = SameFile(f.st, st);
-    if (!itself && f.st.st_nlink != 1) continue;  // another file's name: never a copy
-    if (!itself) AddLine(text, LeftLine(path, f.copy));
-    if (std::find(tokens.begin(), tokens.end(), f.token) == tokens.end()) tokens.push_back(f.token);
-  }
-  // A save of several files stopped midway: what it did to each of them. It
-  // stopped no earlier than its replaced files' copies lost their last other
-  // name, which was after it had named every file it had not replaced yet.
-  for (const std::string& token : tokens) {
-    std::vector<Member> members;
-    bool thisReplaced = false;
-    std::optional<timespec> stopped;
-    auto replacedAt = [&stopped](const struct stat& copy) {
-      if (!stopped || Before(copy.st_ctim, *stopped)) stopped = copy.st_ctim;
-    };
-    for (const Found& f : found) {
-      if (f.token != token) continue;
-      const std::string name = fileOf(f);
-      if (name == base) {
-        if (!SameFile(f.st, st) && f.st.st_nlink == 1) {
-          thisReplaced = true;
-          replacedAt(f.st);
-        }
-        continue;
-      }
-      if (name.empty() || name.find('/') != std::string::npos) continue;
-      struct stat other {};
-      if (::lstat((folder + name).c_str(), &other) != 0 || !S_ISREG(other.st_mode) ||
-          !Trusted(f, folder + name, other))
-        continue;
-      const bool itself = SameFile(f.st, other);
-      if (!itself && f.st.st_nlink != 1) continue;
-      if (!itself) replacedAt(f.st);
-      members.push_back({folder + name, f.copy, !itself, other.st_ctim});
-    }
-    if (!thisReplaced) members.insert(members.begin(), {path, {}, false, st.st_ctim});
-    if (!stopped) continue;  // the job replaced none of them: nothing to tell
-    for (const Member& m : members)
-      if (m.replaced) AddLine(text, LeftLine(m.file, m.copy));
-    // A file not replaced holds its earlier text only while nothing has
-    // changed it since: a later save may have written it in place.
-    for (const Member& m : members)
-      if (!m.replaced && !Before(*stopped, m.changed))
-        AddLine(text, T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(m.file) +
-                          T("; tệp này vẫn giữ nội dung trước đó."));
-  }
-  return text;
-}
-
-std::string Survey::Tidy(const std::string& path, const Place& place, const struct stat* stp) {
-  if (!stp) return {};
-  const struct stat& st = *stp;
-  const std::string target = place.Path();
-  const std::string base = place.name, stem = StemBeside(base);
-  // Second names a stopped job left on a file it had not replaced: the file
-  // itself, removed by its owner's saves only.
-  if (st.st_uid == ::geteuid()) {
-    for (const Found& f : CopiesIn(FolderOf(target), false))
-      if (f.stem == stem && SameFile(f.st, st)) ::unlink(f.copy.c_str());
-  }
-  std::string text;
-  std::string acl;
-  const bool aclRead = access::ReadAcl(target, acl);
-  // Temporary files of this file's saves: beside it, and those of its copies
-  // in the user's own folders. Only the user's own are removed; another
-  // user's is named where their copy would count, and otherwise left alone
-  // unsaid: it may be anything of theirs.
-  auto removeTemps = [&](const std::string& folder, const std::string& start) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return;
-    const int dfd = ::dirfd(d);
-    while (const dirent* entry = ::readdir(d)) {
-      const std::string_view name = entry->d_name;
-      if (name.size() != start.size() + kTokenSize + kTempEnd.size() ||
-          name.substr(0, start.size()) != start || name.substr(name.size() - kTempEnd.size()) != kTempEnd ||
-          !IsToken(name.substr(start.size(), kTokenSize)))
-        continue;
-      struct stat left {};
-      if (::fstatat(dfd, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(left.st_mode) ||
-          left.st_nlink != 1 || SameFile(left, st))
-        continue;
-      const std::string leftover = PathForMessage(folder + std::string(name));
-      if (left.st_uid == ::geteuid()) {
-        if (::unlinkat(dfd, entry->d_name, 0) != 0)
-          AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                            T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
-      } else if (aclRead && access::MayWrite(left.st_uid, st, acl)) {
-        AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
-      }
-    }
-    ::closedir(d);
-  };
-  removeTemps(FolderOf(target), "." + stem);
-  const std::string key = FolderKey(place);
-  for (const std::string& own : OwnFolders()) removeTemps(own, "." + StemOwn(key, base));
-  return text;
 }
 
 }  // namespace earlier

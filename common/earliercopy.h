@@ -3,8 +3,8 @@
 // go, who may read them, and how a later save or opening finds them again.
 //
 // A copy of the file NET.DC is NET.DC.<token>.earlier beside it, visible to
-// the user. Where the folder takes no new file, it goes to a folder of the
-// user's own: $XDG_STATE_HOME/quorvil/earlier (~/.local/state/...), else
+// the user. Where the folder takes none, for whatever reason (no right to
+// make a file there, a full disk, ...), it goes to a folder of the user's own: $XDG_STATE_HOME/quorvil/earlier (~/.local/state/...), else
 // /var/tmp/quorvil-<uid> (or, where another user holds that name,
 // /var/tmp/quorvil-<uid>-<token>), named NET.DC.<hash of what the file's
 // folder is>.<token>.earlier. A name too long for that gets qv-<hash> in place

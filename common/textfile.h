@@ -13,6 +13,10 @@
 
 namespace qv {
 
+namespace earlier {
+class Survey;
+}  // namespace earlier
+
 // Splits file content at CR LF, LF or CR; a final line end gives no extra line.
 std::vector<std::string> SplitLines(std::string_view content);
 // Whole file as bytes; false when it cannot be read.
@@ -72,6 +76,9 @@ std::string EarlierCopiesNotice(const std::string& path);
 extern void (*gSaveStepForTest)(const char* step);
 // Tests only: the folder that stands for /var/tmp, when not null.
 extern const char* gVarTmpForTest;
+// Tests only: called with a folder's name (as messages name it) each time a
+// save or an opening lists that folder.
+extern void (*gFolderListedForTest)(const std::string& folder);
 
 // Writes `content` to `path` as one job of one file (see PendingFiles).
 // `failure`, when given, tells why a save was refused, and carries the notice.

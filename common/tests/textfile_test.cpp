@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "interrupted_save.h"
 #include "read_only_folder.h"
 #include "resultpath.h"
+#include "run_program.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
 #include "temp_folder.h"
@@ -1103,6 +1105,243 @@ TEST_F(TextFileTest, ACopyInTheUsersFolderFollowsItsFolder) {
   SaveFailure why;
   ASSERT_TRUE(WriteFileAtomic(moved, "first project, mended\r\n", &why));
   EXPECT_NE(why.notice.find(PathForMessage(kept[0])), std::string::npos) << why.notice;
+}
+
+// A disk image attached to a loop device, and mounted, while this lives.
+class LoopDisk {
+ public:
+  // Attaches `image` to a free loop device; false when none can be had here.
+  bool Attach(const std::string& image) {
+    std::string out;
+    if (test::RunProgramReading({"losetup", "-f", "--show", image}, out) != 0) return false;
+    device_ = out.substr(0, out.find('\n'));
+    return device_.rfind("/dev/", 0) == 0;
+  }
+  bool Mount(const std::string& image, const std::string& at) {
+    if (!Attach(image) || ::mount(device_.c_str(), at.c_str(), "ext4", 0, nullptr) != 0) return false;
+    at_ = at;
+    return true;
+  }
+  ~LoopDisk() {
+    if (!at_.empty()) ::umount2(at_.c_str(), 0);
+    if (!device_.empty()) (void)test::RunProgram({"losetup", "-d", device_});
+  }
+
+ private:
+  std::string device_, at_;
+};
+
+ino_t InodeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A copy kept in the user's own folder is named for its file on any disk: once
+// the disk is mounted again through another loop device (another device
+// number), and on a disk that keeps no birth times (ext4 with 128-byte
+// inodes) too. A new folder that gets a removed folder's inode is not told of
+// that folder's copy.
+TEST_F(TextFileTest, ACopyInTheUsersFolderIsNamedOnAnyDisk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to attach and mount loop devices";
+  struct Case {
+    const char* name;
+    const char* inodeSize;
+  } cases[] = {{"a disk with birth times", "256"}, {"a disk without birth times", "128"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = std::to_string(&c - cases);
+    const fs::path image = dir_ / ("disk" + n + ".img"), disk = dir_ / ("disk" + n), job = disk / "job",
+                   gone = disk / "gone", other = disk / "other";
+    const std::string report = (job / "SP.TC").string();
+    const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_TRUE(fd >= 0 && ::ftruncate(fd, 8 << 20) == 0);
+    ::close(fd);
+    if (test::RunProgram({"mkfs.ext4", "-q", "-F", "-I", c.inodeSize, image.string()}) != 0)
+      GTEST_SKIP() << "mkfs.ext4 cannot make a disk here";
+    fs::create_directory(disk);
+    // A copy of SP.TC in each folder, kept in the user's own folder.
+    auto interrupted = [this](const fs::path& folder, const std::string& text) {
+      fs::create_directory(folder);
+      const std::string file = (folder / "SP.TC").string();
+      if (!WriteFileAtomic(file, text)) return std::string();
+      {
+        const test::ReadOnlyFolder locked(folder.string());
+        const test::AsOrdinaryUser user;
+        test::InterruptSave(file, "cut\r\n", true);
+      }
+      std::string made;
+      for (const std::string& copy : CopiesIn(state_.Dir() / "quorvil/earlier"))
+        if (Read(copy) == text) made = copy;
+      return made;
+    };
+    std::string kept;
+    dev_t mounted = 0;
+    {
+      LoopDisk first;
+      if (!first.Mount(image.string(), disk.string())) GTEST_SKIP() << "cannot mount a loop device here";
+      kept = interrupted(job, "project " + n + "\r\n");
+      ASSERT_FALSE(kept.empty());
+      struct stat st {};
+      ASSERT_EQ(::stat(job.c_str(), &st), 0);
+      mounted = st.st_dev;
+      const std::string goneCopy = interrupted(gone, "removed project " + n + "\r\n");
+      ASSERT_FALSE(goneCopy.empty());
+      const ino_t goneInode = InodeOf(gone);
+      fs::remove_all(gone);
+      fs::create_directory(other);
+      EXPECT_EQ(InodeOf(other), goneInode) << "the new folder did not get the removed one's inode";
+      ExpectNoCopyNamedFor((other / "SP.TC").string());
+      EXPECT_TRUE(fs::exists(goneCopy));
+    }
+    LoopDisk holder, second;  // the first free device is held: the disk comes back through another
+    ASSERT_TRUE(holder.Attach(image.string()));
+    ASSERT_TRUE(second.Mount(image.string(), disk.string()));
+    struct stat st {};
+    ASSERT_EQ(::stat(job.c_str(), &st), 0);
+    EXPECT_NE(st.st_dev, mounted);
+    const std::string opened = EarlierCopiesNotice(report);
+    EXPECT_NE(opened.find(PathForMessage(kept)), std::string::npos) << opened;
+  }
+}
+
+// Runs `job` in a child process that is killed at its `stopAt`-th step named
+// `stopName`; false when it was not killed there.
+bool StopJob(int stopAt, const char* stopName, const std::function<bool()>& job) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    gSteps = 0;
+    gStopAt = stopAt;
+    gStopName = stopName;
+    gSaveStepForTest = StopAtStep;
+    ::_exit(job() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+// A save of files that did not exist yet, stopped before one of its temporary
+// files took its file's name, leaves nothing for long: the next save of the
+// files removes it, whether the file exists by then or not.
+TEST_F(TextFileTest, TheNextSaveRemovesWhatAStoppedFirstSaveLeft) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // of the stopped job, in order
+    int stopAt;                      // its rename stopped at
+  } cases[] = {
+      {"a file alone", {"NET.DC"}, 1},
+      {"a job stopped between its files", {"NET.HHH", "NET.DC"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directory(d);
+    auto job = [&](const std::string& tag) {
+      PendingFiles files;
+      for (const std::string& f : c.files) files.Add((d / f).string(), tag + " " + f + "\r\n");
+      return files.Commit();
+    };
+    ASSERT_TRUE(StopJob(c.stopAt, "rename", [&] { return job("first"); }));
+    ASSERT_FALSE(fs::exists(d / "NET.DC"));
+    size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(d)) left += IsSaveName(entry.path().filename().string());
+    ASSERT_EQ(left, 1u) << "the stopped save left no temporary file";
+    ASSERT_TRUE(job("next"));
+    for (const std::string& f : c.files) EXPECT_EQ(Read((d / f).string()), "next " + f + "\r\n");
+    for (const auto& entry : fs::directory_iterator(d))
+      EXPECT_FALSE(IsSaveName(entry.path().filename().string())) << entry.path();
+  }
+}
+
+// A job stopped between its files is told whole from either file, whatever
+// the length of their names: the copy of the file it replaced, and that it
+// did not replace the other. Names near the system's limit get hashed copy
+// names, which only the folder's listing turns back into the file's name.
+TEST_F(TextFileTest, AStoppedJobIsToldWholeWhateverTheLengthOfItsNames) {
+  for (const size_t length : {size_t{6}, size_t{250}}) {
+    SCOPED_TRACE("names of " + std::to_string(length) + " bytes");
+    const fs::path d = dir_ / std::to_string(length);
+    fs::create_directory(d);
+    const std::string list = (d / (std::string(length - 4, 'L') + ".HHH")).string(),
+                      report = (d / (std::string(length - 3, 'R') + ".DC")).string();
+    ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+    ASSERT_TRUE(StopJob(2, "rename", [&] {
+      PendingFiles files;
+      files.Add(list, "new list\r\n");
+      files.Add(report, "new report\r\n");
+      return files.Commit();
+    }));
+    ASSERT_EQ(Read(list), "new list\r\n");
+    ASSERT_EQ(Read(report), "earlier report\r\n");
+    std::string copy;
+    for (const std::string& c : CopiesIn(d))
+      if (Read(c) == "earlier list\r\n") copy = c;
+    ASSERT_FALSE(copy.empty());
+    const std::string left = T("Một lần ghi tệp ") + PathForMessage(list) +
+                             T(" đã bị ngắt giữa chừng; nội dung trước đó của tệp còn giữ ở: ") +
+                             PathForMessage(copy),
+                      untouched = T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(report) +
+                                  T("; tệp này vẫn giữ nội dung trước đó.");
+    for (const std::string& opened : {list, report}) {
+      const std::string notice = EarlierCopiesNotice(opened);
+      EXPECT_NE(notice.find(left), std::string::npos) << "opening " << opened.size() << ": " << notice;
+      EXPECT_NE(notice.find(untouched), std::string::npos) << "opening " << opened.size() << ": " << notice;
+    }
+  }
+}
+
+// A save reads each folder once, whatever its notices need: a job of two
+// files beside many others, whose stopped run left copies to tell of, lists
+// their folder once and the user's folders under /var/tmp once, at its first
+// run and when it replaces both; so does the opening of a file.
+std::map<std::string, int> gListed;
+TEST_F(TextFileTest, ASaveListsEachFolderOnce) {
+  const fs::path d = dir_ / "many", varTmp = dir_ / "vartmp";
+  fs::create_directory(d);
+  fs::create_directory(varTmp);
+  for (int k = 0; k < 2000; ++k) {
+    const int fd = ::open((d / ("P" + std::to_string(k) + ".DC")).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  const std::string list = (d / "NET.HHH").string(), report = (d / "NET.DC").string();
+  auto job = [&](const std::string& tag) {
+    PendingFiles files;
+    files.Add(list, tag + " list\r\n");
+    files.Add(report, tag + " report\r\n");
+    return files.Commit() && !files.Notice().empty();
+  };
+  ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+  ASSERT_TRUE(StopJob(2, "rename", [&] { return job("stopped"); }));
+  gVarTmpForTest = varTmp.c_str();
+  const fs::path own = varTmp / ("quorvil-" + std::to_string(::geteuid()));
+  fs::create_directory(own);
+  ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+  gFolderListedForTest = [](const std::string& folder) { ++gListed[fs::path(folder).lexically_normal().string()]; };
+  const std::string folder = (d / "").lexically_normal().string(), tmp = (varTmp / "").lexically_normal().string();
+  struct Run {
+    const char* name;
+    std::function<bool()> run;
+  } runs[] = {
+      {"a job that finds copies to tell of", [&] { return job("next"); }},
+      {"a job that replaces both", [&] {
+         PendingFiles files;
+         files.Add(list, "last list\r\n");
+         files.Add(report, "last report\r\n");
+         return files.Commit();
+       }},
+      {"opening a file", [&] { return !EarlierCopiesNotice(list).empty(); }},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.name);
+    gListed.clear();
+    EXPECT_TRUE(r.run());
+    EXPECT_EQ(gListed[folder], 1);
+    EXPECT_EQ(gListed[tmp], 1);
+  }
+  gFolderListedForTest = nullptr;
+  gVarTmpForTest = nullptr;
 }
 
 // Two jobs over the same results, neither of which exists yet: while the first
