@@ -341,10 +341,6 @@ std::string FileOf(const Listing& beside, const Listing& in, const Listed& x) {
   return {};
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether `copy` may be taken for a copy of the file `name` of the folder
 // `dir` (status `st`): a regular file of one name, unless it is the file
 // itself (a save of several files stopped before it replaced this one); in the
@@ -693,14 +689,22 @@ int WriteNew(const Place& place, const std::string& stem, mode_t mode,
     SaveStep(name.c_str());
   };
   how = NewFile::kNotGiven;
-  bool ok = give(fd);
-  if (ok) {
-    how = NewFile::kNotWritten;
-    step("write");
-    ok = WriteAll(fd, bytes) && finish(fd);
+  bool ok = false;
+  try {
+    ok = give(fd);
+    if (ok) {
+      how = NewFile::kNotWritten;
+      step("write");
+      ok = WriteAll(fd, bytes) && finish(fd);
+    }
+    // Whole on disk before it takes any name that counts.
+    if (ok) step("fsync");
+  } catch (...) {
+    ::close(fd);
+    ::unlinkat(place.dir, temp.c_str(), 0);
+    temp.clear();
+    throw;
   }
-  // Whole on disk before it takes any name that counts.
-  if (ok) step("fsync");
   ok = ok && ::fsync(fd) == 0;
   if (!ok) {
     const int error = errno;

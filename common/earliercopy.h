@@ -43,6 +43,10 @@ struct Place {
   std::string Path() const { return folder + name; }
 };
 
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The folder part of a path with its final "/", or "" for a bare name.
 std::string FolderOf(const std::string& path);
 // Flushes the names of the folder `dir` to disk, so that names made, replaced

@@ -90,12 +90,9 @@ void (*gSaveStepForTest)(const char* step) = nullptr;
 namespace {
 
 using earlier::Place;
+using earlier::SameFile;
 using earlier::SaveStep;
 using earlier::WriteAll;
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Gives the temporary file `fd` the user.* extended attributes of the file
 // open as `from` (notes other programs keep on a file). False when one cannot
@@ -716,8 +713,8 @@ bool PendingFiles::Replace(Entry& e) {
       return true;
     }
     const int error = errno;
-    // A folder with the sticky bit refuses a rename over another user's
-    // file, which its user may still write.
+    // A sticky folder refuses a rename over a file of another user (not the
+    // folder's owner) that the saver may still write: it is written in place.
     if (e.fd < 0 || (error != EPERM && error != EACCES)) return Stop(FailureOf(error));
     // Written in place, a second name would change with the file.
     if (e.copyIsName) {
