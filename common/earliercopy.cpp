@@ -39,7 +39,6 @@ constexpr int kTokenTries = 100;  // tokens drawn before a name is given up
 constexpr std::string_view kCopyEnd = ".earlier", kTempEnd = ".tmp";
 constexpr size_t kNameMax = NAME_MAX;
 
-std::string BaseOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
 // Sixteen hex digits of FNV-1a: names a folder, or a name too long to repeat.
 std::string Hash(std::string_view text) {
@@ -564,11 +563,6 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   for (Listing& l : data_->folders)
     if (l.own) removeTemps(l, ownStem);
   return text;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 bool SyncFolder(int dir, int fileFd) {

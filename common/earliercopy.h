@@ -47,8 +47,6 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The folder part of a path with its final "/", or "" for a bare name.
-std::string FolderOf(const std::string& path);
 // Flushes the names of the folder `dir` to disk, so that names made, replaced
 // or removed in it survive a power cut. A folder its user may write but not
 // read cannot be opened to be flushed: then the whole disk of `fileFd` (a file

@@ -344,6 +344,7 @@ bool PendingFiles::Run() {
 // meanwhile: then the paths are walked again.
 bool PendingFiles::Lock() {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  haveInput_ = !input_.empty() && ::stat(input_.c_str(), &inputSt_) == 0;
   for (;;) {
     for (Entry& e : entries_)
       if (!Open(e)) return false;
@@ -391,6 +392,17 @@ bool PendingFiles::Open(Entry& e) {
   // walk.
   if (!S_ISREG(st.st_mode))
     return Refuse(e, {SaveReason::kNotRegularFile, S_ISDIR(st.st_mode) ? EISDIR : 0, {}});
+  // The job's own data, whatever names lead to it, is refused as such,
+  // whether or not its user may write it.
+  if (haveInput_ && SameFile(st, inputSt_)) return Refuse(e, {SaveReason::kIsInput, 0, {}});
+  // In a folder anyone may write (the system's /tmp), a file of neither the
+  // saver nor the folder's owner may have been planted there to receive the
+  // result, and be held open by the one who planted it: it is not written,
+  // whether or not the system's own guard (for sticky folders) is on.
+  struct stat folder {};
+  if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
+  if ((folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
+    return Refuse(e, {SaveReason::kForeignFile, EACCES, {}});
   e.fd = ::openat(e.place.dir, e.place.name.c_str(), kOpenFlags | O_WRONLY);
   if (e.fd < 0) {
     // Flags (immutable, append-only) and permission bits that let nobody
@@ -402,28 +414,15 @@ bool PendingFiles::Open(Entry& e) {
   if (::fstat(e.fd, &e.st) != 0) return Refuse(e, FailureOf(errno));
   // Another file put in its place meanwhile.
   if (!S_ISREG(e.st.st_mode) || !SameFile(e.st, st)) return Refuse(e, {SaveReason::kNotRegularFile, 0, {}});
-  // In a sticky folder anyone may write, a file of neither the saver nor the
-  // folder's owner may have been planted there to receive the result, and be
-  // held open by the one who planted it: it is not written, whether or not the
-  // system's own guard is on.
-  struct stat folder {};
-  if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
-  if ((folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) && e.st.st_uid != ::geteuid() &&
-      e.st.st_uid != folder.st_uid)
-    return Refuse(e, {SaveReason::kForeignFile, EACCES, {}});
   return true;
 }
 
-// No result is the job's input, and no two results are one file, whatever
-// links lead to them: a job would write its report over its own data, or one
-// result over another.
+// No two results are one file, whatever links lead to them: one would be
+// written over the other.
 bool PendingFiles::Distinct() {
-  struct stat input {};
-  const bool haveInput = !input_.empty() && ::stat(input_.c_str(), &input) == 0;
   std::vector<struct stat> folders(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
-    if (e.fd >= 0 && haveInput && SameFile(e.st, input)) return Refuse(e, {SaveReason::kIsInput, 0, {}});
     if (::fstat(e.place.dir, &folders[i]) != 0) return Refuse(e, FailureOf(errno));
     for (size_t j = 0; j < i; ++j) {
       const Entry& other = entries_[j];

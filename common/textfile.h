@@ -98,9 +98,9 @@ class Survey;
 //   the link stays.
 // - Refused before anything changes: a name that leads to no regular file (a
 //   FIFO, a device, a socket, a folder), a file its user may not write, in a
-//   sticky folder anyone may write a file of neither the user nor the
-//   folder's owner, the job's input file, two results that are one file, a
-//   file another run is saving.
+//   folder anyone may write a file of neither the user nor the folder's
+//   owner, the job's input file, two results that are one file, a file
+//   another run is saving.
 // - Two saves never mix: each file is locked, the folder of one that does not
 //   exist yet in its stead, all in one order (waited for a few seconds), and
 //   each new file is locked before it takes its name; every lock is held
@@ -182,6 +182,8 @@ class PendingFiles {
 
   std::vector<Entry> entries_;
   std::string input_;
+  bool haveInput_ = false;
+  struct stat inputSt_ {};  // the input as the job began to save
   std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
   std::string token_;  // the names of this save's copies share it
   std::string failed_;

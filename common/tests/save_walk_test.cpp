@@ -314,7 +314,7 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
 // everyone else out) is refused, and so is root's, and what the stranger holds
 // reads nothing. In a sticky team folder that only the group may write, a
 // member still saves the owner's file.
-TEST_F(TextFileTest, AFilePlantedInAStickyFolderIsRefused) {
+TEST_F(TextFileTest, AFilePlantedInAFolderAllMayWriteIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   struct Case {
@@ -329,6 +329,8 @@ TEST_F(TextFileTest, AFilePlantedInAStickyFolderIsRefused) {
       {"a stranger's file in root's folder all may write, saved by the owner", 01777, 0, kStrangerUser, 0666,
        kOwnerUser, false},
       {"the same, saved by root", 01777, 0, kStrangerUser, 0666, kRootUser, false},
+      {"a stranger's file in root's folder all may write, not sticky", 0777, 0, kStrangerUser, 0666, kOwnerUser,
+       false},
       {"the owner's file in his sticky team folder, saved by a member", 03775, kOwner, kOwnerUser, 0664, kMateUser,
        true},
   };
@@ -643,9 +645,7 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
   }
 }
 
-// Makes the system give this process no random numbers: getrandom fails as on
-// a kernel without it, and /dev/urandom gives no byte. False when this system
-// does not let it.
+// The architecture whose system calls the filter below knows.
 #if defined(__x86_64__)
 constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
@@ -653,6 +653,9 @@ constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
 #else
 constexpr uint32_t kArch = 0;
 #endif
+// Makes the system give this process no random numbers: getrandom fails as on
+// a kernel without it, and /dev/urandom gives no byte. False when this system
+// does not let it.
 bool NoRandomHere(const std::string& emptyFile) {
   if (kArch == 0 || ::unshare(CLONE_NEWNS) != 0 ||
       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
