@@ -1,6 +1,6 @@
 // Where a save goes and what it trusts on the way: each link of a path judged
 // on the very link then read, folders included; the folder the walk found kept
-// whatever is done to the path meanwhile; a file planted in a sticky folder,
+// whatever is done to the path meanwhile; a file planted in a folder all may write,
 // the job's input and two results that are one file refused; another job's
 // save never undone; access read again at the replace; a job stopped by an
 // exception put back; a drop-box folder; a system with no random numbers.
@@ -43,40 +43,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savetest;
 
-// A user as a process of theirs runs: their id, primary group and other groups.
-struct User {
-  const char* who;
-  uid_t uid;
-  gid_t gid;
-  std::vector<gid_t> groups;
-};
-const User kRootUser{"root", 0, 0, {}};
-const User kOwnerUser{"the owner", kOwner, kOwner, {kTeam}};
-const User kMateUser{"a member", kMate, kMate, {kTeam}};
-const User kStrangerUser{"a stranger", kStranger, kStranger, {}};
-
-int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run) {
-  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run);
-}
-
 // A child's exit status that tells a save's outcome: 0 when it saved, else
 // 10 plus the reason it was refused.
 int Outcome(bool saved, const SaveFailure& why) { return saved ? 0 : 10 + static_cast<int>(why.reason); }
 int Refused(SaveReason reason) { return 10 + static_cast<int>(reason); }
-
-// A folder of `uid`:`gid` with `mode` (made with its parents).
-void MakeFolder(const fs::path& d, mode_t mode, uid_t uid, gid_t gid) {
-  fs::create_directories(d);
-  ASSERT_EQ(::chown(d.c_str(), uid, gid), 0) << d;
-  ASSERT_EQ(::chmod(d.c_str(), mode), 0) << d;
-}
-
-// The file `path` holding `text`, of `uid`:`gid`, with `mode`.
-void MakeFile(const std::string& path, const std::string& text, mode_t mode, uid_t uid, gid_t gid) {
-  ASSERT_TRUE(WriteFileAtomic(path, text)) << path;
-  ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
 
 // The symbolic link `path` to `to`, as the user `uid` made it.
 void MakeLink(const fs::path& path, const std::string& to, uid_t uid) {
@@ -155,10 +125,10 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path base = dir_ / std::to_string(&c - cases), team = base / "team";
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base, 0711, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(team, 02775, kOwner, kTeam));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base / "store", 0755, kOwner, kTeam));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base / "home", 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+    ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "store", 0755, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
     const std::string report = (base / "store/NET.DC").string(), storeNotes = (base / "store/notes").string(),
                       notes = (base / "home/notes").string();
     ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0644, kOwner, kTeam));
@@ -227,10 +197,10 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
     SCOPED_TRACE(c.name);
     const fs::path base = dir_ / std::to_string(&c - cases), folder = base / "folder",
                    secret = base / "home/secret";
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base, 0711, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(folder, c.folderMode, c.folderUid, kTeam));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base / "home", 0700, kOwner, kOwner));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(secret, 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+    ASSERT_TRUE(MakeFolder(folder, c.folderMode, c.folderUid, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(secret, 0700, kOwner, kOwner));
     const std::string notes = (secret / "NET.DC").string();
     ASSERT_NO_FATAL_FAILURE(MakeFile(notes, "private notes\r\n", 0600, kOwner, kOwner));
     ASSERT_NO_FATAL_FAILURE(MakeLink(folder / "NET.DC", "out/NET.DC", kOwner));
@@ -273,11 +243,11 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
     SCOPED_TRACE(std::string("held at ") + c.step + " " + std::to_string(c.nth));
     const fs::path base = dir_ / std::to_string(&c - cases), team = base / "team", out = team / "out",
                    secret = base / "home/secret";
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base, 0711, 0, 0));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(team, 02775, kOwner, kTeam));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(out, 02775, kOwner, kTeam));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(base / "home", 0700, kOwner, kOwner));
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(secret, 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+    ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(out, 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(secret, 0700, kOwner, kOwner));
     ASSERT_NO_FATAL_FAILURE(MakeFile((out / "NET.DC").string(), "earlier report\r\n", 0664, kOwner, kTeam));
     ASSERT_NO_FATAL_FAILURE(MakeFile((secret / "NET.DC").string(), "private notes\r\n", 0600, kOwner, kOwner));
     ASSERT_NO_FATAL_FAILURE(MakeLink(team / "NET.DC", "out/NET.DC", kOwner));
@@ -337,7 +307,7 @@ TEST_F(TextFileTest, AFilePlantedInAFolderAllMayWriteIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path d = dir_ / std::to_string(&c - cases);
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(d, c.folderMode, c.folderUid, kTeam));
+    ASSERT_TRUE(MakeFolder(d, c.folderMode, c.folderUid, kTeam));
     const mode_t mode = c.fileMode;
     ASSERT_EQ(RunAs(c.planter, d, [mode] {
                 const int fd = ::open("NET.DC", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -618,7 +588,7 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
   for (const mode_t mode : {0733, 01733}) {
     SCOPED_TRACE(mode == 0733 ? "0733" : "1733");
     const fs::path d = dir_ / std::to_string(mode);
-    ASSERT_NO_FATAL_FAILURE(MakeFolder(d, mode, 0, 0));
+    ASSERT_TRUE(MakeFolder(d, mode, 0, 0));
     for (const char* run : {"first", "second"}) {
       SCOPED_TRACE(std::string(run) + " save");
       const std::string text = run;

@@ -32,20 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savetest;
 
-// A user as a process of theirs runs: their id, primary group and other groups.
-struct User {
-  const char* who;
-  uid_t uid;
-  gid_t gid;
-  std::vector<gid_t> groups;
-};
-const User kRootUser{"root", 0, 0, {}};
-const User kOwnerUser{"the owner", kOwner, kOwner, {kTeam}};
-const User kMateUser{"a member", kMate, kMate, {kTeam}};
-
-int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run) {
-  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run);
-}
 
 // What `u` may open the entry `name` of `folder` for: kReads, kWrites, both
 // or neither. Nothing is written.
@@ -61,31 +47,6 @@ int Opens(const User& u, const fs::path& folder, const std::string& name) {
     }
     return opens;
   });
-}
-
-// A folder of the owner `uid`:`gid` with `mode` and, when given, an ACL and a
-// default ACL. False where the file system keeps no ACL.
-bool MakeFolder(const fs::path& d, mode_t mode, uid_t uid, gid_t gid, const std::string& acl = "",
-                const std::string& defaultAcl = "") {
-  fs::create_directories(d);
-  if (::chown(d.c_str(), uid, gid) != 0 || ::chmod(d.c_str(), mode) != 0) return false;
-  if (!acl.empty() && ::setxattr(d.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
-    return false;
-  return defaultAcl.empty() ||
-         ::setxattr(d.c_str(), "system.posix_acl_default", defaultAcl.data(), defaultAcl.size(), 0) == 0;
-}
-
-// The file `path` holding `text`, of `uid`:`gid`, with `mode` and exactly the
-// ACL `acl` (none when empty, whatever its folder's default ACL gives).
-void MakeFile(const std::string& path, const std::string& text, mode_t mode, uid_t uid, gid_t gid,
-              const std::string& acl = "") {
-  ASSERT_TRUE(WriteFileAtomic(path, text)) << path;
-  ASSERT_TRUE(::removexattr(path.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA) << path;
-  ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-  if (!acl.empty()) {
-    ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << path;
-  }
 }
 
 // Whether the file system under `d` keeps ACLs.
