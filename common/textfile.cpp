@@ -215,7 +215,7 @@ std::string SaveReasonText(const SaveFailure& failure) {
     case SaveReason::kNoRandom:
       return T("hệ thống không cho số ngẫu nhiên để đặt tên tệp tạm");
     case SaveReason::kNamesTaken:
-      return T("mọi tên đã thử cho tệp tạm đều đã có tệp khác");
+      return T("mọi tên đã thử cho tệp tạm hay bản sao đều đã có tệp khác");
     case SaveReason::kSystem:
       break;
   }
@@ -643,6 +643,8 @@ bool PendingFiles::KeepAll() {
     for (Entry& e : entries_) {
       if (Keep(e)) continue;
       failedAt = &e;
+      // A refusal of its own is no taken name, whatever error lies behind it.
+      if (refusal_.reason != SaveReason::kNone) errno = 0;
       return false;
     }
     return true;
@@ -726,7 +728,12 @@ bool PendingFiles::Replace(Entry& e) {
     // of its own.
     if (!CopyEarlier(e, token_)) {
       if (errno != EEXIST) return false;
-      switch (earlier::WithFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) {
+      auto keep = [&](const std::string& token) {
+        if (CopyEarlier(e, token)) return true;
+        if (refusal_.reason != SaveReason::kNone) errno = 0;
+        return false;
+      };
+      switch (earlier::WithFreshToken(keep)) {
         case earlier::Fresh::kDone:
           break;
         case earlier::Fresh::kFailed:

@@ -278,7 +278,7 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
   }
 }
 
-// In a sticky folder anyone may write, a file of neither the saver nor the
+// In a folder anyone may write, sticky or not, a file of neither the saver nor the
 // folder's owner may have been planted to receive the result, and be held open
 // by the one who planted it: the owner's first save there (his umask shutting
 // everyone else out) is refused, and so is root's, and what the stranger holds
