@@ -727,7 +727,7 @@ bool PendingFiles::Replace(Entry& e) {
     // The job's other copies are made: a taken name gets this copy a token
     // of its own.
     if (!CopyEarlier(e, token_)) {
-      if (errno != EEXIST) return false;
+      if (errno != EEXIST || refusal_.reason != SaveReason::kNone) return false;
       auto keep = [&](const std::string& token) {
         if (CopyEarlier(e, token)) return true;
         if (refusal_.reason != SaveReason::kNone) errno = 0;
