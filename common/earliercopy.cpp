@@ -807,20 +807,22 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
 }
 
 CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, Copy& copy,
+                    std::string_view bytes, const std::string& token, bool beside, Copy& copy,
                     std::vector<Refused>& tried) {
   const std::string& base = place.name;
   tried.clear();
   // Beside the file, with the file's own access.
-  std::string beside;
-  const CopyResult besideResult = CopyIn(
-      place, StemBeside(base), token, bytes,
-      [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, beside);
-  if (besideResult == CopyResult::kMade) copy = {place.dir, beside, place.folder + beside};
-  if (besideResult != CopyResult::kNowhere) return besideResult;
-  // Any reason at all, a full disk included, sends the copy on to the next
-  // place: a save the user may make is never stopped by one place.
-  tried.push_back({WholeFolder(place), errno});
+  if (beside) {
+    std::string name;
+    const CopyResult besideResult = CopyIn(
+        place, StemBeside(base), token, bytes,
+        [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, name);
+    if (besideResult == CopyResult::kMade) copy = {place.dir, name, place.folder + name};
+    if (besideResult != CopyResult::kNowhere) return besideResult;
+    // Any reason at all, a full disk included, sends the copy on to the next
+    // place: a save the user may make is never stopped by one place.
+    tried.push_back({WholeFolder(place), errno});
+  }
   // Then in the user's own folders, for them alone.
   const std::string stem = StemOwn(FolderKey(place), base);
   auto own = [&](const std::string& folder, bool made) {

@@ -116,13 +116,14 @@ struct Copy {
 };
 // Writes `bytes`, the earlier text of the file at `place` (status `st`, ACL
 // `acl`), whole and flushed to a copy named with `token` that no one may read
-// who may not read the file: beside it, else in the user's own folders.
+// who may not read the file: beside it (unless `beside` is false: a folder no
+// later save could list), else in the user's own folders.
 // Whatever stops one place sends the copy on to the next. kTaken (errno
 // EEXIST) when the name with `token` is someone else's: the caller draws
 // another token. kNowhere when no place took it, `tried` then naming each
 // place and why; kNoRandom when no temporary name could be drawn.
 CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, Copy& copy,
+                    std::string_view bytes, const std::string& token, bool beside, Copy& copy,
                     std::vector<Refused>& tried);
 
 // What the user's own folders know a file's folder by (see earliercopy.cpp).

@@ -142,9 +142,17 @@ int Reopen(int fd, int dir, const std::string& name, int how) {
   return again;
 }
 
+// Whether the user may list the folder open as `dir`.
+bool Listable(int dir) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 // Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
 // (its links, owner and mode: an ordinary user's write clears set-id bits,
-// which are put back as they were just before the write).
+// which are put back; any other change to the mode meanwhile stands).
 bool WriteInPlace(int fd, std::string_view content) {
   struct stat before {};
   bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
@@ -156,8 +164,10 @@ bool WriteInPlace(int fd, std::string_view content) {
   ok = ok && ::fsync(fd) == 0;
   const int error = errno;
   struct stat after {};
-  if (before.st_mode != 0 && ::fstat(fd, &after) == 0 && (after.st_mode & 07777) != (before.st_mode & 07777))
-    (void)::fchmod(fd, before.st_mode & 07777);
+  if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
+    const mode_t cleared = before.st_mode & ~after.st_mode & (S_ISUID | S_ISGID);
+    if (cleared != 0) (void)::fchmod(fd, (after.st_mode & 07777) | cleared);
+  }
   errno = error;
   return ok;
 }
@@ -598,8 +608,11 @@ bool PendingFiles::Write(Entry& e) {
   if (e.fd >= 0) {
     if (::fstat(e.fd, &e.st) != 0) return Stop(FailureOf(errno));
     // A file with other names (hard links) is one file under all of them: a
-    // direct write changes it for every name, a rename would part them.
-    if (e.st.st_nlink > 1) return ToInPlace(e);
+    // direct write changes it for every name, a rename would part them. In a
+    // folder its user may write but not read (a drop box), no later save or
+    // opening could find a copy or a temporary file left beside the file: it
+    // is written in place, its earlier text kept in the user's own folders.
+    if (e.st.st_nlink > 1 || !Listable(e.place.dir)) return ToInPlace(e);
   }
   return WriteTemp(e);
 }
@@ -683,7 +696,7 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
   if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
-  switch (earlier::MakeCopy(e.place, e.st, acl, e.earlier, token, e.copy, tried)) {
+  switch (earlier::MakeCopy(e.place, e.st, acl, e.earlier, token, Listable(e.place.dir), e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
@@ -711,7 +724,10 @@ bool PendingFiles::Replace(Entry& e) {
     if (::renameat(e.place.dir, e.temp.c_str(), e.place.dir, e.place.name.c_str()) == 0) {
       e.temp.clear();
       e.replaced = true;
-      return true;
+      // A change made to the earlier file in the last instant before the
+      // rename went to it, not to the new file: passed on. From now on a
+      // change by the name reaches the new file itself.
+      return e.fd < 0 || CarryAgain(e) || Stop(FailureOf(errno));
     }
     const int error = errno;
     // A sticky folder refuses a rename over a file of another user (not the

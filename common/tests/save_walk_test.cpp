@@ -471,11 +471,17 @@ TEST_F(TextFileTest, AccessIsReadAgainAtTheReplace) {
     uid_t fileUid;     // whose file NET.DC is (kOwner stands for this user when not root)
     const char* change;  // "chmod": to 0600; "chown": to kMate:kTeam
     bool needsRoot;
+    const char* step = "temp-write";  // where the change is made
+    bool twoNames = false;  // NET.DC has a second name, so is written in place
   } cases[] = {
       {"the user's own file, made private", false, 0, "chmod", false},
       {"a user's file saved by root, made private", false, kOwner, "chmod", true},
       {"a user's file saved by root, given to another", false, kOwner, "chown", true},
       {"the owner's file saved by him, made private", true, kOwner, "chmod", true},
+      {"the user's own file, made private in the last instant before the rename", false, 0, "chmod", false,
+       "rename"},
+      {"the user's own file of two names, made private while written in place", false, 0, "chmod", false,
+       "inplace-write", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -494,9 +500,12 @@ TEST_F(TextFileTest, AccessIsReadAgainAtTheReplace) {
     if (root) {
       ASSERT_EQ(::chown(path.c_str(), c.fileUid, c.fileUid), 0);
     }
+    if (c.twoNames) {
+      ASSERT_EQ(::link(path.c_str(), (d / "KEEP.DC").c_str()), 0);
+    }
     const bool chown = std::string(c.change) == "chown";
     auto save = [&] {
-      const ActAt change("temp-write", 1, [&] {
+      const ActAt change(c.step, 1, [&] {
         if (chown)
           (void)::chown(path.c_str(), kMate, kTeam);
         else
@@ -581,7 +590,8 @@ TEST_F(TextFileTest, AnExceptionPutsEveryFileBack) {
 
 // A drop-box folder, which its users may write but not read: the owner's job
 // makes its results there, then saves over them, and both saves succeed with
-// nothing left beside the files.
+// nothing left beside the files; a job of his stopped between its files is
+// told of at his next opening.
 TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play a user of a drop-box folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -612,6 +622,41 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Read((d / "NET.DC").string()), "third report\r\n");
     EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+    // A job stopped between its files keeps its copies where the owner's
+    // next opening finds them: in his own folder, not in the drop box.
+    const fs::path state = dir_ / ("state-" + std::to_string(mode));
+    ASSERT_TRUE(MakeFolder(state, 0700, kOwner, kOwner));
+    const int killed = RunAs(kOwnerUser, d, [&] {
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      gSteps = 0;
+      gStopAt = 2;  // killed as it begins to write its second file
+      gStopName = "inplace-write";
+      gSaveStepForTest = StopAtStep;
+      PendingFiles files;
+      files.Add("NET.DC", "fourth report\r\n");
+      files.Add("NET.HHH", "fourth list\r\n");
+      files.Commit();
+      return 0;
+    });
+    ASSERT_EQ(killed, -1) << "the job was not stopped";
+    EXPECT_EQ(Read((d / "NET.DC").string()), "fourth report\r\n");
+    EXPECT_EQ(Read((d / "NET.HHH").string()), "second list\r\n");
+    EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+    // Both files were given copies before the first was written: the story
+    // names both.
+    EXPECT_EQ(RunAs(kOwnerUser, d, [&] {
+                ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+                const std::string notice = EarlierCopiesNotice("NET.DC");
+                int named = 0;
+                for (const char* file : {"NET.DC", "NET.HHH"}) {
+                  const std::string line = T("Một lần ghi tệp ") + PathForMessage(file) +
+                                           T(" đã bị ngắt giữa chừng; nội dung trước đó của tệp còn giữ ở: ") +
+                                           PathForMessage(state.string());
+                  named += notice.find(line) != std::string::npos;
+                }
+                return named == 2 ? 0 : 1;
+              }),
+              0);
   }
 }
 
