@@ -112,8 +112,9 @@ class Survey;
 //   access is looked at again just before it takes the name. A file is
 //   written in place, its inode and names kept, where the new file could not
 //   carry its owner, group, ACL and user.* attributes, where its folder takes
-//   no new file or refuses the rename, or where it has other names (hard
-//   links).
+//   no new file or refuses the rename, where its user may not list its folder
+//   (a drop box: no later save could find what this one left there), or where
+//   it has other names (hard links).
 // - Earlier text: before a file is written in place, or before the first file
 //   of a job of several is replaced, each file's earlier text is kept whole on
 //   disk in a copy that no one may read who may not read the file (see
