@@ -60,12 +60,14 @@ std::vector<char> Marks(const std::vector<int32_t>& entities, int32_t count) {
   return marked;
 }
 
-// The marked entities leave every quadtree node.
-void Unlist(Drawing& d, const std::vector<char>& marked) {
+// The marked entities leave every quadtree node; whether any node listed one.
+bool Unlist(Drawing& d, const std::vector<char>& marked) {
+  size_t removed = 0;
   for (QuadNode& node : d.Display.Quads.Quads)
-    std::erase_if(node.Ents, [&](int32_t e) {
+    removed += std::erase_if(node.Ents, [&](int32_t e) {
       return e >= 0 && static_cast<size_t>(e) < marked.size() && marked[static_cast<size_t>(e)];
     });
+  return removed > 0;
 }
 
 }  // namespace
@@ -99,9 +101,16 @@ void CommandCore::TakeInFlight() {
   std::vector<int32_t>& carried = pending_->carried;
   carried.assign(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
   std::erase_if(carried, [&](int32_t e) { return e < 1 || e > d_.EntityCount(); });
+  LiftCarried();
+}
+
+// The carried entities leave the quadtree, and the picture where it shows them: at
+// the base point, and again after a zoom to the extents rebuilt the view (listing and
+// drawing everything live) while the command went on.
+void CommandCore::LiftCarried() {
+  const std::vector<int32_t>& carried = pending_->carried;
   const PixelBox area = AreaOf(carried);
-  Unlist(d_, Marks(carried, d_.EntityCount()));
-  RedrawArea(d_, area);
+  if (Unlist(d_, Marks(carried, d_.EntityCount()))) RedrawArea(d_, area);
 }
 
 void CommandCore::ListInRoot(const std::vector<int32_t>& entities) {
@@ -160,7 +169,10 @@ void CommandCore::TakeBackPendingEdit() {
 }
 
 void CommandCore::SettlePendingEdit() {
-  if (!Carrying()) TakeBackPendingEdit();
+  if (!Carrying())
+    TakeBackPendingEdit();
+  else if (pending_)
+    LiftCarried();
 }
 
 void CommandCore::ResetClicks() {

@@ -243,6 +243,7 @@ class CommandCore {
   bool Carrying() const;
   void KeepPendingEdit();
   void TakeInFlight();
+  void LiftCarried();
   void PlacePendingEdit();
   void TakeBackPendingEdit();
   void SettlePendingEdit();

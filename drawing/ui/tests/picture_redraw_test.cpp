@@ -367,6 +367,24 @@ TEST_F(PictureRedraw, TheLayerEditorShowsItsLayersAtOnce) {
   EXPECT_TRUE(drawn(50, 20));
 }
 
+// A zoom to the extents in the middle of a Move (which keeps the command) rebuilds
+// the view from everything live: the entities carried with the cursor stay off the
+// picture, which shows only the overlay's copy of them, and leaving the Move then
+// leaves the picture a full redraw, with nothing where the zoom found them.
+TEST_F(PictureRedraw, AZoomToTheExtentsDuringAMoveLeavesNoTrace) {
+  Trigger("mnuModifyMove");
+  Drag(Px(50, 5), Px(-5, -5));  // crossing the frame's bottom and left sides
+  ASSERT_EQ(D().Selection.SelectionCount(), 2);
+  Click(Px(20, 20));
+  Move(Px(30, 30));
+  Trigger("mnuViewZoomExtents");
+  EXPECT_TRUE(PictureIsFullRedraw()) << "zoomed";
+  Move(Px(0, 0));
+  Move(Px(-20, -15));
+  Trigger("MnuDrawLine");
+  EXPECT_TRUE(PictureIsFullRedraw()) << "left";
+}
+
 // Seeded random sequences of commands; see the file's comment.
 class RandomCommands {
  public:
