@@ -50,39 +50,142 @@ void CommandCore::Deselect() {
   RedrawArea(d_, area);
 }
 
-void CommandCore::TakeInFlight() {
-  LandInFlight();
-  inFlight_.assign(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
-  std::erase_if(inFlight_, [&](int32_t e) { return e < 1 || e > d_.EntityCount(); });
-  const PixelBox area = AreaOf(inFlight_);
-  std::vector<char> flying(static_cast<size_t>(d_.EntityCount()) + 1, 0);
-  for (const int32_t e : inFlight_) flying[static_cast<size_t>(e)] = 1;
-  for (QuadNode& node : d_.Display.Quads.Quads)
-    std::erase_if(node.Ents, [&](int32_t e) { return e >= 1 && e <= d_.EntityCount() && flying[static_cast<size_t>(e)]; });
-  RedrawArea(d_, area);
+namespace {
+
+// A mark for every entity number 0..count that `entities` lists.
+std::vector<char> Marks(const std::vector<int32_t>& entities, int32_t count) {
+  std::vector<char> marked(static_cast<size_t>(count) + 1, 0);
+  for (const int32_t e : entities)
+    if (e >= 1 && e <= count) marked[static_cast<size_t>(e)] = 1;
+  return marked;
 }
 
-// The carried entities join node 0, which every redraw and pick visits, wherever
-// they have moved.
-void CommandCore::LandInFlight() {
-  if (inFlight_.empty()) return;
-  std::vector<int32_t> landing;
-  landing.swap(inFlight_);
-  std::vector<char> seen(static_cast<size_t>(d_.EntityCount()) + 1, 0);
-  for (const int32_t e : landing) {
-    if (e < 1 || e > d_.EntityCount() || seen[static_cast<size_t>(e)]) continue;
-    seen[static_cast<size_t>(e)] = 1;
+// The marked entities leave every quadtree node; whether any node listed one.
+bool Unlist(Drawing& d, const std::vector<char>& marked) {
+  size_t removed = 0;
+  for (QuadNode& node : d.Display.Quads.Quads)
+    removed += std::erase_if(node.Ents, [&](int32_t e) {
+      return e >= 0 && static_cast<size_t>(e) < marked.size() && marked[static_cast<size_t>(e)];
+    });
+  return removed > 0;
+}
+
+}  // namespace
+
+bool CommandCore::IsTransformCommand(std::string_view name) {
+  return name == "Move" || name == "Copy" || name == "Scale" || name == "Rotate";
+}
+
+bool CommandCore::Carrying() const {
+  return IsTransformCommand(State.CurrentCommand) && State.CommandOption == State.CurrentCommand &&
+         State.ClickCount >= 1;
+}
+
+// The base point's changes are yet to come: the selection is kept as it stands.
+void CommandCore::KeepPendingEdit() {
+  PendingEdit& edit = pending_.emplace();
+  edit.entityCount = d_.EntityCount();
+  for (int32_t k = 1; k <= d_.Selection.SelectionCount(); ++k) {
+    const int32_t e = d_.Selection.SelectionList[static_cast<size_t>(k)];
+    if (e < 1 || e > d_.EntityCount()) continue;
+    const EntityHeader& h = d_.Entities[static_cast<size_t>(e)];
+    edit.sources.push_back(e);
+    edit.statuses.push_back(h.Status);
+    edit.records.Keep(d_, h);
+  }
+}
+
+// The selection (the sources, or the copies the base point made) follows the cursor.
+void CommandCore::TakeInFlight() {
+  if (!pending_) return;
+  std::vector<int32_t>& carried = pending_->carried;
+  carried.assign(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
+  std::erase_if(carried, [&](int32_t e) { return e < 1 || e > d_.EntityCount(); });
+  LiftCarried();
+}
+
+// The carried entities leave the quadtree, and the picture where it shows them: at
+// the base point, and again after a zoom to the extents rebuilt the view (listing and
+// drawing everything live) while the command went on.
+void CommandCore::LiftCarried() {
+  const std::vector<int32_t>& carried = pending_->carried;
+  const PixelBox area = AreaOf(carried);
+  if (Unlist(d_, Marks(carried, d_.EntityCount()))) RedrawArea(d_, area);
+}
+
+void CommandCore::ListInRoot(const std::vector<int32_t>& entities) {
+  std::vector<char> marked = Marks(entities, d_.EntityCount());
+  Unlist(d_, marked);
+  for (const int32_t e : entities) {
+    if (e < 1 || e > d_.EntityCount() || !marked[static_cast<size_t>(e)]) continue;
+    marked[static_cast<size_t>(e)] = 0;  // once, even if listed twice
     d_.Display.Quads.AddToRoot(e);
   }
   d_.Display.Quads.Quads[0].Active = -1;
-  RedrawArea(d_, AreaOf(landing));
 }
 
-void CommandCore::SettleInFlight() {
-  const std::string& cmd = State.CurrentCommand;
-  const bool carrying = (cmd == "Move" || cmd == "Copy" || cmd == "Scale" || cmd == "Rotate") &&
-                        State.CommandOption == cmd && State.ClickCount >= 1;
-  if (!carrying) LandInFlight();
+// The last click: the edit stands; whatever was carried lands where it now is, the
+// selection too (it may have changed on the way).
+void CommandCore::PlacePendingEdit() {
+  std::vector<int32_t> placed(d_.Selection.SelectionList.begin() + 1, d_.Selection.SelectionList.end());
+  if (pending_) placed.insert(placed.end(), pending_->carried.begin(), pending_->carried.end());
+  pending_.reset();
+  for (const int32_t e : placed)
+    if (e >= 1 && e <= d_.EntityCount()) EntToVrt(d_, d_.Entities[static_cast<size_t>(e)]);
+  ListInRoot(placed);
+}
+
+void CommandCore::TakeBackPendingEdit() {
+  if (!pending_) return;
+  const PendingEdit edit = std::move(*pending_);
+  pending_.reset();
+  // Where the carried entities and the sources stand now, and below where the
+  // sources go back to, is painted again.
+  PixelBox area = AreaOf(edit.carried);
+  UnitePixels(area, AreaOf(edit.sources));
+  // The copies made at the base point go, from the quadtree too.
+  const int32_t count = d_.EntityCount();
+  if (edit.entityCount < count) {
+    std::vector<char> copies(static_cast<size_t>(count) + 1, 0);
+    std::fill(copies.begin() + edit.entityCount + 1, copies.end(), 1);
+    Unlist(d_, copies);
+    d_.TakeBackEntities(edit.entityCount);
+  }
+  // The sources as they were at the base point: where they stood, selected.
+  edit.records.PutBack(d_);
+  d_.Selection.Clear();
+  for (size_t k = 0; k < edit.sources.size(); ++k) {
+    const int32_t e = edit.sources[k];
+    if (e > d_.EntityCount()) continue;
+    EntityHeader& h = d_.Entities[static_cast<size_t>(e)];
+    h.Status = edit.statuses[k];
+    EntToVrt(d_, h);
+    if (h.Status == kSelected) d_.Selection.SelectionList.push_back(e);
+  }
+  d_.Selection.SelectionShown = d_.Selection.SelectionCount();
+  ListInRoot(edit.sources);
+  UnitePixels(area, AreaOf(edit.sources));
+  RedrawArea(d_, area);
+}
+
+void CommandCore::SettlePendingEdit() {
+  if (!Carrying())
+    TakeBackPendingEdit();
+  else if (pending_)
+    LiftCarried();
+}
+
+void CommandCore::ResetClicks() {
+  State.ClickCount = 0;
+  SettlePendingEdit();
+}
+
+void CommandCore::Restart() {
+  pending_.reset();
+  temporaryPolyline_ = 0;
+  State.CurrentCommand.clear();
+  State.CommandOption.clear();
+  State.ClickCount = 0;
 }
 
 void CommandCore::ShowPaletteFor(const std::string& prompt) {
@@ -108,7 +211,7 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (s.Message != kUnchanged) d_.StatusMessage = T(s.Message);
   if (s.ShowStatus) d_.Status(d_.StatusMessage);
   if (s.ShowPalette) ShowPaletteFor(d_.StatusMessage);
-  SettleInFlight();
+  SettlePendingEdit();
   if (s.Then == StarterAction::kRedraw) Redraw(d_);
   if (s.Then == StarterAction::kDialog) OpenFormatDialog(s.Dialog);
 }
@@ -124,11 +227,11 @@ void CommandCore::OpenFormatDialog(std::string_view form) {
 }
 
 void CommandCore::ToolbarClick(const ToolButton& b) {
+  // Every button gives up the clicks collected (a zoom button too: the right button
+  // takes the command up again from its first click) and clears the selection, the
+  // one an edit under way gives back included.
+  ResetClicks();
   Deselect();
-  if (State.ClickCount != 0) {
-    State.ClickCount = 0;
-    d_.Selection.Clear();
-  }
   if (State.CurrentCommand == "Plot") {
     State.CommandOption = "Show";
     if (dialogs_) dialogs_->PlotCommand("Show");
@@ -158,7 +261,6 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     ShowAdded();
   }
   EraseCursorMarks();
-  SettleInFlight();
 
   if (b.Tag == "Select Objects") {
     d_.StatusMessage = T("Chọn đối tượng");
@@ -222,8 +324,11 @@ void CommandCore::ResumeAfterZoom() {
 }
 
 void CommandCore::MouseDown(int button, int shift, float x, float y) {
+  // An edit left by a change of the state from outside is taken back before the
+  // click counts, so that a new base point starts from the drawing as it was.
+  SettlePendingEdit();
   MouseDownSteps(button, shift, x, y);
-  SettleInFlight();
+  SettlePendingEdit();
 }
 
 void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
@@ -535,8 +640,11 @@ void CommandCore::MouseMove(int button, int shift, float x, float y) {
 void CommandCore::KeyDown(int keyCode, int shift) {
   (void)shift;
   if (keyCode == 46) {
+    // Delete erases the selection where it stood before a Move, Copy, Scale or
+    // Rotate under way: the edit is taken back first, and the command starts again
+    // from its base point.
+    if (Carrying()) ResetClicks();
     d_.EraseSelected();
-    SettleInFlight();
   }
   if (State.CurrentCommand != "Polyline") return;
   if (keyCode == 'C') {
@@ -576,8 +684,7 @@ void CommandCore::PanelClick(int panel) {
   } else {
     return;
   }
-  State.ClickCount = 0;
-  SettleInFlight();
+  ResetClicks();
   d_.Status(d_.StatusMessage);
   ShowPaletteFor(d_.StatusMessage);
   if (dialogs_) dialogs_->Open(panel == 3 ? "FrmLayerCtrl" : "FrmOSnapMode");

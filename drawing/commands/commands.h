@@ -17,6 +17,7 @@
 
 #include "display.h"
 #include "drawing.h"
+#include "edit_ops.h"
 #include "numtext.h"
 
 namespace qv::draw {
@@ -183,6 +184,15 @@ class CommandCore {
   void Click();
   // A click on status panel 1..4.
   void PanelClick(int panel);
+  // The clicks collected so far are given up (the picture resized, the window
+  // closing): the running command starts again from its first click, and a Move,
+  // Copy, Scale or Rotate under way first puts the drawing back as it was before
+  // its base point.
+  void ResetClicks();
+  // A new drawing in the window: no command runs, and nothing kept of the drawing
+  // shown before is used on it (an edit it had under way is forgotten, not taken
+  // back into the new drawing).
+  void Restart();
 
   // Steps of the editing commands that act on a pick or on the selection: the
   // mouse-up of the step "Select Object" of Divide and Measure (the pick at the
@@ -220,12 +230,26 @@ class CommandCore {
   PixelBox AreaOf(const std::vector<int32_t>& entities);
   // The selection cleared and its highlight taken off the picture.
   void Deselect();
-  // Entities a Move, Copy, Scale or Rotate carries with the cursor are out of the
-  // drawn drawing (the overlay shows them) until the command places them; once no
-  // such command runs, they are put back (node 0) and shown where they stand.
+  // A Move, Copy, Scale or Rotate changes the drawing at its base point (Copy, Scale
+  // and Rotate make their copies there, Scale and Rotate erase the sources) and
+  // carries entities with the cursor, out of the drawn drawing (the overlay shows
+  // them) until its last click places them. Until then the edit is pending: what it
+  // would take to put the drawing back is kept from the base point on. Whenever the
+  // command no longer carries anything without having placed it (another command
+  // started, the right button, the picture resized, the window closed), the edit is
+  // taken back: moved entities back in place, copies gone, sources as they were and
+  // selected again.
+  static bool IsTransformCommand(std::string_view name);
+  bool Carrying() const;
+  void KeepPendingEdit();
   void TakeInFlight();
-  void LandInFlight();
-  void SettleInFlight();
+  void LiftCarried();
+  void PlacePendingEdit();
+  void TakeBackPendingEdit();
+  void SettlePendingEdit();
+  // The entities leave every quadtree node and join node 0, which every redraw and
+  // pick visits, wherever they now stand.
+  void ListInRoot(const std::vector<int32_t>& entities);
   void ShowPaletteFor(const std::string& prompt);
   void AddPolylineFromBuffer(bool closed);
   void ClosePolyline();
@@ -276,8 +300,16 @@ class CommandCore {
   // mouse moves it.
   bool dynamicBoxFresh_ = false;
   PixelBox dynamicBox_;
-  // The entities carried with the cursor (see TakeInFlight).
-  std::vector<int32_t> inFlight_;
+  // The edit of a Move, Copy, Scale or Rotate between its base point and its last
+  // click (see KeepPendingEdit).
+  struct PendingEdit {
+    std::vector<int32_t> sources;   // the selection at the base point
+    std::vector<uint8_t> statuses;  // their statuses then
+    KeptRecords records;            // their world records then
+    int32_t entityCount = 0;        // the copies made at the base point lie above it
+    std::vector<int32_t> carried;   // what follows the cursor, out of the quadtree
+  };
+  std::optional<PendingEdit> pending_;
   // The world point at which the moving preview last drew the selection.
   double previewX_ = 0, previewY_ = 0;
 };

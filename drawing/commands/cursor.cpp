@@ -27,10 +27,6 @@ bool IsDrawingStep(const std::string& option) {
          option == "Circle";
 }
 
-bool IsEditStep(const std::string& option) {
-  return option == "Move" || option == "Copy" || option == "Scale" || option == "Rotate";
-}
-
 bool OnPicture(const PixelPoint& p) { return p.X != kOffPicture.X || p.Y != kOffPicture.Y; }
 }  // namespace
 
@@ -148,7 +144,7 @@ void CommandCore::DrawRubberBand(int button, float& x, float& y) {
   };
 
   if (State.ClickCount >= 1) {
-    if (IsEditStep(option)) {
+    if (IsTransformCommand(option)) {
       PreviewSelection(x, y);
     } else if (option == "Pan" || option == "Window" || option == "PlotWindow" || option == "Line" ||
                option == "Polyline" || option == "Rectangle" || option == "Select Objects") {
@@ -252,7 +248,7 @@ void CommandCore::PaintOverlay(Canvas& c) {
     } else if (option == "Window" || option == "PlotWindow") {
       c.SetPen(PenStyle::Solid, kWhite);
       rectangle();
-    } else if (IsEditStep(option)) {
+    } else if (IsTransformCommand(option)) {
       c.SetPen(PenStyle::Solid, kWhite);
       line();
       DrawSelectionPreview(c);

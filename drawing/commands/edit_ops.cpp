@@ -1,5 +1,6 @@
 #include "edit_ops.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -360,6 +361,60 @@ void CopySelection(Drawing& d, bool eraseSource) {
   d.DefPoint1.Y = y1;
   d.DefPoint2.X = x2;
   d.DefPoint2.Y = y2;
+}
+
+namespace {
+
+template <typename R>
+void KeepRecord(std::vector<std::pair<int32_t, R>>& kept, const std::vector<R>& from, int32_t i) {
+  if (i >= 1 && static_cast<size_t>(i) < from.size()) kept.emplace_back(i, from[static_cast<size_t>(i)]);
+}
+
+template <typename R>
+void PutRecordsBack(const std::vector<std::pair<int32_t, R>>& kept, std::vector<R>& to) {
+  for (const auto& [i, r] : kept)
+    if (static_cast<size_t>(i) < to.size()) to[static_cast<size_t>(i)] = r;
+}
+
+}  // namespace
+
+void KeptRecords::Keep(const Drawing& d, const EntityHeader& header) {
+  const int32_t i = header.Index;
+  switch (header.Kind) {
+    case kLine: KeepRecord(lines_, d.Lines, i); break;
+    case kPoint: KeepRecord(points_, d.Points, i); break;
+    case kCircle: KeepRecord(circles_, d.Circles, i); break;
+    case kArc: KeepRecord(arcs_, d.Arcs, i); break;
+    case kText: KeepRecord(texts_, d.Texts, i); break;
+    case kAttdef: KeepRecord(attdefs_, d.Attdefs, i); break;
+    case kInsert:
+      if (i < 1 || i > d.InsertCount()) break;
+      KeepRecord(inserts_, d.Inserts, i);
+      for (int32_t k = std::max(d.Inserts[i].FirstAttrib, 1); k <= d.Inserts[i].LastAttrib; ++k)
+        KeepRecord(attribs_, d.Attribs, k);
+      break;
+    case kPolyline:
+      if (i < 1 || i > d.PolylineCount()) break;
+      KeepRecord(polylines_, d.Polylines, i);
+      for (int32_t k = std::max(d.Polylines[i].FirstVertex, 1); k <= d.Polylines[i].LastVertex; ++k)
+        KeepRecord(vertices_, d.Vertices, k);
+      break;
+    default:
+      break;
+  }
+}
+
+void KeptRecords::PutBack(Drawing& d) const {
+  PutRecordsBack(lines_, d.Lines);
+  PutRecordsBack(points_, d.Points);
+  PutRecordsBack(circles_, d.Circles);
+  PutRecordsBack(arcs_, d.Arcs);
+  PutRecordsBack(texts_, d.Texts);
+  PutRecordsBack(attdefs_, d.Attdefs);
+  PutRecordsBack(inserts_, d.Inserts);
+  PutRecordsBack(attribs_, d.Attribs);
+  PutRecordsBack(polylines_, d.Polylines);
+  PutRecordsBack(vertices_, d.Vertices);
 }
 
 void MeasurePoints(double length, const Point3D& p1, const Point3D& p2,

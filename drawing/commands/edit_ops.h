@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
-
 
 #include "drawing.h"
 
@@ -46,6 +46,28 @@ void CopyEntity(Drawing& d, const EntityHeader& header);
 // sources get status 1, or 0 with `eraseSource`. DefPoint1 and DefPoint2 keep
 // their X and Y.
 void CopySelection(Drawing& d, bool eraseSource);
+
+// The world records of some entities as they stand now (a polyline's vertices and an
+// insert's attributes with them), to be put back in place later: a Move, Copy,
+// Scale or Rotate left before its last click leaves its sources as they were.
+class KeptRecords {
+ public:
+  void Keep(const Drawing& d, const EntityHeader& header);
+  void PutBack(Drawing& d) const;
+
+ private:
+  template <typename R>
+  using Kept = std::vector<std::pair<int32_t, R>>;
+  Kept<LineRecord> lines_;
+  Kept<Point3D> points_, vertices_;
+  Kept<CircleRecord> circles_;
+  Kept<TextRecord> texts_;
+  Kept<ArcRecord> arcs_;
+  Kept<InsertRecord> inserts_;
+  Kept<AttdefRecord> attdefs_;
+  Kept<AttribRecord> attribs_;
+  Kept<PolylineRecord> polylines_;
+};
 
 // The points every `length` from p1 toward p2 (appended to `points`) and what is
 // left of the segment after the last one. A length of 0 or less gives no points

@@ -12,12 +12,6 @@
 
 namespace qv::draw {
 
-namespace {
-bool IsTransformCommand(const std::string& cmd) {
-  return cmd == "Move" || cmd == "Copy" || cmd == "Scale" || cmd == "Rotate";
-}
-}  // namespace
-
 void CommandCore::MouseUp(int button, int shift, float x, float y) {
   (void)shift;
   if (button != kLeftButton) return;
@@ -113,6 +107,7 @@ bool CommandCore::EditFirstClick() {
       State.ClickCount = 0;
       return true;
     }
+    KeepPendingEdit();
     CopySelection(d_, true);
     if (cmd == "Scale") {
       p.InsertScaleX = fx;
@@ -123,8 +118,9 @@ bool CommandCore::EditFirstClick() {
       RotateSelection(d_, base, p.InsertRotation);
     }
     SelectionToVrt();
-  } else if (cmd == "Copy") {
-    CopySelection(d_, false);
+  } else {
+    KeepPendingEdit();
+    if (cmd == "Copy") CopySelection(d_, false);
   }
   TakeInFlight();
   RedrawArea(d_, sources);
@@ -139,31 +135,7 @@ bool CommandCore::EditLaterClick() {
   const std::string& cmd = State.CurrentCommand;
   if (!IsTransformCommand(cmd)) return false;
   ShiftForCursor(previewX_, previewY_, d_.DefPoint2.X, d_.DefPoint2.Y);
-  const std::vector<int32_t> moved(d_.Selection.SelectionList.begin() + 1,
-                                   d_.Selection.SelectionList.end());
-  std::vector<char> isMoved(static_cast<size_t>(d_.EntityCount()) + 1, 0);
-  for (const int32_t e : moved) {
-    if (e < 1 || e > d_.EntityCount()) continue;
-    EntToVrt(d_, d_.Entities[static_cast<size_t>(e)]);
-    isMoved[static_cast<size_t>(e)] = 1;
-  }
-  // The entities moved may have left their quadtree node: they go to node 0, which
-  // every redraw and pick visits, so that they stay visible and pickable.
-  std::vector<QuadNode>& nodes = d_.Display.Quads.Quads;
-  for (QuadNode& node : nodes)
-    std::erase_if(node.Ents, [&](int32_t e) {
-      return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
-    });
-  // Whatever else was carried (the selection changed on the way) lands as it is.
-  std::erase_if(inFlight_, [&](int32_t e) {
-    return e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)];
-  });
-  LandInFlight();
-  for (const int32_t e : moved)
-    if (e >= 1 && e <= d_.EntityCount() && isMoved[static_cast<size_t>(e)]) {
-      d_.Display.Quads.AddToRoot(e);
-      isMoved[static_cast<size_t>(e)] = 0;  // once, even if listed twice
-    }
+  PlacePendingEdit();
   ClearSelection(d_);
   Redraw(d_);
   State.ClickCount = 0;

@@ -104,6 +104,12 @@ void RedrawArea(Drawing& d, const PixelBox& area);
 void ResetQuads(Drawing& d);
 void MakeQuads(Drawing& d);
 void DrawVisibleQuads(Drawing& d, Canvas& canvas);
+// After entity statuses have been set from their layers (the layer table editor, an
+// entity given another layer): every entity a rebuild would index, neither erased
+// nor frozen, that no node lists (a rebuild left it out while it was frozen) gets
+// its virtual record again and joins node 0, so that it is drawn and picked as its
+// layer now says however many rebuilds passed meanwhile.
+void IndexThawedEntities(Drawing& d);
 // Paints the current view into `canvas` (the picture is cleared in either case);
 // rebuilds the virtual space first when the view has left it. Selected entities
 // are drawn highlighted: dotted in their colour, texts in white.

@@ -1,6 +1,7 @@
 // The quadtree's build, redraw, rebuild and the zoom commands with the view history.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "display.h"
 #include "tcvn3.h"
@@ -84,6 +85,22 @@ void MakeQuads(Drawing& d) {
     box = GetEntVrtBox(d, h);
     return true;
   });
+}
+
+void IndexThawedEntities(Drawing& d) {
+  const int32_t count = d.EntityCount();
+  std::vector<char> listed(static_cast<size_t>(count) + 1, 0);
+  Quadtree& q = d.Display.Quads;
+  for (const QuadNode& node : q.Quads)
+    for (const int32_t e : node.Ents)
+      if (e >= 1 && e <= count) listed[static_cast<size_t>(e)] = 1;
+  for (int32_t e = 1; e <= count; ++e) {
+    const EntityHeader& h = d.Entities[static_cast<size_t>(e)];
+    if (listed[static_cast<size_t>(e)] || h.Status == kErased || h.Status == kFrozen) continue;
+    EntToVrt(d, h);
+    q.AddToRoot(e);
+    q.Quads[0].Active = -1;
+  }
 }
 
 namespace {

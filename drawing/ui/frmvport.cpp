@@ -352,9 +352,7 @@ void frmVPORT::ShowZoomedToExtents() {
   picture_->setFocus(Qt::OtherFocusReason);
   draw::ZoomCmd(*drawing_, "Extents");
   // No command runs in a drawing shown anew, and nothing on the screen says one does.
-  core_->State.CurrentCommand.clear();
-  core_->State.CommandOption.clear();
-  core_->State.ClickCount = 0;
+  core_->Restart();
   drawing_->StatusMessage.clear();
   SetPanelText(2, std::string());
   PutAwayOwnedWindows();
@@ -401,6 +399,9 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmVPORT::MayDiscardDrawing(bool replaced) {
+  // A Move, Copy, Scale or Rotate under way is no change of the user's: it is taken
+  // back before anything is asked or saved.
+  core_->ResetClicks();
   if (!isVisible() || !HasUnsavedChanges()) return true;
   const QString text = UnsavedChangesText(
       QString::fromUtf8("Bản vẽ"),

@@ -53,7 +53,9 @@ class frmVPORT : public QMainWindow {
   // extents do not count: they are the view's measure of the drawing, and zooms,
   // redraws and prints move them.
   bool HasUnsavedChanges() const;
-  // Asked before the drawing shown goes, closed or replaced by a new one: when it has
+  // Asked before the drawing shown goes, closed or replaced by a new one. The clicks
+  // of the running command are given up first, so that a Move, Copy, Scale or Rotate
+  // left before its last click puts the drawing back as it was. When it has
   // unsaved changes, the question Ghi / Không ghi / Hủy. True when it may go (no
   // changes, the window not shown, saved, or Không ghi); false keeps it (Hủy, or a
   // save that did not happen). The question says what follows: the window closes, or

@@ -321,6 +321,7 @@ void FrmLayerCtrl::Confirm() {
   }
   d.ReindexTables();
   MarkEntsStatus(d);
+  IndexThawedEntities(d);
   // The statuses just set leave no entity selected: a held selection is brought
   // back in line, so that the next command acts only on what is drawn selected and
   // on no entity of a layer now off, frozen or locked.
@@ -332,6 +333,8 @@ void FrmLayerCtrl::Confirm() {
   if (StatusPanels* panels = ctx_.core.Panels()) {
     panels->SetPanelText(3, d.Layers[d.CurrentLayer].Name);
   }
+  // The window shows the layers as they now are (states, colours, line types).
+  Redraw(d);
   accept();
 }
 

@@ -90,7 +90,7 @@ void picVPORT::Layout() {
   const int w = width(), h = height();
   if (w < kMinSide || h < kMinSide) return;
   if (canvas_ && image_.size() == QSize(w, h)) return;
-  core_.State.ClickCount = 0;
+  core_.ResetClicks();
   draw::DisplayState& s = d_.Display;
   s.Picture = nullptr;
   canvas_.reset();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iomanip>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,35 @@ class SelectionTest : public CoreTest {
     for (size_t n = 0; n < q.size(); ++n)
       if (std::count(q[n].Ents.begin(), q[n].Ents.end(), e)) nodes.push_back(static_cast<int32_t>(n));
     return nodes;
+  }
+  // The drawing entity by entity: whether it is live and where it stands.
+  std::string Drawn() const {
+    std::ostringstream out;
+    out << std::setprecision(17);
+    for (int32_t e = 1; e <= d.EntityCount(); ++e) {
+      const EntityHeader& h = d.Entities[e];
+      out << e << (h.Status == kErased ? " erased" : " live");
+      if (h.Kind == kLine) {
+        const LineRecord& l = LineOf(e);
+        out << " line " << l.P1.X << ' ' << l.P1.Y << ' ' << l.P2.X << ' ' << l.P2.Y;
+      }
+      if (h.Kind == kCircle) {
+        const CircleRecord& c = CircleOf(e);
+        out << " circle " << c.Centre.X << ' ' << c.Centre.Y << ' ' << c.Radius;
+      }
+      out << '\n';
+    }
+    return out.str();
+  }
+  // What a click at a world point picks, the selection emptied first.
+  std::vector<int32_t> PickedAt(double x, double y) {
+    ClearSelection(d);
+    SelectEntities(d, "Single", Aperture(d, d.Display.WorldToScreenX(x), d.Display.WorldToScreenY(y)));
+    return Selected();
+  }
+  void EraseAll() {
+    ClearSelection(d);
+    for (int32_t e = 1; e <= d.EntityCount(); ++e) d.Entities[e].Status = kErased;
   }
   void ExpectEnded() {
     EXPECT_EQ(core.State.CurrentCommand, "End");
@@ -227,6 +259,104 @@ TEST_F(SelectionTest, AResultTheDrawingCannotHoldChangesNothing) {
     core.State.CommandOption.clear();
     d.Selection.Clear();
     d.Entities[line].Status = kVisible;
+  }
+}
+
+// A Move, Copy, Rotate or Scale left between its base point and its last click
+// leaves the drawing as it was: moved entities back in place, the copies made at
+// the base point gone, erased sources back; what stood there is picked there again
+// and nothing where the preview left it. After the right button the step starts
+// again from the base point, with the entities back where they were.
+TEST_F(SelectionTest, AnEditLeftBeforeItsLastClickLeavesTheDrawingAsItWas) {
+  const struct {
+    const char* item;
+    std::string box0;
+    bool copies, sourcesErased;
+    // Placed again after the right button, about (0, 0) with no shift: the line's
+    // ends and the circle.
+    double x1, y1, x2, y2, cx, cy, r;
+  } commands[] = {
+      {"mnuModifyMove", "", false, false, 10, 0, 20, 0, 5, 0, 1},
+      {"mnuModifyCopy", "", true, false, 10, 0, 20, 0, 5, 0, 1},
+      {"mnuModifyScale", "2", true, true, 20, 0, 40, 0, 10, 0, 2},
+      {"mnuModifyRotate", "90", true, true, 0, 10, 0, 20, 0, 5, 1},
+  };
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"another command from the menu", [this] { Start("MnuDrawLine"); }},
+      {"a toolbar button", [this] { Button("Line"); }},
+      {"the layer panel", [this] { core.PanelClick(3); }},
+      {"the clicks given up (a resize, the window closing)", [this] { core.ResetClicks(); }},
+      {"the right button", [this] { Click(-30, 7, kRightButton); }},
+  };
+  for (const auto& c : commands) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(c.item) + ", left by " + way.how);
+      EraseAll();
+      const int32_t line = AddLine(10, 0, 20, 0), circle = AddCircle(5, 0, 1);
+      const int32_t count = d.EntityCount();
+      MakeQuads(d);  // each in a quadrant's node, as after a zoom
+      Redraw(d);
+      const std::string before = Drawn();
+      palette.boxes = {{0, c.box0}, {1, c.box0}};
+      Start(c.item);
+      Drag(2, -3, 22, 3);
+      ASSERT_EQ(Selected(), (std::vector<int32_t>{line, circle}));
+      Click(0, 0);  // the base point
+      Move(30, 20);
+      Move(-40, 10);
+      way.leave();
+      EXPECT_EQ(Drawn(), before);
+      if (std::string(way.how) != "the right button") {
+        EXPECT_EQ(PickedAt(15, 0), std::vector<int32_t>{line});
+        EXPECT_EQ(PickedAt(-25, 10), std::vector<int32_t>{});
+        continue;
+      }
+      const std::string cmd = core.State.CurrentCommand;
+      EXPECT_EQ(core.State.CommandOption, cmd);
+      EXPECT_EQ(core.State.ClickCount, 0);
+      EXPECT_EQ(Selected(), (std::vector<int32_t>{line, circle}));
+      Click(0, 0);
+      Move(30, 20);
+      Click(0, 0);
+      ExpectEnded();
+      ASSERT_EQ(d.EntityCount(), c.copies ? count + 2 : count);
+      const int32_t placedLine = c.copies ? count + 1 : line, placedCircle = c.copies ? count + 2 : circle;
+      EXPECT_NEAR(LineOf(placedLine).P1.X, c.x1, 1e-12);
+      EXPECT_NEAR(LineOf(placedLine).P1.Y, c.y1, 1e-12);
+      EXPECT_NEAR(LineOf(placedLine).P2.X, c.x2, 1e-12);
+      EXPECT_NEAR(LineOf(placedLine).P2.Y, c.y2, 1e-12);
+      EXPECT_NEAR(CircleOf(placedCircle).Centre.X, c.cx, 1e-12);
+      EXPECT_NEAR(CircleOf(placedCircle).Centre.Y, c.cy, 1e-12);
+      EXPECT_EQ(CircleOf(placedCircle).Radius, c.r);
+      for (const int32_t e : {line, circle})
+        EXPECT_EQ(d.Entities[e].Status, c.sourcesErased ? kErased : kVisible);
+    }
+  }
+}
+
+// Delete during an edit erases the selection where it stood before the base point
+// (the copies made there are taken back), and the command starts again from its
+// base point.
+TEST_F(SelectionTest, DeleteDuringAnEditErasesTheSelectionWhereItStood) {
+  for (const char* item : {"mnuModifyMove", "mnuModifyCopy"}) {
+    SCOPED_TRACE(item);
+    EraseAll();
+    const int32_t line = AddLine(10, 0, 20, 0), circle = AddCircle(5, 0, 1);
+    const int32_t count = d.EntityCount();
+    Start(item);
+    Drag(2, -3, 22, 3);
+    Click(0, 0);
+    Move(30, 20);
+    core.KeyDown(46, 0);
+    EXPECT_EQ(d.EntityCount(), count);
+    for (const int32_t e : {line, circle}) EXPECT_EQ(d.Entities[e].Status, kErased);
+    EXPECT_EQ(LineOf(line).P1.X, 10);
+    EXPECT_EQ(CircleOf(circle).Centre.X, 5);
+    EXPECT_EQ(core.State.CommandOption, core.State.CurrentCommand);
+    EXPECT_EQ(core.State.ClickCount, 0);
   }
 }
 

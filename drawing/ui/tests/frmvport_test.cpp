@@ -134,6 +134,23 @@ class DrawingWindow : public ::testing::Test {
     At(&draw::CommandCore::MouseUp, draw::kLeftButton, x2, y2);
   }
 
+  // File > Xuất ra DXF, the save dialog answering `path`; the text written there.
+  std::string ExportedTo(const QString& path) {
+    w->SetSaveFileHandler([path](QWidget*, const QString&, const QString&) { return path; });
+    Action("mnuFileSaveDXF")->trigger();
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll().toStdString();
+  }
+  // File > print, and the plot dialog cancelled.
+  void CancelledPrint() {
+    QTimer::singleShot(0, [] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))) cancel->click();
+    });
+    Action("mnuFilePrint")->trigger();
+  }
+
   std::unique_ptr<frmVPORT> w;
   std::vector<QString> messages;
 };
@@ -438,16 +455,8 @@ TEST_F(DrawingWindow, ALineScaledExportedReadAndExportedAgainGivesTheSameFile) {
   ASSERT_GT(scaled.P2.X, 120);  // beyond the frame the extents last measured
 
   QTemporaryDir dir;
-  QString path;
-  w->SetSaveFileHandler([&path](QWidget*, const QString&, const QString&) { return path; });
-  auto exportAs = [&](const char* name) {
-    path = dir.filePath(QString::fromLatin1(name));
-    Action("mnuFileSaveDXF")->trigger();
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll().toStdString();
-  };
-  const std::string first = exportAs("lan1.dxf");
+  const QString path = dir.filePath(QStringLiteral("lan1.dxf"));
+  const std::string first = ExportedTo(path);
   // What the header says: the extents reach the scaled line, the view's size is
   // their width.
   auto header = [&first](const std::string& variable, const char* code) {
@@ -461,7 +470,7 @@ TEST_F(DrawingWindow, ALineScaledExportedReadAndExportedAgainGivesTheSameFile) {
   // Read as the window reads a file (emptied, read, zoomed to the extents).
   draw::ImportDxfFile(D(), path.toStdString());
   draw::ZoomCmd(D(), "Extents");
-  EXPECT_EQ(exportAs("lan2.dxf"), first);
+  EXPECT_EQ(ExportedTo(dir.filePath(QStringLiteral("lan2.dxf"))), first);
   EXPECT_TRUE(messages.empty());
   palette->close();
 }
@@ -580,13 +589,7 @@ TEST_F(DrawingWindow, ViewCommandsAndACancelledPrintAreNoChange) {
   AddMiddleText(D(), "S", 50, -6, 3);
   w->ShowZoomedToExtents();
   Settle();
-  const auto cancelPrint = [this] {
-    QTimer::singleShot(0, [] {
-      if (QWidget* dialog = QApplication::activeModalWidget())
-        if (auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))) cancel->click();
-    });
-    Action("mnuFilePrint")->trigger();
-  };
+  const auto cancelPrint = [this] { CancelledPrint(); };
   const struct {
     const char* what;
     std::function<void()> act;
@@ -623,6 +626,62 @@ TEST_F(DrawingWindow, ViewCommandsAndACancelledPrintAreNoChange) {
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(questions.empty());
   EXPECT_TRUE(messages.empty());
+}
+
+// A Move, Copy or Rotate left after its base point leaves the drawing as it was:
+// by Esc and another command, by the right button and another command, by an export
+// (which writes the drawing as it was), by a print or by closing the window (which
+// then asks nothing). The export after it is the export before, byte for byte.
+TEST_F(DrawingWindow, AnEditLeftAfterItsBasePointLeavesTheExportAsItWas) {
+  draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
+  QTemporaryDir dir;
+  std::vector<QString> questions;
+  w->SetSaveQuestionHandler([&questions](QWidget*, const QString&, const QString& text) {
+    questions.push_back(text);
+    return frmVPORT::SaveAnswer::Cancel;
+  });
+  const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
+  const std::string before = exported("truoc.dxf");
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Esc, then another command",
+       [this] {
+         QTest::keyClick(w->Picture(), Qt::Key_Escape);
+         Action("MnuDrawLine")->trigger();
+       }},
+      {"the right button, then another command",
+       [this] {
+         At(&draw::CommandCore::MouseDown, draw::kRightButton, 30, 10);
+         Action("Circle")->trigger();
+       }},
+      {"an export", [&] { EXPECT_EQ(exported("giua.dxf"), before); }},
+      {"a print", [this] { CancelledPrint(); }},
+      {"closing the window",
+       [&] {
+         w->close();
+         EXPECT_FALSE(w->isVisible());
+         w->show();
+         Settle();
+       }},
+  };
+  for (const char* item : {"mnuModifyMove", "mnuModifyCopy", "mnuModifyRotate"}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(item) + ", left by " + way.how);
+      palette->Box(0)->setText(QStringLiteral("30"));
+      Action(item)->trigger();
+      DragAt(-5, -5, 40, 30, 105, 65);
+      ASSERT_EQ(D().Selection.SelectionCount(), 7);
+      ClickAt(50, 30);  // the base point
+      At(&draw::CommandCore::MouseMove, 0, 70, 40);
+      way.leave();
+      EXPECT_EQ(exported("sau.dxf"), before);
+      EXPECT_TRUE(questions.empty());
+    }
+  }
+  EXPECT_TRUE(messages.empty());
+  palette->close();
 }
 
 // A drawing built into the window shown and shown anew (as a chart or a diagram is)

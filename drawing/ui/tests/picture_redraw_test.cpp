@@ -117,6 +117,27 @@ class PictureRedraw : public ::testing::Test {
   QPoint Px(double x, double y) {
     return {D().Display.WorldToScreenX(x), D().Display.WorldToScreenY(y)};
   }
+  // Runs `work` on the modal dialog the next step opens, once it is open.
+  static void WhenOpen(std::function<void(QWidget*)> work) {
+    QTimer::singleShot(0, [work] { work(QApplication::activeModalWidget()); });
+  }
+  // The layer editor from the Format menu: the cells of the layer's row in the
+  // given columns pressed, then "Chấp nhận".
+  void ConfirmLayerCells(int32_t layer, std::vector<int> columns) {
+    WhenOpen([layer, columns](QWidget* open) {
+      auto* dlg = qobject_cast<draw::FrmLayerCtrl*>(open);
+      ASSERT_NE(dlg, nullptr);
+      QTreeWidget* list = dlg->ListViewLayer;
+      for (const int column : columns) {
+        const QHeaderView* header = list->header();
+        const QPoint cell(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                          list->visualItemRect(list->topLevelItem(layer - 1)).center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+      }
+      dlg->CmdOK->click();
+    });
+    Trigger("mnuFormatLayerCtrl");
+  }
 
   // The current view painted afresh into an image of its own; the picture and the
   // marks' positions are left as they are.
@@ -279,28 +300,13 @@ TEST_F(PictureRedraw, WhatLeavesTheSelectionWithItsLayerIsNotDrawnSelected) {
   Drag(QPoint(150, 150), QPoint(450, 250));
   ASSERT_EQ(D().Selection.SelectionCount(), 1);
 
-  // The dialogs are modal: each is worked once it is open.
-  const auto whenOpen = [](std::function<void(QWidget*)> work) {
-    QTimer::singleShot(0, [work] { work(QApplication::activeModalWidget()); });
-  };
-  whenOpen([&](QWidget* open) {
-    auto* dlg = qobject_cast<draw::FrmLayerCtrl*>(open);
-    ASSERT_NE(dlg, nullptr);
-    QTreeWidget* list = dlg->ListViewLayer;
-    const int row = D().CurrentLayer - 1;
-    const QPoint lock(list->header()->sectionViewportPosition(draw::FrmLayerCtrl::kLock) +
-                          list->header()->sectionSize(draw::FrmLayerCtrl::kLock) / 2,
-                      list->visualItemRect(list->topLevelItem(row)).center().y());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lock);
-    dlg->CmdOK->click();
-  });
-  Trigger("mnuFormatLayerCtrl");
+  ConfirmLayerCells(D().CurrentLayer, {draw::FrmLayerCtrl::kLock});
   EXPECT_EQ(D().Layers[D().CurrentLayer].Flags & draw::kLayerLocked, draw::kLayerLocked);
   EXPECT_EQ(D().Selection.SelectionCount(), 0);
   EXPECT_TRUE(PictureIsFullRedraw()) << "layer locked";
 
   D().Layers[D().CurrentLayer].Flags &= ~draw::kLayerLocked;
-  whenOpen([&](QWidget* open) {
+  WhenOpen([&](QWidget* open) {
     auto* dlg = qobject_cast<draw::FrmObjectInfo*>(open);
     ASSERT_NE(dlg, nullptr);
     w->Core().ChosenLayer = locked;
@@ -313,6 +319,70 @@ TEST_F(PictureRedraw, WhatLeavesTheSelectionWithItsLayerIsNotDrawnSelected) {
   EXPECT_EQ(D().Entities[D().EntityCount()].Layer, locked);
   EXPECT_EQ(D().Selection.SelectionCount(), 0);
   EXPECT_TRUE(PictureIsFullRedraw()) << "given a locked layer and moved";
+}
+
+// "Chấp nhận" in the layer editor shows at once what a redraw would: a layer turned
+// off or frozen is gone, one turned on or thawed is drawn and can be picked, also
+// when a zoom to the extents (which leave out what is frozen) rebuilt the view while
+// it was frozen.
+TEST_F(PictureRedraw, TheLayerEditorShowsItsLayersAtOnce) {
+  const int32_t sides = D().GetOrAddLayer("CanhMoi");
+  D().Layers[sides].Color = 3;
+  const double lines[2][4] = {{20, 20, 80, 20}, {50, 40, 150, 40}};  // the second beyond the frame
+  for (const auto& l : lines) {
+    D().DefObjToLayer(draw::kLine, sides, draw::kLinetypeByLayer, draw::kColorByLayer);
+    D().DefPoint1 = {l[0], l[1], 0};
+    D().DefPoint2 = {l[2], l[3], 0};
+    D().AddEnt(draw::kLine, 1);
+  }
+  const int32_t inside = D().EntityCount() - 1, beyond = D().EntityCount();
+  Trigger("mnuViewZoomExtents");
+  const QRgb background = qRgb(0, 0, 0);
+  const auto drawn = [&](double x, double y) { return Pic()->Image().pixel(Px(x, y)) != background; };
+  ASSERT_TRUE(drawn(50, 20));
+
+  ConfirmLayerCells(sides, {draw::FrmLayerCtrl::kFreeze});
+  EXPECT_TRUE(PictureIsFullRedraw()) << "frozen";
+  EXPECT_FALSE(drawn(50, 20));
+  Trigger("mnuViewZoomExtents");
+  ConfirmLayerCells(sides, {draw::FrmLayerCtrl::kFreeze});
+  EXPECT_TRUE(PictureIsFullRedraw()) << "thawed after a zoom to the extents";
+  EXPECT_TRUE(drawn(50, 20));
+  EXPECT_TRUE(drawn(70, 40));
+  // Picked where it is drawn, and erased alone.
+  Trigger("Select");
+  Click(Px(70, 40));
+  ASSERT_EQ(D().Selection.SelectionCount(), 1);
+  EXPECT_EQ(D().Selection.SelectionList[1], beyond);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(D().Entities[beyond].Status, draw::kErased);
+  EXPECT_EQ(D().Entities[inside].Status, draw::kVisible);
+  EXPECT_TRUE(PictureIsFullRedraw()) << "erased";
+
+  ConfirmLayerCells(sides, {draw::FrmLayerCtrl::kOn});
+  EXPECT_TRUE(PictureIsFullRedraw()) << "off";
+  EXPECT_FALSE(drawn(50, 20));
+  ConfirmLayerCells(sides, {draw::FrmLayerCtrl::kOn});
+  EXPECT_TRUE(PictureIsFullRedraw()) << "on";
+  EXPECT_TRUE(drawn(50, 20));
+}
+
+// A zoom to the extents in the middle of a Move (which keeps the command) rebuilds
+// the view from everything live: the entities carried with the cursor stay off the
+// picture, which shows only the overlay's copy of them, and leaving the Move then
+// leaves the picture a full redraw, with nothing where the zoom found them.
+TEST_F(PictureRedraw, AZoomToTheExtentsDuringAMoveLeavesNoTrace) {
+  Trigger("mnuModifyMove");
+  Drag(Px(50, 5), Px(-5, -5));  // crossing the frame's bottom and left sides
+  ASSERT_EQ(D().Selection.SelectionCount(), 2);
+  Click(Px(20, 20));
+  Move(Px(30, 30));
+  Trigger("mnuViewZoomExtents");
+  EXPECT_TRUE(PictureIsFullRedraw()) << "zoomed";
+  Move(Px(0, 0));
+  Move(Px(-20, -15));
+  Trigger("MnuDrawLine");
+  EXPECT_TRUE(PictureIsFullRedraw()) << "left";
 }
 
 // Seeded random sequences of commands; see the file's comment.

@@ -1,16 +1,25 @@
 // Opens the drawing window over a network-sized drawing (about 200 points with
 // their names, the sides between them and a frame) and grabs PNGs: the whole
 // window zoomed to extents, the Line command under way, a zoomed view, a selection
-// box and the Move preview, the menus, and the window with its floating windows
-// (option palette, snap dialog, text box) as they stand over it on the desktop.
+// box and the Move preview, the window before a Move and after that Move was left
+// by Esc and another command, the diagonal sides' layer frozen in the layer editor
+// and thawed again after a zoom to the extents (each as "Chấp nhận" leaves the
+// window, and the editor itself), the menus, and the window with its floating
+// windows (option palette, snap dialog, text box) as they stand over it on the
+// desktop.
 // Usage: quorvil_drawing_window_screenshot <out-dir>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <clocale>
 #include <cmath>
@@ -19,6 +28,7 @@
 #include "display.h"
 #include "frmsubpallet.h"
 #include "frmvport.h"
+#include "layer_dialogs.h"
 #include "picvport.h"
 #include "tcvn3.h"
 #include "tool_window_picture.h"
@@ -32,8 +42,8 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-void Line(Drawing& d, double x1, double y1, double x2, double y2, int color) {
-  d.DefObjToLayer(kLine, 1, 2, static_cast<int16_t>(color));
+void Line(Drawing& d, double x1, double y1, double x2, double y2, int color, int32_t layer = 1) {
+  d.DefObjToLayer(kLine, layer, 2, static_cast<int16_t>(color));
   d.DefPoint1 = {x1, y1, 0};
   d.DefPoint2 = {x2, y2, 0};
   d.AddEnt(kLine, 0);
@@ -52,9 +62,11 @@ void Text(Drawing& d, double x, double y, double h, const std::string& utf8, int
 }
 
 // A network of 14 x 14 points on a slightly irregular grid, sides to the right and
-// upward neighbours and some diagonals, a circle and a name at every point.
+// upward neighbours and some diagonals (on a layer of their own, "CanhMoi"), a
+// circle and a name at every point.
 void FillNetwork(Drawing& d) {
   const int n = 14;
+  const int32_t diagonals = d.GetOrAddLayer("CanhMoi");
   auto px = [](int i, int j) { return 1000 + 250.0 * i + 40 * std::sin(i * 1.7 + j); };
   auto py = [](int i, int j) { return 2000 + 250.0 * j + 40 * std::cos(j * 1.3 + i); };
   for (int i = 0; i < n; ++i)
@@ -62,7 +74,7 @@ void FillNetwork(Drawing& d) {
       if (i + 1 < n) Line(d, px(i, j), py(i, j), px(i + 1, j), py(i + 1, j), 7);
       if (j + 1 < n) Line(d, px(i, j), py(i, j), px(i, j + 1), py(i, j + 1), 7);
       if ((i + j) % 3 == 0 && i + 1 < n && j + 1 < n)
-        Line(d, px(i, j), py(i, j), px(i + 1, j + 1), py(i + 1, j + 1), 4);
+        Line(d, px(i, j), py(i, j), px(i + 1, j + 1), py(i + 1, j + 1), 4, diagonals);
       d.DefObjToLayer(kCircle, 1, 2, 1);
       d.DefPoint1 = {px(i, j), py(i, j), 0};
       d.DefPoint2 = {px(i, j) + 18, py(i, j), 0};
@@ -96,6 +108,32 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
   QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
+}
+
+void Key(QWidget* w, Qt::Key key) {
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+}
+
+// The layer editor from the Format menu: the cell of the layer's row in `column`
+// pressed, the editor grabbed into `picture` when one is named, then "Chấp nhận".
+void ConfirmLayerCell(frmVPORT& w, int32_t layer, int column, const QString& picture = {}) {
+  QTimer::singleShot(0, [layer, column, picture] {
+    auto* dlg = qobject_cast<FrmLayerCtrl*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    QTreeWidget* list = dlg->ListViewLayer;
+    const QHeaderView* header = list->header();
+    const QPointF cell(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                       list->visualItemRect(list->topLevelItem(layer - 1)).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, cell, list->viewport()->mapToGlobal(cell), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    if (!picture.isEmpty()) dlg->grab().save(picture);
+    dlg->CmdOK->click();
+  });
+  w.findChild<QAction*>(QStringLiteral("mnuFormatLayerCtrl"))->trigger();
 }
 
 // The drawing window and the floating windows over it, each with its title bar.
@@ -166,6 +204,36 @@ int main(int argc, char** argv) {
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_move.png"));
   Press(pic, QPoint(740, 250));
+
+  // A Move left after its base point: a box, the base point, the selection carried
+  // away, then Esc and another command. The window shows the drawing as it was.
+  ZoomCmd(w.Database(), "Extents");
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_move_before.png"));
+  w.findChild<QAction*>(QStringLiteral("mnuModifyMove"))->trigger();
+  Move(pic, QPoint(300, 200));
+  Button(pic, QEvent::MouseButtonPress, QPoint(300, 200));
+  Move(pic, QPoint(450, 320));
+  Button(pic, QEvent::MouseButtonRelease, QPoint(450, 320));
+  Press(pic, QPoint(380, 260));
+  for (int i = 1; i <= 10; ++i) Move(pic, QPoint(380 + 25 * i, 260 + 12 * i));
+  Key(pic, Qt::Key_Escape);
+  w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
+  Move(pic, QPoint(3, 3));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_move_left.png"));
+  w.findChild<QAction*>(QStringLiteral("Select"))->trigger();  // the selection given back, cleared
+
+  // The diagonals' layer frozen, the view rebuilt by a zoom to the extents, then the
+  // layer thawed: each "Chấp nhận" shows the result at once, without a redraw.
+  const int32_t diagonals = w.Database().GetOrAddLayer("CanhMoi");
+  ConfirmLayerCell(w, diagonals, FrmLayerCtrl::kFreeze, out + QStringLiteral("/drawing_window_layer_dialog.png"));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_layer_frozen.png"));
+  w.findChild<QAction*>(QStringLiteral("mnuViewZoomExtents"))->trigger();
+  ConfirmLayerCell(w, diagonals, FrmLayerCtrl::kFreeze);
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_layer_thawed.png"));
 
   // The floating windows over the window maximised on the screen, as the program shows
   // it: the snap dialog from panel 4, then the Line command's palette with its
