@@ -87,7 +87,7 @@ std::string TempName(const std::string& stem, const std::string& token) {
 // The folder as a whole path, for messages (the user may not know the current
 // folder) and for keys: where the folder held open is now.
 std::string WholeFolder(const Place& place) {
-  const std::string link = "/proc/self/fd/" + std::to_string(place.dir);
+  const std::string link = access::HeldPath(place.dir);
   std::string whole(PATH_MAX, '\0');
   const ssize_t got = ::readlink(link.c_str(), whole.data(), whole.size());
   if (got <= 0 || static_cast<size_t>(got) >= whole.size()) return place.folder.empty() ? "." : place.folder;
@@ -732,7 +732,7 @@ bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem,
     }
   } else {
     // The very file held open gets the name, whatever its own name now is.
-    const std::string held = "/proc/self/fd/" + std::to_string(fd);
+    const std::string held = access::HeldPath(fd);
     named = ::linkat(AT_FDCWD, held.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (!named && errno == ENOENT)  // no /proc: by its name, checked below
       named = ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0;

@@ -145,10 +145,12 @@ bool ReadAcl(const std::string& path, std::string& acl) {
       [&path](void* into, size_t size) { return ::lgetxattr(path.c_str(), kAclName, into, size); }, acl);
 }
 
+std::string HeldPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 bool ReadAcl(int dir, const std::string& name, std::string& acl) {
   // A descriptor opened only as a path takes no fgetxattr: its entry in
   // /proc stands for the folder itself.
-  const std::string path = "/proc/self/fd/" + std::to_string(dir) + (name.empty() ? "" : "/" + name);
+  const std::string path = HeldPath(dir) + (name.empty() ? "" : "/" + name);
   if (name.empty())
     return ReadAclWith([&path](void* into, size_t size) { return ::getxattr(path.c_str(), kAclName, into, size); },
                        acl);

@@ -21,6 +21,10 @@ bool ReadSized(const std::function<ssize_t(void*, size_t)>& get, std::string& va
 bool ReadAcl(int fd, std::string& acl);
 // The same for the file `path` names (not through a last link).
 bool ReadAcl(const std::string& path, std::string& acl);
+// The name by which the file or folder open as `fd` (O_PATH included) is
+// reached again, whatever names it has now: its entry in /proc.
+std::string HeldPath(int fd);
+
 // The same for the entry `name` of the folder open as `dir` (O_PATH is
 // enough), not through a link; "" for the folder itself.
 bool ReadAcl(int dir, const std::string& name, std::string& acl);

@@ -129,8 +129,7 @@ constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
 // The file open as `fd` opened again for `how`: the very file, whatever name
 // it now has. By its name `name` in `dir` where /proc is not there, checked.
 int Reopen(int fd, int dir, const std::string& name, int how) {
-  const std::string held = "/proc/self/fd/" + std::to_string(fd);
-  int again = ::open(held.c_str(), how | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int again = ::open(access::HeldPath(fd).c_str(), how | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (again >= 0 || errno != ENOENT) return again;
   again = ::openat(dir, name.c_str(), how | kOpenFlags);
   struct stat a {}, b {};

@@ -161,6 +161,14 @@ inline void StopAtStep(const char* step) {
   (void)!::write(gHeldFd, &c, 1);
   (void)!::read(gHoldFd, &c, 1);
 }
+// Makes this process's saves stop at their `stopAt`-th step (of those named
+// `stopName`, when given), as StopAtStep does.
+inline void StopSavesAt(int stopAt, const char* stopName) {
+  gSteps = 0;
+  gStopAt = stopAt;
+  gStopName = stopName;
+  gSaveStepForTest = StopAtStep;
+}
 
 // A save run in a child process and held at its `stopAt`-th step (of those
 // named `stopName`, when given) until Release().
@@ -170,12 +178,9 @@ class HeldSave {
     if (::pipe(held_) != 0 || ::pipe(hold_) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
-      gSteps = 0;
-      gStopAt = stopAt;
-      gStopName = stopName;
       gHeldFd = held_[1];
       gHoldFd = hold_[0];
-      gSaveStepForTest = StopAtStep;
+      StopSavesAt(stopAt, stopName);
       ::_exit(save() ? 0 : 1);
     }
     // Only the child's ends stay open: a child that ends unheld is seen.

@@ -628,10 +628,7 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
     ASSERT_TRUE(MakeFolder(state, 0700, kOwner, kOwner));
     const int killed = RunAs(kOwnerUser, d, [&] {
       ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-      gSteps = 0;
-      gStopAt = 2;  // killed as it begins to write its second file
-      gStopName = "inplace-write";
-      gSaveStepForTest = StopAtStep;
+      StopSavesAt(2, "inplace-write");  // killed as it begins to write its second file
       PendingFiles files;
       files.Add("NET.DC", "fourth report\r\n");
       files.Add("NET.HHH", "fourth list\r\n");

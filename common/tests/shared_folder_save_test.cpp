@@ -392,10 +392,7 @@ TEST_F(TextFileTest, ANoticeStaysTrueOnceAnotherUserWritesTheFiles) {
   ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0664, kOwner, kTeam));
   ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));
   const int killed = RunAs(kOwnerUser, d, [] {
-    gSteps = 0;
-    gStopAt = 2;  // killed at its second rename
-    gStopName = "rename";
-    gSaveStepForTest = StopAtStep;
+    StopSavesAt(2, "rename");  // killed at its second rename
     PendingFiles files;
     files.Add("NET.DC", "owner's report\r\n");
     files.Add("NET.HHH", "owner's list\r\n");

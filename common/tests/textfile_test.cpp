@@ -723,9 +723,7 @@ TEST_F(TextFileTest, ASaveKilledAtAnyStepLosesNothing) {
       const pid_t child = ::fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        gSteps = 0;
-        gStopAt = k;
-        gSaveStepForTest = StopAtStep;
+        StopSavesAt(k, nullptr);
         ::_exit(save("new").first ? 0 : 1);
       }
       int status = 0;
@@ -1209,10 +1207,7 @@ TEST_F(TextFileTest, ACopyInTheUsersFolderIsNamedOnAnyDisk) {
 bool StopJob(int stopAt, const char* stopName, const std::function<bool()>& job) {
   const pid_t child = ::fork();
   if (child == 0) {
-    gSteps = 0;
-    gStopAt = stopAt;
-    gStopName = stopName;
-    gSaveStepForTest = StopAtStep;
+    StopSavesAt(stopAt, stopName);
     ::_exit(job() ? 0 : 1);
   }
   int status = 0;

@@ -584,6 +584,27 @@ TEST_F(LevelJobTest, RefusedPathsAndUnwritableListsFail) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "NET.HHH", "net", "net.txt"}));
 }
 
+// A result that is the job's own data file under another name (a symbolic or a
+// hard link) is refused before anything is written: the data stays whole.
+TEST_F(LevelJobTest, AResultThatIsTheDataFileIsRefused) {
+  const std::string file = Bytes(kFixtures + "constrained.txt");
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    for (const std::string& name : Files()) fs::remove(Path(name));
+    const std::string input = Put("net.txt", file);
+    if (symbolic)
+      fs::create_symlink("net.txt", Path("NET.DC"));
+    else
+      fs::create_hard_link(input, Path("NET.DC"));
+    const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, input, clock_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + PathForMessage(Path("NET.DC")) +
+                             T(" (tệp kết quả chính là tệp dữ liệu của lần chạy này)"));
+    EXPECT_EQ(Bytes(input), file);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "net.txt"}));
+  }
+}
+
 // Result names as long as the file system allows are written, whatever the
 // temporary files are called.
 TEST_F(LevelJobTest, LongInputNamesGetBothResults) {

@@ -257,6 +257,25 @@ TEST_F(TransformDialogs, ZoneReportIsSavedAsTcBesideTheDataFile) {
   EXPECT_EQ(w_.CurrentDataFile(), data);
 }
 
+// A report whose name leads to the data file itself (a link made under the
+// report's name) is not written over the data: the window says why and the data
+// file stays as it was.
+TEST_F(TransformDialogs, ZoneReportIsNeverWrittenOverItsDataFile) {
+  const std::string data = Write("zone.txt", kZonePoints);
+  std::filesystem::create_symlink("zone.txt", Path("ZONE.TC"));
+  w_.CurrentDataFile() = data;
+  auto* d = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+  ASSERT_TRUE(d);
+  d->cmbQChieu->setCurrentIndex(frmTCTDCungHe::kVN2000);
+  d->cmbKo2->setCurrentIndex(1);
+  d->txtHo1->setText(QStringLiteral("30"));
+  d->optPPT[0]->setChecked(true);
+  d->Transform();
+  EXPECT_EQ(Read(data), kZonePoints);
+  EXPECT_TRUE(rec_.messages.join('\n').contains(QString::fromUtf8("tệp kết quả chính là tệp dữ liệu của lần chạy này")))
+      << rec_.messages.join('\n').toStdString();
+}
+
 // A projection height that is not one number stops the transformation: the message
 // names the box and says that "." is the decimal point, the box has the focus back
 // with its text, no report is written and the setting keeps its value. Mended, the
