@@ -69,6 +69,17 @@ class TransformDialogs : public test::MenuWindowTest {
     EXPECT_TRUE(menu->isEnabled());
     return MenuWindowTest::Open<W>(menu);
   }
+  // The zone dialog set for VN 2000 points of `data` taken to zone 1 at 30 m.
+  frmTCTDCungHe* OpenZoneDialog(const std::string& data) {
+    w_.CurrentDataFile() = data;
+    auto* d = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+    if (!d) return nullptr;
+    d->cmbQChieu->setCurrentIndex(frmTCTDCungHe::kVN2000);
+    d->cmbKo2->setCurrentIndex(1);
+    d->txtHo1->setText(QStringLiteral("30"));
+    d->optPPT[0]->setChecked(true);
+    return d;
+  }
   // The view and panels as a job that ends early must leave them.
   void SetBefore() {
     w_.SetViewText("before");
@@ -235,14 +246,9 @@ TEST_F(TransformDialogs, ZoneDialogStoresTheScaleFactorsAndTellsTheSystemFromThe
 
 TEST_F(TransformDialogs, ZoneReportIsSavedAsTcBesideTheDataFile) {
   const std::string data = Write("zone.txt", kZonePoints);
-  w_.CurrentDataFile() = data;
   SetBefore();
-  auto* d = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+  auto* d = OpenZoneDialog(data);
   ASSERT_TRUE(d);
-  d->cmbQChieu->setCurrentIndex(frmTCTDCungHe::kVN2000);
-  d->cmbKo2->setCurrentIndex(1);
-  d->txtHo1->setText(QStringLiteral("30"));
-  d->optPPT[0]->setChecked(true);
   EXPECT_EQ(d->Transform(), JobOutcome::Done);
   ASSERT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
 
@@ -263,13 +269,8 @@ TEST_F(TransformDialogs, ZoneReportIsSavedAsTcBesideTheDataFile) {
 TEST_F(TransformDialogs, ZoneReportIsNeverWrittenOverItsDataFile) {
   const std::string data = Write("zone.txt", kZonePoints);
   std::filesystem::create_symlink("zone.txt", Path("ZONE.TC"));
-  w_.CurrentDataFile() = data;
-  auto* d = Open<frmTCTDCungHe>(w_.mnuTinhChuyenToaDoCungHeQuyChieu);
+  auto* d = OpenZoneDialog(data);
   ASSERT_TRUE(d);
-  d->cmbQChieu->setCurrentIndex(frmTCTDCungHe::kVN2000);
-  d->cmbKo2->setCurrentIndex(1);
-  d->txtHo1->setText(QStringLiteral("30"));
-  d->optPPT[0]->setChecked(true);
   d->Transform();
   EXPECT_EQ(Read(data), kZonePoints);
   EXPECT_TRUE(rec_.messages.join('\n').contains(QString::fromUtf8("tệp kết quả chính là tệp dữ liệu của lần chạy này")))
