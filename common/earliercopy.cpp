@@ -118,7 +118,7 @@ std::string DiskOf(int dir, const struct statx& st) {
     uint8_t bytes[16];
   } uuid{};
   constexpr unsigned long kGetUuid = _IOR(0x15, 0, Uuid);
-  if (const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+  if (const int fd = OpenFolder(dir); fd >= 0) {
     const bool got = ::ioctl(fd, kGetUuid, &uuid) == 0 && uuid.size <= sizeof uuid.bytes;
     ::close(fd);
     if (got && std::any_of(uuid.bytes, uuid.bytes + uuid.size, [](uint8_t b) { return b != 0; })) {
@@ -131,6 +131,30 @@ std::string DiskOf(int dir, const struct statx& st) {
     }
   }
   return "dev" + std::to_string(major) + ":" + std::to_string(minor);
+}
+
+// The file's folder as the user's own folders know it: by what the folder is,
+// not by its path, so that a copy stays with its folder when that is renamed
+// or moved on its disk, and is never taken for a file of another folder that
+// comes to bear the old path. The disk is known by what stays the same
+// whichever device it is mounted through (a loop device, a USB disk, device
+// mapper): the id its file system reports (ext4 and btrfs make it from their
+// UUID, btrfs one for each subvolume; tmpfs and overlay have one of their
+// own); where that id is none or the device number again (xfs, vfat), the
+// UUID the file system reports for a folder its user may read (xfs does);
+// else the device number, which a remount may change. On the disk, the
+// folder's inode, and its birth time, which tells a new folder from a removed
+// one whose inode number it got. A disk that keeps no birth times (ext4 made
+// with 128-byte inodes, many network file systems) cannot tell them apart:
+// there the folder's whole path is part of the key too, and a copy is named
+// only while its folder keeps its path.
+std::string FolderKey(const Place& place) {
+  struct statx st {};
+  if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return WholeFolder(place);
+  std::string key = DiskOf(place.dir, st) + ":" + std::to_string(st.stx_ino) + ":";
+  if (st.stx_mask & STATX_BTIME)
+    return key + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
+  return key + WholeFolder(place);
 }
 
 // A name of a copy split at its token: "<stem><token>.earlier"; of a temporary
@@ -228,12 +252,13 @@ std::vector<std::string> OwnVarTmpFolders() {
   return folders;
 }
 
-// The user's own folders that exist, where copies are looked for.
-std::vector<std::string> OwnFolders() {
+// The user's own folders that exist, where copies are looked for: the state
+// folder, then those under /var/tmp (`varTmp`, /var/tmp listed once).
+std::vector<std::string> OwnFolders(const std::vector<std::string>& varTmp) {
   std::vector<std::string> folders;
   const std::string state = StateFolder();
   if (!state.empty() && IsOwnFolder(state.substr(0, state.size() - 1))) folders.push_back(state);
-  for (std::string& folder : OwnVarTmpFolders()) folders.push_back(std::move(folder));
+  folders.insert(folders.end(), varTmp.begin(), varTmp.end());
   return folders;
 }
 
@@ -246,15 +271,19 @@ bool MakeStateFolder(const std::string& folder) {
   return MakeFolder(path) && IsOwnFolder(path);
 }
 
-// A folder of the user's own under /var/tmp, made where there is none. False
-// (errno set) when /var/tmp takes no folder of theirs.
-bool MakeVarTmpFolder(std::string& folder) {
+// A folder of the user's own under /var/tmp, made where there is none; `own`
+// those this save has found there already (see OwnVarTmpFolders), and any it
+// makes. False (errno set) when /var/tmp takes no folder of theirs.
+bool MakeVarTmpFolder(std::string& folder, std::vector<std::string>& own) {
   const std::string plain = VarTmp() + VarTmpName();
   folder = plain + "/";
   if (MakeFolder(plain) && IsOwnFolder(plain)) return true;
   // Someone else holds the plain name (a folder, a file or a link of theirs).
-  if (const std::vector<std::string> own = OwnVarTmpFolders(); !own.empty()) {
-    folder = own.front();
+  const auto standIn = std::find_if(own.begin(), own.end(), [&](const std::string& f) {
+    return f != folder && IsOwnFolder(f.substr(0, f.size() - 1));
+  });
+  if (standIn != own.end()) {
+    folder = *standIn;
     return true;
   }
   const Fresh made = WithFreshToken([&](const std::string& token) {
@@ -264,7 +293,9 @@ bool MakeVarTmpFolder(std::string& folder) {
     (void)SyncFolderPath(VarTmp());
     return IsOwnFolder(standIn);
   });
-  return made == Fresh::kDone;
+  if (made != Fresh::kDone) return false;
+  own.push_back(folder);
+  return true;
 }
 
 // A name of a save's found in a folder: a copy or a temporary file.
@@ -279,8 +310,7 @@ struct Listing {
   int dir = -1;        // the folder, open as a path; the survey's own
   std::string shown;   // as messages name it, with its final "/"
   bool own = false;    // one of the user's own folders
-  dev_t dev = 0;       // beside a file: what the folder is
-  ino_t ino = 0;
+  struct stat st {};   // beside a file: what the folder is
   std::string key;     // beside a file: FolderKey
   std::vector<Listed> names;
   // Beside a file: the stems that stand for names of the folder too long to
@@ -294,7 +324,7 @@ struct Listing {
 // read (a drop box) cannot be listed: nothing is found there.
 void List(Listing& l) {
   if (gFolderListedForTest) gFolderListedForTest(l.shown);
-  const int fd = ::openat(l.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenFolder(l.dir);
   if (fd < 0) return;
   DIR* d = ::fdopendir(fd);
   if (!d) {
@@ -374,11 +404,6 @@ std::string LeftLine(const std::string& file, const std::string& copy) {
   return line;
 }
 
-void AddLine(std::string& text, const std::string& line) {
-  if (line.empty()) return;
-  if (!text.empty()) text += "\n";
-  text += line;
-}
 
 // A file of a stopped job and what the job's copies say of it.
 struct Member {
@@ -396,6 +421,7 @@ struct Job {
 
 struct Survey::Data {
   std::vector<Listing> folders;  // beside the files, then the user's own
+  std::vector<std::string> varTmp;  // the user's own under /var/tmp
   ~Data() {
     for (const Listing& l : folders) ::close(l.dir);
   }
@@ -403,7 +429,7 @@ struct Survey::Data {
     struct stat st {};
     if (::fstat(place.dir, &st) != 0) return nullptr;
     for (Listing& l : folders)
-      if (!l.own && l.dev == st.st_dev && l.ino == st.st_ino) return &l;
+      if (!l.own && SameFile(l.st, st)) return &l;
     return nullptr;
   }
 
@@ -467,10 +493,10 @@ Job JobOf(const std::string& token, const std::vector<Found>& found, const std::
 void TellJob(std::string& text, const Job& job) {
   if (!job.stopped) return;  // it replaced none of them: nothing to tell
   for (const Member& m : job.members)
-    if (m.replaced) AddLine(text, LeftLine(m.file, m.copy));
+    if (m.replaced) AddLines(text, LeftLine(m.file, m.copy));
   for (const Member& m : job.members)
     if (!m.replaced && !Before(*job.stopped, m.changed))
-      AddLine(text, T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(m.file) +
+      AddLines(text, T("Lần ghi bị ngắt đó chưa thay tệp ") + PathForMessage(m.file) +
                         T("; tệp này vẫn giữ nội dung trước đó."));
 }
 
@@ -484,13 +510,13 @@ Survey::Survey(const std::vector<Place>& places) : data_(new Data) {
     l.dir = ::fcntl(place.dir, F_DUPFD_CLOEXEC, 0);
     if (l.dir < 0) continue;
     l.shown = place.folder;
-    l.dev = st.st_dev;
-    l.ino = st.st_ino;
+    l.st = st;
     l.key = FolderKey(place);
     List(l);
     data_->folders.push_back(std::move(l));
   }
-  for (const std::string& own : OwnFolders()) {
+  data_->varTmp = OwnVarTmpFolders();
+  for (const std::string& own : OwnFolders(data_->varTmp)) {
     Listing l;
     l.own = true;
     l.shown = own;
@@ -511,7 +537,7 @@ std::string Survey::Notice(const std::string& path, const Place& place, const st
   std::vector<std::string> tokens;
   for (const Found& f : found) {
     if (f.file != place.name || !Counts(f, place.dir, place.name, st)) continue;
-    if (!SameFile(f.st, st)) AddLine(text, LeftLine(path, f.Shown()));
+    if (!SameFile(f.st, st)) AddLines(text, LeftLine(path, f.Shown()));
     if (std::find(tokens.begin(), tokens.end(), f.listed->token) == tokens.end())
       tokens.push_back(f.listed->token);
   }
@@ -549,10 +575,10 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
       const std::string leftover = PathForMessage(l.shown + x.name);
       if (left.st_uid == ::geteuid()) {
         if (::unlinkat(l.dir, x.name.c_str(), 0) == 0 || errno == ENOENT) return true;
-        AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
+        AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
                           T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
       } else if (aclRead && access::MayWrite(left.st_uid, *st, acl)) {
-        AddLine(text, T("Một lần ghi tệp ") + PathForMessage(path) +
+        AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
                           T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
       }
       return false;
@@ -565,8 +591,18 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   return text;
 }
 
+void AddLines(std::string& text, const std::string& lines) {
+  for (const std::string& line : SplitLines(lines)) {
+    if (line.empty() || ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos) continue;
+    if (!text.empty()) text += "\n";
+    text += line;
+  }
+}
+
+int OpenFolder(int dir) { return ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
 bool SyncFolder(int dir, int fileFd) {
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenFolder(dir);
   if (fd < 0) {
     // A folder its user may write but not read (a drop box): the names made
     // in it are flushed with the rest of its disk.
@@ -627,29 +663,6 @@ bool NewToken(std::string& token) {
   return true;
 }
 
-// The file's folder as the user's own folders know it: by what the folder is,
-// not by its path, so that a copy stays with its folder when that is renamed
-// or moved on its disk, and is never taken for a file of another folder that
-// comes to bear the old path. The disk is known by what stays the same
-// whichever device it is mounted through (a loop device, a USB disk, device
-// mapper): the id its file system reports (ext4 and btrfs make it from their
-// UUID, btrfs one for each subvolume; tmpfs and overlay have one of their
-// own); where that id is none or the device number again (xfs, vfat), the
-// UUID the file system reports for a folder its user may read (xfs does);
-// else the device number, which a remount may change. On the disk, the
-// folder's inode, and its birth time, which tells a new folder from a removed
-// one whose inode number it got. A disk that keeps no birth times (ext4 made
-// with 128-byte inodes, many network file systems) cannot tell them apart:
-// there the folder's whole path is part of the key too, and a copy is named
-// only while its folder keeps its path.
-std::string FolderKey(const Place& place) {
-  struct statx st {};
-  if (::statx(place.dir, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0) return WholeFolder(place);
-  std::string key = DiskOf(place.dir, st) + ":" + std::to_string(st.stx_ino) + ":";
-  if (st.stx_mask & STATX_BTIME)
-    return key + std::to_string(st.stx_btime.tv_sec) + "." + std::to_string(st.stx_btime.tv_nsec);
-  return key + WholeFolder(place);
-}
 
 
 Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt) {
@@ -806,9 +819,9 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
   return false;
 }
 
-CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, bool beside, Copy& copy,
-                    std::vector<Refused>& tried) {
+CopyResult Survey::MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
+                            std::string_view bytes, const std::string& token, bool beside, Copy& copy,
+                            std::vector<Refused>& tried) {
   const std::string& base = place.name;
   tried.clear();
   // Beside the file, with the file's own access.
@@ -839,7 +852,7 @@ CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string
     if (result != CopyResult::kNowhere) return result;
   }
   std::string varTmp;
-  const bool made = MakeVarTmpFolder(varTmp);
+  const bool made = MakeVarTmpFolder(varTmp, data_->varTmp);
   const CopyResult result = own(varTmp, made);
   if (result != CopyResult::kNowhere) return result;
   errno = EACCES;

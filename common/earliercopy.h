@@ -40,13 +40,21 @@ struct Place {
   std::string folder;  // as messages name it, with its final "/" ("" for the
                        // current folder)
   std::string name;    // the file's name in the folder
-  std::string Path() const { return folder + name; }
+  // The users whose links led to the file (see MayFollowLink): each must be
+  // able to write it, or, where it does not exist yet, to make it there.
+  std::vector<uid_t> makers;
 };
 
 inline bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Adds the lines of `lines` to `text`, a line each, each not there yet: a
+// notice says a thing once, though a job's files may name the same copies.
+void AddLines(std::string& text, const std::string& lines);
+// The folder open as `dir` (O_PATH is enough) opened again to be read: to
+// list, lock or flush it. -1 (errno set) where its user may not read it.
+int OpenFolder(int dir);
 // Flushes the names of the folder `dir` to disk, so that names made, replaced
 // or removed in it survive a power cut. A folder its user may write but not
 // read cannot be opened to be flushed: then the whole disk of `fileFd` (a file
@@ -114,20 +122,7 @@ struct Copy {
   std::string name, shown;
   bool Empty() const { return name.empty(); }
 };
-// Writes `bytes`, the earlier text of the file at `place` (status `st`, ACL
-// `acl`), whole and flushed to a copy named with `token` that no one may read
-// who may not read the file: beside it (unless `beside` is false: a folder no
-// later save could list), else in the user's own folders.
-// Whatever stops one place sends the copy on to the next. kTaken (errno
-// EEXIST) when the name with `token` is someone else's: the caller draws
-// another token. kNowhere when no place took it, `tried` then naming each
-// place and why; kNoRandom when no temporary name could be drawn.
-CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl,
-                    std::string_view bytes, const std::string& token, bool beside, Copy& copy,
-                    std::vector<Refused>& tried);
 
-// What the user's own folders know a file's folder by (see earliercopy.cpp).
-std::string FolderKey(const Place& place);
 
 // What saves stopped midway left beside a job's files and in the user's own
 // folders. Each folder is listed once, when the survey is taken; what a
@@ -157,6 +152,18 @@ class Survey {
   // be removed, and another user's temporary files where that user may write
   // the file; anyone else's are left alone.
   std::string Tidy(const std::string& path, const Place& place, const struct stat* st);
+
+  // Writes `bytes`, the earlier text of the file at `place` (status `st`, ACL
+  // `acl`), whole and flushed to a copy named with `token` that no one may
+  // read who may not read the file: beside it (unless `beside` is false: a
+  // folder no later save could list), else in the user's own folders, those
+  // under /var/tmp as the survey found them.
+  // Whatever stops one place sends the copy on to the next. kTaken (errno
+  // EEXIST) when the name with `token` is someone else's: the caller draws
+  // another token. kNowhere when no place took it, `tried` then naming each
+  // place and why; kNoRandom when no temporary name could be drawn.
+  CopyResult MakeCopy(const Place& place, const struct stat& st, const std::string& acl, std::string_view bytes,
+                      const std::string& token, bool beside, Copy& copy, std::vector<Refused>& tried);
 
  private:
   struct Data;

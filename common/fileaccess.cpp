@@ -1,5 +1,6 @@
 #include "fileaccess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/xattr.h>
@@ -110,18 +111,25 @@ bool InGroup(uid_t uid, gid_t gid) {
 }  // namespace
 
 bool ReadSized(const std::function<ssize_t(void*, size_t)>& get, std::string& value) {
-  for (;;) {
+  // A value that changes between asking its size and reading it is asked
+  // again; a size of 0 asks nothing, so a value that grew from nothing is too.
+  constexpr int kTries = 8;
+  for (int tries = 0; tries < kTries; ++tries) {
     value.clear();
     const ssize_t size = get(nullptr, 0);
     if (size < 0) return false;
+    if (size == 0) return true;
     value.resize(static_cast<size_t>(size));
     const ssize_t got = get(value.data(), value.size());
-    if (got >= 0) {
+    if (got >= 0 && static_cast<size_t>(got) <= value.size()) {
       value.resize(static_cast<size_t>(got));
       return true;
     }
-    if (errno != ERANGE) return false;  // a value that grew meanwhile is read again
+    if (got < 0 && errno != ERANGE) return false;
   }
+  value.clear();
+  errno = EAGAIN;
+  return false;
 }
 
 namespace {
@@ -151,10 +159,28 @@ bool ReadAcl(int dir, const std::string& name, std::string& acl) {
   // A descriptor opened only as a path takes no fgetxattr: its entry in
   // /proc stands for the folder itself.
   const std::string path = HeldPath(dir) + (name.empty() ? "" : "/" + name);
-  if (name.empty())
-    return ReadAclWith([&path](void* into, size_t size) { return ::getxattr(path.c_str(), kAclName, into, size); },
-                       acl);
-  return ReadAcl(path, acl);
+  const bool ok =
+      name.empty()
+          ? ReadAclWith([&path](void* into, size_t size) { return ::getxattr(path.c_str(), kAclName, into, size); },
+                        acl)
+          : ReadAcl(path, acl);
+  if (ok || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return ok;
+  // No /proc (some containers and chroots): the folder or file itself, opened
+  // to be read, never through a link nor where opening could act on a device.
+  struct stat st {};
+  if (::fstatat(dir, name.empty() ? "." : name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    acl.clear();
+    return true;  // a link or a special file: its ACL guards nothing here
+  }
+  const int fd = ::openat(dir, name.empty() ? "." : name.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadAcl(fd, acl);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return read;
 }
 
 bool SetAcl(int fd, const std::string& acl) {
@@ -189,10 +215,16 @@ bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl) {
   const auto entries = Entries(acl, st.st_mode);
   if (!entries) return true;  // an ACL we cannot read is taken at its worst
   const uint16_t mask = MaskOf(*entries);
+  auto other = [me](uid_t uid) { return uid != me && uid != 0; };
   for (const Entry& e : *entries) {
     switch (e.tag) {
+      case kUserObj:
+        // The folder's owner counts as anyone else: a member who may make
+        // names in a shared folder owns the folders he makes there.
+        if (other(st.st_uid) && (e.perm & kWrite)) return true;
+        break;
       case kUser:
-        if (e.id != me && e.id != st.st_uid && e.id != 0 && (e.perm & mask & kWrite)) return true;
+        if (other(static_cast<uid_t>(e.id)) && (e.perm & mask & kWrite)) return true;
         break;
       case kGroupObj:
       case kGroup:

@@ -26,7 +26,9 @@ bool ReadAcl(const std::string& path, std::string& acl);
 std::string HeldPath(int fd);
 
 // The same for the entry `name` of the folder open as `dir` (O_PATH is
-// enough), not through a link; "" for the folder itself.
+// enough), not through a link; "" for the folder itself. Where /proc is
+// missing, the entry is opened for reading instead: false then for one its
+// user may not read.
 bool ReadAcl(int dir, const std::string& name, std::string& acl);
 // Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
 // new file may have taken one from its folder's default ACL).
@@ -37,8 +39,8 @@ bool SetAcl(int fd, const std::string& acl);
 // bits let them, their groups looked up in the system's user database.
 bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl);
 
-// Whether a user other than `me`, the owner of the folder of status `st` and
-// ACL `acl` (as ReadAcl gives it) and root may make or replace names in it: its
+// Whether a user other than `me` and root may make or replace names in the
+// folder of status `st` and ACL `acl` (as ReadAcl gives it): its owner, its
 // group or others may write it, or its ACL lets a user or group write it.
 // Whoever the group holds, it counts as others.
 bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl);

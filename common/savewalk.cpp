@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 
@@ -11,35 +12,14 @@
 
 namespace qv {
 
-SaveFailure FailureOf(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return {SaveReason::kNoPermission, error, {}};
-    case EROFS:
-      return {SaveReason::kReadOnly, error, {}};
-    case ENOSPC:
-    case EDQUOT:
-      return {SaveReason::kNoSpace, error, {}};
-    case EISDIR:
-    case ELOOP:
-      return {SaveReason::kNotRegularFile, error, {}};
-    case ENOENT:
-    case ENOTDIR:
-      return {SaveReason::kNoFolder, error, {}};
-    case ENAMETOOLONG:
-      return {SaveReason::kNameTooLong, error, {}};
-    default:
-      return {SaveReason::kSystem, error, {}};
-  }
-}
-
-// In a folder that users besides the saver may write, sticky or not, any of
-// them could have planted a link to send the save into a file of the saver's:
-// only a link of the saver's own, of the folder's owner or of root is
-// followed there (the system's own guard covers sticky folders alone, and may
-// be off).
-bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why) {
+// In a folder that users besides the saver and root may write, sticky or not,
+// any of them could have planted a link to send the save into a file of the
+// saver's; the folder's owner as much as anyone, since a member who may make
+// names in a team folder owns the folders he makes there (the system's own
+// guard trusts the owner of a sticky folder, as that is root in /tmp, and it
+// may be off).
+bool MayFollowLink(int dir, const struct stat& link, uid_t& maker, SaveFailure& why) {
+  maker = kNoMaker;
   const uid_t me = ::geteuid();
   if (link.st_uid == me || link.st_uid == 0) return true;
   struct stat folder {};
@@ -48,15 +28,23 @@ bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why) {
     why = FailureOf(errno);
     return false;
   }
-  if (link.st_uid == folder.st_uid || !access::OthersMayWrite(me, folder, acl)) return true;
+  if (access::OthersMayWrite(me, folder, acl)) maker = link.st_uid;
+  return true;
+}
+
+bool MakerMayWrite(uid_t maker, const struct stat& st, const std::string& acl, SaveFailure& why) {
+  if (maker == kNoMaker || access::MayWrite(maker, st, acl)) return true;
   why = {SaveReason::kForeignLink, EACCES, {}};
   return false;
+}
+
+Walks::~Walks() {
+  for (const auto& [text, folder] : folders_) ::close(folder.dir);
 }
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // the kernel's own bound for one lookup
-constexpr int kPathFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // A folder descriptor that closes itself.
 class Held {
@@ -80,18 +68,30 @@ class Held {
   int fd_;
 };
 
+// A name still to walk, or the mark a link left after the names of its text:
+// once they are walked, what it led to must be writable by `maker`.
+struct Name {
+  std::string name;
+  uid_t maker = kNoMaker;
+  bool Mark() const { return maker != kNoMaker; }
+};
+
 // Puts the names of `text` before those still to walk; a final "/" leaves an
 // empty name, which asks for a folder.
-void PushNames(const std::string& text, std::deque<std::string>& names) {
-  std::deque<std::string> parts;
-  size_t at = text.front() == '/' ? 1 : 0;
+void PushNames(const std::string& text, std::deque<Name>& names) {
+  std::deque<Name> parts;
+  size_t at = !text.empty() && text.front() == '/' ? 1 : 0;
   for (;;) {
     const size_t slash = text.find('/', at);
-    parts.push_back(text.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+    parts.push_back({text.substr(at, slash == std::string::npos ? std::string::npos : slash - at)});
     if (slash == std::string::npos) break;
     at = slash + 1;
   }
   names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+bool OnlyMarksLeft(const std::deque<Name>& names) {
+  return std::all_of(names.begin(), names.end(), [](const Name& n) { return n.Mark(); });
 }
 
 // The text of the link open as `fd`.
@@ -107,28 +107,48 @@ bool ReadLink(int fd, const struct stat& st, std::string& text) {
   }
 }
 
-}  // namespace
+// Opens the entry `name` of the folder `dir` as it is, never through a link:
+// as a folder first, which mounts an automounted share that has gone idle,
+// else as whatever it is.
+int OpenEntry(int dir, const std::string& name) {
+  const int fd = ::openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOTDIR) return fd;
+  return ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+}
 
-bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why) {
-  place = {};
-  if (path.empty()) {
-    why = FailureOf(ENOENT);
-    return false;
-  }
-  const bool absolute = path.front() == '/';
-  Held folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() < 0) {
+// Whether the user `maker` may make names in the folder open as `dir`.
+bool MakerMayWriteFolder(uid_t maker, int dir, SaveFailure& why) {
+  struct stat st {};
+  std::string acl;
+  if (::fstat(dir, &st) != 0 || !access::ReadAcl(dir, "", acl)) {
     why = FailureOf(errno);
     return false;
   }
-  std::string shown = absolute ? "/" : "";
-  std::deque<std::string> names;
-  PushNames(path, names);
+  return MakerMayWrite(maker, st, acl, why);
+}
+
+// Walks `names` from `folder` (named `shown` in messages). With
+// `name` null, every name is a folder's, and the walk ends in the
+// last; otherwise the last is the file's, and the walk ends in its folder with
+// `*name` set and the makers of the links that led to it in `makers`.
+bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::string* name,
+               std::vector<uid_t>& makers, SaveFailure& why) {
   for (int links = 0; !names.empty();) {
-    const std::string name = names.front();
+    const Name next = names.front();
     names.pop_front();
-    const bool last = names.empty();
-    if (name.empty() || name == ".") {
+    if (next.Mark()) {
+      // A link that stood for a folder: the folder its text led to must be
+      // one its maker may write.
+      if (!MakerMayWriteFolder(next.maker, folder.Get(), why)) return false;
+      continue;
+    }
+    const bool last = name && OnlyMarksLeft(names);
+    auto arrive = [&] {
+      for (const Name& n : names) makers.push_back(n.maker);
+      *name = next.name;
+      return true;
+    };
+    if (next.name.empty() || next.name == ".") {
       // "a//b" and "a/./b" stay in the folder; a path that ends there names it.
       if (!last) continue;
       why = FailureOf(EISDIR);
@@ -136,35 +156,31 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
     }
     // The entry is opened, not looked at by name: what is judged below is
     // what is read and entered.
-    Held entry(::openat(folder.Get(), name.c_str(), kPathFlags));
+    Held entry(OpenEntry(folder.Get(), next.name));
     struct stat st {};
     if (entry.Get() < 0 || ::fstat(entry.Get(), &st) != 0) {
-      if (errno == ENOENT && last) {
-        place.dir = folder.Release();
-        place.folder = shown;
-        place.name = name;
-        return true;
-      }
+      if (errno == ENOENT && last) return arrive();
       why = FailureOf(errno);
       return false;
     }
     if (S_ISLNK(st.st_mode)) {
-      std::string text;
+      std::string link;
       if (++links > kMaxLinks) {
         why = FailureOf(ELOOP);
         return false;
       }
-      if (!MayFollowLink(folder.Get(), st, why)) return false;
+      uid_t maker = kNoMaker;
+      if (!MayFollowLink(folder.Get(), st, maker, why)) return false;
       earlier::SaveStep("link-judged");
-      if (!ReadLink(entry.Get(), st, text)) {
+      if (!ReadLink(entry.Get(), st, link)) {
         why = FailureOf(errno);
         return false;
       }
-      if (text.empty()) {
+      if (link.empty()) {
         why = FailureOf(ENOENT);
         return false;
       }
-      if (text.front() == '/') {
+      if (link.front() == '/') {
         folder.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (folder.Get() < 0) {
           why = FailureOf(errno);
@@ -172,7 +188,8 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
         }
         shown = "/";
       }
-      PushNames(text, names);
+      if (maker != kNoMaker) names.push_front({{}, maker});
+      PushNames(link, names);
       continue;
     }
     if (S_ISDIR(st.st_mode)) {
@@ -181,20 +198,77 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
         return false;
       }
       folder.Reset(entry.Release());
-      shown += name + "/";
+      shown += next.name + "/";
       continue;
     }
     if (!last) {
       why = FailureOf(ENOTDIR);
       return false;
     }
-    place.dir = folder.Release();
-    place.folder = shown;
-    place.name = name;
-    return true;
+    return arrive();
   }
+  if (!name) return true;
   why = FailureOf(EISDIR);  // a path of "/" alone
   return false;
+}
+
+bool Walk(Held& folder, std::string& shown, const std::string& text, std::string* name,
+          std::vector<uid_t>& makers, SaveFailure& why) {
+  std::deque<Name> names;
+  if (!text.empty()) PushNames(text, names);
+  if (WalkNames(folder, shown, names, name, makers, why)) return true;
+  // Stopped on the way another user's link led, wherever it meant to go, it
+  // is that link the save refuses.
+  if (std::any_of(names.begin(), names.end(), [](const Name& n) { return n.Mark(); }))
+    why = {SaveReason::kForeignLink, why.error, {}};
+  return false;
+}
+
+}  // namespace
+
+bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why, Walks* walks) {
+  place = {};
+  if (path.empty()) {
+    why = FailureOf(ENOENT);
+    return false;
+  }
+  // The folder part of the path, up to its last "/", then the file's name.
+  const size_t slash = path.rfind('/');
+  const std::string folderText = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  Held folder;
+  std::string shown;
+  const auto known = walks ? walks->folders_.find(folderText) : decltype(walks->folders_)::iterator{};
+  if (walks && known != walks->folders_.end()) {
+    folder.Reset(::fcntl(known->second.dir, F_DUPFD_CLOEXEC, 0));
+    shown = known->second.shown;
+  } else {
+    const bool absolute = path.front() == '/';
+    folder.Reset(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    shown = absolute ? "/" : "";
+  }
+  if (folder.Get() < 0) {
+    why = FailureOf(errno);
+    return false;
+  }
+  std::vector<uid_t> makers;
+  if (!walks || known == walks->folders_.end()) {
+    if (!Walk(folder, shown, folderText, nullptr, makers, why)) return false;
+    if (walks) {
+      const int dir = ::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
+      if (dir < 0) {
+        why = FailureOf(errno);
+        return false;
+      }
+      walks->folders_[folderText] = {dir, shown};
+    }
+  }
+  std::string name;
+  if (!Walk(folder, shown, path.substr(folderText.size()), &name, makers, why)) return false;
+  place.dir = folder.Release();
+  place.folder = shown;
+  place.name = name;
+  place.makers = std::move(makers);
+  return true;
 }
 
 }  // namespace qv

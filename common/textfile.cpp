@@ -89,6 +89,7 @@ void (*gSaveStepForTest)(const char* step) = nullptr;
 
 namespace {
 
+using earlier::AddLines;
 using earlier::Place;
 using earlier::SameFile;
 using earlier::SaveStep;
@@ -143,7 +144,7 @@ int Reopen(int fd, int dir, const std::string& name, int how) {
 
 // Whether the user may list the folder open as `dir`.
 bool Listable(int dir) {
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = earlier::OpenFolder(dir);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -171,16 +172,6 @@ bool WriteInPlace(int fd, std::string_view content) {
   return ok;
 }
 
-// Adds `lines` to `text`, each line not there yet: a job's files may name the
-// same copies.
-void AddLines(std::string& text, const std::string& lines) {
-  for (const std::string& line : SplitLines(lines)) {
-    if (line.empty() || ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos) continue;
-    if (!text.empty()) text += "\n";
-    text += line;
-  }
-}
-
 // How long a save waits for a file another run is saving.
 constexpr std::chrono::milliseconds kLockWait{3000};
 
@@ -190,6 +181,29 @@ SaveFailure NamingFailure(bool noRandom) {
 }
 
 }  // namespace
+
+SaveFailure FailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return {SaveReason::kNoPermission, error, {}};
+    case EROFS:
+      return {SaveReason::kReadOnly, error, {}};
+    case ENOSPC:
+    case EDQUOT:
+      return {SaveReason::kNoSpace, error, {}};
+    case EISDIR:
+    case ELOOP:
+      return {SaveReason::kNotRegularFile, error, {}};
+    case ENOENT:
+    case ENOTDIR:
+      return {SaveReason::kNoFolder, error, {}};
+    case ENAMETOOLONG:
+      return {SaveReason::kNameTooLong, error, {}};
+    default:
+      return {SaveReason::kSystem, error, {}};
+  }
+}
 
 std::string SaveReasonText(const SaveFailure& failure) {
   switch (failure.reason) {
@@ -207,6 +221,8 @@ std::string SaveReasonText(const SaveFailure& failure) {
       return T("không có thư mục chứa tệp");
     case SaveReason::kBusy:
       return T("tệp đang bị một lần chạy khác hay một chương trình khác khoá");
+    case SaveReason::kFolderBusy:
+      return T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá");
     case SaveReason::kForeignLink:
       return T("liên kết do người dùng khác đặt trong thư mục dùng chung");
     case SaveReason::kNameTooLong:
@@ -308,6 +324,9 @@ bool PendingFiles::Commit() {
     try {
       Restore();
     } catch (...) {
+      // A second fault while putting files back: what is not back keeps its
+      // copy, which later saves and openings name.
+      for (Entry& e : entries_) e.keep = e.keep || e.replaced;
     }
     Discard();
     survey_.reset();
@@ -355,8 +374,10 @@ bool PendingFiles::Lock() {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   haveInput_ = !input_.empty() && ::stat(input_.c_str(), &inputSt_) == 0;
   for (;;) {
+    // Results named in one folder land in the folder one walk found.
+    Walks walks;
     for (Entry& e : entries_)
-      if (!Open(e)) return false;
+      if (!Open(e, walks, deadline)) return false;
     if (!Distinct() || !LockInOrder(deadline)) return false;
     bool moved = false;
     if (!Moved(moved)) return false;
@@ -390,12 +411,12 @@ bool PendingFiles::Stop(SaveFailure why) {
   return false;
 }
 
-bool PendingFiles::Open(Entry& e) {
+bool PendingFiles::Open(Entry& e, Walks& walks, std::chrono::steady_clock::time_point deadline) {
   SaveFailure why;
-  if (!WalkToFile(e.path, e.place, why)) return Refuse(e, why);
+  if (!WalkToFile(e.path, e.place, why, &walks)) return Refuse(e, why);
   struct stat st {};
   if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT || Refuse(e, FailureOf(errno));
+    return errno == ENOENT ? MayMake(e) : Refuse(e, FailureOf(errno));
   // A folder, a FIFO, a device or a socket is never replaced, nor opened where
   // opening could block or act on a device; nor a link put there since the
   // walk.
@@ -412,8 +433,24 @@ bool PendingFiles::Open(Entry& e) {
   if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
   if ((folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
     return Refuse(e, {SaveReason::kForeignFile, EACCES, {}});
-  e.fd = ::openat(e.place.dir, e.place.name.c_str(), kOpenFlags | O_WRONLY);
+  // Another user's link led here: that user must be able to write the file,
+  // judged before the saver's own right (which is not why such a save is
+  // refused), and where its ACL cannot be read so, once it is open.
+  auto makersMayWrite = [&](const struct stat& file, const std::string& acl) {
+    for (const uid_t maker : e.place.makers)
+      if (!MakerMayWrite(maker, file, acl, why)) return Refuse(e, why);
+    return true;
+  };
+  std::string acl;
+  const bool judged = e.place.makers.empty() || access::ReadAcl(e.place.dir, e.place.name, acl);
+  if (judged && !makersMayWrite(st, acl)) return false;
+  // A file under a lease (as file servers take them) is not opened for
+  // writing until its holder lets it go: waited for as for a lock.
+  while ((e.fd = ::openat(e.place.dir, e.place.name.c_str(), kOpenFlags | O_WRONLY)) < 0 &&
+         errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (e.fd < 0) {
+    if (errno == EWOULDBLOCK) return Refuse(e, {SaveReason::kBusy, EWOULDBLOCK, {}});
     // Flags (immutable, append-only) and permission bits that let nobody
     // write make a read-only file.
     if (errno == EPERM || (errno == EACCES && (st.st_mode & 0222) == 0))
@@ -423,6 +460,27 @@ bool PendingFiles::Open(Entry& e) {
   if (::fstat(e.fd, &e.st) != 0) return Refuse(e, FailureOf(errno));
   // Another file put in its place meanwhile.
   if (!S_ISREG(e.st.st_mode) || !SameFile(e.st, st)) return Refuse(e, {SaveReason::kNotRegularFile, 0, {}});
+  if (judged) return true;
+  if (!access::ReadAcl(e.fd, acl)) return Refuse(e, FailureOf(errno));
+  return makersMayWrite(e.st, acl);
+}
+
+// A file that does not exist yet is made only in a folder its user may write
+// (judged before any lock is waited for: a lock someone holds on a folder the
+// user may not write is not why the save fails), and, where another user's
+// link led there, that user may write too.
+bool PendingFiles::MayMake(const Entry& e) {
+  if (::faccessat(e.place.dir, ".", W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS))
+    return Refuse(e, errno == EROFS ? SaveFailure{SaveReason::kReadOnly, EROFS, {}} : FailureOf(errno));
+  if (e.place.makers.empty()) return true;
+  struct stat folder {};
+  std::string acl;
+  if (::fstat(e.place.dir, &folder) != 0 || !access::ReadAcl(e.place.dir, "", acl))
+    return Refuse(e, FailureOf(errno));
+  SaveFailure why;
+  for (const uid_t maker : e.place.makers)
+    if (!MakerMayWrite(maker, folder, acl, why)) return Refuse(e, why);
   return true;
 }
 
@@ -451,38 +509,38 @@ bool PendingFiles::Distinct() {
 bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
   struct Lock {
     int fd;
-    dev_t dev;
-    ino_t ino;
+    struct stat st;
     const Entry* entry;  // named when the lock cannot be had
+    bool folder;
   };
   std::vector<Lock> order;
   for (Entry& e : entries_) {
     if (e.fd >= 0) {
-      order.push_back({e.fd, e.st.st_dev, e.st.st_ino, &e});
+      order.push_back({e.fd, e.st, &e, false});
       continue;
     }
-    const int fd = ::openat(e.place.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = earlier::OpenFolder(e.place.dir);
     struct stat folder {};
     // A folder its user may not read cannot be locked: the files' own locks
     // are all there is then.
     if (fd < 0) continue;
     folderLocks_.push_back(fd);
-    if (::fstat(fd, &folder) == 0) order.push_back({fd, folder.st_dev, folder.st_ino, &e});
+    if (::fstat(fd, &folder) == 0) order.push_back({fd, folder, &e, true});
   }
   std::sort(order.begin(), order.end(), [](const Lock& a, const Lock& b) {
-    return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
+    return a.st.st_dev != b.st.st_dev ? a.st.st_dev < b.st.st_dev : a.st.st_ino < b.st.st_ino;
   });
   const Lock* last = nullptr;
   for (const Lock& lock : order) {
     // One folder named twice is locked once: a second lock of ours would
     // wait on the first.
-    if (last && last->dev == lock.dev && last->ino == lock.ino) continue;
+    if (last && SameFile(last->st, lock.st)) continue;
     last = &lock;
     while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) break;  // a file system without locks
       if (std::chrono::steady_clock::now() >= deadline)
-        return Refuse(*lock.entry, {SaveReason::kBusy, EWOULDBLOCK, {}});
+        return Refuse(*lock.entry, {lock.folder ? SaveReason::kFolderBusy : SaveReason::kBusy, EWOULDBLOCK, {}});
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -559,9 +617,10 @@ bool PendingFiles::CarryAgain(Entry& e) {
   return access::SetAcl(e.tempFd, acl) && ::fchmod(e.tempFd, now.st_mode & 07777) == 0;
 }
 
-// The new text whole in a new file beside its file, locked at once and held
-// so until the job has ended: a second job that opens it by its name once it
-// has it waits, and never saves over a file this job may still put back.
+// The new text whole in a new file beside its file, locked once it is written
+// and flushed, before it takes the file's name, and held so until the job has
+// ended: a second job that opens it by its name once it has it waits, and
+// never saves over a file this job may still put back.
 bool PendingFiles::WriteTemp(Entry& e) {
   const bool existing = e.fd >= 0;
   // A file to replace an earlier one is made for its maker alone (0600: a
@@ -637,16 +696,17 @@ bool PendingFiles::ToInPlace(Entry& e) {
   return ok || Stop(FailureOf(error));
 }
 
-// Keep: before anything is replaced, the earlier text of every file that a
-// stop midway could leave neither whole earlier nor whole new. A file written
-// in place gets a copy of its bytes; in a job of several files, each file to
-// be replaced gets a second name, which keeps its earlier text once the new
-// file takes its name. A single file replaced by a rename needs none. The
-// copies of a job share one token: a name of it someone else has taken sends
-// every file to be kept again under another.
+// Keep: before anything is replaced, the earlier text of every file, so that
+// whatever stops the job or fails after a replace (a stop midway, a flush
+// that fails, a change to the file's access the new file cannot carry) leaves
+// each file whole earlier or new, or its earlier text in a copy that is named.
+// A file written in place gets a copy of its bytes; a file to be replaced
+// gets a second name, which keeps its earlier text once the new file takes
+// its name. The copies of a job share one token: a name of it someone else
+// has taken sends every file to be kept again under another.
 bool PendingFiles::KeepAll() {
   Entry* failedAt = nullptr;
-  const earlier::Fresh kept = earlier::WithFreshToken([&](const std::string& token) {
+  const bool kept = UnderFreshToken([&](const std::string& token) {
     token_ = token;
     for (Entry& e : entries_) {
       RemoveCopy(e.copy);
@@ -655,23 +715,32 @@ bool PendingFiles::KeepAll() {
     for (Entry& e : entries_) {
       if (Keep(e)) continue;
       failedAt = &e;
-      // A refusal of its own is no taken name, whatever error lies behind it.
-      if (refusal_.reason != SaveReason::kNone) errno = 0;
       return false;
     }
     return true;
   });
-  switch (kept) {
+  return kept || Fail(failedAt ? *failedAt : entries_.front());
+}
+
+// Runs `attempt` with fresh tokens until it takes names no one has (see
+// WithFreshToken); false, with the reason in `refusal_`, when it cannot. A
+// refusal of the attempt's own is no taken name, whatever error lies behind
+// it.
+bool PendingFiles::UnderFreshToken(const std::function<bool(const std::string& token)>& attempt) {
+  const earlier::Fresh done = earlier::WithFreshToken([&](const std::string& token) {
+    if (attempt(token)) return true;
+    if (refusal_.reason != SaveReason::kNone) errno = 0;
+    return false;
+  });
+  switch (done) {
     case earlier::Fresh::kDone:
       return true;
-    case earlier::Fresh::kNoRandom:
-      Stop(NamingFailure(true));
-      return Fail(failedAt ? *failedAt : entries_.front());
-    case earlier::Fresh::kAllTaken:
-      Stop(NamingFailure(false));
-      return Fail(*failedAt);
     case earlier::Fresh::kFailed:
-      return Fail(*failedAt);
+      return false;
+    case earlier::Fresh::kNoRandom:
+      return Stop(NamingFailure(true));
+    case earlier::Fresh::kAllTaken:
+      return Stop(NamingFailure(false));
   }
   return false;
 }
@@ -680,7 +749,6 @@ bool PendingFiles::KeepAll() {
 bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
   if (e.inPlace) return CopyEarlier(e, token_);
-  if (entries_.size() < 2) return true;
   std::string name;
   if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
     e.copy = {e.place.dir, name, e.place.folder + name};
@@ -695,7 +763,7 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
   if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
-  switch (earlier::MakeCopy(e.place, e.st, acl, e.earlier, token, Listable(e.place.dir), e.copy, tried)) {
+  switch (survey_->MakeCopy(e.place, e.st, acl, e.earlier, token, Listable(e.place.dir), e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
@@ -743,21 +811,7 @@ bool PendingFiles::Replace(Entry& e) {
     // of its own.
     if (!CopyEarlier(e, token_)) {
       if (errno != EEXIST || refusal_.reason != SaveReason::kNone) return false;
-      auto keep = [&](const std::string& token) {
-        if (CopyEarlier(e, token)) return true;
-        if (refusal_.reason != SaveReason::kNone) errno = 0;
-        return false;
-      };
-      switch (earlier::WithFreshToken(keep)) {
-        case earlier::Fresh::kDone:
-          break;
-        case earlier::Fresh::kFailed:
-          return false;
-        case earlier::Fresh::kNoRandom:
-          return Stop(NamingFailure(true));
-        case earlier::Fresh::kAllTaken:
-          return Stop(NamingFailure(false));
-      }
+      if (!UnderFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) return false;
     }
   }
   // A write that stops halfway is undone with the others.
@@ -813,7 +867,7 @@ void PendingFiles::Restore() {
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     Entry& done = *it;
     if (!done.replaced) continue;
-    done.replaced = false;
+    SaveStep("restore");
     bool back = true;
     if (done.inPlace) {
       back = WriteInPlace(done.fd, done.earlier);
@@ -832,6 +886,9 @@ void PendingFiles::Restore() {
       }
       (void)earlier::SyncFolder(done.place.dir, done.tempFd);
     }
+    // Marked only once seen to: a restore that throws midway leaves this
+    // file, and those after it, replaced, and so their copies kept.
+    done.replaced = false;
     if (back) continue;
     done.keep = true;
     notBack.push_back(&done);

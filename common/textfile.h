@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace qv {
 namespace earlier {
 class Survey;
 }  // namespace earlier
+class Walks;
 
 // Splits file content at CR LF, LF or CR; a final line end gives no extra line.
 std::vector<std::string> SplitLines(std::string_view content);
@@ -33,6 +35,8 @@ enum class SaveReason {
                     // a loop of links
   kNoFolder,        // a folder of the path does not exist
   kBusy,            // another run, or another program, holds the file locked
+  kFolderBusy,      // another run, or another program, holds locked the
+                    // folder a new file is to be made in
   kForeignLink,     // a link another user made in a folder others may write
   kNameTooLong,     // a name longer than the file system allows
   kNoCopy,          // no place took a copy of the file's earlier text
@@ -59,6 +63,8 @@ struct SaveFailure {
   // took none.
   std::string tried;
 };
+// What the system's error number `error` means for a save, in the user's terms.
+SaveFailure FailureOf(int error);
 // TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
 std::string SaveReasonText(const SaveFailure& failure);
 // TCVN3: what a refused save's message puts after the file's name: the reason
@@ -86,10 +92,6 @@ extern void (*gFolderListedForTest)(const std::string& folder);
 bool WriteFileAtomic(const std::string& path, std::string_view content,
                      SaveFailure* failure = nullptr, const std::string& input = {});
 
-namespace earlier {
-class Survey;
-}
-
 // The result files of one job, replaced all together or not at all. A save
 // does what writing each file directly may do, and keeps whose file it is:
 // - Where: each path is walked as savewalk.h says, to a folder held open for
@@ -97,14 +99,16 @@ class Survey;
 //   name that is a symbolic link writes the file the last link names, and
 //   the link stays.
 // - Refused before anything changes: a name that leads to no regular file (a
-//   FIFO, a device, a socket, a folder), a file its user may not write, in a
-//   folder anyone may write a file of neither the user nor the folder's
-//   owner, the job's input file, two results that are one file, a file
-//   another run is saving.
+//   FIFO, a device, a socket, a folder), a file its user may not write, a
+//   new file in a folder its user may not write, a file that another user's
+//   link led to and that user may not write, in a folder anyone may write a
+//   file of neither the user nor the folder's owner, the job's input file,
+//   two results that are one file, a file another run or program is saving
+//   (a lock or a lease; waited for a few seconds first).
 // - Two saves never mix: each file is locked, the folder of one that does not
 //   exist yet in its stead, all in one order (waited for a few seconds), and
-//   each new file is locked before it takes its name; every lock is held
-//   until the job has ended, so a second job never sees a file of a job that
+//   each new file is locked once written, before it takes its name; every
+//   lock is held until the job has ended, so a second job never sees a file of a job that
 //   may still be put back.
 // - How: each new text is written whole to a hidden temporary file beside its
 //   file, which then takes the file's name. It is made for its maker alone
@@ -115,11 +119,12 @@ class Survey;
 //   no new file or refuses the rename, where its user may not list its folder
 //   (a drop box: no later save could find what this one left there), or where
 //   it has other names (hard links).
-// - Earlier text: before a file is written in place, or before the first file
-//   of a job of several is replaced, each file's earlier text is kept whole on
-//   disk in a copy that no one may read who may not read the file (see
-//   earliercopy.h); a save that can keep none is refused before anything
-//   changes. The copies go once every new text and name is flushed to disk.
+// - Earlier text: before anything is replaced, each existing file's earlier
+//   text is kept whole on disk until the job has ended: a second name of the
+//   file where it is replaced by a rename, else a copy that no one may read
+//   who may not read the file (see earliercopy.h); a save that can keep none
+//   is refused before anything changes. The copies go once every new text
+//   and name is flushed to disk.
 // - Stopped midway (killed, the power cut), each file holds its whole earlier
 //   or new text, or its earlier text is in a copy. The program never removes
 //   such a copy: every later save and opening of the file names it in the
@@ -158,7 +163,8 @@ class PendingFiles {
   bool Run();
   bool Lock();
   void ClosePlaces();
-  bool Open(Entry& e);
+  bool Open(Entry& e, Walks& walks, std::chrono::steady_clock::time_point deadline);
+  bool MayMake(const Entry& e);
   bool Distinct();
   bool LockInOrder(std::chrono::steady_clock::time_point deadline);
   bool Moved(bool& moved);
@@ -177,6 +183,7 @@ class PendingFiles {
   bool Stop(SaveFailure why);
   bool ToInPlace(Entry& e);
   bool CopyEarlier(Entry& e, const std::string& token);
+  bool UnderFreshToken(const std::function<bool(const std::string& token)>& attempt);
   bool WriteTemp(Entry& e);
   bool Carry(Entry& e, int fd);
   bool CarryAgain(Entry& e);

@@ -1,13 +1,20 @@
 // What the tests of saves share: a fresh folder for each test, the users of a
 // shared project folder (throwaway ids that root plays), ACLs in the system's
-// bytes, the names a save leaves beside a file, and a seam that stops a save
-// at one of its steps.
+// bytes, the names a save leaves beside a file, seams that stop a save or act
+// at one of its steps, and system calls made to fail.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -16,12 +23,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,15 +71,49 @@ constexpr gid_t kTeam = 61100;
 // A user named only in a folder's default ACL.
 constexpr uid_t kPeek = 61004;
 
+// Makes the throwaway users above known to this process's user database, as
+// members of kTeam, as a system that knows its users by name would: a mount
+// namespace of its own shows /etc/passwd and /etc/group with them added. For a
+// child process of root's, before it changes user. False where it cannot.
+inline bool KnowTheUsers() {
+  std::string dir = (fs::temp_directory_path() / "qv_users_XXXXXX").string();
+  if (::mkdtemp(dir.data()) == nullptr) return false;
+  auto extend = [](const std::string& from, const std::string& to, const std::string& lines) {
+    std::string text;
+    if (!ReadFileBytes(from, text)) return false;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    return WriteFileAtomic(to, text + lines) && ::chmod(to.c_str(), 0644) == 0;
+  };
+  const std::string passwd = dir + "/passwd", group = dir + "/group";
+  std::string users, team = "qvteam:x:" + std::to_string(kTeam) + ":";
+  for (const auto& [name, uid] : {std::pair{"qvowner", kOwner}, {"qvmate", kMate}, {"qvstranger", kStranger},
+                                  {"qvpeek", kPeek}}) {
+    const std::string id = std::to_string(uid);
+    users += std::string(name) + ":x:" + id + ":" + id + "::/nonexistent:/usr/sbin/nologin\n";
+    if (uid == kOwner || uid == kMate) team += std::string(team.back() == ':' ? "" : ",") + name;
+  }
+  const bool known = extend("/etc/passwd", passwd, users) && extend("/etc/group", group, team + "\n") &&
+                     ::unshare(CLONE_NEWNS) == 0 &&
+                     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0 &&
+                     ::mount(group.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+  // The mounts keep the files they show.
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return known;
+}
+
 // Starts `save` in a child process as user `uid` of group `gid`, also a member
 // of `groups`, in the folder `folder`; the child's id, or -1. The child enters
 // the folder before it changes user, so `save` reaches it by bare names even
 // when a folder above (a TMPDIR inside a private folder) lets no other user
-// through. Its exit status is what `save` returns.
+// through. Its exit status is what `save` returns; 100 when it could not
+// become the user, 101 when `known` asked for KnowTheUsers and it failed.
 inline pid_t StartAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
-                     const std::function<int()>& save) {
+                     const std::function<int()>& save, bool known = false) {
   const pid_t child = ::fork();
   if (child != 0) return child;
+  if (known && !KnowTheUsers()) ::_exit(101);
   if (::chdir(folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 ||
       ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
     ::_exit(100);
@@ -80,8 +123,8 @@ inline pid_t StartAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::
 // Runs `save` as StartAs does and waits for it: its result is the child's exit
 // status (-1 when it could not run, or was killed).
 inline int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
-                 const std::function<int()>& save) {
-  const pid_t child = StartAs(uid, gid, std::move(groups), folder, save);
+                 const std::function<int()>& save, bool known = false) {
+  const pid_t child = StartAs(uid, gid, std::move(groups), folder, save, known);
   if (child < 0) return -1;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
@@ -230,8 +273,8 @@ inline const User kOwnerUser{"the owner", kOwner, kOwner, {kTeam}};
 inline const User kMateUser{"a member", kMate, kMate, {kTeam}};
 inline const User kStrangerUser{"a stranger", kStranger, kStranger, {}};
 
-inline int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run) {
-  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run);
+inline int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run, bool known = false) {
+  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run, known);
 }
 
 // A folder of the owner `uid`:`gid` with `mode` and, when given, an ACL and a
@@ -257,6 +300,91 @@ inline void MakeFile(const std::string& path, const std::string& text, mode_t mo
   if (!acl.empty()) {
     ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << path;
   }
+}
+
+// A child's exit status that tells a save's outcome: 0 when it saved, else
+// 10 plus the reason it was refused.
+inline int Outcome(bool saved, const SaveFailure& why) { return saved ? 0 : 10 + static_cast<int>(why.reason); }
+inline int Refused(SaveReason reason) { return 10 + static_cast<int>(reason); }
+
+// The symbolic link `path` to `to`, as the user `uid` made it.
+inline void MakeLink(const fs::path& path, const std::string& to, uid_t uid) {
+  fs::create_symlink(to, path);
+  ASSERT_EQ(::lchown(path.c_str(), uid, uid), 0) << path;
+}
+
+inline std::set<std::string> Names(const fs::path& d) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(d)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The names a save makes (temporary files, copies) that `d` holds.
+inline std::vector<std::string> SaveNamesIn(const fs::path& d) {
+  std::vector<std::string> found;
+  for (const std::string& name : Names(d))
+    if (IsSaveName(name)) found.push_back(name);
+  return found;
+}
+
+inline std::string LinkText(const fs::path& p) {
+  std::error_code ec;
+  const fs::path to = fs::read_symlink(p, ec);
+  return ec ? "<no link>" : to.string();
+}
+
+// Runs an action at the `nth` step named `name` of the saves this process
+// makes, until it goes.
+inline std::function<void()> gAct;
+inline std::string gActStep;
+inline int gActAt = 0, gActSeen = 0;
+inline void ActAtStep(const char* step) {
+  if (gActStep != step || ++gActSeen != gActAt) return;
+  gAct();
+}
+class ActAt {
+ public:
+  ActAt(const char* name, int nth, std::function<void()> act) {
+    gAct = std::move(act);
+    gActStep = name;
+    gActAt = nth;
+    gActSeen = 0;
+    gSaveStepForTest = ActAtStep;
+  }
+  ~ActAt() {
+    gSaveStepForTest = nullptr;
+    gAct = nullptr;
+  }
+  ActAt(const ActAt&) = delete;
+  ActAt& operator=(const ActAt&) = delete;
+  // Whether the action ran.
+  static bool Ran() { return gActSeen >= gActAt; }
+};
+
+// The architecture whose system calls FailCall's filter knows.
+#if defined(__x86_64__)
+constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t kArch = 0;
+#endif
+// Makes every later call `nr` of this process (a child's: it cannot be undone)
+// fail with `error`, as a failing disk or an old kernel would. False when this
+// system does not let it.
+inline bool FailCall(long nr, int error) {
+  if (kArch == 0) return false;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
 }  // namespace qv::savetest

@@ -43,65 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savetest;
 
-// A child's exit status that tells a save's outcome: 0 when it saved, else
-// 10 plus the reason it was refused.
-int Outcome(bool saved, const SaveFailure& why) { return saved ? 0 : 10 + static_cast<int>(why.reason); }
-int Refused(SaveReason reason) { return 10 + static_cast<int>(reason); }
-
-// The symbolic link `path` to `to`, as the user `uid` made it.
-void MakeLink(const fs::path& path, const std::string& to, uid_t uid) {
-  fs::create_symlink(to, path);
-  ASSERT_EQ(::lchown(path.c_str(), uid, uid), 0) << path;
-}
-
-std::set<std::string> Names(const fs::path& d) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(d)) names.insert(entry.path().filename().string());
-  return names;
-}
-
-// The names a save makes (temporary files, copies) that `d` holds.
-std::vector<std::string> SaveNamesIn(const fs::path& d) {
-  std::vector<std::string> found;
-  for (const std::string& name : Names(d))
-    if (IsSaveName(name)) found.push_back(name);
-  return found;
-}
-
-std::string LinkText(const fs::path& p) {
-  std::error_code ec;
-  const fs::path to = fs::read_symlink(p, ec);
-  return ec ? "<no link>" : to.string();
-}
-
-// Runs an action at the `nth` step named `name` of the saves this process
-// makes, until it goes.
-std::function<void()> gAct;
-std::string gActStep;
-int gActAt = 0, gActSeen = 0;
-void ActAtStep(const char* step) {
-  if (gActStep != step || ++gActSeen != gActAt) return;
-  gAct();
-}
-class ActAt {
- public:
-  ActAt(const char* name, int nth, std::function<void()> act) {
-    gAct = std::move(act);
-    gActStep = name;
-    gActAt = nth;
-    gActSeen = 0;
-    gSaveStepForTest = ActAtStep;
-  }
-  ~ActAt() {
-    gSaveStepForTest = nullptr;
-    gAct = nullptr;
-  }
-  ActAt(const ActAt&) = delete;
-  ActAt& operator=(const ActAt&) = delete;
-  // Whether the action ran.
-  static bool Ran() { return gActSeen >= gActAt; }
-};
-
 // The link the walk judged is the link it reads. The owner's link to the
 // team's report, in his team folder; just after the walk judged it, a member's
 // link to the owner's private notes takes its name (swapped with it, or
@@ -657,33 +598,12 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
   }
 }
 
-// The architecture whose system calls the filter below knows.
-#if defined(__x86_64__)
-constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
-#else
-constexpr uint32_t kArch = 0;
-#endif
 // Makes the system give this process no random numbers: getrandom fails as on
 // a kernel without it, and /dev/urandom gives no byte. False when this system
 // does not let it.
 bool NoRandomHere(const std::string& emptyFile) {
-  if (kArch == 0 || ::unshare(CLONE_NEWNS) != 0 ||
-      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount(emptyFile.c_str(), "/dev/urandom", nullptr, MS_BIND, nullptr) != 0)
-    return false;
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(emptyFile.c_str(), "/dev/urandom", nullptr, MS_BIND, nullptr) != 0 || !FailCall(SYS_getrandom, ENOSYS))
     return false;
   // Seen to hold.
   unsigned char byte = 0;

@@ -189,10 +189,11 @@ TEST_F(TextFileTest, NoOneTheFileShutsOutOpensANewFileOfTheSave) {
 
 // In a folder that users besides the saver may write (through its group or
 // others bits, or an ACL), sticky or not, any of them could have planted a
-// symbolic link to a file the saver may write and they may not: only a link of
-// the saver's, of the folder's owner or of root is followed. Another user's
-// link leaves the file it leads to as it was, the save says why and leaves
-// nothing behind. Where no one else may write the folder, a link is followed.
+// symbolic link to a file the saver may write and they may not: a link of the
+// saver's or of root is followed, another user's (the folder's owner too) only
+// to a file that user may write himself. Any other link leaves the file it
+// leads to as it was, the save says why and leaves nothing behind. Where no
+// one else may write the folder, a link is followed.
 TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -232,7 +233,8 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
       {team, kOwnerUser, "root", 0, kNotes, true},
       {team, kRootUser, "a member", kMate, kNotes, false},
       {team, kRootUser, "a member", kMate, kSecret, false},
-      {team, kRootUser, "the folder's owner", kOwner, kSecret, true},
+      {team, kRootUser, "the folder's owner", kOwner, kSecret, false},
+      {team, kRootUser, "the folder's owner", kOwner, kNotes, true},
       {byAcl, kOwnerUser, "a member", kMate, kNotes, false},
       {own, kOwnerUser, "a member", kMate, kNotes, true},
   };

@@ -1,0 +1,523 @@
+// Where another user's link may lead a save, where a job's results land, what
+// a save that fails after its replace leaves, and the reasons saves give: each
+// the true one, with a lock, a lease, or no /proc.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fileaccess.h"
+#include "save_fixture.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace savetest;
+
+// Runs `run` in a child process in `folder`: as `uid`:`gid` where this test
+// runs as root, else as the caller. Its result is the child's exit status.
+int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int()>& run) {
+  if (::geteuid() == 0) return RunAs(uid, gid, {}, folder, run);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(::chdir(folder.c_str()) == 0 ? run() : 100);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user's link leads a save only where that user may write himself,
+// whoever owns the folder it stands in: in the owner's team folder T (02775)
+// a member may put a folder of his own, holding his links to the owner's
+// private files, in the place of the owner's project folder; in a team folder
+// of his own, link to the owner's private file; and in a user's own folder,
+// that user may link to a file of root's alone that root's job then saves.
+// Links the saver or root made, a member's link to what he may write himself,
+// and a teammate's file without links are written as ever.
+TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const char* const kPrivate = "private\r\n";
+  struct Case {
+    const char* name;
+    const User& saver;
+    std::function<void(const fs::path& base)> make;  // the folders and links
+    std::vector<std::string> saved;                   // from base/team
+    std::vector<std::string> written;                 // from base: hold the new text
+    SaveReason refused;                               // kNone: saved
+  } cases[] = {
+      {"a member's folder in place of the owner's, with his links to the owner's private files", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../home/NET.DC", kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.HHH", "../../home/NET.HHH", kMate));
+       },
+       {"proj/NET.DC", "proj/NET.HHH"}, {}, SaveReason::kForeignLink},
+      {"a member's folder in place of the owner's, his link standing for a private folder", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/out", "../../home", kMate));
+       },
+       {"proj/out/NET.DC", "proj/out/NET.HHH"}, {}, SaveReason::kForeignLink},
+      {"a member's link in a team folder of his own to the owner's private file", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../home/NET.DC", kMate));
+       },
+       {"proj/NET.DC"}, {}, SaveReason::kForeignLink},
+      {"the owner's link in his own folder to a file of root's alone, saved by root", kRootUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 0755, kOwner, kOwner));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../root/NET.DC", kOwner));
+       },
+       {"proj/NET.DC"}, {}, SaveReason::kForeignLink},
+      {"a member's link to a folder the saver may write but he may not", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
+         ASSERT_TRUE(MakeFolder(b / "mine", 0755, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/out", "../../mine", kMate));
+       },
+       {"proj/out/NEW.DC"}, {}, SaveReason::kForeignLink},
+      {"a member's link to results he may write himself", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "store", 02775, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeFile((b / "store/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.DC", "../store/NET.DC", kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.HHH", "../store/NET.HHH", kMate));
+       },
+       {"NET.DC", "NET.HHH"}, {"store/NET.DC", "store/NET.HHH"}, SaveReason::kNone},
+      {"a member's link to a team folder he may write", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "store", 02775, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/out", "../store", kMate));
+       },
+       {"out/NET.DC"}, {"store/NET.DC"}, SaveReason::kNone},
+      {"the owner's own link to his private file", kOwnerUser,
+       [](const fs::path& b) { ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.DC", "../home/NET.DC", kOwner)); },
+       {"NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+      {"a member over a teammate's results the group may write", kMateUser,
+       [](const fs::path& b) {
+         ASSERT_NO_FATAL_FAILURE(MakeFile((b / "team/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
+       },
+       {"NET.DC"}, {"team/NET.DC"}, SaveReason::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = dir_ / std::to_string(&c - cases);
+    ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+    ASSERT_TRUE(MakeFolder(base / "team", 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
+    ASSERT_TRUE(MakeFolder(base / "root", 0700, 0, 0));
+    const std::vector<std::string> guarded = {"home/NET.DC", "home/NET.HHH", "root/NET.DC"};
+    for (const std::string& name : guarded) {
+      const uid_t who = name.rfind("root", 0) == 0 ? 0 : kOwner;
+      ASSERT_NO_FATAL_FAILURE(MakeFile((base / name).string(), kPrivate, 0600, who, who));
+    }
+    ASSERT_NO_FATAL_FAILURE(c.make(base));
+    const int status = RunAs(
+        c.saver, base / "team",
+        [&] {
+          PendingFiles files;
+          for (const std::string& name : c.saved) files.Add(name, "new " + name + "\r\n");
+          const bool saved = files.Commit();
+          return Outcome(saved, files.Failure());
+        },
+        true);
+    if (status == 101) GTEST_SKIP() << "this system lets no test name its throwaway users";
+    EXPECT_EQ(status, c.refused == SaveReason::kNone ? 0 : Refused(c.refused));
+    for (size_t k = 0; k < c.written.size(); ++k)
+      EXPECT_EQ(Read((base / c.written[k]).string()), "new " + c.saved[k] + "\r\n") << c.written[k];
+    for (const std::string& name : guarded) {
+      if (std::find(c.written.begin(), c.written.end(), name) != c.written.end()) continue;
+      EXPECT_EQ(Read((base / name).string()), kPrivate) << name;
+    }
+    EXPECT_EQ(Names(base / "home"), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+  }
+}
+
+// A job's results named in one folder land in the folder its first walk
+// found: the folder renamed while the first result's link is read, and
+// another made under its name, the second lands beside the first.
+TEST_F(TextFileTest, AJobsResultsLandInOneFolder) {
+  const fs::path proj = dir_ / "proj", moved = dir_ / "proj.x";
+  fs::create_directory(proj);
+  fs::create_symlink("report.txt", proj / "NET.DC");
+  PendingFiles files;
+  files.Add((proj / "NET.DC").string(), "new report\r\n");
+  files.Add((proj / "NET.HHH").string(), "new list\r\n");
+  const ActAt swap("link-judged", 1, [&] {
+    fs::rename(proj, moved);
+    fs::create_directory(proj);
+  });
+  EXPECT_TRUE(files.Commit()) << SaveFailureNote(files.Failure());
+  ASSERT_TRUE(ActAt::Ran());
+  EXPECT_EQ(Read((moved / "report.txt").string()), "new report\r\n");
+  EXPECT_EQ(Read((moved / "NET.HHH").string()), "new list\r\n");
+  EXPECT_TRUE(fs::is_empty(proj));
+}
+
+// A save of one file that fails after its replace leaves the earlier text in
+// the file, or in a copy the message and the next opening name: its folder's
+// flush failing after the rename (EIO), or root giving the file to another
+// user while the save waits before the rename. A second fault while a job
+// puts its files back keeps the copy of every file not back.
+TEST_F(TextFileTest, ASaveThatFailsAfterItsReplaceKeepsTheEarlierText) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> saved;
+    bool twoNames;        // NET.DC has a second name: written in place
+    const char* failAt;   // the step from which every flush fails
+    bool chown;           // root gives NET.DC away at the rename
+    bool restoreThrows;   // every restore step throws
+  } cases[] = {
+      {"the folder's flush after the rename", {"NET.DC"}, false, "folder-fsync", false, false},
+      {"the file's flush, written in place", {"NET.DC"}, true, "inplace-fsync", false, false},
+      {"the file given away before the rename", {"NET.DC"}, false, nullptr, true, false},
+      {"a job whose restore throws", {"NET.DC", "NET.HHH"}, false, "folder-fsync", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.chown && ::geteuid() != 0) {
+      std::printf("[  SKIPPED ] %s: needs root to give the file away\n", c.name);
+      continue;
+    }
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    fs::create_directory(d);
+    if (c.chown) {
+      fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+      ASSERT_TRUE(MakeFolder(d, 0755, kOwner, kOwner));
+    }
+    for (const std::string& name : c.saved) {
+      ASSERT_NO_FATAL_FAILURE(MakeFile((d / name).string(), "earlier " + name + "\r\n", 0644, ::geteuid(),
+                                       ::getegid()));
+      if (c.chown) {
+        ASSERT_EQ(::chown((d / name).c_str(), kOwner, kOwner), 0);
+      }
+    }
+    if (c.twoNames) fs::create_hard_link(d / "NET.DC", d / "KEEP.DC");
+    auto job = [&] {
+      PendingFiles files;
+      for (const std::string& name : c.saved) files.Add(name, "new " + name + "\r\n");
+      const bool saved = files.Commit();
+      return saved ? 0 : 1;
+    };
+    int status = -1;
+    if (c.chown) {
+      // The save, the owner's, stops itself at the rename; root then gives
+      // the file away and lets it go on.
+      const pid_t child = StartAs(kOwner, kOwner, {}, d, [&] {
+        gSaveStepForTest = [](const char* step) {
+          if (std::string_view(step) == "rename") ::kill(::getpid(), SIGSTOP);
+        };
+        return job();
+      });
+      ASSERT_GT(child, 0);
+      int wstatus = 0;
+      ASSERT_EQ(::waitpid(child, &wstatus, WUNTRACED), child);
+      ASSERT_TRUE(WIFSTOPPED(wstatus));
+      ASSERT_EQ(::chown((d / "NET.DC").c_str(), kMate, kMate), 0);
+      ::kill(child, SIGCONT);
+      ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+      status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    } else {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (::chdir(d.c_str()) != 0) ::_exit(99);
+        static const char* failAt;
+        static bool restoreThrows;
+        failAt = c.failAt;
+        restoreThrows = c.restoreThrows;
+        gSaveStepForTest = [](const char* step) {
+          if (failAt && std::string_view(step) == failAt && !FailCall(SYS_fsync, EIO)) ::_exit(98);
+          if (failAt && std::string_view(step) == failAt) failAt = nullptr;
+          if (restoreThrows && std::string_view(step) == "restore") throw std::bad_alloc();
+        };
+        try {
+          ::_exit(job());
+        } catch (const std::bad_alloc&) {
+          ::_exit(2);
+        }
+      }
+      int wstatus = 0;
+      ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+      status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+      if (status == 98) GTEST_SKIP() << "this system lets no test make a flush fail";
+    }
+    EXPECT_NE(status, 0) << "a save reported done";
+    // Each file holds its earlier text, or the next opening names a copy
+    // that does.
+    for (const std::string& name : c.saved) {
+      const std::string path = (d / name).string(), earlierText = "earlier " + name + "\r\n";
+      if (Read(path) == earlierText) continue;
+      EXPECT_EQ(Read(path), "new " + name + "\r\n") << name;
+      const std::vector<std::string> copies = CopiesOf(path);
+      ASSERT_EQ(copies.size(), 1u) << name;
+      EXPECT_EQ(Read(copies.front()), earlierText) << name;
+      const std::string notice = EarlierCopiesNotice(path);
+      EXPECT_NE(notice.find(fs::path(copies.front()).filename().string()), std::string::npos) << notice;
+    }
+    if (!c.restoreThrows) {
+      EXPECT_EQ(Read((d / "NET.DC").string()), "earlier NET.DC\r\n");
+    }
+    if (c.chown) {
+      struct stat st {};
+      ASSERT_EQ(::stat((d / "NET.DC").c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, kMate) << "root's chown was lost";
+    }
+  }
+}
+
+// A process that holds the file `path` under a read lease (as file servers
+// take them) until asked to let it go, or for good.
+class Lease {
+ public:
+  Lease(const std::string& path, bool letGo) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      static int fd = -1;
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      struct sigaction on {};
+      on.sa_handler = letGo ? +[](int) { (void)::fcntl(fd, F_SETLEASE, F_UNLCK); } : SIG_IGN;
+      ::sigaction(SIGIO, &on, nullptr);
+      const char taken = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+      (void)!::write(ready[1], &taken, 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char taken = 'n';
+    held_ = child_ > 0 && ::read(ready[0], &taken, 1) == 1 && taken == 'y';
+    ::close(ready[0]);
+  }
+  ~Lease() {
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  pid_t child_ = -1;
+  bool held_ = false;
+};
+
+// Every reason a save gives is the true one. A lock another user holds on a
+// folder or a file the saver may not write at all does not make it "busy";
+// a lock on the folder of a new file is the folder's. A read lease is waited
+// for as a lock: a save goes through once it is let go, and is busy while it
+// is held, never "system error 11".
+TEST_F(TextFileTest, EveryReasonIsTheTrueOne) {
+  const bool root = ::geteuid() == 0;
+  if (root) fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  enum Hold { kFolderLock, kFileLock, kLeaseLetGo, kLeaseHeld };
+  struct Case {
+    const char* name;
+    Hold hold;
+    bool existing;     // NET.DC exists (else a new file is saved)
+    bool saverMayNot;  // the saver, the owner, may not write the folder nor the file
+    SaveReason refused;
+  } cases[] = {
+      {"a reader's lock on a folder the saver may not write", kFolderLock, false, true,
+       SaveReason::kNoPermission},
+      {"a reader's lock on a file the saver may not write", kFileLock, true, true, SaveReason::kNoPermission},
+      {"a reader's lock on the folder of a new file", kFolderLock, false, false, SaveReason::kFolderBusy},
+      {"a reader's lock on the file", kFileLock, true, false, SaveReason::kBusy},
+      {"a read lease let go when asked", kLeaseLetGo, true, false, SaveReason::kNone},
+      {"a read lease held", kLeaseHeld, true, false, SaveReason::kBusy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.saverMayNot && !root) {
+      std::printf("[  SKIPPED ] %s: needs root to play the users\n", c.name);
+      continue;
+    }
+    const fs::path d = dir_ / std::to_string(&c - cases);
+    const uid_t saver = root ? kOwner : ::geteuid();
+    ASSERT_TRUE(MakeFolder(d, 0755, c.saverMayNot ? kMate : saver, c.saverMayNot ? kMate : ::getegid()));
+    const std::string path = (d / "NET.DC").string();
+    if (c.existing) {
+      ASSERT_NO_FATAL_FAILURE(
+          MakeFile(path, "earlier\r\n", 0644, c.saverMayNot ? kMate : saver, c.saverMayNot ? kMate : ::getegid()));
+    }
+    const int fd = ::open(c.hold == kFolderLock ? d.c_str() : path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<Lease> lease;
+    if (c.hold == kLeaseLetGo || c.hold == kLeaseHeld) {
+      lease = std::make_unique<Lease>(path, c.hold == kLeaseLetGo);
+      if (!lease->Held()) {
+        ::close(fd);
+        std::printf("[  SKIPPED ] %s: this file system takes no lease\n", c.name);
+        continue;
+      }
+    } else {
+      ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    }
+    auto save = [] {
+      SaveFailure why;
+      const bool saved = WriteFileAtomic("NET.DC", "new\r\n", &why);
+      return Outcome(saved, why);
+    };
+    const int status = RunIn(saver, saver, d, save);
+    ::close(fd);
+    EXPECT_EQ(status, c.refused == SaveReason::kNone ? 0 : Refused(c.refused));
+    EXPECT_EQ(Read(path), c.refused == SaveReason::kNone ? "new\r\n" : c.existing ? "earlier\r\n" : "<unreadable>");
+  }
+  EXPECT_EQ(SaveReasonText({SaveReason::kFolderBusy, EWOULDBLOCK}),
+            T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá"));
+}
+
+// Without /proc (some containers and chroots) a save ends as it does with
+// it: through a member's link that may be followed, and telling the stopped
+// job whose copies it finds.
+TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path base = dir_ / "base", team = base / "team", store = base / "store";
+  ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+  ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
+  ASSERT_TRUE(MakeFolder(store, 02775, kOwner, kTeam));
+  ASSERT_NO_FATAL_FAILURE(MakeFile((store / "NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
+  ASSERT_NO_FATAL_FAILURE(MakeLink(team / "NET.DC", "../store/NET.DC", kMate));
+  // A job of two files stopped between its renames.
+  const std::string list = (team / "NET.HHH").string(), report = (team / "REP.DC").string();
+  ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));
+  ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0664, kOwner, kTeam));
+  ASSERT_EQ(RunAs(kOwnerUser, team, [] {
+              StopSavesAt(2, "rename");
+              PendingFiles files;
+              files.Add("NET.HHH", "stopped list\r\n");
+              files.Add("REP.DC", "stopped report\r\n");
+              return files.Commit() ? 0 : 1;
+            }),
+            -1);
+  const fs::path here = fs::current_path();
+  fs::current_path(team);
+  const std::string withProc = EarlierCopiesNotice("NET.HHH");
+  fs::current_path(here);
+  ASSERT_FALSE(withProc.empty());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::access("/proc/self/fd", F_OK) == 0 ||
+        !KnowTheUsers())
+      ::_exit(99);
+    if (::chdir(team.c_str()) != 0 || ::setgroups(1, &kTeam) != 0 || ::setresgid(kOwner, kOwner, kOwner) != 0 ||
+        ::setresuid(kOwner, kOwner, kOwner) != 0)
+      ::_exit(100);
+    if (EarlierCopiesNotice("NET.HHH") != withProc) ::_exit(3);
+    SaveFailure why;
+    ::_exit(Outcome(WriteFileAtomic("NET.DC", "new\r\n", &why), why));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "this system lets no test mount over /proc";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the stopped job was told otherwise";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read((store / "NET.DC").string()), "new\r\n");
+}
+
+// Where the user's own state folder cannot be made, copies go to a folder of
+// theirs under /var/tmp, which is listed once in a save however many copies
+// it keeps there: a job of three files in a folder its user may write but not
+// list, so written in place with their copies in the user's own folders.
+std::map<std::string, int> gListed;
+TEST_F(TextFileTest, VarTmpIsListedOncePerSave) {
+  const bool root = ::geteuid() == 0;
+  const uid_t user = root ? kOwner : ::geteuid();
+  const gid_t group = root ? kOwner : ::getegid();
+  if (root) fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const fs::path box = dir_ / "box", varTmp = dir_ / "vartmp", blocked = dir_ / "blocked";
+  ASSERT_TRUE(MakeFolder(box, 0755, user, group));
+  ASSERT_TRUE(MakeFolder(varTmp, 0755, user, group));
+  ASSERT_NO_FATAL_FAILURE(MakeFile(blocked.string(), "a file, no folder\r\n", 0644, user, group));
+  // Another's name in the plain folder's place: a stand-in folder is made.
+  ASSERT_NO_FATAL_FAILURE(MakeFile((varTmp / ("quorvil-" + std::to_string(user))).string(), "taken\r\n", 0644,
+                                   user, group));
+  const std::vector<std::string> names = {"NET.DC", "NET.HHH", "NET.KQ"};
+  for (const std::string& name : names)
+    ASSERT_NO_FATAL_FAILURE(MakeFile((box / name).string(), "earlier\r\n", 0644, user, group));
+  ASSERT_EQ(::chmod(box.c_str(), 0333), 0);
+  ASSERT_EQ(::setenv("XDG_STATE_HOME", (blocked / "state").c_str(), 1), 0);
+  gVarTmpForTest = varTmp.c_str();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the stand-in folder made" : "the stand-in folder found");
+    const int status = RunIn(user, group, box, [&] {
+      gListed.clear();
+      gFolderListedForTest = [](const std::string& folder) {
+        ++gListed[fs::path(folder).lexically_normal().string()];
+      };
+      PendingFiles files;
+      for (const std::string& name : names) files.Add(name, "new\r\n");
+      const bool saved = files.Commit();
+      return (saved ? 0 : 100) + gListed[(varTmp / "").lexically_normal().string()];
+    });
+    EXPECT_EQ(status, 1);
+  }
+  gVarTmpForTest = nullptr;
+}
+
+// A value that changes between asking its size and reading it is read again:
+// one that grew from nothing is read whole, never as zero bytes; one that
+// never holds still fails after a bounded number of tries.
+TEST(ReadSized, AValueThatChangesIsReadAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> values;  // what each call finds, the last for good
+    bool read;
+    std::string value;
+  } cases[] = {
+      {"grew from nothing: read as it was", {"", "grown"}, true, ""},
+      {"grew after its size was asked", {"ab", "abcdef"}, true, "abcdef"},
+      {"never holds still", {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t calls = 0;
+    auto get = [&](void* into, size_t size) -> ssize_t {
+      const std::string now =
+          c.values.empty() ? std::string(calls + 1, 'x') : c.values[std::min(calls, c.values.size() - 1)];
+      ++calls;
+      if (size == 0) return static_cast<ssize_t>(now.size());
+      if (now.size() > size) {
+        errno = ERANGE;
+        return -1;
+      }
+      std::memcpy(into, now.data(), now.size());
+      return static_cast<ssize_t>(now.size());
+    };
+    std::string value = "stale";
+    EXPECT_EQ(access::ReadSized(get, value), c.read);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+}  // namespace
+}  // namespace qv
