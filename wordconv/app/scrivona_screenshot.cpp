@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   hooks.readClipboard = [] { return QStringLiteral("Quorvil 3.0 for Windows//home/ana/Lưới/Net1.BS"); };
   hooks.clearClipboard = [] {};
   hooks.message = [](const QString&, const QString&) {};
-  hooks.openDocument = [](const QString&) {};
+  hooks.openDocument = [](const QString&) { return true; };
   hooks.yield = [] {};
   qv::wordconv::frmScrivona w(hooks);
   w.Start();
