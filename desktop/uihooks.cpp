@@ -313,6 +313,13 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
          QString::fromUtf8(".\nGhi lại trước khi ") + before + QLatin1Char('?');
 }
 
+QString NotOpenedText(const QString& path) {
+  const QFileInfo document(path);
+  return QString::fromUtf8("Không mở được tài liệu \"") + document.fileName() +
+         QString::fromUtf8("\" trong thư mục \"") + document.absolutePath() +
+         QString::fromUtf8("\": máy không có chương trình mở loại tệp này.");
+}
+
 QString NewerFileText(const QString& what, const QString& file) {
   // The other writer's save may have been interrupted: its copy is named too.
   return WithEarlierCopies(

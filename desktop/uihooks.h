@@ -55,6 +55,8 @@ struct UiHooks {
       inputText;
   // Starts a program detached, without arguments.
   std::function<bool(const QString& program)> startDetached;
+  // Opens a document with the desktop's default program; false when the desktop
+  // started none (then NotOpenedText says so).
   std::function<bool(const QUrl& url)> openUrl;
   // Blocks without handling window events until `seconds` whole seconds passed.
   std::function<void(int seconds)> startupWait;
@@ -100,6 +102,11 @@ QString UnsavedChangesText(const QString& what, const QString& file, const QStri
 // tệp? ...", with the file's copies named as WithEarlierCopies does. Asked with
 // AskYesNo: Không, the default, writes nothing.
 QString NewerFileText(const QString& what, const QString& file);
+
+// The message when the desktop opened nothing for the document `path` (it has no
+// launcher, or no program for that kind of file): it names the document and its
+// folder, where the user can still open it by hand.
+QString NotOpenedText(const QString& path);
 
 // Every message box and question of the program is made here, not yet shown.
 // The box is as wide as its whole caption needs and as tall as its text: a line

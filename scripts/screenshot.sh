@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the main window (with a Vietnamese report), the About box, the splash
-# window, the job dialogs and the converter's window into PNG files, without a display.
+# window, the job dialogs, the converter's window and its message of a document the
+# desktop opens nothing for into PNG files, without a display.
 # Usage: screenshot.sh [build-dir] [out-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

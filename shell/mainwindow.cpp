@@ -618,7 +618,9 @@ void frmRA2005::SetDecimal() {
 void frmRA2005::ShowHelp() {
   const QString document = hooks_.ProgramFolder() + QLatin1Char('/') + U(kHelpDocument);
   if (!QFileInfo(document).isFile() || !hooks_.openUrl) return;
-  hooks_.openUrl(QUrl::fromLocalFile(document));
+  // A desktop with no program for it would otherwise leave the command without
+  // a trace in the window.
+  if (!hooks_.openUrl(QUrl::fromLocalFile(document))) Message(NotOpenedText(document));
 }
 
 void frmRA2005::ShowAboutFromMenu() {

@@ -54,6 +54,7 @@ struct Recorder {
   std::deque<SaveAnswer> saveAnswers;  // in order (Cancel when none is left)
   QStringList started;              // programs started
   QStringList opened;               // URLs opened
+  bool opens = true;                // whether the desktop starts a program for them
   std::optional<QString> inputAnswer;
   int printDialogs = 0;
   bool lastPrintHadSelection = false;
@@ -111,7 +112,7 @@ inline UiHooks RecordingHooks(Recorder& r, const QString& programFolder) {
   };
   h.openUrl = [&r](const QUrl& url) {
     r.opened << url.toString();
-    return true;
+    return r.opens;
   };
   h.startupWait = [](int) {};
   h.endProgram = [&r] { ++r.ends; };

@@ -379,6 +379,23 @@ TEST_F(ShellWindow, PrintAndHelpUseTheDesktop) {
   EXPECT_TRUE(rec_.messages.isEmpty());
 }
 
+// The guide asked for on a desktop that starts no program for it: the window
+// names the document and the folder it lies in; where it opens, nothing is said.
+TEST_F(ShellWindow, HelpTheDesktopDoesNotOpenIsNamedWithItsFolder) {
+  Write(QStringLiteral("quorvil-help.html"), "<html></html>");
+  for (const bool opens : {false, true}) {
+    rec_.opens = opens;
+    rec_.messages.clear();
+    w_.mnuHelpHelp->trigger();
+    const QStringList expected =
+        opens ? QStringList()
+              : QStringList{kTitle + QStringLiteral("|Không mở được tài liệu \"quorvil-help.html\" trong thư mục \"") +
+                            dir_.path() + QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
+    EXPECT_EQ(rec_.messages, expected) << "opens: " << opens;
+  }
+  EXPECT_EQ(rec_.opened.size(), 2);
+}
+
 TEST_F(ShellWindow, AboutBoxMarqueeAndClosingSequence) {
   frmAbout* about = w_.ShowAboutModeless();
   const QString start = kTitle + QString(17, QLatin1Char(' '));

@@ -41,13 +41,16 @@ ScrivonaHooks DesktopScrivonaHooks() {
     h.message = [log](const QString& caption, const QString& text) {
       AppendLog(log, QStringLiteral("message ") + caption + QLatin1Char('|') + text);
     };
-    h.openDocument = [log](const QString& path) { AppendLog(log, QStringLiteral("open ") + path); };
+    h.openDocument = [log](const QString& path) {
+      AppendLog(log, QStringLiteral("open ") + path);
+      return true;
+    };
     return h;
   }
   h.message = [](const QString& caption, const QString& text) {
     NewMessageBox(nullptr, caption, text)->exec();
   };
-  h.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  h.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   return h;
 }
 
@@ -111,6 +114,11 @@ void frmScrivona::Yield() { hooks_.yield(); }
 
 void frmScrivona::ShowMessage(const std::string& text) { hooks_.message(title_, U(text)); }
 
-void frmScrivona::OpenDocument(const std::string& path) { hooks_.openDocument(QString::fromStdString(path)); }
+// The document is written by now; a desktop that opens nothing for it would
+// otherwise leave the user without a word of where it is.
+void frmScrivona::OpenDocument(const std::string& path) {
+  const QString document = QString::fromStdString(path);
+  if (!hooks_.openDocument(document)) hooks_.message(title_, NotOpenedText(document));
+}
 
 }  // namespace qv::wordconv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -27,6 +28,7 @@ struct Recorded {
   int clears = 0;
   QStringList messages;  // "caption|text"
   QStringList opened;
+  bool opens = true;  // whether the desktop starts a program for the document
 };
 
 ScrivonaHooks RecordingHooks(Recorded& r) {
@@ -37,7 +39,10 @@ ScrivonaHooks RecordingHooks(Recorded& r) {
     r.clipboard.clear();
   };
   h.message = [&r](const QString& caption, const QString& text) { r.messages << caption + '|' + text; };
-  h.openDocument = [&r](const QString& path) { r.opened << path; };
+  h.openDocument = [&r](const QString& path) {
+    r.opened << path;
+    return r.opens;
+  };
   h.yield = [] {};
   return h;
 }
@@ -138,6 +143,31 @@ TEST(Scrivona, ACopyOfTheDocumentAnInterruptedSaveLeftIsNamed) {
   EXPECT_EQ(w.Start(), ConvertOutcome::Saved);
   EXPECT_EQ(r.messages, QStringList{QStringLiteral("T|") + QString::fromStdString(Tcvn3ToUtf8(left))});
   EXPECT_EQ(r.opened, QStringList{QString::fromStdString(document)});
+}
+
+// A document written on a desktop that starts no program for it: the window
+// names the document and its folder before the converter ends; one the desktop
+// opens is not spoken of.
+TEST(Scrivona, ADocumentTheDesktopDoesNotOpenIsNamedWithItsFolder) {
+  QTemporaryDir dir;
+  const QString report = dir.filePath(QStringLiteral("Lưới 1/NET.DC"));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Lưới 1"))));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_ENGINE_FIXTURES "/level/constrained_dc.golden"), report));
+  const QString document =
+      QString::fromStdString(DocumentPath(report.toStdString(), ReportKind::Levelling));
+  for (const bool opens : {false, true}) {
+    Recorded r;
+    r.opens = opens;
+    r.clipboard = QStringLiteral("T/") + report;
+    EXPECT_EQ(frmScrivona(RecordingHooks(r)).Start(), ConvertOutcome::Saved);
+    EXPECT_EQ(r.opened, QStringList{document});
+    const QStringList expected =
+        opens ? QStringList()
+              : QStringList{QStringLiteral("T|Không mở được tài liệu \"NET.DOC\" trong thư mục \"") +
+                            dir.filePath(QStringLiteral("Lưới 1")) +
+                            QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
+    EXPECT_EQ(r.messages, expected) << "opens: " << opens;
+  }
 }
 
 // The converter's messages name the report's path: its box shows every line of
