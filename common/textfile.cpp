@@ -200,6 +200,10 @@ SaveFailure FailureOf(int error) {
       return {SaveReason::kNoFolder, error, {}};
     case ENAMETOOLONG:
       return {SaveReason::kNameTooLong, error, {}};
+    // What the save says where another program changed its file meanwhile.
+    case EBUSY:
+    case EWOULDBLOCK:
+      return {SaveReason::kBusy, error, {}};
     default:
       return {SaveReason::kSystem, error, {}};
   }
@@ -788,7 +792,17 @@ bool PendingFiles::Replace(Entry& e) {
   if (!e.inPlace) {
     if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
     SaveStep("rename");
-    if (::renameat(e.place.dir, e.temp.c_str(), e.place.dir, e.place.name.c_str()) == 0) {
+    // Another program that put a file of its own under the name meanwhile
+    // keeps it: the name must still hold the file this save locked, or, for
+    // a new file, none, which the rename itself makes sure of where it can.
+    struct stat now {};
+    const bool named = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (e.fd >= 0 ? !named || !SameFile(now, e.st) : named) return Stop({SaveReason::kBusy, EBUSY, {}});
+    int renamed = -1;
+    if (e.fd < 0) renamed = ::renameat2(e.place.dir, e.temp.c_str(), e.place.dir, e.place.name.c_str(), RENAME_NOREPLACE);
+    if (e.fd >= 0 || (renamed != 0 && errno == EINVAL))
+      renamed = ::renameat(e.place.dir, e.temp.c_str(), e.place.dir, e.place.name.c_str());
+    if (renamed == 0) {
       e.temp.clear();
       e.replaced = true;
       // A change made to the earlier file in the last instant before the
@@ -797,6 +811,7 @@ bool PendingFiles::Replace(Entry& e) {
       return e.fd < 0 || CarryAgain(e) || Stop(FailureOf(errno));
     }
     const int error = errno;
+    if (e.fd < 0 && error == EEXIST) return Stop({SaveReason::kBusy, EBUSY, {}});
     // A sticky folder refuses a rename over a file of another user (not the
     // folder's owner) that the saver may still write: it is written in place.
     if (e.fd < 0 || (error != EPERM && error != EACCES)) return Stop(FailureOf(error));

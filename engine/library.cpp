@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,13 +40,25 @@ namespace {
 std::string ExecutableFolder() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return std::filesystem::current_path(ec).string();
+  if (ec || exe.empty()) {
+    // No /proc (some containers and chroots): the name the program was
+    // started by, taken from the folder it was started in (see below), never
+    // the current folder, where anyone who may write it could have put a
+    // library of his own.
+    const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (!started || !*started) return {};
+    exe = std::filesystem::absolute(started, ec);
+    if (ec) return {};
+  }
   return exe.parent_path().string();
 }
 
+// Found as the program starts, before anything changes its current folder.
+const std::string kExecutableFolder = ExecutableFolder();
+
 }  // namespace
 
-Library::Library() : Library(ExecutableFolder()) {}
+Library::Library() : Library(kExecutableFolder) {}
 
 Library::Library(const std::string& folder) : fn_(std::make_unique<Functions>()) {
   SetLibraryFolder(folder);

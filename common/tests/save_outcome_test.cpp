@@ -177,6 +177,35 @@ TEST_F(TextFileTest, AJobsResultsLandInOneFolder) {
   EXPECT_TRUE(fs::is_empty(proj));
 }
 
+// A file another program puts under the name while a save writes is kept:
+// the save, just before its rename, finds another file than the one it
+// locked, or a file where there was none, and stops as busy, changing
+// neither.
+TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "in place of the file locked" : "where there was no file");
+    const fs::path d = dir_ / (existing ? "swapped" : "new");
+    fs::create_directory(d);
+    const std::string path = (d / "NET.DC").string();
+    if (existing) ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+    SaveFailure why;
+    {
+      const ActAt put("rename", 1, [&] {
+        if (existing) fs::rename(path, d / "NET.OLD");
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("theirs\r\n", f);
+        std::fclose(f);
+      });
+      EXPECT_FALSE(WriteFileAtomic(path, "new\r\n", &why));
+      ASSERT_TRUE(ActAt::Ran());
+    }
+    EXPECT_EQ(why.reason, SaveReason::kBusy);
+    EXPECT_EQ(Read(path), "theirs\r\n");
+    if (existing) EXPECT_EQ(Read((d / "NET.OLD").string()), "earlier\r\n");
+    EXPECT_TRUE(SaveNamesIn(d).empty());
+  }
+}
+
 // A save of one file that fails after its replace leaves the earlier text in
 // the file, or in a copy the message and the next opening name: its folder's
 // flush failing after the rename (EIO), or root giving the file to another

@@ -1,6 +1,10 @@
 #include "library.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -27,6 +31,31 @@ TEST(LibraryBinding, LoadsAtFirstCallFromTheExecutablesFolder) {
   EXPECT_TRUE(lib.IsLoaded());
   EXPECT_DOUBLE_EQ(S, 3);
   EXPECT_NEAR(A, std::acos(-1.0) / 2, 1e-15);
+}
+
+// Without /proc (some containers and chroots) the library is still the one
+// beside the program, never one in the folder the program was started from:
+// this test program, started there without /proc by a name relative to that
+// folder, binds the library beside it.
+TEST(LibraryBinding, WithoutProcTheLibraryIsStillTheOneBesideTheProgram) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
+  const std::filesystem::path folder = QUORVIL_LIB_DIR;
+  const std::string program = (folder.filename() / "library_test").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::chdir(folder.parent_path().c_str()) != 0)
+      ::_exit(99);
+    ::execl(program.c_str(), "library_test", "--gtest_filter=LibraryBinding.LoadsAtFirstCallFromTheExecutablesFolder",
+            static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "this system lets no test mount over /proc";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
