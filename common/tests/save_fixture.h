@@ -4,6 +4,7 @@
 // at one of its steps, and system calls made to fail.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <linux/audit.h>
@@ -71,6 +72,55 @@ constexpr gid_t kTeam = 61100;
 // A user named only in a folder's default ACL.
 constexpr uid_t kPeek = 61004;
 
+// The exit status of a child that could not be let through to the folder it
+// was to reach by its absolute path (see ReachByPath).
+constexpr int kNotLetThrough = 101;
+
+// In a child still root, its groups already those of the user `uid`: lets that
+// user reach the folder `dir` by its absolute path. Where a folder above `dir`
+// lets the user through no further (a TMPDIR inside a private folder), the
+// child takes mounts of its own, in which that folder is an empty one anyone
+// may pass that holds only the way down to `dir`, and `dir` is itself; nothing
+// changes on disk, nor for any other process. False when the system gives the
+// child no mounts of its own.
+inline bool ReachByPath(const fs::path& dir, uid_t uid) {
+  // The first folder on the way whose next name the user cannot look up, looked
+  // for as that user.
+  fs::path passed = "/", blocked;
+  if (::setresuid(static_cast<uid_t>(-1), uid, static_cast<uid_t>(-1)) != 0) return false;
+  for (const fs::path& name : dir.relative_path()) {
+    struct stat st {};
+    if (::stat((passed / name).c_str(), &st) != 0) {
+      blocked = passed;
+      break;
+    }
+    passed /= name;
+  }
+  if (::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)) != 0) return false;
+  if (blocked.empty()) return true;
+  if (blocked == "/") return false;
+  // `dir` is held open once the child has mounts of its own (one held before
+  // is of the mounts it left, which cannot be bound here), before the empty
+  // folder hides it.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  const int held = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool let = held >= 0 && ::mount("tmpfs", blocked.c_str(), "tmpfs", 0, "mode=0755") == 0;
+  fs::path way = blocked;
+  for (const fs::path& name : dir.lexically_relative(blocked)) {
+    way /= name;
+    let = let && ::mkdir(way.c_str(), 0755) == 0 && ::chmod(way.c_str(), 0755) == 0;
+  }
+  const std::string heldPath = "/proc/self/fd/" + std::to_string(held);
+  let = let && ::mount(heldPath.c_str(), dir.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+  if (held >= 0) ::close(held);
+  return let;
+}
+
+// The exit status of a child that could not make the throwaway users known
+// (see KnowTheUsers).
+constexpr int kUsersUnknown = 102;
+
 // Makes the throwaway users above known to this process's user database, as
 // members of kTeam, as a system that knows its users by name would: a mount
 // namespace of its own shows /etc/passwd and /etc/group with them added. For a
@@ -108,23 +158,28 @@ inline bool KnowTheUsers() {
 // the folder before it changes user, so `save` reaches it by bare names even
 // when a folder above (a TMPDIR inside a private folder) lets no other user
 // through. Its exit status is what `save` returns; 100 when it could not
-// become the user, 101 when `known` asked for KnowTheUsers and it failed.
+// become the user. A folder `reach`, when given, is what `save` names by its
+// absolute path: see ReachByPath (the status is kNotLetThrough where it cannot
+// be reached). With `known`, the child knows the throwaway users by name (see
+// KnowTheUsers; the status is kUsersUnknown where it cannot).
 inline pid_t StartAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
-                     const std::function<int()>& save, bool known = false) {
+                     const std::function<int()>& save, const fs::path& reach = {}, bool known = false) {
   const pid_t child = ::fork();
   if (child != 0) return child;
-  if (known && !KnowTheUsers()) ::_exit(101);
+  if (known && !KnowTheUsers()) ::_exit(kUsersUnknown);
   if (::chdir(folder.c_str()) != 0 || ::setgroups(groups.size(), groups.data()) != 0 ||
-      ::setresgid(gid, gid, gid) != 0 || ::setresuid(uid, uid, uid) != 0)
+      ::setresgid(gid, gid, gid) != 0)
     ::_exit(100);
+  if (!reach.empty() && !ReachByPath(reach, uid)) ::_exit(kNotLetThrough);
+  if (::setresuid(uid, uid, uid) != 0) ::_exit(100);
   ::_exit(save());
 }
 
 // Runs `save` as StartAs does and waits for it: its result is the child's exit
 // status (-1 when it could not run, or was killed).
 inline int RunAs(uid_t uid, gid_t gid, std::vector<gid_t> groups, const fs::path& folder,
-                 const std::function<int()>& save, bool known = false) {
-  const pid_t child = StartAs(uid, gid, std::move(groups), folder, save, known);
+                 const std::function<int()>& save, const fs::path& reach = {}, bool known = false) {
+  const pid_t child = StartAs(uid, gid, std::move(groups), folder, save, reach, known);
   if (child < 0) return -1;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
@@ -273,8 +328,9 @@ inline const User kOwnerUser{"the owner", kOwner, kOwner, {kTeam}};
 inline const User kMateUser{"a member", kMate, kMate, {kTeam}};
 inline const User kStrangerUser{"a stranger", kStranger, kStranger, {}};
 
-inline int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run, bool known = false) {
-  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run, known);
+inline int RunAs(const User& u, const fs::path& folder, const std::function<int()>& run,
+                 const fs::path& reach = {}, bool known = false) {
+  return savetest::RunAs(u.uid, u.gid, u.groups, folder, run, reach, known);
 }
 
 // A folder of the owner `uid`:`gid` with `mode` and, when given, an ACL and a

@@ -143,8 +143,8 @@ TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
           const bool saved = files.Commit();
           return Outcome(saved, files.Failure());
         },
-        true);
-    if (status == 101) GTEST_SKIP() << "this system lets no test name its throwaway users";
+        {}, true);
+    if (status == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
     EXPECT_EQ(status, c.refused == SaveReason::kNone ? 0 : Refused(c.refused));
     for (size_t k = 0; k < c.written.size(); ++k)
       EXPECT_EQ(Read((base / c.written[k]).string()), "new " + c.saved[k] + "\r\n") << c.written[k];

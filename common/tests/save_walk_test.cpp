@@ -155,11 +155,19 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
           MakeLink(folder / "out", how == "absolute" ? secret.string() : "../home/secret", c.outBy));
     }
     const std::set<std::string> before = Names(folder);
-    const int status = RunAs(kOwnerUser, folder, [&] {
-      SaveFailure why;
-      const bool saved = WriteFileAtomic(c.saved, "new report\r\n", &why);
-      return Outcome(saved, why);
-    });
+    const int status = RunAs(
+        kOwnerUser, folder,
+        [&] {
+          SaveFailure why;
+          const bool saved = WriteFileAtomic(c.saved, "new report\r\n", &why);
+          return Outcome(saved, why);
+        },
+        how == "absolute" ? dir_ : fs::path());
+    if (status == kNotLetThrough) {
+      std::printf("[  SKIPPED ] %s: the owner cannot pass a folder above TMPDIR, and this system gives "
+                  "no test a mount of its own to let him through\n", c.name);
+      continue;
+    }
     EXPECT_EQ(status, c.followed ? 0 : Refused(SaveReason::kForeignLink));
     EXPECT_EQ(Read(notes), c.followed ? "new report\r\n" : "private notes\r\n");
     EXPECT_EQ(Names(secret), std::set<std::string>{"NET.DC"});
@@ -446,11 +454,13 @@ TEST_F(TextFileTest, AccessIsReadAgainAtTheReplace) {
     }
     const bool chown = std::string(c.change) == "chown";
     auto save = [&] {
+      // By its bare name: the save runs in d, and the owner may not pass a
+      // folder above it.
       const ActAt change(c.step, 1, [&] {
         if (chown)
-          (void)::chown(path.c_str(), kMate, kTeam);
+          (void)::chown("NET.DC", kMate, kTeam);
         else
-          (void)::chmod(path.c_str(), 0600);
+          (void)::chmod("NET.DC", 0600);
       });
       SaveFailure why;
       const bool saved = WriteFileAtomic("NET.DC", "new report\r\n", &why);
@@ -540,22 +550,38 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
     SCOPED_TRACE(mode == 0733 ? "0733" : "1733");
     const fs::path d = dir_ / std::to_string(mode);
     ASSERT_TRUE(MakeFolder(d, mode, 0, 0));
+    // The owner's own folder, where his saves keep the copies the drop box
+    // takes none of: by its absolute path, as the system names it to him.
+    const fs::path state = dir_ / ("state-" + std::to_string(mode));
+    ASSERT_TRUE(MakeFolder(state, 0700, kOwner, kOwner));
+    auto asOwner = [&](const std::function<int()>& run) {
+      return RunAs(
+          kOwnerUser, d,
+          [&] {
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+            return run();
+          },
+          dir_);
+    };
     for (const char* run : {"first", "second"}) {
       SCOPED_TRACE(std::string(run) + " save");
       const std::string text = run;
-      const int status = RunAs(kOwnerUser, d, [&] {
+      const int status = asOwner([&] {
         PendingFiles files;
         files.Add("NET.DC", text + " report\r\n");
         files.Add("NET.HHH", text + " list\r\n");
         const bool saved = files.Commit();
         return Outcome(saved, files.Failure());
       });
+      if (status == kNotLetThrough)
+        GTEST_SKIP() << "the owner cannot pass a folder above TMPDIR to his own, and this system gives no "
+                        "test a mount of its own to let him through";
       EXPECT_EQ(status, 0);
       EXPECT_EQ(Read((d / "NET.DC").string()), text + " report\r\n");
       EXPECT_EQ(Read((d / "NET.HHH").string()), text + " list\r\n");
       EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
     }
-    const int status = RunAs(kOwnerUser, d, [] {
+    const int status = asOwner([] {
       SaveFailure why;
       const bool saved = WriteFileAtomic("NET.DC", "third report\r\n", &why);
       return Outcome(saved, why);
@@ -565,10 +591,7 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
     EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
     // A job stopped between its files keeps its copies where the owner's
     // next opening finds them: in his own folder, not in the drop box.
-    const fs::path state = dir_ / ("state-" + std::to_string(mode));
-    ASSERT_TRUE(MakeFolder(state, 0700, kOwner, kOwner));
-    const int killed = RunAs(kOwnerUser, d, [&] {
-      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const int killed = asOwner([] {
       StopSavesAt(2, "inplace-write");  // killed as it begins to write its second file
       PendingFiles files;
       files.Add("NET.DC", "fourth report\r\n");
@@ -582,8 +605,7 @@ TEST_F(TextFileTest, ADropBoxFolderTakesAJobAndItsNextSave) {
     EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
     // Both files were given copies before the first was written: the story
     // names both.
-    EXPECT_EQ(RunAs(kOwnerUser, d, [&] {
-                ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    EXPECT_EQ(asOwner([&] {
                 const std::string notice = EarlierCopiesNotice("NET.DC");
                 int named = 0;
                 for (const char* file : {"NET.DC", "NET.HHH"}) {
