@@ -37,9 +37,11 @@ namespace fs = std::filesystem;
 using namespace savetest;
 
 // Runs `run` in a child process in `folder`: as `uid`:`gid` where this test
-// runs as root, else as the caller. Its result is the child's exit status.
-int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int()>& run) {
-  if (::geteuid() == 0) return RunAs(uid, gid, {}, folder, run);
+// runs as root (`reach` as RunAs has it), else as the caller. Its result is
+// the child's exit status.
+int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int()>& run,
+          const fs::path& reach = {}) {
+  if (::geteuid() == 0) return RunAs(uid, gid, {}, folder, run, reach);
   const pid_t child = ::fork();
   if (child == 0) ::_exit(::chdir(folder.c_str()) == 0 ? run() : 100);
   int status = 0;
@@ -507,7 +509,8 @@ TEST_F(TextFileTest, VarTmpIsListedOncePerSave) {
       for (const std::string& name : names) files.Add(name, "new\r\n");
       const bool saved = files.Commit();
       return (saved ? 0 : 100) + gListed[(varTmp / "").lexically_normal().string()];
-    });
+    }, dir_);
+    if (status == kNotLetThrough) GTEST_SKIP() << "this system lets no other user reach the test's folder";
     EXPECT_EQ(status, 1);
   }
   gVarTmpForTest = nullptr;
