@@ -209,6 +209,8 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
     // interrupted; any other command (an export, a print) leaves the drawing
     // without them.
     if (s.Command != "Zoom") TakeBackTemporaryPolyline();
+    // A polyline left unfinished gives none of its points to the next one.
+    if (s.Command == "Polyline") d_.ClearPolyPoints();
   }
   if (s.Option != kUnchanged) State.CommandOption = s.Option;
   if (s.Message != kUnchanged) d_.StatusMessage = T(s.Message);
@@ -255,6 +257,7 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     State.CurrentCommand = "Zoom";
   } else {
     State.CurrentCommand = b.Key;
+    if (b.Key == "Polyline") d_.ClearPolyPoints();
   }
   State.CommandOption = b.Tag;
   // The points of an interrupted polyline are shown during the zoom as an open

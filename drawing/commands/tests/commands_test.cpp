@@ -141,6 +141,29 @@ TEST_F(CommandTest, PolylineEndsOpenOrClosed) {
   EXPECT_EQ(d.PolylineCount(), 3);
 }
 
+// A polyline left unfinished (another command started) gives none of its points to
+// the next one, from the menu or the toolbar: its right button, C or a zoom find none.
+TEST_F(CommandTest, APolylineLeftGivesNoPointsToTheNext) {
+  const int32_t n = d.EntityCount();
+  for (const bool toolbar : {false, true}) {
+    Start("MnuDrawPolyline");
+    Click(0, 0);
+    Click(10, 0);
+    Click(10, 10);
+    Start("mnuTienIchDist");
+    if (toolbar)
+      Button("Polyline");
+    else
+      Start("MnuDrawPolyline");
+    Button("ZoomPlus");
+    EXPECT_EQ(d.EntityCount(), n);  // no stand-in of the old points
+    Click(0, 0, kRightButton);      // resumed
+    core.KeyDown('C', 0);
+    Click(0, 0, kRightButton);
+    EXPECT_EQ(d.EntityCount(), n);
+  }
+}
+
 TEST_F(CommandTest, UndoWithAnEmptyBufferDoesNothing) {
   Start("MnuDrawPolyline");
   core.KeyDown('U', 0);
