@@ -84,7 +84,7 @@ bool CommandCore::Carrying() const {
 // The base point's changes are yet to come: the selection is kept as it stands.
 void CommandCore::KeepPendingEdit() {
   PendingEdit& edit = pending_.emplace();
-  edit.entityCount = d_.EntityCount();
+  edit.store = d_.MarkStore();
   for (int32_t k = 1; k <= d_.Selection.SelectionCount(); ++k) {
     const int32_t e = d_.Selection.SelectionList[static_cast<size_t>(k)];
     if (e < 1 || e > d_.EntityCount()) continue;
@@ -143,14 +143,8 @@ void CommandCore::TakeBackPendingEdit() {
   // sources go back to, is painted again.
   PixelBox area = AreaOf(edit.carried);
   UnitePixels(area, AreaOf(edit.sources));
-  // The copies made at the base point go, from the quadtree too.
-  const int32_t count = d_.EntityCount();
-  if (edit.entityCount < count) {
-    std::vector<char> copies(static_cast<size_t>(count) + 1, 0);
-    std::fill(copies.begin() + edit.entityCount + 1, copies.end(), 1);
-    Unlist(d_, copies);
-    d_.TakeBackEntities(edit.entityCount);
-  }
+  // The copies made at the base point go, from the quadtree and with their records.
+  d_.TakeBackTo(edit.store);
   // The sources as they were at the base point: where they stood, selected.
   edit.records.PutBack(d_);
   d_.Selection.Clear();
@@ -180,6 +174,11 @@ void CommandCore::ResetClicks() {
   SettlePendingEdit();
 }
 
+void CommandCore::TakeBackUnfinished() {
+  ResetClicks();
+  TakeBackTemporaryPolyline();
+}
+
 void CommandCore::Restart() {
   pending_.reset();
   temporaryPolyline_ = 0;
@@ -206,6 +205,12 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (s.Command != kUnchanged) {
     State.CurrentCommand = s.Command;
     State.ClickCount = 0;
+    // Only a zoom goes on showing the points of a Polyline a toolbar zoom
+    // interrupted; any other command (an export, a print) leaves the drawing
+    // without them.
+    if (s.Command != "Zoom") TakeBackTemporaryPolyline();
+    // A polyline left unfinished gives none of its points to the next one.
+    if (s.Command == "Polyline") d_.ClearPolyPoints();
   }
   if (s.Option != kUnchanged) State.CommandOption = s.Option;
   if (s.Message != kUnchanged) d_.StatusMessage = T(s.Message);
@@ -229,15 +234,17 @@ void CommandCore::OpenFormatDialog(std::string_view form) {
 void CommandCore::ToolbarClick(const ToolButton& b) {
   // Every button gives up the clicks collected (a zoom button too: the right button
   // takes the command up again from its first click) and clears the selection, the
-  // one an edit under way gives back included.
+  // one an edit under way gives back included. Any but a zoom button also takes
+  // back the points of a Polyline that a zoom went on showing.
   ResetClicks();
+  const bool zoom = b.Key.substr(0, 4) == "Zoom";
+  if (!zoom) TakeBackTemporaryPolyline();
   Deselect();
   if (State.CurrentCommand == "Plot") {
     State.CommandOption = "Show";
     if (dialogs_) dialogs_->PlotCommand("Show");
     return;
   }
-  const bool zoom = b.Key.substr(0, 4) == "Zoom";
   bool interruptsPolyline = false;
   if (zoom) {
     if (State.CurrentCommand != "Zoom") {
@@ -250,12 +257,14 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     State.CurrentCommand = "Zoom";
   } else {
     State.CurrentCommand = b.Key;
+    if (b.Key == "Polyline") d_.ClearPolyPoints();
   }
   State.CommandOption = b.Tag;
   // The points of an interrupted polyline are shown during the zoom as an open
   // polyline, taken back when the polyline resumes. Only a press that interrupts a
   // running polyline adds one: a second zoom button or a stale SavedCommand must not.
   if (interruptsPolyline && d_.PolyPointCount() > 0) {
+    beforeTemporaryPolyline_ = d_.MarkStore();
     AddPolylineFromBuffer(false);
     temporaryPolyline_ = d_.EntityCount();
     ShowAdded();
@@ -300,16 +309,16 @@ void CommandCore::AddPolylineFromBuffer(bool closed) {
 }
 
 // Takes back the polyline a toolbar zoom added, only while nothing has been added
-// after it, and removes its number from the quadtree so that it is neither drawn
-// nor picked. Its world records stay unused, as for every withdrawn header.
+// after it: its header, out of the quadtree so that it is neither drawn nor picked,
+// and its records.
 void CommandCore::TakeBackTemporaryPolyline() {
   const int32_t e = temporaryPolyline_;
   temporaryPolyline_ = 0;
-  if (e == 0 || e != d_.EntityCount() || d_.Entities[e].Kind != kPolyline) return;
+  if (e == 0 || e != d_.EntityCount() || d_.Entities[e].Kind != kPolyline ||
+      beforeTemporaryPolyline_.Entities != e - 1)
+    return;
   const PixelBox area = EntityPixelBox(d_, d_.Entities[e]);
-  d_.TakeBackEntities(e - 1);
-  for (QuadNode& node : d_.Display.Quads.Quads)
-    node.Ents.erase(std::remove(node.Ents.begin(), node.Ents.end(), e), node.Ents.end());
+  d_.TakeBackTo(beforeTemporaryPolyline_);
   RedrawArea(d_, area);
 }
 
@@ -324,6 +333,10 @@ void CommandCore::ResumeAfterZoom() {
 }
 
 void CommandCore::MouseDown(int button, int shift, float x, float y) {
+  // Only the left and the right button click. A middle press counted as a click
+  // would, without a point, let the cursor carry a selection no base point had
+  // taken up, or end an edit at a point it never set.
+  if (!(button & (kLeftButton | kRightButton))) return;
   // An edit left by a change of the state from outside is taken back before the
   // click counts, so that a new base point starts from the drawing as it was.
   SettlePendingEdit();
@@ -368,9 +381,12 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
     State.ClickCount = 0;
     if (State.CurrentCommand == "Erase") d_.EraseSelected();
     if (State.CurrentCommand == "Polyline") {
-      AddPolylineFromBuffer(false);
+      // Fewer than two points make no polyline: the button ends the command with
+      // nothing added rather than with an empty or one-point POLYLINE.
+      const bool sides = d_.PolyPointCount() >= 2;
+      if (sides) AddPolylineFromBuffer(false);
       d_.ClearPolyPoints();
-      ShowAdded();
+      if (sides) ShowAdded();
     }
     if (State.CommandOption == "Dynamic" && !s.DynamicZoomState.empty()) {
       State.CommandOption = "Window";
@@ -684,7 +700,7 @@ void CommandCore::PanelClick(int panel) {
   } else {
     return;
   }
-  ResetClicks();
+  TakeBackUnfinished();
   d_.Status(d_.StatusMessage);
   ShowPaletteFor(d_.StatusMessage);
   if (dialogs_) dialogs_->Open(panel == 3 ? "FrmLayerCtrl" : "FrmOSnapMode");

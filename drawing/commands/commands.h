@@ -173,7 +173,9 @@ class CommandCore {
   void StartMenuItem(const MenuStarter& starter);
   void ToolbarClick(const ToolButton& button);
 
-  // Events of the drawing picture; x and y are pixels.
+  // Events of the drawing picture; x and y are pixels. A press of any button but
+  // the left and the right (the middle button, the wheel pressed) does nothing: it is
+  // no click of any command.
   void MouseDown(int button, int shift, float x, float y);
   void MouseMove(int button, int shift, float x, float y);
   // The end of a selection box or pick, and of the cursor tracking.
@@ -189,6 +191,11 @@ class CommandCore {
   // Copy, Scale or Rotate under way first puts the drawing back as it was before
   // its base point.
   void ResetClicks();
+  // The drawing is about to be written or given up (the window closing, its drawing
+  // replaced): the clicks are given up as by ResetClicks, and the stand-in polyline
+  // of a zoom that interrupted a Polyline is taken back, so that nothing shown only
+  // while a command runs stays in the drawing.
+  void TakeBackUnfinished();
   // A new drawing in the window: no command runs, and nothing kept of the drawing
   // shown before is used on it (an edit it had under way is forgotten, not taken
   // back into the new drawing).
@@ -290,8 +297,9 @@ class CommandCore {
   OptionPalette* palette_;
   CommandDialogs* dialogs_;
   // The entity number of the open polyline a toolbar zoom added to show the points
-  // of an interrupted Polyline; 0 when there is none.
+  // of an interrupted Polyline, 0 when there is none, and the drawing's store before it.
   int32_t temporaryPolyline_ = 0;
+  Drawing::StoreMark beforeTemporaryPolyline_;
   // The kind of cursor mark standing at Display.CursorMark ("" for none).
   std::string markKind_;
   // Whether the rubber arc stands.
@@ -306,7 +314,7 @@ class CommandCore {
     std::vector<int32_t> sources;   // the selection at the base point
     std::vector<uint8_t> statuses;  // their statuses then
     KeptRecords records;            // their world records then
-    int32_t entityCount = 0;        // the copies made at the base point lie above it
+    Drawing::StoreMark store;       // the copies made at the base point lie above it
     std::vector<int32_t> carried;   // what follows the cursor, out of the quadtree
   };
   std::optional<PendingEdit> pending_;

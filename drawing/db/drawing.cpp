@@ -205,6 +205,55 @@ void Drawing::TakeBackEntities(int32_t count) {
   if (count >= 0 && count < EntityCount()) Entities.resize(static_cast<size_t>(count) + 1);
 }
 
+Drawing::StoreMark Drawing::MarkStore() const {
+  return {EntityCount(), BlockEntityCount(), LineCount(),    PointCount(),     CircleCount(),   TextCount(),
+          ArcCount(),    InsertCount(),      AttdefCount(),  AttribCount(),    PolylineCount(), VertexCount()};
+}
+
+namespace {
+
+// The list cut back to `count` elements after its dummy element 0, never grown.
+template <typename V>
+void CutTo(V& v, int32_t count) {
+  if (count >= 0 && static_cast<size_t>(count) + 1 < v.size()) v.resize(static_cast<size_t>(count) + 1);
+}
+
+}  // namespace
+
+void Drawing::TakeBackTo(const StoreMark& mark) {
+  const int32_t count = EntityCount();
+  if (mark.Entities >= 0 && mark.Entities < count) {
+    for (QuadNode& node : Display.Quads.Quads)
+      std::erase_if(node.Ents, [&](int32_t e) { return e > mark.Entities && e <= count; });
+    TakeBackEntities(mark.Entities);
+  }
+  if (BlockEntityCount() != mark.BlockEntities) return;
+  CutTo(Lines, mark.Lines);
+  CutTo(Points, mark.Points);
+  CutTo(Circles, mark.Circles);
+  CutTo(Texts, mark.Texts);
+  CutTo(Arcs, mark.Arcs);
+  CutTo(Inserts, mark.Inserts);
+  CutTo(Attdefs, mark.Attdefs);
+  CutTo(Attribs, mark.Attribs);
+  CutTo(Polylines, mark.Polylines);
+  CutTo(Vertices, mark.Vertices);
+  DisplayState& s = Display;
+  CutTo(s.VrtLines, mark.Lines);
+  CutTo(s.VrtPoints, mark.Points);
+  CutTo(s.VrtCircles, mark.Circles);
+  CutTo(s.VrtTexts, mark.Texts);
+  CutTo(s.VrtArcs, mark.Arcs);
+  CutTo(s.VrtInserts, mark.Inserts);
+  CutTo(s.VrtAttdefs, mark.Attdefs);
+  CutTo(s.VrtAttribs, mark.Attribs);
+  CutTo(s.VrtVertices, mark.Vertices);
+  // What was kept of the withdrawn records by their numbers goes with them: a record
+  // appended later under the same number is another.
+  std::erase_if(s.NestedInsertBoxes, [&](const auto& kept) { return kept.first > mark.Inserts; });
+  if (s.PolylineHitSegment > mark.Vertices) s.PolylineHitSegment = 0;
+}
+
 void Drawing::EraseSelected() {
   const int32_t n = Selection.SelectionCount();
   if (n == 0) return;

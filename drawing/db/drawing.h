@@ -11,8 +11,9 @@
 //    element 0 that is never used; their count is size() - 1.
 //  - Linetypes and TextStyles start at index 0; their count (the last index) is
 //    size() - 1 as well, -1 when empty.
-// Lists only grow between two resets (InitKestDrawing); the one way back is
-// TakeBackEntities for a command that withdraws what it has just appended.
+// Lists only grow between two resets (InitKestDrawing); the ways back are
+// TakeBackEntities and TakeBackTo for a command that withdraws what it has just
+// appended.
 //
 // Adding an entity: DefObjToLayer (kind, layer, line type, colour), fill the work
 // values (DefPoint0..2, CurrentText, CurrentAttdef, CurrentAttrib, CurrentBlock,
@@ -177,6 +178,18 @@ class Drawing {
   // Withdraws the last headers of Entities down to `count` (a command taking back
   // what it has just appended); world records stay.
   void TakeBackEntities(int32_t count);
+  // How long the entity store's lists are at one moment, for TakeBackTo.
+  struct StoreMark {
+    int32_t Entities = 0, BlockEntities = 0, Lines = 0, Points = 0, Circles = 0, Texts = 0, Arcs = 0,
+            Inserts = 0, Attdefs = 0, Attribs = 0, Polylines = 0, Vertices = 0;
+  };
+  StoreMark MarkStore() const;
+  // Withdraws everything appended to the drawing since `mark` (a command taking back
+  // entities it has just appended, such as a preview's stand-in or an edit's copies):
+  // the headers, out of the quadtree too, and their world and virtual records. When
+  // block entities were appended since, which may use the newer records, the records
+  // stay. A list shorter than at the mark (the drawing started anew) is left alone.
+  void TakeBackTo(const StoreMark& mark);
   // Erases the selection set, redraws, reports "Xóa n đối tượng", recomputes the
   // extents and empties the selection. An empty selection does nothing.
   void EraseSelected();

@@ -399,9 +399,10 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmVPORT::MayDiscardDrawing(bool replaced) {
-  // A Move, Copy, Scale or Rotate under way is no change of the user's: it is taken
-  // back before anything is asked or saved.
-  core_->ResetClicks();
+  // A Move, Copy, Scale or Rotate under way, or the points of a Polyline a zoom
+  // shows, are no change of the user's: they are taken back before anything is
+  // asked or saved.
+  core_->TakeBackUnfinished();
   if (!isVisible() || !HasUnsavedChanges()) return true;
   const QString text = UnsavedChangesText(
       QString::fromUtf8("Bản vẽ"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,37 @@ TEST_F(CommandTest, PolylineEndsOpenOrClosed) {
   ExpectVertices(n, {{0, 0}, {7, 0}, {7, 7}}, true);
   core.DblClick();
   EXPECT_EQ(d.EntityCount(), n);
+  // The right button with fewer than two points ends it with nothing added.
+  Click(0, 0, kRightButton);
+  EXPECT_EQ(d.EntityCount(), n);
+  Click(3, 3);
+  Click(0, 0, kRightButton);
+  EXPECT_EQ(d.EntityCount(), n);
+  EXPECT_EQ(d.PolyPointCount(), 0);
+  EXPECT_EQ(d.PolylineCount(), 3);
+}
+
+// A polyline left unfinished (another command started) gives none of its points to
+// the next one, from the menu or the toolbar: its right button, C or a zoom find none.
+TEST_F(CommandTest, APolylineLeftGivesNoPointsToTheNext) {
+  const int32_t n = d.EntityCount();
+  for (const bool toolbar : {false, true}) {
+    Start("MnuDrawPolyline");
+    Click(0, 0);
+    Click(10, 0);
+    Click(10, 10);
+    Start("mnuTienIchDist");
+    if (toolbar)
+      Button("Polyline");
+    else
+      Start("MnuDrawPolyline");
+    Button("ZoomPlus");
+    EXPECT_EQ(d.EntityCount(), n);  // no stand-in of the old points
+    Click(0, 0, kRightButton);      // resumed
+    core.KeyDown('C', 0);
+    Click(0, 0, kRightButton);
+    EXPECT_EQ(d.EntityCount(), n);
+  }
 }
 
 TEST_F(CommandTest, UndoWithAnEmptyBufferDoesNothing) {
@@ -270,6 +302,48 @@ TEST_F(CommandTest, TemporaryPolylineOfATransparentZoom) {
   Click(0, 0, kRightButton);
   EXPECT_EQ(core.State.CurrentCommand, "Polyline");
   EXPECT_EQ(d.EntityCount(), all);
+}
+
+// The polyline a toolbar zoom adds to show the points of an interrupted Polyline
+// never stays: left any way but the right button, the drawing is as the same steps
+// without the zoom leave it, its lists as long as before.
+TEST_F(CommandTest, TheStandInOfAZoomNeverStays) {
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"another command from the menu", [this] { Start("MnuDrawLine"); }},
+      {"another toolbar button", [this] { Button("Circle"); }},
+      {"the layer panel", [this] { core.PanelClick(3); }},
+      {"Esc, then an export", [this] { core.KeyDown(27, 0), Start("mnuFileSaveDXF"); }},
+      {"a print", [this] { Start("mnuFilePrint"); }},
+      {"the window closing", [this] { core.TakeBackUnfinished(); }},
+      {"a zoom of the menu, then another command", [this] {
+         Start("mnuViewZoomPlus");
+         Click(0, 0);
+         Start("MnuDrawLine");
+       }},
+  };
+  for (const char* zoom : {"ZoomPlus", "ZoomPan", "ZoomExtents", "ZoomDynamic"}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(zoom) + ", left by " + way.how);
+      const int32_t n = d.EntityCount();
+      const size_t polylines = d.Polylines.size(), vertices = d.Vertices.size(),
+                   shown = d.Display.VrtVertices.size();
+      Start("MnuDrawPolyline");
+      Click(0, 0);
+      Click(10, 0);
+      Button(zoom);
+      ASSERT_EQ(d.EntityCount(), n + 1);  // shown during the zoom
+      way.leave();
+      EXPECT_EQ(d.EntityCount(), n);
+      EXPECT_EQ(d.Polylines.size(), polylines);
+      EXPECT_EQ(d.Vertices.size(), vertices);
+      EXPECT_EQ(d.Display.VrtVertices.size(), shown);
+      for (const QuadNode& node : d.Display.Quads.Quads)
+        for (const int32_t e : node.Ents) EXPECT_LE(e, n);
+    }
+  }
 }
 
 TEST_F(CommandTest, TextPlacedByOneClickOrByTwo) {

@@ -48,6 +48,12 @@ class SelectionTest : public CoreTest {
     }
     return out.str();
   }
+  // How long the drawing's lists are: headers, world records and virtual records.
+  std::vector<size_t> Lists() const {
+    const DisplayState& s = d.Display;
+    return {d.Entities.size(), d.Lines.size(),  d.Circles.size(),  d.Polylines.size(), d.Vertices.size(),
+            s.VrtLines.size(), s.VrtCircles.size(), s.VrtVertices.size()};
+  }
   // What a click at a world point picks, the selection emptied first.
   std::vector<int32_t> PickedAt(double x, double y) {
     ClearSelection(d);
@@ -300,6 +306,7 @@ TEST_F(SelectionTest, AnEditLeftBeforeItsLastClickLeavesTheDrawingAsItWas) {
       MakeQuads(d);  // each in a quadrant's node, as after a zoom
       Redraw(d);
       const std::string before = Drawn();
+      const std::vector<size_t> lists = Lists();
       palette.boxes = {{0, c.box0}, {1, c.box0}};
       Start(c.item);
       Drag(2, -3, 22, 3);
@@ -309,6 +316,8 @@ TEST_F(SelectionTest, AnEditLeftBeforeItsLastClickLeavesTheDrawingAsItWas) {
       Move(-40, 10);
       way.leave();
       EXPECT_EQ(Drawn(), before);
+      // The copies' records went with them: edits left midway grow nothing.
+      EXPECT_EQ(Lists(), lists);
       if (std::string(way.how) != "the right button") {
         EXPECT_EQ(PickedAt(15, 0), std::vector<int32_t>{line});
         EXPECT_EQ(PickedAt(-25, 10), std::vector<int32_t>{});
@@ -333,6 +342,72 @@ TEST_F(SelectionTest, AnEditLeftBeforeItsLastClickLeavesTheDrawingAsItWas) {
       EXPECT_EQ(CircleOf(placedCircle).Radius, c.r);
       for (const int32_t e : {line, circle})
         EXPECT_EQ(d.Entities[e].Status, c.sourcesErased ? kErased : kVisible);
+    }
+  }
+}
+
+// A press of the middle button (the wheel pressed) is no click of Move, Copy, Scale
+// or Rotate. Before the base point the cursor then carries nothing and the next left
+// click is the base point; after it the edit still lands exactly on the last click.
+// Left instead, the edit leaves the drawing as it was.
+TEST_F(SelectionTest, TheMiddleButtonCountsForNothingInAnEdit) {
+  const struct {
+    const char* item;
+    std::string box0;
+    double endX, endY;  // the last click, the base point being (0, 0)
+    double x1, y1, x2, y2, cx, cy, r;
+  } commands[] = {
+      {"mnuModifyMove", "", 30, 20, 40, 20, 50, 20, 35, 20, 1},
+      {"mnuModifyCopy", "", 30, 20, 40, 20, 50, 20, 35, 20, 1},
+      {"mnuModifyScale", "2", 0, 0, 20, 0, 40, 0, 10, 0, 2},
+      {"mnuModifyRotate", "90", 0, 0, 0, 10, 0, 20, 0, 5, 1},
+  };
+  for (const auto& c : commands) {
+    for (const bool afterBasePoint : {false, true}) {
+      for (const bool finished : {false, true}) {
+        SCOPED_TRACE(std::string(c.item) + (afterBasePoint ? ", after" : ", before") + " the base point, " +
+                     (finished ? "finished" : "left"));
+        EraseAll();
+        const int32_t line = AddLine(10, 0, 20, 0), circle = AddCircle(5, 0, 1);
+        const int32_t count = d.EntityCount();
+        const std::string before = Drawn();
+        const std::vector<size_t> lists = Lists();
+        palette.boxes = {{0, c.box0}, {1, c.box0}};
+        Start(c.item);
+        Drag(2, -3, 22, 3);
+        if (afterBasePoint) Click(0, 0);
+        const int clicks = core.State.ClickCount;
+        Move(-30, 7);
+        core.MouseDown(kMiddleButton, 0, Px(-30), Py(7));
+        core.MouseUp(kMiddleButton, 0, Px(-30), Py(7));
+        EXPECT_EQ(core.State.ClickCount, clicks);
+        EXPECT_EQ(core.State.CommandOption, core.State.CurrentCommand);
+        Move(30, 20);
+        Move(-40, 10);
+        if (!afterBasePoint) {
+          EXPECT_EQ(Drawn(), before);  // nothing carried
+          Click(0, 0);                 // the base point
+        }
+        if (!finished) {
+          Start("MnuDrawLine");
+          EXPECT_EQ(Drawn(), before);
+          EXPECT_EQ(Lists(), lists);
+          continue;
+        }
+        Move(5, 5);
+        Click(c.endX, c.endY);
+        ExpectEnded();
+        const double tolerance = c.box0.empty() ? 0 : 1e-12;  // a shift lands exactly
+        const bool copies = d.EntityCount() > count;
+        const int32_t placedLine = copies ? count + 1 : line, placedCircle = copies ? count + 2 : circle;
+        EXPECT_NEAR(LineOf(placedLine).P1.X, c.x1, tolerance);
+        EXPECT_NEAR(LineOf(placedLine).P1.Y, c.y1, tolerance);
+        EXPECT_NEAR(LineOf(placedLine).P2.X, c.x2, tolerance);
+        EXPECT_NEAR(LineOf(placedLine).P2.Y, c.y2, tolerance);
+        EXPECT_NEAR(CircleOf(placedCircle).Centre.X, c.cx, tolerance);
+        EXPECT_NEAR(CircleOf(placedCircle).Centre.Y, c.cy, tolerance);
+        EXPECT_EQ(CircleOf(placedCircle).Radius, c.r);
+      }
     }
   }
 }

@@ -234,6 +234,51 @@ TEST_F(EntityStoreTest, BlockDefinitions) {
   EXPECT_EQ(d.EntityCount(), 1);
 }
 
+// What was appended since a mark is withdrawn whole: headers, out of the quadtree,
+// world and virtual records; records stay when block entities may use them.
+TEST_F(EntityStoreTest, TakeBackToAMarkWithdrawsHeadersAndRecords) {
+  d.DefObjToLayer(kLine, 1, 2, 256);
+  d.AddEnt(kLine, 1);
+  const Drawing::StoreMark mark = d.MarkStore();
+  const size_t vrtLines = d.Display.VrtLines.size();
+  d.DefObjToLayer(kLine, 1, 2, 256);
+  d.AddEnt(kLine, 1);
+  d.DefObjToLayer(kPolyline, 1, 2, 256);
+  d.AddEnt(kPolyline, 1);
+  for (double x : {0.0, 10.0}) {
+    d.DefPoint1 = {x, x, 0};
+    d.AddEnt(kVertex, 1);
+  }
+  d.AddEnt(kSeqEnd, 1);
+  ASSERT_EQ(d.EntityCount(), 3);
+  ASSERT_EQ(d.Display.VrtVertices.size(), 3u);
+  const Drawing::StoreMark longer = d.MarkStore();
+  d.TakeBackTo(mark);
+  EXPECT_EQ(d.EntityCount(), 1);
+  EXPECT_EQ(d.LineCount(), 1);
+  EXPECT_EQ(d.PolylineCount(), 0);
+  EXPECT_EQ(d.VertexCount(), 0);
+  EXPECT_EQ(d.Display.VrtLines.size(), vrtLines);
+  EXPECT_EQ(d.Display.VrtVertices.size(), 1u);
+  for (const QuadNode& node : d.Display.Quads.Quads)
+    for (const int32_t e : node.Ents) EXPECT_LE(e, 1);
+  // A mark of a longer store (as of a drawing before it started anew) withdraws nothing.
+  d.TakeBackTo(longer);
+  EXPECT_EQ(d.EntityCount(), 1);
+  EXPECT_EQ(d.LineCount(), 1);
+
+  // A block defined since: its entities may use the newer records, which stay.
+  const Drawing::StoreMark beforeBlock = d.MarkStore();
+  d.CurrentBlock.Name = "B";
+  d.AddEnt(kBlock, 0);
+  AddLine(0, 0, 2, 2);
+  d.AddEnt(kEndBlk, 0);
+  AddLine(0, 0, 3, 3);
+  d.TakeBackTo(beforeBlock);
+  EXPECT_EQ(d.EntityCount(), 1);
+  EXPECT_EQ(d.LineCount(), 3);
+}
+
 TEST_F(EntityStoreTest, EraseSelectedAndWorkLists) {
   for (int i = 0; i < 4; ++i) AddLine(i, 0, i, 1);
   d.EraseSelected();  // nothing selected: no redraw, no status text

@@ -684,6 +684,118 @@ TEST_F(DrawingWindow, AnEditLeftAfterItsBasePointLeavesTheExportAsItWas) {
   palette->close();
 }
 
+// The middle button (the wheel pressed) is no click of Move, Copy, Scale or Rotate:
+// a side picked, the middle button pressed, the mouse moved, then another command,
+// or a left click and another command, leaves the export as it was. A Move finished
+// after it places the side by the difference of its two clicks.
+TEST_F(DrawingWindow, TheMiddleButtonLeavesTheExportAsItWas) {
+  draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
+  QTemporaryDir dir;
+  const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
+  const std::string before = exported("truoc.dxf");
+  const auto pixel = [this](double x, double y) {
+    return QPoint(D().Display.WorldToScreenX(x), D().Display.WorldToScreenY(y));
+  };
+  const auto middle = [&](QPoint p) {
+    QTest::mousePress(w->Picture(), Qt::MiddleButton, {}, p);
+    QTest::mouseRelease(w->Picture(), Qt::MiddleButton, {}, p);
+  };
+  for (const char* item : {"mnuModifyMove", "mnuModifyCopy", "mnuModifyScale", "mnuModifyRotate"}) {
+    for (const bool leftClick : {false, true}) {
+      SCOPED_TRACE(std::string(item) + (leftClick ? ", a left click after the middle press" : ""));
+      palette->Box(0)->setText(QStringLiteral("30"));
+      palette->Box(1)->setText(QStringLiteral("2"));
+      Action(item)->trigger();
+      Click(pixel(50, 0));  // the bottom side picked
+      ASSERT_EQ(D().Selection.SelectionCount(), 1);
+      middle(pixel(20, 20));
+      Move(pixel(30, 40));
+      Move(pixel(80, 50));
+      if (leftClick) Click(pixel(80, 50));
+      Action("MnuDrawLine")->trigger();
+      EXPECT_EQ(exported("sau.dxf"), before);
+    }
+  }
+  // Finished: the side lands by the difference of the two left clicks.
+  Action("mnuModifyMove")->trigger();
+  Click(pixel(50, 0));
+  middle(pixel(20, 20));
+  Move(pixel(30, 40));
+  const QPoint base = pixel(50, 0), end = pixel(70, 25);
+  Click(base);
+  Move(pixel(90, 45));
+  Move(end);
+  Click(end);
+  const draw::DisplayState& s = D().Display;
+  const double dx = s.ScreenToWorldX(end.x()) - s.ScreenToWorldX(base.x());
+  const double dy = s.ScreenToWorldY(end.y()) - s.ScreenToWorldY(base.y());
+  const draw::LineRecord& side = D().Lines[1];
+  EXPECT_EQ(side.P1.X, 0 + dx);
+  EXPECT_EQ(side.P1.Y, 0 + dy);
+  EXPECT_EQ(side.P2.X, 100 + dx);
+  EXPECT_EQ(side.P2.Y, 0 + dy);
+  EXPECT_TRUE(messages.empty());
+  palette->close();
+}
+
+// The polyline a toolbar zoom or pan adds to show the points of an interrupted
+// Polyline never stays: left by another command, by Esc and another command, by
+// an export, a print or closing the window, the export is the one before, as after
+// the same steps without the zoom; the right button still takes the polyline up.
+TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
+  QTemporaryDir dir;
+  std::vector<QString> questions;
+  w->SetSaveQuestionHandler([&questions](QWidget*, const QString&, const QString& text) {
+    questions.push_back(text);
+    return frmVPORT::SaveAnswer::Cancel;
+  });
+  const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
+  const std::string before = exported("truoc.dxf");
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"another command", [this] { Action("Circle")->trigger(); }},
+      {"Esc, then another command",
+       [this] {
+         QTest::keyClick(w->Picture(), Qt::Key_Escape);
+         Action("MnuDrawLine")->trigger();
+       }},
+      {"an export", [&] { EXPECT_EQ(exported("giua.dxf"), before); }},
+      {"a print", [this] { CancelledPrint(); }},
+      {"closing the window",
+       [&] {
+         w->close();
+         EXPECT_FALSE(w->isVisible());
+         w->show();
+         Settle();
+       }},
+      {"the right button, then another command",
+       [this] {
+         const bool dynamic = State().CommandOption == "Dynamic";  // the right button applies its box
+         Click(QPoint(400, 300), Qt::RightButton);
+         if (!dynamic) EXPECT_EQ(State().CurrentCommand, "Polyline");
+         Action("Circle")->trigger();
+       }},
+  };
+  const int32_t entities = D().EntityCount();
+  for (const char* zoom : {"ZoomPlus", "ZoomMinus", "ZoomPrevious", "ZoomExtents", "ZoomPan", "ZoomWindow",
+                           "ZoomVmax", "ZoomDynamic"}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(zoom) + ", left by " + way.how);
+      Action("MnuDrawPolyline")->trigger();
+      Click(QPoint(150, 120));
+      Click(QPoint(420, 200));
+      Action(zoom)->trigger();
+      ASSERT_EQ(D().EntityCount(), entities + 1);  // the points shown during the zoom
+      way.leave();
+      EXPECT_EQ(D().EntityCount(), entities);
+      EXPECT_EQ(exported("sau.dxf"), before);
+    }
+  }
+  EXPECT_TRUE(questions.empty());
+}
+
 // A drawing built into the window shown and shown anew (as a chart or a diagram is)
 // is fitted to its texts as drawn: a label below everything else, aligned by its
 // middle and never drawn before the fit, shows whole; so it does after "Vừa vặn màn

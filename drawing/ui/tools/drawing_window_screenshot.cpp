@@ -2,9 +2,10 @@
 // their names, the sides between them and a frame) and grabs PNGs: the whole
 // window zoomed to extents, the Line command under way, a zoomed view, a selection
 // box and the Move preview, the window before a Move and after that Move was left
-// by Esc and another command, the diagonal sides' layer frozen in the layer editor
-// and thawed again after a zoom to the extents (each as "Chấp nhận" leaves the
-// window, and the editor itself), the menus, and the window with its floating
+// by Esc and another command, a Move with the middle button pressed (nothing
+// carried), the diagonal sides' layer frozen in the layer editor and thawed again
+// after a zoom to the extents (each as "Chấp nhận" leaves the window, and the
+// editor itself), the menus, and the window with its floating
 // windows (option palette, snap dialog, text box) as they stand over it on the
 // desktop.
 // Usage: quorvil_drawing_window_screenshot <out-dir>
@@ -108,6 +109,16 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
   QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
+}
+
+// A press and release of the middle button (the wheel pressed).
+void MiddlePress(QWidget* w, QPoint p) {
+  QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::MiddleButton,
+                   Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::MiddleButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
 }
 
 void Key(QWidget* w, Qt::Key key) {
@@ -223,6 +234,19 @@ int main(int argc, char** argv) {
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_move_left.png"));
   w.findChild<QAction*>(QStringLiteral("Select"))->trigger();  // the selection given back, cleared
+
+  // A Move with the middle button pressed after the selection, the mouse moved far:
+  // no click, so nothing follows the cursor and the selection stays in place.
+  w.findChild<QAction*>(QStringLiteral("mnuModifyMove"))->trigger();
+  Move(pic, QPoint(300, 200));
+  Button(pic, QEvent::MouseButtonPress, QPoint(300, 200));
+  Move(pic, QPoint(450, 320));
+  Button(pic, QEvent::MouseButtonRelease, QPoint(450, 320));
+  MiddlePress(pic, QPoint(380, 260));
+  for (int i = 1; i <= 10; ++i) Move(pic, QPoint(380 + 25 * i, 260 + 12 * i));
+  Settle();
+  w.grab().save(out + QStringLiteral("/drawing_window_move_middle.png"));
+  w.findChild<QAction*>(QStringLiteral("Select"))->trigger();
 
   // The diagonals' layer frozen, the view rebuilt by a zoom to the extents, then the
   // layer thawed: each "Chấp nhận" shows the result at once, without a redraw.
