@@ -39,6 +39,9 @@ TEST(LibraryBinding, LoadsAtFirstCallFromTheExecutablesFolder) {
 // folder, binds the library beside it.
 TEST(LibraryBinding, WithoutProcTheLibraryIsStillTheOneBesideTheProgram) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a program built with the address sanitizer cannot end without /proc";
+#endif
   const std::filesystem::path folder = QUORVIL_LIB_DIR;
   const std::string program = (folder.filename() / "library_test").string();
   const pid_t child = ::fork();
