@@ -134,6 +134,14 @@ class DrawingWindow : public ::testing::Test {
     At(&draw::CommandCore::MouseUp, draw::kLeftButton, x2, y2);
   }
 
+  // Every question before the drawing would be dropped is kept in `questions`
+  // and answered Hủy.
+  void CancelSaveQuestions(std::vector<QString>& questions) {
+    w->SetSaveQuestionHandler([&questions](QWidget*, const QString&, const QString& text) {
+      questions.push_back(text);
+      return frmVPORT::SaveAnswer::Cancel;
+    });
+  }
   // File > Xuất ra DXF, the save dialog answering `path`; the text written there.
   std::string ExportedTo(const QString& path) {
     w->SetSaveFileHandler([path](QWidget*, const QString&, const QString&) { return path; });
@@ -609,10 +617,7 @@ TEST_F(DrawingWindow, ViewCommandsAndACancelledPrintAreNoChange) {
     EXPECT_FALSE(w->HasUnsavedChanges());
   }
   std::vector<QString> questions;
-  w->SetSaveQuestionHandler([&](QWidget*, const QString&, const QString& text) {
-    questions.push_back(text);
-    return frmVPORT::SaveAnswer::Cancel;
-  });
+  CancelSaveQuestions(questions);
   Action("Line")->trigger();
   Click(QPoint(120, 90));
   Click(QPoint(310, 240));
@@ -636,10 +641,7 @@ TEST_F(DrawingWindow, AnEditLeftAfterItsBasePointLeavesTheExportAsItWas) {
   draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
   QTemporaryDir dir;
   std::vector<QString> questions;
-  w->SetSaveQuestionHandler([&questions](QWidget*, const QString&, const QString& text) {
-    questions.push_back(text);
-    return frmVPORT::SaveAnswer::Cancel;
-  });
+  CancelSaveQuestions(questions);
   const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
   const std::string before = exported("truoc.dxf");
   const struct {
@@ -745,10 +747,7 @@ TEST_F(DrawingWindow, TheMiddleButtonLeavesTheExportAsItWas) {
 TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
   QTemporaryDir dir;
   std::vector<QString> questions;
-  w->SetSaveQuestionHandler([&questions](QWidget*, const QString&, const QString& text) {
-    questions.push_back(text);
-    return frmVPORT::SaveAnswer::Cancel;
-  });
+  CancelSaveQuestions(questions);
   const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
   const std::string before = exported("truoc.dxf");
   const struct {

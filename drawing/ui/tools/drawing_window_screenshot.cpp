@@ -96,12 +96,14 @@ void Move(QWidget* w, QPoint p) {
   QApplication::sendEvent(w, &e);
 }
 
-void Press(QWidget* w, QPoint p) {
-  QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                   Qt::LeftButton, Qt::NoModifier);
+// A press and release of `button` (the left one, or the middle one: the wheel
+// pressed).
+void Press(QWidget* w, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+  QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), button, button,
+                   Qt::NoModifier);
   QApplication::sendEvent(w, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                 Qt::NoButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), button, Qt::NoButton,
+                 Qt::NoModifier);
   QApplication::sendEvent(w, &up);
 }
 
@@ -109,16 +111,6 @@ void Button(QWidget* w, QEvent::Type type, QPoint p) {
   QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
-}
-
-// A press and release of the middle button (the wheel pressed).
-void MiddlePress(QWidget* w, QPoint p) {
-  QMouseEvent down(QEvent::MouseButtonPress, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::MiddleButton,
-                   Qt::MiddleButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::MiddleButton,
-                 Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &up);
 }
 
 void Key(QWidget* w, Qt::Key key) {
@@ -242,7 +234,7 @@ int main(int argc, char** argv) {
   Button(pic, QEvent::MouseButtonPress, QPoint(300, 200));
   Move(pic, QPoint(450, 320));
   Button(pic, QEvent::MouseButtonRelease, QPoint(450, 320));
-  MiddlePress(pic, QPoint(380, 260));
+  Press(pic, QPoint(380, 260), Qt::MiddleButton);
   for (int i = 1; i <= 10; ++i) Move(pic, QPoint(380 + 25 * i, 260 + 12 * i));
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_move_middle.png"));
