@@ -11,6 +11,7 @@
 #include "drawing.h"
 #include "dxfreader.h"
 #include "dxfwriter.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace {

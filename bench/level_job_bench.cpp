@@ -13,6 +13,7 @@
 #include "level_jobs.h"
 #include "library.h"
 #include "synthetic_networks.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace {

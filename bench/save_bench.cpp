@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "savejob.h"
 #include "textfile.h"
 
 namespace {

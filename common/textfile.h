@@ -1,23 +1,12 @@
-// Reading and writing the system's text files byte for byte.
+// Reading the system's text files byte for byte. Writing them is a save's job
+// (save/savejob.h).
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace qv {
-
-namespace earlier {
-class Survey;
-}  // namespace earlier
-class Walks;
 
 // Splits file content at CR LF, LF or CR; a final line end gives no extra line.
 std::vector<std::string> SplitLines(std::string_view content);
@@ -25,179 +14,8 @@ std::vector<std::string> SplitLines(std::string_view content);
 bool ReadFileBytes(const std::string& path, std::string& content);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 bool FileExists(const std::string& path);
-// Why a save was refused.
-enum class SaveReason {
-  kNone,
-  kNoPermission,    // the user may not write the file, or make one in its folder
-  kReadOnly,        // a read-only file (its permission bits or flags) or disk
-  kNoSpace,         // the disk, or the user's share of it, is full
-  kNotRegularFile,  // the name leads to a folder, a FIFO, a device, a socket or
-                    // a loop of links
-  kNoFolder,        // a folder of the path does not exist
-  kBusy,            // another run, or another program, holds the file locked
-  kFolderBusy,      // another run, or another program, holds locked the
-                    // folder a new file is to be made in
-  kForeignLink,     // a link another user made in a folder others may write
-  kNameTooLong,     // a name longer than the file system allows
-  kNoCopy,          // no place took a copy of the file's earlier text
-  kNoRead,          // a file written in place that its user may not read, so
-                    // its earlier text cannot be kept
-  kForeignFile,     // another user's file in a sticky folder anyone may write
-  kIsInput,         // the result is the file the job reads its data from
-  kSameResult,      // two results of one job are one file
-  kNoRandom,        // the system gives no random numbers to name files with
-  kNamesTaken,      // every name tried for a new file was taken
-  kSystem,          // any other error of the system
-};
-struct SaveFailure {
-  SaveFailure() = default;
-  SaveFailure(SaveReason r, int e, std::string n = {}) : reason(r), error(e), notice(std::move(n)) {}
-  SaveReason reason = SaveReason::kNone;
-  int error = 0;  // the system's error number behind it, 0 when none
-  // TCVN3, whatever the outcome: what the user must be told besides, one line
-  // each: copies of a file's earlier text that interrupted saves left, and
-  // after a failure, a file that could not be put back and where its earlier
-  // text is kept. Empty when there is nothing to tell.
-  std::string notice;
-  // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
-  // took none.
-  std::string tried;
-};
-// What the system's error number `error` means for a save, in the user's terms.
-SaveFailure FailureOf(int error);
-// TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
-std::string SaveReasonText(const SaveFailure& failure);
-// TCVN3: what a refused save's message puts after the file's name: the reason
-// in brackets, after a blank, then the notice on lines of its own. Empty when
-// nothing failed.
-std::string SaveFailureNote(const SaveFailure& failure);
-
-// TCVN3: names the copies of `path`'s earlier text that interrupted saves left
-// (one line each) and, for a save of several files stopped midway, which of
-// them it replaced; for a window that opens the file. Empty when there are none.
-std::string EarlierCopiesNotice(const std::string& path);
-
-// Tests only: called with a step's name just before each step of a save that
-// changes the disk, so that a test can stop or hold a save there.
-extern void (*gSaveStepForTest)(const char* step);
-// Tests only: the folder that stands for /var/tmp, when not null.
-extern const char* gVarTmpForTest;
-// Tests only: called with a folder's name (as messages name it) each time a
-// save or an opening lists that folder.
-extern void (*gFolderListedForTest)(const std::string& folder);
-
-// Writes `content` to `path` as one job of one file (see PendingFiles).
-// `failure`, when given, tells why a save was refused, and carries the notice.
-// `input`, when given, is the file the result was computed from: never written.
-bool WriteFileAtomic(const std::string& path, std::string_view content,
-                     SaveFailure* failure = nullptr, const std::string& input = {});
-
-// The result files of one job, replaced all together or not at all. A save
-// does what writing each file directly may do, and keeps whose file it is:
-// - Where: each path is walked as savewalk.h says, to a folder held open for
-//   the whole save, and every step names its file through that folder. A
-//   name that is a symbolic link writes the file the last link names, and
-//   the link stays.
-// - Refused before anything changes: a name that leads to no regular file (a
-//   FIFO, a device, a socket, a folder), a file its user may not write, a
-//   new file in a folder its user may not write, a file that another user's
-//   link led to and that user may not write, in a folder anyone may write a
-//   file of neither the user nor the folder's owner, the job's input file,
-//   two results that are one file, a file another run or program is saving
-//   (a lock or a lease; waited for a few seconds first).
-// - Two saves never mix: each file is locked, the folder of one that does not
-//   exist yet in its stead, all in one order (waited for a few seconds), and
-//   each new file is locked once written, before it takes its name; every
-//   lock is held until the job has ended, so a second job never sees a file of a job that
-//   may still be put back.
-// - How: each new text is written whole to a hidden temporary file beside its
-//   file, which then takes the file's name. It is made for its maker alone
-//   and has the file's owner, group and ACL before its first byte, and its
-//   access is looked at again just before it takes the name. A file is
-//   written in place, its inode and names kept, where the new file could not
-//   carry its owner, group, ACL and user.* attributes, where its folder takes
-//   no new file or refuses the rename, where its user may not list its folder
-//   (a drop box: no later save could find what this one left there), or where
-//   it has other names (hard links).
-// - Earlier text: before anything is replaced, each existing file's earlier
-//   text is kept whole on disk until the job has ended: a second name of the
-//   file where it is replaced by a rename, else a copy that no one may read
-//   who may not read the file (see earliercopy.h); a save that can keep none
-//   is refused before anything changes. The copies go once every new text
-//   and name is flushed to disk.
-// - Stopped midway (killed, the power cut), each file holds its whole earlier
-//   or new text, or its earlier text is in a copy. The program never removes
-//   such a copy: every later save and opening of the file names it in the
-//   notice, and what that save did to the job's other files. The next save of
-//   a file removes the temporary files its user's stopped saves left.
-// - Whatever fails after the first replace (an error, an exception) puts back
-//   every file already replaced, last first, where its name still holds this
-//   save's file; one that cannot be put back is named in the notice with
-//   where its earlier text is, and its copy stays.
-// - A new file gets the permissions the umask (or the folder's default ACL)
-//   gives.
-class PendingFiles {
- public:
-  PendingFiles();
-  PendingFiles(const PendingFiles&) = delete;
-  PendingFiles& operator=(const PendingFiles&) = delete;
-  ~PendingFiles();
-
-  void Add(std::string path, std::string content);
-  // The file the job read its data from: no result may be it.
-  void Input(std::string path) { input_ = std::move(path); }
-  bool Commit();
-  // The target that could not be written, after a failed Commit, as it was
-  // added (the link's name, not the file it leads to).
-  const std::string& FailedPath() const { return failed_; }
-  // Why it could not be written.
-  const SaveFailure& Failure() const { return failure_; }
-  // TCVN3: what to tell the user after Commit, even a successful one (see
-  // SaveFailure::notice); empty when nothing.
-  const std::string& Notice() const { return failure_.notice; }
-
- private:
-  struct Entry;
-  // The steps of Commit, in order; each false, with the reason in `refusal_`,
-  // on failure.
-  bool Run();
-  bool Lock();
-  void ClosePlaces();
-  bool Open(Entry& e, Walks& walks, std::chrono::steady_clock::time_point deadline);
-  bool MayMake(const Entry& e);
-  bool Distinct();
-  bool LockInOrder(std::chrono::steady_clock::time_point deadline);
-  bool Moved(bool& moved);
-  void Unlock();
-  std::string LeftoverCopies() const;
-  bool Write(Entry& e);
-  bool KeepAll();
-  bool Keep(Entry& e);
-  bool Replace(Entry& e);
-  bool Flush();
-  bool Fail(const Entry& e);
-  void Restore();
-  void Discard();
-  // Helpers of the steps.
-  bool Refuse(const Entry& e, SaveFailure why);
-  bool Stop(SaveFailure why);
-  bool ToInPlace(Entry& e);
-  bool CopyEarlier(Entry& e, const std::string& token);
-  bool UnderFreshToken(const std::function<bool(const std::string& token)>& attempt);
-  bool WriteTemp(Entry& e);
-  bool Carry(Entry& e, int fd);
-  bool CarryAgain(Entry& e);
-
-  std::vector<Entry> entries_;
-  std::string input_;
-  bool haveInput_ = false;
-  struct stat inputSt_ {};  // the input as the job began to save
-  std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
-  std::string token_;  // the names of this save's copies share it
-  std::string failed_;
-  SaveFailure failure_;
-  SaveFailure refusal_;  // why the step that failed stopped
-  std::unique_ptr<earlier::Survey> survey_;  // what stopped saves left beside the files
-};
+// The file open as `fd`, whole, from its start; false (errno set) when it
+// cannot be read.
+bool ReadAll(int fd, std::string& content);
 
 }  // namespace qv

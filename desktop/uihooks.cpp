@@ -33,6 +33,7 @@
 
 #include "apptitle.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 

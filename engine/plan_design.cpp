@@ -12,6 +12,7 @@
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textroutines.h"
+#include "savejob.h"
 
 namespace qv {
 

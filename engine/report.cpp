@@ -7,6 +7,7 @@
 
 #include "apptitle.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

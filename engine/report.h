@@ -13,6 +13,7 @@
 
 #include "numtext.h"
 #include "resultpath.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

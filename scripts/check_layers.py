@@ -17,22 +17,23 @@ import sys
 # Each folder and the folders below it that it may include, floor by floor.
 BELOW = {
     "common": set(),
+    "common/save": {"common"},
     "geolib": set(),
-    "engine": {"common", "geolib"},
-    "transform": {"common", "geolib", "engine"},
-    "drawing/db": {"common"},
-    "drawing/commands": {"common", "drawing/db"},
-    "drawing/io": {"common", "drawing/db"},
-    "deformation": {"common", "geolib", "engine", "drawing/db"},
-    "wordconv": {"common"},
-    "desktop": {"common"},
-    "drawing/ui": {"common", "drawing/db", "drawing/commands", "drawing/io", "desktop"},
-    "wordconv/app": {"common", "wordconv", "desktop"},
-    "shell": {"common", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
+    "engine": {"common", "common/save", "geolib"},
+    "transform": {"common", "common/save", "geolib", "engine"},
+    "drawing/db": {"common", "common/save"},
+    "drawing/commands": {"common", "common/save", "drawing/db"},
+    "drawing/io": {"common", "common/save", "drawing/db"},
+    "deformation": {"common", "common/save", "geolib", "engine", "drawing/db"},
+    "wordconv": {"common", "common/save"},
+    "desktop": {"common", "common/save"},
+    "drawing/ui": {"common", "common/save", "drawing/db", "drawing/commands", "drawing/io", "desktop"},
+    "wordconv/app": {"common", "common/save", "wordconv", "desktop"},
+    "shell": {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
               "drawing/io", "deformation", "wordconv", "desktop", "drawing/ui"},
 }
 TOP = {"tools", "bench"}  # may include anything
-HEADLESS = {"common", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
+HEADLESS = {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
             "drawing/io", "deformation", "wordconv"}
 FOLDERS = sorted(set(BELOW) | TOP, key=len, reverse=True)
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")

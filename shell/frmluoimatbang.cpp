@@ -44,6 +44,7 @@
 #include "reportview.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 

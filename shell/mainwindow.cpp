@@ -31,6 +31,7 @@
 #include "reportview.h"
 #include "startup.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 

@@ -9,6 +9,7 @@
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

@@ -31,6 +31,7 @@
 #include "plane_transform.h"
 #include "resultpath.h"
 #include "spatial_transform.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "zone_transform.h"
 #endif

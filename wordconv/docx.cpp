@@ -7,6 +7,7 @@
 
 #include "document.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::wordconv {

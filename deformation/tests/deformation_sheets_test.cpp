@@ -10,6 +10,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

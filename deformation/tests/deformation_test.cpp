@@ -13,6 +13,7 @@
 #include "../../engine/tests/recording_host.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

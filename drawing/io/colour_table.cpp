@@ -6,6 +6,7 @@
 #include "records.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::draw {

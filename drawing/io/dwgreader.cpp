@@ -9,6 +9,7 @@
 #include "dxfreader.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::draw {

@@ -8,6 +8,7 @@
 
 #include "drawing.h"
 #include "dxfgroups.h"
+#include "savejob.h"
 
 namespace qv::draw {
 

@@ -13,6 +13,7 @@
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::draw {

@@ -13,6 +13,7 @@
 #include "dialog_text.h"
 #include "drawing.h"
 #include "numberbox.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 #include "uihooks.h"

@@ -22,6 +22,7 @@
 #include "renumber_util.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 

@@ -8,9 +8,10 @@
 
 #include <unistd.h>
 
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "../../common/tests/temp_folder.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {

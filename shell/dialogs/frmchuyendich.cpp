@@ -26,6 +26,7 @@
 #include "resultpath.h"
 #include "shellservices.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textroutines.h"
 #include "uihooks.h"

@@ -32,7 +32,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "../../desktop/tests/save_dialog_driver.h"
 #include "../../desktop/tests/wait_for.h"
 #include "engine_state.h"
@@ -44,6 +44,7 @@
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 #include "../../common/tests/read_only_folder.h"

@@ -10,6 +10,7 @@
 #include "plan_grid.h"
 #include "plan_record.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {

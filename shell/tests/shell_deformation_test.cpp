@@ -24,7 +24,7 @@
 #include <regex>
 #include <string>
 
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "drawing.h"
 #include "frmchuyendich.h"
 #include "mainwindow.h"
@@ -32,6 +32,7 @@
 #include "resultpath.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {

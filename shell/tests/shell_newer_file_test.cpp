@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "mainwindow.h"
@@ -24,6 +24,7 @@
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uiparts.h"
 #include "../../desktop/tests/wait_for.h"

@@ -31,9 +31,10 @@
 #include "reportview.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "transformdialogs.h"
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "../../common/tests/read_only_folder.h"
 #include "../../desktop/tests/wait_for.h"
 

@@ -9,13 +9,14 @@
 #include <sstream>
 #include <numeric>
 
-#include "../../common/tests/interrupted_save.h"
+#include "../../common/save/tests/interrupted_save.h"
 #include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "document.h"
 #include "readers.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "wordconv_test_util.h"
 

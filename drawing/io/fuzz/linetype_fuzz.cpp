@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drawing.h"
+#include "savejob.h"
 #include "textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

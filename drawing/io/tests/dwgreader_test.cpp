@@ -11,6 +11,7 @@
 #include "dwg_builder.h"
 #include "tcvn3.h"
 #include "test_support.h"
+#include "savejob.h"
 
 namespace qv::draw {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../common/tests/interrupted_save.h"
+#include "../../../common/save/tests/interrupted_save.h"
 #include "../../../common/tests/run_program.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "colour_table.h"
@@ -24,6 +24,7 @@
 #include "sample_drawing.h"
 #include "tcvn3.h"
 #include "test_support.h"
+#include "savejob.h"
 
 namespace qv::draw {
 namespace {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "box_rules.h"
-#include "../../../common/tests/interrupted_save.h"
+#include "../../../common/save/tests/interrupted_save.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/save_dialog_driver.h"
 #include "display.h"
@@ -43,6 +43,7 @@
 #include "qt_canvas.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "textout.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../../../common/tests/interrupted_save.h"
+#include "../../../common/save/tests/interrupted_save.h"
 #include "command_dialogs.h"
 #include "colour_table.h"
 #include "commands.h"
@@ -20,6 +20,7 @@
 #include "drawing_dialogs.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::draw {

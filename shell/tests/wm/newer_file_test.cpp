@@ -20,6 +20,7 @@
 #include "frmluoimatbang.h"
 #include "plangridview.h"
 #include "reportview.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "uihooks.h"
 #include "uiparts.h"

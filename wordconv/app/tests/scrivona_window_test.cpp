@@ -13,10 +13,11 @@
 
 #include <functional>
 
-#include "../../../common/tests/interrupted_save.h"
+#include "../../../common/save/tests/interrupted_save.h"
 #include "resultpath.h"
 #include "scrivona_window.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 #include "../../../desktop/tests/wait_for.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::test {

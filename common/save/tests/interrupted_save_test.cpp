@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "temp_folder.h"
+#include "../../tests/temp_folder.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::test {

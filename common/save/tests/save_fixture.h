@@ -37,7 +37,8 @@
 #include <utility>
 #include <vector>
 
-#include "temp_folder.h"
+#include "../../tests/temp_folder.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv::savetest {
@@ -121,10 +122,11 @@ inline bool ReachByPath(const fs::path& dir, uid_t uid) {
 // (see KnowTheUsers).
 constexpr int kUsersUnknown = 102;
 
-// Makes the throwaway users above known to this process's user database, as
-// members of kTeam, as a system that knows its users by name would: a mount
-// namespace of its own shows /etc/passwd and /etc/group with them added. For a
-// child process of root's, before it changes user. False where it cannot.
+// Makes the throwaway users above known to this process's user database, each
+// with a private group of his own and the owner and the member in kTeam, as a
+// system that knows its users by name would: a mount namespace of its own
+// shows /etc/passwd and /etc/group with them added. For a child process of
+// root's, before it changes user. False where it cannot.
 inline bool KnowTheUsers() {
   std::string dir = (fs::temp_directory_path() / "qv_users_XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) return false;
@@ -135,14 +137,16 @@ inline bool KnowTheUsers() {
     return WriteFileAtomic(to, text + lines) && ::chmod(to.c_str(), 0644) == 0;
   };
   const std::string passwd = dir + "/passwd", group = dir + "/group";
-  std::string users, team = "qvteam:x:" + std::to_string(kTeam) + ":";
+  // Each user has a private group of his own, named as he is.
+  std::string users, groups, team = "qvteam:x:" + std::to_string(kTeam) + ":";
   for (const auto& [name, uid] : {std::pair{"qvowner", kOwner}, {"qvmate", kMate}, {"qvstranger", kStranger},
                                   {"qvpeek", kPeek}}) {
     const std::string id = std::to_string(uid);
     users += std::string(name) + ":x:" + id + ":" + id + "::/nonexistent:/usr/sbin/nologin\n";
+    groups += std::string(name) + ":x:" + id + ":\n";
     if (uid == kOwner || uid == kMate) team += std::string(team.back() == ':' ? "" : ",") + name;
   }
-  const bool known = extend("/etc/passwd", passwd, users) && extend("/etc/group", group, team + "\n") &&
+  const bool known = extend("/etc/passwd", passwd, users) && extend("/etc/group", group, groups + team + "\n") &&
                      ::unshare(CLONE_NEWNS) == 0 &&
                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                      ::mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0 &&

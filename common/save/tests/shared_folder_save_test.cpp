@@ -24,6 +24,7 @@
 #include "resultpath.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {
@@ -187,13 +188,14 @@ TEST_F(TextFileTest, NoOneTheFileShutsOutOpensANewFileOfTheSave) {
   }
 }
 
-// In a folder that users besides the saver may write (through its group or
-// others bits, or an ACL), sticky or not, any of them could have planted a
-// symbolic link to a file the saver may write and they may not: a link of the
-// saver's or of root is followed, another user's (the folder's owner too) only
-// to a file that user may write himself. Any other link leaves the file it
-// leads to as it was, the save says why and leaves nothing behind. Where no
-// one else may write the folder, a link is followed.
+// In a folder that users besides the saver and root may write (through its
+// group or others bits, or an ACL, or as its owner, whatever its mode), sticky
+// or not, any of them could have put a symbolic link there to a file the saver
+// may write: such a link is not followed, whoever made it. Only in a sticky
+// folder of the saver's or root's, where no one else may rename a link, are
+// the saver's and root's own followed. Any other link leaves the file it leads
+// to as it was, the save says why, naming the link, and leaves nothing
+// behind. Where no one else may write the folder, a link is followed.
 TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -206,11 +208,13 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     std::string acl;
   };
   const Folder sticky{"a sticky folder of root's that all may write", 01777, 0, 0, ""},
+      ownSticky{"a sticky folder of the owner's that all may write", 01777, kOwner, kOwner, ""},
       team{"the owner's folder his group may write", 02775, kOwner, kTeam, ""},
       byAcl{"the owner's folder an ACL lets a member write", 0755, kOwner, kTeam,
             AclBytes({{0x01, 7, kAnyone}, {0x02, 7, kMate}, {0x04, 5, kAnyone}, {0x10, 7, kAnyone},
                       {0x20, 5, kAnyone}})},
-      own{"the owner's folder only he may write", 0755, kOwner, kTeam, ""};
+      own{"the owner's folder only he may write", 0755, kOwner, kTeam, ""},
+      mates{"a member's folder no one may write", 0555, kMate, kMate, ""};
   enum Target { kNotes, kSecret };  // the owner's private notes, a file of root's alone
   struct Case {
     const Folder& folder;
@@ -227,16 +231,24 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
       {sticky, kRootUser, "a member", kMate, kNotes, false},
       {sticky, kRootUser, "a member", kMate, kSecret, false},
       {sticky, kRootUser, "the saver", 0, kSecret, true},
+      {ownSticky, kOwnerUser, "the saver", kOwner, kNotes, true},
+      {ownSticky, kOwnerUser, "a member", kMate, kNotes, false},
+      {ownSticky, kRootUser, "the folder's owner", kOwner, kSecret, false},
       {team, kOwnerUser, "a member", kMate, kNotes, false},
       {team, kOwnerUser, "a member", kMate, kSecret, false},
-      {team, kOwnerUser, "the saver", kOwner, kNotes, true},
-      {team, kOwnerUser, "root", 0, kNotes, true},
+      {team, kOwnerUser, "the saver", kOwner, kNotes, false},
+      {team, kOwnerUser, "root", 0, kNotes, false},
       {team, kRootUser, "a member", kMate, kNotes, false},
-      {team, kRootUser, "a member", kMate, kSecret, false},
       {team, kRootUser, "the folder's owner", kOwner, kSecret, false},
-      {team, kRootUser, "the folder's owner", kOwner, kNotes, true},
+      {team, kRootUser, "the folder's owner", kOwner, kNotes, false},
+      {team, kRootUser, "the saver", 0, kSecret, false},
       {byAcl, kOwnerUser, "a member", kMate, kNotes, false},
+      {byAcl, kOwnerUser, "the saver", kOwner, kNotes, false},
       {own, kOwnerUser, "a member", kMate, kNotes, true},
+      {own, kOwnerUser, "the saver", kOwner, kNotes, true},
+      {own, kRootUser, "the folder's owner", kOwner, kSecret, false},
+      {mates, kOwnerUser, "the saver", kOwner, kNotes, false},
+      {mates, kOwnerUser, "root", 0, kNotes, false},
   };
   const char* const kEarlierNotes = "private notes\r\n";
   const char* const kEarlierSecret = "root's secret\r\n";
@@ -265,6 +277,10 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     const int status = RunAs(c.saver, shared, [] {
       SaveFailure why;
       if (WriteFileAtomic("NET.DC", "new report\r\n", &why)) return 0;
+      // The refusal names the link and where it stands.
+      if (why.reason == SaveReason::kForeignLink &&
+          SaveReasonText(why) != T("liên kết NET.DC nằm trong thư mục người khác cũng ghi được"))
+        return 1;
       return 10 + static_cast<int>(why.reason);
     });
     EXPECT_EQ(status, c.followed ? 0 : 10 + static_cast<int>(SaveReason::kForeignLink));
@@ -274,8 +290,6 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
   }
-  EXPECT_EQ(SaveReasonText({SaveReason::kForeignLink, EACCES}),
-            T("liên kết do người dùng khác đặt trong thư mục dùng chung"));
 }
 
 // Only copies a save made count: a name shaped as a copy of NET.DC that is a

@@ -40,9 +40,13 @@ bool SetAcl(int fd, const std::string& acl);
 bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl);
 
 // Whether a user other than `me` and root may make or replace names in the
-// folder of status `st` and ACL `acl` (as ReadAcl gives it): its owner, its
-// group or others may write it, or its ACL lets a user or group write it.
-// Whoever the group holds, it counts as others.
+// folder of status `st` and ACL `acl` (as ReadAcl gives it): its owner, whatever
+// its mode says, as he may change the mode at any time; anyone its ACL names
+// with the right to write; its group, or a group its ACL names, where they may
+// write, unless that group is `me`'s own private group (his primary group,
+// named as he is, with no other member), which systems that give each user a
+// group of his own and a umask of 002 put on every folder he makes; others
+// where their bits let them.
 bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl);
 
 // Gives the new, still empty file open as `fd`, made by this process, the

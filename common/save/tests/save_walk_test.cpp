@@ -35,6 +35,7 @@
 #include "resultpath.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {
@@ -44,10 +45,9 @@ namespace fs = std::filesystem;
 using namespace savetest;
 
 // The link the walk judged is the link it reads. The owner's link to the
-// team's report, in his team folder; just after the walk judged it, a member's
-// link to the owner's private notes takes its name (swapped with it, or
-// renamed over it; the saver makes the swap here, as anyone who may write the
-// folder could): the save writes the report all the same, never the notes.
+// team's report, in his own folder; just after the walk judged it, another
+// link of his, to his private notes, takes its name (swapped with it, or
+// renamed over it): the save writes the report all the same, never the notes.
 TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -56,7 +56,7 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
     const char* saved;    // the path saved, from the team folder
     const char* judged;   // the owner's link the walk judges
     const char* to;       // where it leads
-    const char* planted;  // what the member's link leads to
+    const char* planted;  // what the other link leads to
     bool exchange;        // swapped; else renamed over the owner's link
   } cases[] = {
       {"the file's link, swapped", "NET.DC", "NET.DC", "../store/NET.DC", "../home/notes", true},
@@ -67,7 +67,7 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
     SCOPED_TRACE(c.name);
     const fs::path base = dir_ / std::to_string(&c - cases), team = base / "team";
     ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
-    ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(team, 0755, kOwner, kTeam));
     ASSERT_TRUE(MakeFolder(base / "store", 0755, kOwner, kTeam));
     ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
     const std::string report = (base / "store/NET.DC").string(), storeNotes = (base / "store/notes").string(),
@@ -76,7 +76,7 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
     ASSERT_NO_FATAL_FAILURE(MakeFile(storeNotes, "team notes\r\n", 0644, kOwner, kTeam));
     ASSERT_NO_FATAL_FAILURE(MakeFile(notes, "private notes\r\n", 0600, kOwner, kOwner));
     ASSERT_NO_FATAL_FAILURE(MakeLink(team / c.judged, c.to, kOwner));
-    ASSERT_NO_FATAL_FAILURE(MakeLink(team / "planted", c.planted, kMate));
+    ASSERT_NO_FATAL_FAILURE(MakeLink(team / "planted", c.planted, kOwner));
     const int status = RunAs(kOwnerUser, team, [&] {
       bool noExchange = false;
       const ActAt swap("link-judged", 1, [&] {
@@ -95,7 +95,7 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
       continue;
     }
     ASSERT_NE(status, 99) << "the walk judged no link";
-    ASSERT_EQ(LinkText(team / c.judged), c.planted) << "the member's link did not take the name";
+    ASSERT_EQ(LinkText(team / c.judged), c.planted) << "the other link did not take the name";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Read(notes), "private notes\r\n");
     const bool fileLink = std::string(c.judged) == "NET.DC";
@@ -105,64 +105,68 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
   }
 }
 
-// Every link of the path is judged, a folder's as much as the file's. In the
-// owner's team folder his link NET.DC leads to out/NET.DC; a member may put
-// his own link to a private folder of the owner's in the place of out: the
-// save is refused, whether it meets that link through the owner's link or
-// by its own name, and through another link. A link no other user could have
-// planted (the saver's own, root's, one in a folder no one else may write) is
-// followed.
+// Every link of the path is judged, a folder's as much as the file's. From
+// his own folder the owner saves NET.DC, which his own links lead on to
+// X/out/NET.DC, or saves that path itself; a member may put his link to a
+// private folder of the owner's in the place of X/out where X is a team
+// folder or a sticky one: the save is refused, whether it meets that link by
+// its own name, through the owner's link, or through a chain of his links.
+// Where X/out could have been put there by no one else (the owner's or root's
+// own in a sticky folder of root's, any link in a folder only the owner may
+// write), it is followed; in a team folder, no link is, whoever made it.
 TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  enum Way { kByPath, kThroughLink, kThroughChain, kAbsolute };
   struct Case {
     const char* name;
-    mode_t folderMode;  // of the folder the save starts in
-    uid_t folderUid;    // its owner (its group kTeam)
-    const char* saved;  // the path saved there
-    uid_t outBy;        // who made the link `out`
-    const char* outTo;  // where it leads; "..." stands for the private folder
+    const char* folder;  // X: "team" (02775), "sticky" (01777 of root's) or "own" (the owner's 0755)
+    uid_t outBy;         // who made X/out
+    Way way;
     bool followed;
   } cases[] = {
-      {"a member's link, reached through the owner's", 02775, kOwner, "NET.DC", kMate, "", false},
-      {"a member's link, named in the path", 02775, kOwner, "out/NET.DC", kMate, "", false},
-      {"a member's link, reached through another link of the owner's", 02775, kOwner, "NET.DC", kMate, "chain",
-       false},
-      {"a member's link in a sticky folder of root's", 01777, 0, "out/NET.DC", kMate, "", false},
-      {"the owner's own link", 02775, kOwner, "NET.DC", kOwner, "", true},
-      {"the owner's own link, absolute", 02775, kOwner, "out/NET.DC", kOwner, "absolute", true},
-      {"root's link", 02775, kOwner, "NET.DC", 0, "", true},
-      {"a member's link in a folder only the owner may write", 0755, kOwner, "NET.DC", kMate, "", true},
+      {"a member's link, named in the path", "team", kMate, kByPath, false},
+      {"a member's link, reached through the owner's", "team", kMate, kThroughLink, false},
+      {"a member's link, reached through a chain of the owner's", "team", kMate, kThroughChain, false},
+      {"a member's link in a sticky folder of root's", "sticky", kMate, kThroughLink, false},
+      {"the owner's own link in a team folder", "team", kOwner, kByPath, false},
+      {"root's link in a team folder", "team", 0, kThroughLink, false},
+      {"the owner's own link in a sticky folder of root's", "sticky", kOwner, kThroughLink, true},
+      {"root's link in a sticky folder of root's", "sticky", 0, kThroughChain, true},
+      {"the owner's own link, absolute, in his own folder", "own", kOwner, kAbsolute, true},
+      {"a member's link in a folder only the owner may write", "own", kMate, kByPath, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path base = dir_ / std::to_string(&c - cases), folder = base / "folder",
-                   secret = base / "home/secret";
+    const fs::path base = dir_ / std::to_string(&c - cases), own = base / "own", secret = base / "home/secret";
     ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
-    ASSERT_TRUE(MakeFolder(folder, c.folderMode, c.folderUid, kTeam));
+    ASSERT_TRUE(MakeFolder(own, 0755, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "team", 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(base / "sticky", 01777, 0, 0));
     ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
     ASSERT_TRUE(MakeFolder(secret, 0700, kOwner, kOwner));
-    const std::string notes = (secret / "NET.DC").string();
+    const std::string notes = (secret / "NET.DC").string(), x = c.folder;
     ASSERT_NO_FATAL_FAILURE(MakeFile(notes, "private notes\r\n", 0600, kOwner, kOwner));
-    ASSERT_NO_FATAL_FAILURE(MakeLink(folder / "NET.DC", "out/NET.DC", kOwner));
-    const std::string how = c.outTo;
-    if (how == "chain") {
-      // out is the owner's, and leads on to the member's link.
-      ASSERT_NO_FATAL_FAILURE(MakeLink(folder / "out", "hop", kOwner));
-      ASSERT_NO_FATAL_FAILURE(MakeLink(folder / "hop", "../home/secret", c.outBy));
-    } else {
-      ASSERT_NO_FATAL_FAILURE(
-          MakeLink(folder / "out", how == "absolute" ? secret.string() : "../home/secret", c.outBy));
+    ASSERT_NO_FATAL_FAILURE(
+        MakeLink(base / x / "out", c.way == kAbsolute ? secret.string() : "../home/secret", c.outBy));
+    const std::string out = (x == "own" ? "" : "../" + x + "/") + "out/NET.DC";
+    std::string saved = out;
+    if (c.way == kThroughLink) {
+      ASSERT_NO_FATAL_FAILURE(MakeLink(own / "NET.DC", out, kOwner));
+      saved = "NET.DC";
+    } else if (c.way == kThroughChain) {
+      ASSERT_NO_FATAL_FAILURE(MakeLink(own / "NET.DC", "hop/NET.DC", kOwner));
+      ASSERT_NO_FATAL_FAILURE(MakeLink(own / "hop", "../" + x + "/out", kOwner));
+      saved = "NET.DC";
     }
-    const std::set<std::string> before = Names(folder);
+    const std::set<std::string> before = Names(own);
     const int status = RunAs(
-        kOwnerUser, folder,
+        kOwnerUser, own,
         [&] {
           SaveFailure why;
-          const bool saved = WriteFileAtomic(c.saved, "new report\r\n", &why);
-          return Outcome(saved, why);
+          return Outcome(WriteFileAtomic(saved, "new report\r\n", &why), why);
         },
-        how == "absolute" ? dir_ : fs::path());
+        c.way == kAbsolute ? dir_ : fs::path());
     if (status == kNotLetThrough) {
       std::printf("[  SKIPPED ] %s: the owner cannot pass a folder above TMPDIR, and this system gives "
                   "no test a mount of its own to let him through\n", c.name);
@@ -171,13 +175,13 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
     EXPECT_EQ(status, c.followed ? 0 : Refused(SaveReason::kForeignLink));
     EXPECT_EQ(Read(notes), c.followed ? "new report\r\n" : "private notes\r\n");
     EXPECT_EQ(Names(secret), std::set<std::string>{"NET.DC"});
-    EXPECT_EQ(Names(folder), before);
+    EXPECT_EQ(Names(own), before);
   }
 }
 
 // The folder the walk found is the folder the save writes in, whatever is
-// done to the path meanwhile. The owner's job of two results in out (one
-// through his link NET.DC) is held after the walk, before its first byte or
+// done to the path meanwhile. The owner's job of two results in out is held
+// after the walk, before its first byte or
 // between its renames; a member then renames out and puts his link to a
 // private folder of the owner's in its place. Every result lands whole in the
 // folder the walk found, and the private folder is as it was.
@@ -199,14 +203,13 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
     ASSERT_TRUE(MakeFolder(secret, 0700, kOwner, kOwner));
     ASSERT_NO_FATAL_FAILURE(MakeFile((out / "NET.DC").string(), "earlier report\r\n", 0664, kOwner, kTeam));
     ASSERT_NO_FATAL_FAILURE(MakeFile((secret / "NET.DC").string(), "private notes\r\n", 0600, kOwner, kOwner));
-    ASSERT_NO_FATAL_FAILURE(MakeLink(team / "NET.DC", "out/NET.DC", kOwner));
     HeldSave job(c.nth, c.step, [&] {
       const gid_t groups[] = {kTeam};
       if (::chdir(team.c_str()) != 0 || ::setgroups(1, groups) != 0 || ::setresgid(kOwner, kOwner, kOwner) != 0 ||
           ::setresuid(kOwner, kOwner, kOwner) != 0)
         return false;
       PendingFiles files;
-      files.Add("NET.DC", "new report\r\n");
+      files.Add("out/NET.DC", "new report\r\n");
       files.Add("out/NET.HHH", "new list\r\n");
       return files.Commit();
     });
@@ -223,7 +226,6 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
     EXPECT_EQ(Names(found), (std::set<std::string>{"NET.DC", "NET.HHH"}));
     EXPECT_EQ(Read((secret / "NET.DC").string()), "private notes\r\n");
     EXPECT_EQ(Names(secret), std::set<std::string>{"NET.DC"});
-    EXPECT_EQ(LinkText(team / "NET.DC"), "out/NET.DC");
   }
 }
 

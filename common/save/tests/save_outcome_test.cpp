@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "earliercopy.h"
 #include "fileaccess.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
+#include "savejob.h"
 #include "textfile.h"
 
 namespace qv {
@@ -49,15 +51,18 @@ int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int(
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Another user's link leads a save only where that user may write himself,
-// whoever owns the folder it stands in: in the owner's team folder T (02775)
-// a member may put a folder of his own, holding his links to the owner's
-// private files, in the place of the owner's project folder; in a team folder
-// of his own, link to the owner's private file; and in a user's own folder,
-// that user may link to a file of root's alone that root's job then saves.
-// Links the saver or root made, a member's link to what he may write himself,
-// and a teammate's file without links are written as ever.
-TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
+// A link in a folder others may write leads a save nowhere, whoever made it
+// and wherever it leads: anyone who may write the folder may have put it
+// there, or moved it in (a rename keeps who made it). In the owner's team
+// folder T (02775) a member may put a folder of his own (its write bits off or
+// not), holding his links to the owner's private files, in the place of the
+// owner's project folder; link to what the saver may write but he may not
+// reach; move the owner's own link to his private file in from elsewhere; and
+// in a user's own folder, that user may link to a file of root's alone that
+// root's job then saves. A link in the saver's own folder (its group his
+// private group or not), or his own in a sticky folder of root's, and a
+// teammate's file without links are written as ever.
+TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const char* const kPrivate = "private\r\n";
@@ -76,48 +81,72 @@ TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.HHH", "../../home/NET.HHH", kMate));
        },
        {"proj/NET.DC", "proj/NET.HHH"}, {}, SaveReason::kForeignLink},
+      {"the same, the member's folder with its write bits off", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/proj", 0755, kMate, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../home/NET.DC", kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.HHH", "../../home/NET.HHH", kMate));
+         ASSERT_EQ(::chmod((b / "team/proj").c_str(), 0555), 0);
+       },
+       {"proj/NET.DC", "proj/NET.HHH"}, {}, SaveReason::kForeignLink},
       {"a member's folder in place of the owner's, his link standing for a private folder", kOwnerUser,
        [](const fs::path& b) {
          ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/out", "../../home", kMate));
        },
        {"proj/out/NET.DC", "proj/out/NET.HHH"}, {}, SaveReason::kForeignLink},
-      {"a member's link in a team folder of his own to the owner's private file", kOwnerUser,
+      {"a member's links to a 0666 file and into a 0777 folder inside the owner's private one", kOwnerUser,
        [](const fs::path& b) {
-         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
-         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../home/NET.DC", kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeFile((b / "home/open.DC").string(), "private\r\n", 0666, kOwner, kOwner));
+         ASSERT_TRUE(MakeFolder(b / "home/open", 0777, kOwner, kOwner));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.DC", "../home/open.DC", kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/out", "../home/open", kMate));
        },
-       {"proj/NET.DC"}, {}, SaveReason::kForeignLink},
+       {"NET.DC", "out/NEW.HHH"}, {}, SaveReason::kForeignLink},
+      {"the owner's own link to his private file, moved in by a member", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/elsewhere", 02775, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/elsewhere/shortcut", "../../home/NET.DC", kOwner));
+         ASSERT_EQ(::rename((b / "team/elsewhere/shortcut").c_str(), (b / "team/NET.DC").c_str()), 0);
+       },
+       {"NET.DC"}, {}, SaveReason::kForeignLink},
       {"the owner's link in his own folder to a file of root's alone, saved by root", kRootUser,
        [](const fs::path& b) {
          ASSERT_TRUE(MakeFolder(b / "team/proj", 0755, kOwner, kOwner));
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/NET.DC", "../../root/NET.DC", kOwner));
        },
        {"proj/NET.DC"}, {}, SaveReason::kForeignLink},
-      {"a member's link to a folder the saver may write but he may not", kOwnerUser,
+      {"a member's link in a sticky folder to a file of his the owner would fill", kOwnerUser,
        [](const fs::path& b) {
-         ASSERT_TRUE(MakeFolder(b / "team/proj", 02775, kMate, kTeam));
-         ASSERT_TRUE(MakeFolder(b / "mine", 0755, kOwner, kTeam));
-         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/proj/out", "../../mine", kMate));
+         ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
+         ASSERT_NO_FATAL_FAILURE(MakeFile((b / "team/tmp/his.DC").string(), "his\r\n", 0666, kMate, kMate));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/tmp/NET.DC", "his.DC", kMate));
        },
-       {"proj/out/NEW.DC"}, {}, SaveReason::kForeignLink},
+       {"tmp/NET.DC"}, {}, SaveReason::kForeignLink},
       {"a member's link to results he may write himself", kOwnerUser,
        [](const fs::path& b) {
          ASSERT_TRUE(MakeFolder(b / "store", 02775, kOwner, kTeam));
-         ASSERT_NO_FATAL_FAILURE(MakeFile((b / "store/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.DC", "../store/NET.DC", kMate));
-         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.HHH", "../store/NET.HHH", kMate));
        },
-       {"NET.DC", "NET.HHH"}, {"store/NET.DC", "store/NET.HHH"}, SaveReason::kNone},
-      {"a member's link to a team folder he may write", kOwnerUser,
+       {"NET.DC"}, {}, SaveReason::kForeignLink},
+      {"the owner's own link in his own folder", kOwnerUser,
        [](const fs::path& b) {
-         ASSERT_TRUE(MakeFolder(b / "store", 02775, kOwner, kTeam));
-         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/out", "../store", kMate));
+         ASSERT_TRUE(MakeFolder(b / "team/mine", 0755, kOwner, kTeam));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/mine/NET.DC", "../../home/NET.DC", kOwner));
        },
-       {"out/NET.DC"}, {"store/NET.DC"}, SaveReason::kNone},
-      {"the owner's own link to his private file", kOwnerUser,
-       [](const fs::path& b) { ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/NET.DC", "../home/NET.DC", kOwner)); },
-       {"NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+       {"mine/NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+      {"the owner's own link in his own 0775 folder of his private group", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/mine", 0775, kOwner, kOwner));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/mine/NET.DC", "../../home/NET.DC", kOwner));
+       },
+       {"mine/NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+      {"the owner's own link in a sticky folder of root's", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/tmp/NET.DC", "../../home/NET.DC", kOwner));
+       },
+       {"tmp/NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
       {"a member over a teammate's results the group may write", kMateUser,
        [](const fs::path& b) {
          ASSERT_NO_FATAL_FAILURE(MakeFile((b / "team/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
@@ -131,12 +160,16 @@ TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
     ASSERT_TRUE(MakeFolder(base / "team", 02775, kOwner, kTeam));
     ASSERT_TRUE(MakeFolder(base / "home", 0700, kOwner, kOwner));
     ASSERT_TRUE(MakeFolder(base / "root", 0700, 0, 0));
-    const std::vector<std::string> guarded = {"home/NET.DC", "home/NET.HHH", "root/NET.DC"};
+    const std::vector<std::string> guarded = {"home/NET.DC", "home/NET.HHH", "root/NET.DC", "home/open.DC",
+                                              "team/tmp/his.DC"};
     for (const std::string& name : guarded) {
       const uid_t who = name.rfind("root", 0) == 0 ? 0 : kOwner;
-      ASSERT_NO_FATAL_FAILURE(MakeFile((base / name).string(), kPrivate, 0600, who, who));
+      if (name.find('/', 5) == std::string::npos)
+        ASSERT_NO_FATAL_FAILURE(MakeFile((base / name).string(), kPrivate, 0600, who, who));
     }
     ASSERT_NO_FATAL_FAILURE(c.make(base));
+    std::map<std::string, std::string> before;
+    for (const std::string& name : guarded) before[name] = Read((base / name).string());
     const int status = RunAs(
         c.saver, base / "team",
         [&] {
@@ -152,9 +185,11 @@ TEST_F(TextFileTest, AnotherUsersLinkLeadsOnlyWhereHeMayWrite) {
       EXPECT_EQ(Read((base / c.written[k]).string()), "new " + c.saved[k] + "\r\n") << c.written[k];
     for (const std::string& name : guarded) {
       if (std::find(c.written.begin(), c.written.end(), name) != c.written.end()) continue;
-      EXPECT_EQ(Read((base / name).string()), kPrivate) << name;
+      EXPECT_EQ(Read((base / name).string()), before[name]) << name;
     }
-    EXPECT_EQ(Names(base / "home"), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+    for (const std::string& name : Names(base / "home"))
+      EXPECT_TRUE(name == "NET.DC" || name == "NET.HHH" || name.rfind("open", 0) == 0) << name;
+    if (fs::exists(base / "home/open")) EXPECT_TRUE(fs::is_empty(base / "home/open"));
   }
 }
 
@@ -424,8 +459,8 @@ TEST_F(TextFileTest, EveryReasonIsTheTrueOne) {
 }
 
 // Without /proc (some containers and chroots) a save ends as it does with
-// it: through a member's link that may be followed, and telling the stopped
-// job whose copies it finds.
+// it: through a member's link in the owner's own folder, which is followed,
+// and telling the stopped job whose copies it finds.
 TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -434,7 +469,8 @@ TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
   ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
   ASSERT_TRUE(MakeFolder(store, 02775, kOwner, kTeam));
   ASSERT_NO_FATAL_FAILURE(MakeFile((store / "NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
-  ASSERT_NO_FATAL_FAILURE(MakeLink(team / "NET.DC", "../store/NET.DC", kMate));
+  ASSERT_TRUE(MakeFolder(base / "mine", 0755, kOwner, kOwner));
+  ASSERT_NO_FATAL_FAILURE(MakeLink(base / "mine/NET.DC", "../store/NET.DC", kMate));
   // A job of two files stopped between its renames.
   const std::string list = (team / "NET.HHH").string(), report = (team / "REP.DC").string();
   ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));
@@ -464,7 +500,7 @@ TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
       ::_exit(100);
     if (EarlierCopiesNotice("NET.HHH") != withProc) ::_exit(3);
     SaveFailure why;
-    ::_exit(Outcome(WriteFileAtomic("NET.DC", "new\r\n", &why), why));
+    ::_exit(Outcome(WriteFileAtomic("../mine/NET.DC", "new\r\n", &why), why));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -24,30 +24,18 @@
 #include <string_view>
 #include <vector>
 
-#include "textfile.h"
+#include "savereason.h"
+#include "savewalk.h"
 
-namespace qv::earlier {
+namespace qv {
 
-inline void SaveStep(const char* name) {
-  if (gSaveStepForTest) gSaveStepForTest(name);
-}
+// Tests only: the folder that stands for /var/tmp, when not null.
+extern const char* gVarTmpForTest;
+// Tests only: called with a folder's name (as messages name it) each time a
+// save or an opening lists that folder.
+extern void (*gFolderListedForTest)(const std::string& folder);
 
-// Where a file of a save is: the folder its path led to, held open by the
-// save, and the file's name in it. Every step of a save names the file through
-// `dir`, so that nothing done to the path meanwhile sends a step elsewhere.
-struct Place {
-  int dir = -1;        // the folder, open (O_PATH is enough); the caller's
-  std::string folder;  // as messages name it, with its final "/" ("" for the
-                       // current folder)
-  std::string name;    // the file's name in the folder
-  // The users whose links led to the file (see MayFollowLink): each must be
-  // able to write it, or, where it does not exist yet, to make it there.
-  std::vector<uid_t> makers;
-};
-
-inline bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+namespace earlier {
 
 // Adds the lines of `lines` to `text`, a line each, each not there yet: a
 // notice says a thing once, though a job's files may name the same copies.
@@ -170,4 +158,5 @@ class Survey {
   Data* data_;
 };
 
-}  // namespace qv::earlier
+}  // namespace earlier
+}  // namespace qv

@@ -13,29 +13,38 @@
 //   user may not pass, or whose status cannot be read (as the system says).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <map>
 #include <string>
 
-#include "earliercopy.h"
-#include "textfile.h"
+#include "savereason.h"
 
 namespace qv {
 
-// A save follows a link that the saver or root made, or that stands in a
-// folder no one but the saver and root may write; any other link only to
-// what the user who made it may write himself: the file it names (where none
-// stands yet, its folder), or the folder it stands for.
+// Where a file of a save is: the folder its path led to, held open by the
+// save, and the file's name in it. Every step of a save names the file through
+// `dir`, so that nothing done to the path meanwhile sends a step elsewhere.
+struct Place {
+  int dir = -1;        // the folder, open (O_PATH is enough); the caller's
+  std::string folder;  // as messages name it, with its final "/" ("" for the
+                       // current folder)
+  std::string name;    // the file's name in the folder
+};
+
+// A save follows a link only where no one but the saver and root can have put
+// it: where it stands in a folder that no one but they may write (see
+// access::OthersMayWrite), or, in a sticky folder of the saver's or root's,
+// where the saver or root made it (no one else may rename a link there, and
+// the system's own guard for sticky folders trusts the same links). In a
+// folder others may write, any of them may have put the link there, or moved
+// it in (a rename keeps who made it), so no other question about the link can
+// make it safe.
 // At the link, open as `link` in the folder open as `dir` (O_PATH is enough):
-// false, with `why`, when the folder's status or ACL cannot be read;
-// otherwise true, with `maker` the user to whom what the link leads to must be
-// writable, or kNoMaker when the link is followed whatever it leads to.
-constexpr uid_t kNoMaker = static_cast<uid_t>(-1);
-bool MayFollowLink(int dir, const struct stat& link, uid_t& maker, SaveFailure& why);
-// At what it leads to, of status `st` and ACL `acl`: false, with `why`
-// (kForeignLink), when `maker` may not write it.
-bool MakerMayWrite(uid_t maker, const struct stat& st, const std::string& acl, SaveFailure& why);
+// false, with `why`, when it is not followed (kForeignLink), or when the
+// folder's status or ACL cannot be read.
+bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why);
 
 // The folders one job's walks reached, by the text that named them, so that
 // results named in one folder land in one folder whatever is done to the
@@ -48,7 +57,7 @@ class Walks {
   Walks& operator=(const Walks&) = delete;
 
  private:
-  friend bool WalkToFile(const std::string&, earlier::Place&, SaveFailure&, Walks*);
+  friend bool WalkToFile(const std::string&, Place&, SaveFailure&, Walks*);
   struct Folder {
     int dir;
     std::string shown;
@@ -59,11 +68,9 @@ class Walks {
 // Walks `path` to the folder that holds the file it names and the file's name
 // there (the file need not exist). `place.dir` is then the folder, open with
 // O_PATH, for the caller to close; `place.folder` names it in messages, links
-// read into it as the walk read them; `place.makers` the users whose links
-// led to the file, for the caller to judge with MakerMayWrite once it has the
-// file (or, where none exists, its folder). False, with `why`, when the path
-// is refused (see above); nothing is then held open. With `walks`, a folder
+// read into it as the walk read them. False, with `why`, when the path is
+// refused (see above); nothing is then held open. With `walks`, a folder
 // named as an earlier walk of the job named it is not walked again.
-bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why, Walks* walks = nullptr);
+bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* walks = nullptr);
 
 }  // namespace qv

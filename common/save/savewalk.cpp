@@ -9,31 +9,21 @@
 #include <deque>
 
 #include "fileaccess.h"
+#include "resultpath.h"
 
 namespace qv {
 
-// In a folder that users besides the saver and root may write, sticky or not,
-// any of them could have planted a link to send the save into a file of the
-// saver's; the folder's owner as much as anyone, since a member who may make
-// names in a team folder owns the folders he makes there (the system's own
-// guard trusts the owner of a sticky folder, as that is root in /tmp, and it
-// may be off).
-bool MayFollowLink(int dir, const struct stat& link, uid_t& maker, SaveFailure& why) {
-  maker = kNoMaker;
+bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why) {
   const uid_t me = ::geteuid();
-  if (link.st_uid == me || link.st_uid == 0) return true;
   struct stat folder {};
   std::string acl;
   if (::fstat(dir, &folder) != 0 || !access::ReadAcl(dir, "", acl)) {
     why = FailureOf(errno);
     return false;
   }
-  if (access::OthersMayWrite(me, folder, acl)) maker = link.st_uid;
-  return true;
-}
-
-bool MakerMayWrite(uid_t maker, const struct stat& st, const std::string& acl, SaveFailure& why) {
-  if (maker == kNoMaker || access::MayWrite(maker, st, acl)) return true;
+  if (!access::OthersMayWrite(me, folder, acl)) return true;
+  auto trusted = [me](uid_t uid) { return uid == me || uid == 0; };
+  if ((folder.st_mode & S_ISVTX) && trusted(folder.st_uid) && trusted(link.st_uid)) return true;
   why = {SaveReason::kForeignLink, EACCES, {}};
   return false;
 }
@@ -68,30 +58,18 @@ class Held {
   int fd_;
 };
 
-// A name still to walk, or the mark a link left after the names of its text:
-// once they are walked, what it led to must be writable by `maker`.
-struct Name {
-  std::string name;
-  uid_t maker = kNoMaker;
-  bool Mark() const { return maker != kNoMaker; }
-};
-
 // Puts the names of `text` before those still to walk; a final "/" leaves an
 // empty name, which asks for a folder.
-void PushNames(const std::string& text, std::deque<Name>& names) {
-  std::deque<Name> parts;
+void PushNames(const std::string& text, std::deque<std::string>& names) {
+  std::deque<std::string> parts;
   size_t at = !text.empty() && text.front() == '/' ? 1 : 0;
   for (;;) {
     const size_t slash = text.find('/', at);
-    parts.push_back({text.substr(at, slash == std::string::npos ? std::string::npos : slash - at)});
+    parts.push_back(text.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
     if (slash == std::string::npos) break;
     at = slash + 1;
   }
   names.insert(names.begin(), parts.begin(), parts.end());
-}
-
-bool OnlyMarksLeft(const std::deque<Name>& names) {
-  return std::all_of(names.begin(), names.end(), [](const Name& n) { return n.Mark(); });
 }
 
 // The text of the link open as `fd`.
@@ -116,39 +94,18 @@ int OpenEntry(int dir, const std::string& name) {
   return ::openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Whether the user `maker` may make names in the folder open as `dir`.
-bool MakerMayWriteFolder(uid_t maker, int dir, SaveFailure& why) {
-  struct stat st {};
-  std::string acl;
-  if (::fstat(dir, &st) != 0 || !access::ReadAcl(dir, "", acl)) {
-    why = FailureOf(errno);
-    return false;
-  }
-  return MakerMayWrite(maker, st, acl, why);
-}
-
-// Walks `names` from `folder` (named `shown` in messages). With
-// `name` null, every name is a folder's, and the walk ends in the
-// last; otherwise the last is the file's, and the walk ends in its folder with
-// `*name` set and the makers of the links that led to it in `makers`.
-bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::string* name,
-               std::vector<uid_t>& makers, SaveFailure& why) {
+// Walks the names of `text` from `folder` (named `shown` in messages). With
+// `name` null, every name is a folder's, and the walk ends in the last;
+// otherwise the last is the file's, and the walk ends in its folder with
+// `*name` set.
+bool Walk(Held& folder, std::string& shown, const std::string& text, std::string* name, SaveFailure& why) {
+  std::deque<std::string> names;
+  if (!text.empty()) PushNames(text, names);
   for (int links = 0; !names.empty();) {
-    const Name next = names.front();
+    const std::string next = names.front();
     names.pop_front();
-    if (next.Mark()) {
-      // A link that stood for a folder: the folder its text led to must be
-      // one its maker may write.
-      if (!MakerMayWriteFolder(next.maker, folder.Get(), why)) return false;
-      continue;
-    }
-    const bool last = name && OnlyMarksLeft(names);
-    auto arrive = [&] {
-      for (const Name& n : names) makers.push_back(n.maker);
-      *name = next.name;
-      return true;
-    };
-    if (next.name.empty() || next.name == ".") {
+    const bool last = name && names.empty();
+    if (next.empty() || next == ".") {
       // "a//b" and "a/./b" stay in the folder; a path that ends there names it.
       if (!last) continue;
       why = FailureOf(EISDIR);
@@ -156,10 +113,13 @@ bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::s
     }
     // The entry is opened, not looked at by name: what is judged below is
     // what is read and entered.
-    Held entry(OpenEntry(folder.Get(), next.name));
+    Held entry(OpenEntry(folder.Get(), next));
     struct stat st {};
     if (entry.Get() < 0 || ::fstat(entry.Get(), &st) != 0) {
-      if (errno == ENOENT && last) return arrive();
+      if (errno == ENOENT && last) {
+        *name = next;
+        return true;
+      }
       why = FailureOf(errno);
       return false;
     }
@@ -169,9 +129,11 @@ bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::s
         why = FailureOf(ELOOP);
         return false;
       }
-      uid_t maker = kNoMaker;
-      if (!MayFollowLink(folder.Get(), st, maker, why)) return false;
-      earlier::SaveStep("link-judged");
+      if (!MayFollowLink(folder.Get(), st, why)) {
+        if (why.reason == SaveReason::kForeignLink) why.tried = PathForMessage(shown + next);
+        return false;
+      }
+      SaveStep("link-judged");
       if (!ReadLink(entry.Get(), st, link)) {
         why = FailureOf(errno);
         return false;
@@ -188,7 +150,6 @@ bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::s
         }
         shown = "/";
       }
-      if (maker != kNoMaker) names.push_front({{}, maker});
       PushNames(link, names);
       continue;
     }
@@ -198,35 +159,24 @@ bool WalkNames(Held& folder, std::string& shown, std::deque<Name>& names, std::s
         return false;
       }
       folder.Reset(entry.Release());
-      shown += next.name + "/";
+      shown += next + "/";
       continue;
     }
     if (!last) {
       why = FailureOf(ENOTDIR);
       return false;
     }
-    return arrive();
+    *name = next;
+    return true;
   }
   if (!name) return true;
   why = FailureOf(EISDIR);  // a path of "/" alone
   return false;
 }
 
-bool Walk(Held& folder, std::string& shown, const std::string& text, std::string* name,
-          std::vector<uid_t>& makers, SaveFailure& why) {
-  std::deque<Name> names;
-  if (!text.empty()) PushNames(text, names);
-  if (WalkNames(folder, shown, names, name, makers, why)) return true;
-  // Stopped on the way another user's link led, wherever it meant to go, it
-  // is that link the save refuses.
-  if (std::any_of(names.begin(), names.end(), [](const Name& n) { return n.Mark(); }))
-    why = {SaveReason::kForeignLink, why.error, {}};
-  return false;
-}
-
 }  // namespace
 
-bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why, Walks* walks) {
+bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* walks) {
   place = {};
   if (path.empty()) {
     why = FailureOf(ENOENT);
@@ -250,9 +200,8 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
     why = FailureOf(errno);
     return false;
   }
-  std::vector<uid_t> makers;
   if (!walks || known == walks->folders_.end()) {
-    if (!Walk(folder, shown, folderText, nullptr, makers, why)) return false;
+    if (!Walk(folder, shown, folderText, nullptr, why)) return false;
     if (walks) {
       const int dir = ::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0);
       if (dir < 0) {
@@ -263,11 +212,10 @@ bool WalkToFile(const std::string& path, earlier::Place& place, SaveFailure& why
     }
   }
   std::string name;
-  if (!Walk(folder, shown, path.substr(folderText.size()), &name, makers, why)) return false;
+  if (!Walk(folder, shown, path.substr(folderText.size()), &name, why)) return false;
   place.dir = folder.Release();
   place.folder = shown;
   place.name = name;
-  place.makers = std::move(makers);
   return true;
 }
 

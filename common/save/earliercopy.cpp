@@ -24,6 +24,7 @@
 #include "fileaccess.h"
 #include "resultpath.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 
@@ -85,14 +86,23 @@ std::string TempName(const std::string& stem, const std::string& token) {
 }
 
 // The folder as a whole path, for messages (the user may not know the current
-// folder) and for keys: where the folder held open is now.
+// folder) and for keys: where the folder held open is now. Without /proc, the
+// path the walk named it by, from the current folder.
 std::string WholeFolder(const Place& place) {
-  const std::string link = access::HeldPath(place.dir);
   std::string whole(PATH_MAX, '\0');
-  const ssize_t got = ::readlink(link.c_str(), whole.data(), whole.size());
-  if (got <= 0 || static_cast<size_t>(got) >= whole.size()) return place.folder.empty() ? "." : place.folder;
-  whole.resize(static_cast<size_t>(got));
-  return whole;
+  const ssize_t got = ::readlink(access::HeldPath(place.dir).c_str(), whole.data(), whole.size());
+  if (got > 0 && static_cast<size_t>(got) < whole.size()) {
+    whole.resize(static_cast<size_t>(got));
+    return whole;
+  }
+  std::string folder = place.folder;
+  if (folder.empty() || folder.front() != '/') {
+    if (::getcwd(whole.data(), whole.size()) == nullptr) return folder.empty() ? "." : folder;
+    whole.resize(std::strlen(whole.c_str()));
+    folder = whole + (whole == "/" ? "" : "/") + folder;
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 // What the disk of the folder open as `dir` (of status `st`) is known by,
@@ -182,9 +192,7 @@ bool SyncFolderPath(const std::string& folder) {
   const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
   const bool ok = SyncFolder(dir);
-  const int error = errno;
-  ::close(dir);
-  errno = error;
+  KeepingErrno([&] { ::close(dir); });
   return ok;
 }
 
@@ -197,12 +205,13 @@ bool MakeFolder(const std::string& folder) {
   return true;
 }
 
-// Whether `folder` is a folder of the user's own that no one else may enter:
-// not a link, theirs, 0700.
+// Whether `folder` is a folder of the user's own that no one else may make
+// names in: not a link, theirs, and no one but they and root may write it.
 bool IsOwnFolder(const std::string& folder) {
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+  std::string acl;
+  if (::lstat(folder.c_str(), &st) != 0 || !access::ReadAcl(folder, acl)) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || access::OthersMayWrite(::geteuid(), st, acl)) {
     errno = EACCES;
     return false;
   }
@@ -370,6 +379,21 @@ std::string FileOf(const Listing& beside, const Listing& in, const Listed& x) {
   return {};
 }
 
+// Whether the file of status `st`, found in `in` as `x`, has its other name
+// there as the save's name of the other kind (a temporary file's for a copy,
+// a copy's for a temporary file) of the same file: a save stopped just after
+// the new file took the name leaves the earlier file under both its copy's
+// and the new file's temporary name, until the temporary name goes.
+bool PairedName(const Listing& in, const Listed& x, const struct stat& st, bool otherIsCopy) {
+  if (in.own) return false;
+  for (const Listed& other : in.names) {
+    if (other.temp == otherIsCopy || other.stem != x.stem) continue;
+    struct stat o {};
+    if (::fstatat(in.dir, other.name.c_str(), &o, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(o, st)) return true;
+  }
+  return false;
+}
+
 // Whether `copy` may be taken for a copy of the file `name` of the folder
 // `dir` (status `st`): a regular file of one name, unless it is the file
 // itself (a save of several files stopped before it replaced this one); in the
@@ -377,7 +401,11 @@ std::string FileOf(const Listing& beside, const Listing& in, const Listed& x) {
 // user who may write the file, so that no one else can have a file named as
 // its earlier text.
 bool Counts(const Found& copy, int dir, const std::string& name, const struct stat& st) {
-  if (!SameFile(copy.st, st) && copy.st.st_nlink != 1) return false;  // another file's name
+  // Another file's name; or a save's copy that still has its temporary name
+  // too (see PairedName).
+  if (!SameFile(copy.st, st) && copy.st.st_nlink != 1 &&
+      !(copy.st.st_nlink == 2 && PairedName(*copy.in, *copy.listed, copy.st, false)))
+    return false;
   if (copy.in->own) return copy.st.st_uid == ::geteuid();
   std::string acl;
   return access::ReadAcl(dir, name, acl) && access::MayWrite(copy.st.st_uid, st, acl);
@@ -571,7 +599,10 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
       if (!x.temp || x.stem != tempStem) return false;
       struct stat left {};
       if (::fstatat(l.dir, x.name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-      if (!S_ISREG(left.st_mode) || left.st_nlink != 1 || (st && SameFile(left, *st))) return false;
+      if (!S_ISREG(left.st_mode) || (st && SameFile(left, *st))) return false;
+      // A name of another file; or, where the earlier file of a stopped
+      // save has its copy's name too, the one name that goes.
+      if (left.st_nlink != 1 && !(left.st_nlink == 2 && PairedName(l, x, left, true))) return false;
       const std::string leftover = PathForMessage(l.shown + x.name);
       if (left.st_uid == ::geteuid()) {
         if (::unlinkat(l.dir, x.name.c_str(), 0) == 0 || errno == ENOENT) return true;
@@ -611,9 +642,7 @@ bool SyncFolder(int dir, int fileFd) {
   }
   // Some file systems flush their folders with no word; they say EINVAL.
   const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  const int error = errno;
-  ::close(fd);
-  errno = error;
+  KeepingErrno([&] { ::close(fd); });
   return ok;
 }
 
@@ -714,11 +743,11 @@ int WriteNew(const Place& place, const std::string& stem, mode_t mode,
   }
   ok = ok && ::fsync(fd) == 0;
   if (!ok) {
-    const int error = errno;
-    ::close(fd);
-    ::unlinkat(place.dir, temp.c_str(), 0);
+    KeepingErrno([&] {
+      ::close(fd);
+      ::unlinkat(place.dir, temp.c_str(), 0);
+    });
     temp.clear();
-    errno = error;
     return -1;
   }
   how = NewFile::kMade;
@@ -772,11 +801,10 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
   if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
   bool ok = ::close(fd) == 0;
   ok = ok && NameCopy(place.dir, temp, -1, stem, token, true, copy);
-  const int error = errno;
   if (!ok) {
-    ::unlinkat(place.dir, temp.c_str(), 0);
-    errno = error;
-    return error == EEXIST ? CopyResult::kTaken : CopyResult::kNowhere;
+    const bool taken = errno == EEXIST;
+    KeepingErrno([&] { ::unlinkat(place.dir, temp.c_str(), 0); });
+    return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
   if (!SyncFolder(place.dir)) {
     const int syncError = errno;
@@ -797,10 +825,8 @@ CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const s
   own.folder = folder;
   std::string name;
   const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name);
-  const int error = errno;
-  ::close(own.dir);
+  KeepingErrno([&] { ::close(own.dir); });
   if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name};
-  errno = error;
   return result;
 }
 
@@ -834,7 +860,8 @@ CopyResult Survey::MakeCopy(const Place& place, const struct stat& st, const std
     if (besideResult != CopyResult::kNowhere) return besideResult;
     // Any reason at all, a full disk included, sends the copy on to the next
     // place: a save the user may make is never stopped by one place.
-    tried.push_back({WholeFolder(place), errno});
+    const int error = errno;
+    tried.push_back({WholeFolder(place), error});
   }
   // Then in the user's own folders, for them alone.
   const std::string stem = StemOwn(FolderKey(place), base);

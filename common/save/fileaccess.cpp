@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "savereason.h"
 
 namespace qv::access {
 
@@ -108,6 +111,33 @@ bool InGroup(uid_t uid, gid_t gid) {
   return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
+// Whether `gid` is the private group of the user `uid`: his primary group,
+// named as he is, that no other user has as his primary group or is a member
+// of, as the user database says. A user or group it does not know has none.
+bool PrivateGroup(uid_t uid, gid_t gid) {
+  std::vector<char> buf(16384), groupBuf(16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found || pw.pw_gid != gid) return false;
+  group gr{};
+  group* foundGroup = nullptr;
+  if (::getgrgid_r(gid, &gr, groupBuf.data(), groupBuf.size(), &foundGroup) != 0 || !foundGroup ||
+      std::string_view(gr.gr_name) != pw.pw_name)
+    return false;
+  for (char** member = gr.gr_mem; member && *member; ++member)
+    if (std::string_view(*member) != pw.pw_name) return false;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = ::getpwent()) {
+    if (other->pw_gid == gid && other->pw_uid != uid) {
+      alone = false;
+      break;
+    }
+  }
+  ::endpwent();
+  return alone;
+}
+
 }  // namespace
 
 bool ReadSized(const std::function<ssize_t(void*, size_t)>& get, std::string& value) {
@@ -177,9 +207,7 @@ bool ReadAcl(int dir, const std::string& name, std::string& acl) {
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool read = ReadAcl(fd, acl);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
+  KeepingErrno([&] { ::close(fd); });
   return read;
 }
 
@@ -212,24 +240,22 @@ bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl) {
 }
 
 bool OthersMayWrite(uid_t me, const struct stat& st, const std::string& acl) {
+  auto other = [me](uid_t uid) { return uid != me && uid != 0; };
+  if (other(st.st_uid)) return true;
   const auto entries = Entries(acl, st.st_mode);
   if (!entries) return true;  // an ACL we cannot read is taken at its worst
   const uint16_t mask = MaskOf(*entries);
-  auto other = [me](uid_t uid) { return uid != me && uid != 0; };
   for (const Entry& e : *entries) {
     switch (e.tag) {
-      case kUserObj:
-        // The folder's owner counts as anyone else: a member who may make
-        // names in a shared folder owns the folders he makes there.
-        if (other(st.st_uid) && (e.perm & kWrite)) return true;
-        break;
       case kUser:
         if (other(static_cast<uid_t>(e.id)) && (e.perm & mask & kWrite)) return true;
         break;
       case kGroupObj:
-      case kGroup:
-        if (e.perm & mask & kWrite) return true;
+      case kGroup: {
+        const gid_t gid = e.tag == kGroupObj ? st.st_gid : static_cast<gid_t>(e.id);
+        if ((e.perm & mask & kWrite) && !PrivateGroup(me, gid)) return true;
         break;
+      }
       case kOther:
         if (e.perm & kWrite) return true;
         break;

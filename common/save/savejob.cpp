@@ -1,0 +1,883 @@
+#include "savejob.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "earliercopy.h"
+#include "fileaccess.h"
+#include "resultpath.h"
+#include "savewalk.h"
+#include "tcvn3.h"
+#include "textfile.h"
+
+namespace qv {
+
+
+namespace {
+
+using earlier::AddLines;
+using earlier::WriteAll;
+
+// Gives the temporary file `fd` the user.* extended attributes of the file
+// open as `from` (notes other programs keep on a file). False when one cannot
+// be read or set.
+bool CopyUserAttributes(int from, int fd) {
+  std::string names;
+  if (!access::ReadSized([from](void* into, size_t size) { return ::flistxattr(from, static_cast<char*>(into), size); },
+                         names))
+    return errno == ENOTSUP;
+  for (size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.rfind("user.", 0) != 0) continue;
+    std::string value;
+    if (!access::ReadSized(
+            [from, &name](void* into, size_t size) { return ::fgetxattr(from, name.c_str(), into, size); },
+            value))
+      return false;
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Removes a copy this save made, beside its file or in the user's folders.
+void RemoveCopy(earlier::Copy& copy) {
+  if (!copy.Empty()) ::unlinkat(copy.dir < 0 ? AT_FDCWD : copy.dir, copy.name.c_str(), 0);
+  copy = {};
+}
+
+// How a save opens an existing file: never through a link (the walk followed
+// the links already), and without waiting on a FIFO or taking a terminal.
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+// The file open as `fd` opened again for `how`: the very file, whatever name
+// it now has. By its name `name` in `dir` where /proc is not there, checked.
+int Reopen(int fd, int dir, const std::string& name, int how) {
+  int again = ::open(access::HeldPath(fd).c_str(), how | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (again >= 0 || errno != ENOENT) return again;
+  again = ::openat(dir, name.c_str(), how | kOpenFlags);
+  struct stat a {}, b {};
+  if (again >= 0 && (::fstat(fd, &a) != 0 || ::fstat(again, &b) != 0 || !SameFile(a, b))) {
+    ::close(again);
+    errno = EBUSY;
+    return -1;
+  }
+  return again;
+}
+
+// Whether the user may list the folder open as `dir`.
+bool Listable(int dir) {
+  const int fd = earlier::OpenFolder(dir);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
+// (its links, owner and mode: an ordinary user's write clears set-id bits,
+// which are put back; any other change to the mode meanwhile stands).
+bool WriteInPlace(int fd, std::string_view content) {
+  struct stat before {};
+  bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+  if (ok) SaveStep("inplace-write");
+  ok = ok && WriteAll(fd, content);
+  if (ok) SaveStep("inplace-truncate");
+  ok = ok && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  if (ok) SaveStep("inplace-fsync");
+  ok = ok && ::fsync(fd) == 0;
+  KeepingErrno([&] {
+    struct stat after {};
+    if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
+      const mode_t cleared = before.st_mode & ~after.st_mode & (S_ISUID | S_ISGID);
+      if (cleared != 0) (void)::fchmod(fd, (after.st_mode & 07777) | cleared);
+    }
+  });
+  return ok;
+}
+
+// What came of putting a file under a name by exchanging the two names.
+enum class Swap {
+  kDone,        // the file has the name, and what the name held has the file's
+  kOther,       // the name held another file than the one meant: undone
+  kStuck,       // it held another file, and the undoing failed: that file
+                // has the file's name, and the file the name
+  kFailed,      // nothing exchanged (errno set)
+  kNoExchange,  // the file system exchanges no names
+};
+// Exchanges the names `from` and `name` of the folder `dir` in one step, then
+// looks at what came out under `from`: where it is not the file of status
+// `leaving`, exchanges them back.
+Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving) {
+  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
+    return errno == EINVAL || errno == ENOSYS ? Swap::kNoExchange : Swap::kFailed;
+  struct stat out {};
+  if (::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, leaving)) return Swap::kDone;
+  SaveStep("exchange-back");
+  return ::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0 ? Swap::kOther : Swap::kStuck;
+}
+
+// Removes the name `name` of the folder `dir` where it still holds the file of
+// status `st`: a name of this save's own, never another file put under it.
+void RemoveIfSame(int dir, const std::string& name, const struct stat& st) {
+  struct stat now {};
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
+    ::unlinkat(dir, name.c_str(), 0);
+}
+
+// How long a save waits for a file another run is saving.
+constexpr std::chrono::milliseconds kLockWait{3000};
+
+// What no token could be drawn, or every name was taken, tells the user.
+SaveFailure NamingFailure(bool noRandom) {
+  return noRandom ? SaveFailure{SaveReason::kNoRandom, 0, {}} : SaveFailure{SaveReason::kNamesTaken, EEXIST, {}};
+}
+
+}  // namespace
+
+std::string EarlierCopiesNotice(const std::string& path) {
+  Place place;
+  SaveFailure ignored;
+  if (!WalkToFile(path, place, ignored)) return {};
+  std::string text;
+  struct stat st {};
+  if (::fstatat(place.dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    const earlier::Survey survey({place});
+    text = survey.Notice(path, place, st);
+  }
+  ::close(place.dir);
+  return text;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view content, SaveFailure* failure,
+                     const std::string& input) {
+  PendingFiles files;
+  files.Add(path, std::string(content));
+  files.Input(input);
+  const bool ok = files.Commit();
+  if (failure) *failure = files.Failure();
+  return ok;
+}
+
+struct PendingFiles::Entry {
+  std::string path, content;
+  Place place;               // the folder the walk found, held open, and the name
+  int fd = -1;               // the existing file, open for writing, locked
+  struct stat st {};         // its status when locked
+  std::string acl;           // its ACL, as the new file was given it
+  int tempFd = -1;           // the new file, locked from its making on
+  std::string temp;          // its name until it takes the file's
+  struct stat made {};       // its status
+  bool inPlace = false;      // written through `fd` instead
+  std::string earlier;       // in place: the file's bytes before
+  earlier::Copy copy;        // the earlier text kept on disk while saving
+  bool copyIsName = false;   // `copy` is a second name of the earlier file
+  bool replaced = false;
+  bool keep = false;         // `copy` holds earlier text that was not put back
+};
+
+PendingFiles::PendingFiles() = default;
+
+PendingFiles::~PendingFiles() {
+  Discard();
+  ClosePlaces();
+}
+
+void PendingFiles::Add(std::string path, std::string content) {
+  Entry e;
+  e.path = std::move(path);
+  e.content = std::move(content);
+  entries_.push_back(std::move(e));
+}
+
+bool PendingFiles::Commit() {
+  failed_.clear();
+  failure_ = {};
+  refusal_ = {};
+  try {
+    const bool ok = Run();
+    survey_.reset();
+    ClosePlaces();
+    return ok;
+  } catch (...) {
+    // Whatever stops a job after its first replace puts back what it can and
+    // keeps the copy of what it cannot: nothing goes half applied.
+    try {
+      Restore();
+    } catch (...) {
+      // A second fault while putting files back: what is not back keeps its
+      // copy, which later saves and openings name.
+      for (Entry& e : entries_) e.keep = e.keep || e.replaced;
+    }
+    Discard();
+    survey_.reset();
+    ClosePlaces();
+    throw;
+  }
+}
+
+bool PendingFiles::Run() {
+  if (!Lock()) {
+    Discard();
+    return false;
+  }
+  std::vector<Place> places;
+  for (const Entry& e : entries_) places.push_back(e.place);
+  survey_ = std::make_unique<earlier::Survey>(places);
+  // What is said if the save fails, which puts every file back.
+  failure_.notice = LeftoverCopies();
+  std::string untidy;
+  for (Entry& e : entries_) AddLines(untidy, survey_->Tidy(e.path, e.place, e.fd >= 0 ? &e.st : nullptr));
+  AddLines(failure_.notice, untidy);
+  for (Entry& e : entries_)
+    if (!Write(e)) return Fail(e);
+  if (!KeepAll()) return false;
+  for (Entry& e : entries_)
+    if (!Replace(e)) return Fail(e);
+  if (!Flush()) return false;
+  // Every new text is whole on disk: the copies of the earlier ones may go.
+  for (Entry& e : entries_) e.replaced = false;
+  Discard();
+  // Said as things now stand: this save has changed files that an earlier
+  // stopped one had left holding their earlier text.
+  failure_.notice = LeftoverCopies();
+  AddLines(failure_.notice, untidy);
+  return true;
+}
+
+// Walk and lock: every path is walked to its folder, and every existing file
+// opened for writing (a file its user may not write, or a name that leads to
+// no regular file, is refused here, before anything changes) and locked, in
+// the order of their identities, so that two jobs that share files never wait
+// on each other in a circle. A run that held a lock may have replaced the file
+// meanwhile: then the names are opened again in the folders the walks found,
+// which hold for the whole job.
+bool PendingFiles::Lock() {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  haveInput_ = !input_.empty() && ::stat(input_.c_str(), &inputSt_) == 0;
+  {
+    // Results named in one folder land in the folder one walk found.
+    Walks walks;
+    for (Entry& e : entries_) {
+      SaveFailure why;
+      if (!WalkToFile(e.path, e.place, why, &walks)) return Refuse(e, why);
+    }
+  }
+  for (;;) {
+    for (Entry& e : entries_)
+      if (!Open(e, deadline)) return false;
+    if (!Distinct() || !LockInOrder(deadline)) return false;
+    bool moved = false;
+    if (!Moved(moved)) return false;
+    if (!moved) return true;
+    Unlock();
+    if (std::chrono::steady_clock::now() >= deadline)
+      return Refuse(entries_.front(), {SaveReason::kBusy, EWOULDBLOCK, {}});
+  }
+}
+
+void PendingFiles::ClosePlaces() {
+  for (Entry& e : entries_) {
+    if (e.place.dir >= 0) ::close(e.place.dir);
+    e.place.dir = -1;
+    e.copy.dir = -1;
+  }
+}
+
+bool PendingFiles::Refuse(const Entry& e, SaveFailure why) {
+  failed_ = e.path;
+  why.notice = failure_.notice;
+  failure_ = why;
+  errno = why.error;
+  return false;
+}
+
+bool PendingFiles::Stop(SaveFailure why) {
+  refusal_ = why;
+  errno = why.error;
+  return false;
+}
+
+bool PendingFiles::Open(Entry& e, std::chrono::steady_clock::time_point deadline) {
+  struct stat st {};
+  if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? MayMake(e) : Refuse(e, FailureOf(errno));
+  // A link put there since the walk is another program's doing.
+  if (S_ISLNK(st.st_mode)) return Refuse(e, {SaveReason::kBusy, EBUSY, {}});
+  // A folder, a FIFO, a device or a socket is never replaced, nor opened where
+  // opening could block or act on a device.
+  if (!S_ISREG(st.st_mode))
+    return Refuse(e, {SaveReason::kNotRegularFile, S_ISDIR(st.st_mode) ? EISDIR : 0, {}});
+  // The job's own data, whatever names lead to it, is refused as such,
+  // whether or not its user may write it.
+  if (haveInput_ && SameFile(st, inputSt_)) return Refuse(e, {SaveReason::kIsInput, 0, {}});
+  // In a folder anyone may write (the system's /tmp), a file of neither the
+  // saver nor the folder's owner may have been planted there to receive the
+  // result, and be held open by the one who planted it: it is not written,
+  // whether or not the system's own guard (for sticky folders) is on.
+  struct stat folder {};
+  if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
+  if ((folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
+    return Refuse(e, {SaveReason::kForeignFile, EACCES, {}});
+  // A file under a lease (as file servers take them) is not opened for
+  // writing until its holder lets it go: waited for as for a lock.
+  SaveStep("open");
+  while ((e.fd = ::openat(e.place.dir, e.place.name.c_str(), kOpenFlags | O_WRONLY)) < 0 &&
+         errno == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (e.fd < 0) {
+    if (errno == EWOULDBLOCK) return Refuse(e, {SaveReason::kBusy, EWOULDBLOCK, {}});
+    // A link put under the name since it was looked at.
+    if (errno == ELOOP) return Refuse(e, {SaveReason::kBusy, EBUSY, {}});
+    // Flags (immutable, append-only) and permission bits that let nobody
+    // write make a read-only file.
+    if (errno == EPERM || (errno == EACCES && (st.st_mode & 0222) == 0))
+      return Refuse(e, {SaveReason::kReadOnly, errno, {}});
+    return Refuse(e, FailureOf(errno));
+  }
+  if (::fstat(e.fd, &e.st) != 0) return Refuse(e, FailureOf(errno));
+  // Another program put another file under the name since it was looked at.
+  if (!SameFile(e.st, st)) return Refuse(e, {SaveReason::kBusy, EBUSY, {}});
+  return true;
+}
+
+// A file that does not exist yet is made only in a folder its user may write
+// (judged before any lock is waited for: a lock someone holds on a folder the
+// user may not write is not why the save fails).
+bool PendingFiles::MayMake(const Entry& e) {
+  if (::faccessat(e.place.dir, ".", W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS))
+    return Refuse(e, errno == EROFS ? SaveFailure{SaveReason::kReadOnly, EROFS, {}} : FailureOf(errno));
+  return true;
+}
+// No two results are one file, whatever links lead to them: one would be
+// written over the other.
+bool PendingFiles::Distinct() {
+  std::vector<struct stat> folders(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (::fstat(e.place.dir, &folders[i]) != 0) return Refuse(e, FailureOf(errno));
+    for (size_t j = 0; j < i; ++j) {
+      const Entry& other = entries_[j];
+      const bool same = e.fd >= 0 ? other.fd >= 0 && SameFile(e.st, other.st)
+                                  : other.fd < 0 && SameFile(folders[i], folders[j]) &&
+                                        e.place.name == other.place.name;
+      if (same) return Refuse(e, {SaveReason::kSameResult, 0, {}});
+    }
+  }
+  return true;
+}
+
+// A file that does not exist yet has nothing to lock: its folder is locked
+// instead. A job that finds every file has them locked while it replaces
+// any, and one that misses a file holds its folder, so two jobs over the same
+// names never interleave, whichever of the files exist.
+bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
+  struct Lock {
+    int fd;
+    struct stat st;
+    const Entry* entry;  // named when the lock cannot be had
+    bool folder;
+  };
+  std::vector<Lock> order;
+  for (Entry& e : entries_) {
+    if (e.fd >= 0) {
+      order.push_back({e.fd, e.st, &e, false});
+      continue;
+    }
+    const int fd = earlier::OpenFolder(e.place.dir);
+    struct stat folder {};
+    // A folder its user may not read cannot be locked: the files' own locks
+    // are all there is then.
+    if (fd < 0) continue;
+    folderLocks_.push_back(fd);
+    if (::fstat(fd, &folder) == 0) order.push_back({fd, folder, &e, true});
+  }
+  std::sort(order.begin(), order.end(), [](const Lock& a, const Lock& b) {
+    return a.st.st_dev != b.st.st_dev ? a.st.st_dev < b.st.st_dev : a.st.st_ino < b.st.st_ino;
+  });
+  const Lock* last = nullptr;
+  for (const Lock& lock : order) {
+    // One folder named twice is locked once: a second lock of ours would
+    // wait on the first.
+    if (last && SameFile(last->st, lock.st)) continue;
+    last = &lock;
+    while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break;  // a file system without locks
+      if (std::chrono::steady_clock::now() >= deadline)
+        return Refuse(*lock.entry, {lock.folder ? SaveReason::kFolderBusy : SaveReason::kBusy, EWOULDBLOCK, {}});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return true;
+}
+
+void PendingFiles::Unlock() {
+  for (Entry& e : entries_) {
+    if (e.fd >= 0) ::close(e.fd);  // and the lock with it
+    if (e.tempFd >= 0) ::close(e.tempFd);
+    e.fd = e.tempFd = -1;
+  }
+  for (const int fd : folderLocks_) ::close(fd);
+  folderLocks_.clear();
+}
+
+// Whether a name now holds another file than the one locked, or a file where
+// there was none.
+bool PendingFiles::Moved(bool& moved) {
+  moved = false;
+  for (Entry& e : entries_) {
+    struct stat st {};
+    const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return Refuse(e, FailureOf(errno));
+    if (exists != (e.fd >= 0) || (exists && !SameFile(st, e.st))) moved = true;
+  }
+  return true;
+}
+
+// The copies interrupted saves of these files left, as things stand, for
+// every file (a job's copies tell of each other).
+std::string PendingFiles::LeftoverCopies() const {
+  std::string text;
+  for (const Entry& e : entries_) {
+    struct stat st {};
+    if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    AddLines(text, survey_->Notice(e.path, e.place, st));
+  }
+  return text;
+}
+
+// Gives the new file `fd` the earlier file's owner, group, ACL and user.*
+// attributes, each of them before its first byte. False when it cannot carry
+// them all (a user cannot give a file away, nor to a group they are no member
+// of): it would take the earlier file from its owner or its group.
+bool PendingFiles::Carry(Entry& e, int fd) {
+  struct stat made {};
+  auto same = [&made, &e] { return made.st_uid == e.st.st_uid && made.st_gid == e.st.st_gid; };
+  SaveStep("temp-owner");
+  if (::fstat(fd, &made) == 0 && !same()) (void)::fchown(fd, e.st.st_uid, e.st.st_gid);
+  if (::fstat(fd, &made) != 0 || !same() || !access::ReadAcl(e.fd, e.acl)) return false;
+  SaveStep("temp-acl");
+  if (!access::SetAcl(fd, e.acl)) return false;
+  SaveStep("temp-attributes");
+  return CopyUserAttributes(e.fd, fd);
+}
+
+// The earlier file's owner, group, mode and ACL as they are now, just before
+// the new file takes its name: a change made to them while the save wrote
+// stands. False when they cannot be read or given.
+bool PendingFiles::CarryAgain(Entry& e) {
+  struct stat now {};
+  std::string acl;
+  if (::fstat(e.fd, &now) != 0 || !access::ReadAcl(e.fd, acl)) return false;
+  if (now.st_uid == e.st.st_uid && now.st_gid == e.st.st_gid && now.st_mode == e.st.st_mode && acl == e.acl)
+    return true;
+  e.st = now;
+  e.acl = acl;
+  struct stat made {};
+  if (::fstat(e.tempFd, &made) != 0) return false;
+  if ((made.st_uid != now.st_uid || made.st_gid != now.st_gid) && ::fchown(e.tempFd, now.st_uid, now.st_gid) != 0)
+    return false;
+  return access::SetAcl(e.tempFd, acl) && ::fchmod(e.tempFd, now.st_mode & 07777) == 0;
+}
+
+// The new text whole in a new file beside its file, locked once it is written
+// and flushed, before it takes the file's name, and held so until the job has
+// ended: a second job that opens it by its name once it has it waits, and
+// never saves over a file this job may still put back.
+bool PendingFiles::WriteTemp(Entry& e) {
+  const bool existing = e.fd >= 0;
+  // A file to replace an earlier one is made for its maker alone (0600: a
+  // folder's default ACL then hands no one any right either) and takes on the
+  // earlier file's access before its first byte; the bytes go before the
+  // mode, as a write by an ordinary user clears the set-user and set-group
+  // bits. A new file gets from the start the access it will keep.
+  auto give = [&](int fd) { return !existing || Carry(e, fd); };
+  auto finish = [&](int fd) {
+    if (!existing) return true;
+    SaveStep("temp-mode");
+    return ::fchmod(fd, e.st.st_mode & 07777) == 0;
+  };
+  earlier::NewFile how = earlier::NewFile::kMade;
+  e.tempFd = earlier::WriteNew(e.place, earlier::StemBeside(e.place.name), existing ? 0600 : 0666, give,
+                               e.content, finish, "temp", e.temp, how);
+  if (e.tempFd >= 0) {
+    (void)::flock(e.tempFd, LOCK_EX | LOCK_NB);  // a new file: no one else has it
+    if (::fstat(e.tempFd, &e.made) != 0) return Stop(FailureOf(errno));
+    return true;
+  }
+  const int error = errno;
+  switch (how) {
+    case earlier::NewFile::kNoRandom:
+      return Stop(NamingFailure(true));
+    case earlier::NewFile::kNoName:
+      if (error == EEXIST) return Stop(NamingFailure(false));
+      // A folder that takes no new file of this user's: written in place.
+      if (existing && (error == EACCES || error == EPERM)) return ToInPlace(e);
+      return Stop(FailureOf(error));
+    case earlier::NewFile::kNotGiven:
+      if (existing) return ToInPlace(e);
+      return Stop(FailureOf(error));
+    default:
+      return Stop(FailureOf(error));
+  }
+}
+
+// Write: each new text whole to a temporary file beside its file, or, where
+// that cannot keep whose file it is or the file has other names, the earlier
+// bytes read to write it in place.
+bool PendingFiles::Write(Entry& e) {
+  if (e.fd >= 0) {
+    if (::fstat(e.fd, &e.st) != 0) return Stop(FailureOf(errno));
+    // A file with other names (hard links) is one file under all of them: a
+    // direct write changes it for every name, a rename would part them. In a
+    // folder its user may write but not read (a drop box), no later save or
+    // opening could find a copy or a temporary file left beside the file: it
+    // is written in place, its earlier text kept in the user's own folders.
+    if (e.st.st_nlink > 1 || !Listable(e.place.dir)) return ToInPlace(e);
+  }
+  return WriteTemp(e);
+}
+
+bool PendingFiles::ToInPlace(Entry& e) {
+  if (e.tempFd >= 0) ::close(e.tempFd);
+  e.tempFd = -1;
+  if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
+  e.temp.clear();
+  e.inPlace = true;
+  // Read through a descriptor of its own: the file may be one its user may
+  // write but, through another name, not open for reading.
+  const int fd = Reopen(e.fd, e.place.dir, e.place.name, O_RDONLY);
+  if (fd < 0) {
+    // One may write it yet not read it: then its earlier text cannot be kept,
+    // and that, not the write, is what stops the save.
+    if (errno == EACCES) return Stop({SaveReason::kNoRead, EACCES, {}});
+    return Stop(FailureOf(errno));
+  }
+  const bool ok = ReadAll(fd, e.earlier);
+  KeepingErrno([&] { ::close(fd); });
+  return ok || Stop(FailureOf(errno));
+}
+
+// Keep: before anything is replaced, the earlier text of every file, so that
+// whatever stops the job or fails after a replace (a stop midway, a flush
+// that fails, a change to the file's access the new file cannot carry) leaves
+// each file whole earlier or new, or its earlier text in a copy that is named.
+// A file written in place gets a copy of its bytes; a file to be replaced
+// gets a second name, which keeps its earlier text once the new file takes
+// its name. The copies of a job share one token: a name of it someone else
+// has taken sends every file to be kept again under another.
+bool PendingFiles::KeepAll() {
+  Entry* failedAt = nullptr;
+  const bool kept = UnderFreshToken([&](const std::string& token) {
+    token_ = token;
+    for (Entry& e : entries_) {
+      RemoveCopy(e.copy);
+      e.copyIsName = false;
+    }
+    for (Entry& e : entries_) {
+      if (Keep(e)) continue;
+      failedAt = &e;
+      return false;
+    }
+    return true;
+  });
+  return kept || Fail(failedAt ? *failedAt : entries_.front());
+}
+
+// Runs `attempt` with fresh tokens until it takes names no one has (see
+// WithFreshToken); false, with the reason in `refusal_`, when it cannot. A
+// refusal of the attempt's own is no taken name, whatever error lies behind
+// it.
+bool PendingFiles::UnderFreshToken(const std::function<bool(const std::string& token)>& attempt) {
+  const earlier::Fresh done = earlier::WithFreshToken([&](const std::string& token) {
+    if (attempt(token)) return true;
+    if (refusal_.reason != SaveReason::kNone) errno = 0;
+    return false;
+  });
+  switch (done) {
+    case earlier::Fresh::kDone:
+      return true;
+    case earlier::Fresh::kFailed:
+      return false;
+    case earlier::Fresh::kNoRandom:
+      return Stop(NamingFailure(true));
+    case earlier::Fresh::kAllTaken:
+      return Stop(NamingFailure(false));
+  }
+  return false;
+}
+
+// False with EEXIST when a name of the save's token is taken.
+bool PendingFiles::Keep(Entry& e) {
+  if (e.fd < 0) return true;
+  if (e.inPlace) return CopyEarlier(e, token_);
+  std::string name;
+  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
+    e.copy = {e.place.dir, name, e.place.folder + name};
+    e.copyIsName = true;
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  return ToInPlace(e) && CopyEarlier(e, token_);
+}
+
+bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
+  std::string acl;
+  std::vector<earlier::Refused> tried;
+  if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
+  switch (survey_->MakeCopy(e.place, e.st, acl, e.earlier, token, Listable(e.place.dir), e.copy, tried)) {
+    case earlier::CopyResult::kMade:
+      return true;
+    case earlier::CopyResult::kTaken:
+      errno = EEXIST;
+      return false;
+    case earlier::CopyResult::kNoRandom:
+      return Stop(NamingFailure(true));
+    case earlier::CopyResult::kNowhere:
+      refusal_ = {SaveReason::kNoCopy, errno, {}};
+      for (const earlier::Refused& place : tried) {
+        if (!refusal_.tried.empty()) refusal_.tried += "; ";
+        refusal_.tried += PathForMessage(place.place) + " (" + SaveReasonText(FailureOf(place.error)) + ")";
+      }
+      return false;
+  }
+  return false;
+}
+
+// Replace: each new file takes its file's name, or the file is written in
+// place.
+bool PendingFiles::Replace(Entry& e) {
+  if (!e.inPlace) {
+    if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
+    SaveStep("rename");
+    int error = 0;
+    if (Rename(e, error)) {
+      // A change made to the earlier file in the last instant before the
+      // rename went to it, not to the new file: passed on. From now on a
+      // change by the name reaches the new file itself.
+      return e.fd < 0 || CarryAgain(e) || Stop(FailureOf(errno));
+    }
+    if (refusal_.reason != SaveReason::kNone) return false;
+    // A sticky folder refuses a rename over a file of another user (not the
+    // folder's owner) that the saver may still write: it is written in place.
+    if (e.fd < 0 || (error != EPERM && error != EACCES)) return Stop(FailureOf(error));
+    // Written in place, a second name would change with the file.
+    if (e.copyIsName) {
+      if (::unlinkat(e.place.dir, e.copy.name.c_str(), 0) != 0) return Stop(FailureOf(errno));
+      e.copy = {};
+      e.copyIsName = false;
+    }
+    if (!ToInPlace(e)) return false;
+    // The job's other copies are made: a taken name gets this copy a token
+    // of its own.
+    if (!CopyEarlier(e, token_)) {
+      if (errno != EEXIST || refusal_.reason != SaveReason::kNone) return false;
+      if (!UnderFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) return false;
+    }
+  }
+  // A write that stops halfway is undone with the others.
+  e.replaced = true;
+  return WriteInPlace(e.fd, e.content) || Stop(FailureOf(errno));
+}
+
+// The new file takes its file's name. Another program that put a file of its
+// own under the name meanwhile keeps it: the two names are exchanged in one
+// step and what came out must be the file this save locked (for a new file,
+// the rename makes sure there is none), or the exchange is undone and the
+// save stops as busy. True once the new file has the name; otherwise false
+// with the refusal in `refusal_`, or with `error` for a rename the folder
+// refused.
+bool PendingFiles::Rename(Entry& e, int& error) {
+  const int dir = e.place.dir;
+  const char* name = e.place.name.c_str();
+  auto busy = [this] { return Stop({SaveReason::kBusy, EBUSY, {}}); };
+  auto done = [&e] {
+    e.temp.clear();
+    e.replaced = true;
+    return true;
+  };
+  if (e.fd >= 0) {
+    switch (SwapNames(dir, e.temp, e.place.name, e.st)) {
+      case Swap::kDone: {
+        e.replaced = true;
+        // The earlier file now has the temporary name besides its copy's:
+        // the temporary name goes, so that the copy is its one name.
+        SaveStep("exchanged");
+        RemoveIfSame(dir, e.temp, e.st);
+        return done();
+      }
+      case Swap::kOther:
+        return busy();
+      case Swap::kStuck:
+        // The other program's file could not go back: it stays under the
+        // temporary name, which is said, and the new file has the name.
+        AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
+                                      T(" nay ở: ") + PathForMessage(e.place.folder + e.temp));
+        done();
+        return busy();
+      case Swap::kFailed:
+        // The name holds no file any more: another program took it away.
+        if (errno == ENOENT) return busy();
+        error = errno;
+        return false;
+      case Swap::kNoExchange:
+        break;
+    }
+  }
+  // A file system that exchanges no names: the name must still hold the file
+  // this save locked, or, for a new file, none.
+  struct stat now {};
+  const bool named = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (e.fd >= 0 ? !named || !SameFile(now, e.st) : named) return busy();
+  int renamed = -1;
+  if (e.fd < 0) renamed = ::renameat2(dir, e.temp.c_str(), dir, name, RENAME_NOREPLACE);
+  if (e.fd >= 0 || (renamed != 0 && errno == EINVAL)) renamed = ::renameat(dir, e.temp.c_str(), dir, name);
+  if (renamed == 0) return done();
+  error = errno;
+  if (e.fd < 0 && error == EEXIST) return busy();
+  return false;
+}
+
+// Flush: the folders whose names changed, so that a save reported done stays
+// done after a power cut, before any copy goes.
+bool PendingFiles::Flush() {
+  std::vector<struct stat> flushed;
+  for (const Entry& e : entries_) {
+    if (e.inPlace) continue;
+    struct stat folder {};
+    if (::fstat(e.place.dir, &folder) == 0 &&
+        std::any_of(flushed.begin(), flushed.end(), [&](const struct stat& f) { return SameFile(f, folder); }))
+      continue;
+    flushed.push_back(folder);
+    SaveStep("folder-fsync");
+    if (!earlier::SyncFolder(e.place.dir, e.tempFd)) {
+      Stop(FailureOf(errno));
+      return Fail(e);
+    }
+  }
+  return true;
+}
+
+bool PendingFiles::Fail(const Entry& e) {
+  // Messages name the file as the caller named it, a link included.
+  failed_ = e.path;
+  SaveFailure why = refusal_.reason != SaveReason::kNone ? refusal_ : FailureOf(errno);
+  why.notice = failure_.notice;
+  failure_ = why;
+  Restore();
+  Discard();
+  errno = why.error;
+  return false;
+}
+
+// Restore: the job's new files go first (on a full disk they hold the space
+// the earlier bytes need), then what has been replaced is put back, last
+// first: the earlier file, its earlier bytes, or no file, and only where the
+// name still holds the file this save put there. Each restore is checked;
+// earlier text that could not be put back stays where it is kept, and the
+// user is told once every file has been seen to.
+void PendingFiles::Restore() {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    if (it->temp.empty()) continue;
+    ::unlinkat(it->place.dir, it->temp.c_str(), 0);
+    it->temp.clear();
+  }
+  std::vector<const Entry*> notBack;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    Entry& done = *it;
+    if (!done.replaced) continue;
+    SaveStep("restore");
+    bool back = true;
+    if (done.inPlace) {
+      back = WriteInPlace(done.fd, done.earlier);
+    } else {
+      struct stat now {};
+      const bool ours = ::fstatat(done.place.dir, done.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        SameFile(now, done.made);
+      if (done.copyIsName) {
+        back = ours && PutBack(done);
+      } else if (done.fd < 0) {
+        SaveStep("new-unlink");
+        if (ours && ::unlinkat(done.place.dir, done.place.name.c_str(), 0) != 0) {
+          // The new file stays: the user is told where, not left to find it.
+          AddLines(failure_.notice, T("Không xoá được tệp mới ") + PathForMessage(done.path) +
+                                        T(" mà lần ghi không trọn này đã tạo"));
+        }
+      } else {
+        back = false;  // replaced with no copy: only a failed flush comes here
+      }
+      (void)earlier::SyncFolder(done.place.dir, done.tempFd);
+    }
+    // Marked only once seen to: a restore that throws midway leaves this
+    // file, and those after it, replaced, and so their copies kept.
+    done.replaced = false;
+    if (back) continue;
+    done.keep = true;
+    notBack.push_back(&done);
+  }
+  for (const Entry* e : notBack) {
+    std::string line = T("Không đặt lại được tệp ") + PathForMessage(e->path);
+    if (!e->copy.Empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e->copy.shown);
+    AddLines(failure_.notice, line);
+  }
+}
+
+// The earlier file, kept under its copy's name, back under its own name in
+// place of this save's new file: the two names exchanged in one step, where
+// the copy's name still holds the earlier file, and undone where what came
+// out is not the new file (another program's file put under the name is
+// kept). False where the earlier file is not back.
+bool PendingFiles::PutBack(Entry& e) {
+  const int dir = e.place.dir;
+  struct stat kept {};
+  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(kept, e.st)) return false;
+  switch (SwapNames(dir, e.copy.name, e.place.name, e.made)) {
+    case Swap::kDone:
+      // The new file came out under the copy's name: it goes.
+      SaveStep("exchanged");
+      RemoveIfSame(dir, e.copy.name, e.made);
+      e.copy = {};
+      return true;
+    case Swap::kStuck:
+      // The earlier file is back, and another program's file, which could
+      // not go back, has the copy's name: said, and never removed.
+      AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
+                                    T(" nay ở: ") + PathForMessage(e.copy.shown));
+      e.copy = {};
+      return true;
+    case Swap::kNoExchange:
+      if (::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0) return false;
+      e.copy = {};
+      return true;
+    case Swap::kOther:
+    case Swap::kFailed:
+      return false;
+  }
+  return false;
+}
+
+void PendingFiles::Discard() {
+  for (Entry& e : entries_) {
+    if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
+    if (!e.keep && !e.copy.Empty()) {
+      SaveStep("copy-unlink");
+      RemoveCopy(e.copy);
+    }
+    e.temp.clear();
+    e.copy = {};
+  }
+  Unlock();
+}
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+#include "savereason.h"
+
+#include <cerrno>
+
+#include "tcvn3.h"
+
+namespace qv {
+
+void (*gSaveStepForTest)(const char* step) = nullptr;
+
+SaveFailure FailureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return {SaveReason::kNoPermission, error, {}};
+    case EROFS:
+      return {SaveReason::kReadOnly, error, {}};
+    case ENOSPC:
+    case EDQUOT:
+      return {SaveReason::kNoSpace, error, {}};
+    case EISDIR:
+    case ELOOP:
+      return {SaveReason::kNotRegularFile, error, {}};
+    case ENOENT:
+    case ENOTDIR:
+      return {SaveReason::kNoFolder, error, {}};
+    case ENAMETOOLONG:
+      return {SaveReason::kNameTooLong, error, {}};
+    // What the save says where another program changed its file meanwhile.
+    case EBUSY:
+    case EWOULDBLOCK:
+      return {SaveReason::kBusy, error, {}};
+    default:
+      return {SaveReason::kSystem, error, {}};
+  }
+}
+
+std::string SaveReasonText(const SaveFailure& failure) {
+  switch (failure.reason) {
+    case SaveReason::kNone:
+      return {};
+    case SaveReason::kNoPermission:
+      return T("không có quyền ghi");
+    case SaveReason::kReadOnly:
+      return failure.error == EROFS ? T("ổ đĩa chỉ đọc") : T("tệp chỉ đọc");
+    case SaveReason::kNoSpace:
+      return T("ổ đĩa hết chỗ trống");
+    case SaveReason::kNotRegularFile:
+      return T("tên này không dẫn tới một tệp thông thường");
+    case SaveReason::kNoFolder:
+      return T("không có thư mục chứa tệp");
+    case SaveReason::kBusy:
+      return T("tệp đang bị một lần chạy khác hay một chương trình khác khoá");
+    case SaveReason::kFolderBusy:
+      return T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá");
+    case SaveReason::kForeignLink:
+      return T("liên kết ") + (failure.tried.empty() ? "" : failure.tried + " ") +
+             T("nằm trong thư mục người khác cũng ghi được");
+    case SaveReason::kNameTooLong:
+      return T("tên tệp quá dài");
+    case SaveReason::kNoCopy:
+      return T("không nơi nào nhận bản sao nội dung trước đó của tệp, đã thử: ") + failure.tried;
+    case SaveReason::kNoRead:
+      return T("không có quyền đọc tệp để giữ bản sao nội dung trước đó");
+    case SaveReason::kForeignFile:
+      return T("tệp của người dùng khác trong thư mục ai cũng ghi được");
+    case SaveReason::kIsInput:
+      return T("tệp kết quả chính là tệp dữ liệu của lần chạy này");
+    case SaveReason::kSameResult:
+      return T("tệp kết quả này cũng là một tệp kết quả khác của lần chạy");
+    case SaveReason::kNoRandom:
+      return T("hệ thống không cho số ngẫu nhiên để đặt tên tệp tạm");
+    case SaveReason::kNamesTaken:
+      return T("mọi tên đã thử cho tệp tạm hay bản sao đều đã có tệp khác");
+    case SaveReason::kSystem:
+      break;
+  }
+  return T("lỗi hệ thống số ") + std::to_string(failure.error);
+}
+
+std::string SaveFailureNote(const SaveFailure& failure) {
+  if (failure.reason == SaveReason::kNone) return {};
+  std::string note = " (" + SaveReasonText(failure) + ")";
+  if (!failure.notice.empty()) note += "\n" + failure.notice;
+  return note;
+}
+
+}  // namespace qv

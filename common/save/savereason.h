@@ -1,0 +1,86 @@
+// What every part of a save shares: why a save was refused, in the user's
+// words; the seam tests stop or hold a save at; what tells two files apart.
+// The save's folder is layered one way: these reasons at the bottom, then who
+// may write what (fileaccess.h), the walk to a file's folder with its link
+// rule (savewalk.h), the copies of a file's earlier text (earliercopy.h), and
+// the job of saving result files on top (savejob.h).
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+namespace qv {
+
+// Why a save was refused.
+enum class SaveReason {
+  kNone,
+  kNoPermission,    // the user may not write the file, or make one in its folder
+  kReadOnly,        // a read-only file (its permission bits or flags) or disk
+  kNoSpace,         // the disk, or the user's share of it, is full
+  kNotRegularFile,  // the name leads to a folder, a FIFO, a device, a socket or
+                    // a loop of links
+  kNoFolder,        // a folder of the path does not exist
+  kBusy,            // another run, or another program, holds the file locked,
+                    // or put another file under its name meanwhile
+  kFolderBusy,      // another run, or another program, holds locked the
+                    // folder a new file is to be made in
+  kForeignLink,     // a link that stands in a folder others may write
+  kNameTooLong,     // a name longer than the file system allows
+  kNoCopy,          // no place took a copy of the file's earlier text
+  kNoRead,          // a file written in place that its user may not read, so
+                    // its earlier text cannot be kept
+  kForeignFile,     // another user's file in a sticky folder anyone may write
+  kIsInput,         // the result is the file the job reads its data from
+  kSameResult,      // two results of one job are one file
+  kNoRandom,        // the system gives no random numbers to name files with
+  kNamesTaken,      // every name tried for a new file was taken
+  kSystem,          // any other error of the system
+};
+struct SaveFailure {
+  SaveFailure() = default;
+  SaveFailure(SaveReason r, int e, std::string n = {}) : reason(r), error(e), notice(std::move(n)) {}
+  SaveReason reason = SaveReason::kNone;
+  int error = 0;  // the system's error number behind it, 0 when none
+  // TCVN3, whatever the outcome: what the user must be told besides, one line
+  // each: copies of a file's earlier text that interrupted saves left, and
+  // after a failure, a file that could not be put back and where its earlier
+  // text is kept. Empty when there is nothing to tell.
+  std::string notice;
+  // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
+  // took none; with kForeignLink: the link, as the walk reached it.
+  std::string tried;
+};
+// What the system's error number `error` means for a save, in the user's terms.
+SaveFailure FailureOf(int error);
+// TCVN3: the reason of a refused save, in words ("không có quyền ghi", ...).
+std::string SaveReasonText(const SaveFailure& failure);
+// TCVN3: what a refused save's message puts after the file's name: the reason
+// in brackets, after a blank, then the notice on lines of its own. Empty when
+// nothing failed.
+std::string SaveFailureNote(const SaveFailure& failure);
+
+// Tests only: called with a step's name just before each step of a save that
+// changes the disk, so that a test can stop or hold a save there.
+extern void (*gSaveStepForTest)(const char* step);
+inline void SaveStep(const char* name) {
+  if (gSaveStepForTest) gSaveStepForTest(name);
+}
+
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Runs `clean` (closing, removing what a failed step made) and leaves errno as
+// it was before: the reason of a failure outlives the clean-up after it.
+template <class Clean>
+void KeepingErrno(Clean&& clean) {
+  const int error = errno;
+  clean();
+  errno = error;
+}
+
+}  // namespace qv
