@@ -21,10 +21,10 @@ rm -rf "$out/obj"
 mkdir -p "$out/obj"
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
        -fno-sanitize-recover=undefined
-       -I"$root/common" -I"$root/drawing/db" -I"$root/drawing/io"
+       -I"$root/common" -I"$root/common/save" -I"$root/drawing/db" -I"$root/drawing/io"
        -I"$root/drawing/io/tests")
 objs=()
-for src in "$root"/common/*.cpp "$root"/drawing/db/*.cpp "$root"/drawing/io/*.cpp; do
+for src in "$root"/common/*.cpp "$root"/common/save/*.cpp "$root"/drawing/db/*.cpp "$root"/drawing/io/*.cpp; do
   obj=$out/obj/$(echo "${src#"$root"/}" | tr / _).o
   while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-4}" ]; do wait -n; done
   "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
