@@ -127,10 +127,11 @@ Swap SwapNames(int dir, const std::string& from, const std::string& name, const 
 
 // Removes the name `name` of the folder `dir` where it still holds the file of
 // status `st`: a name of this save's own, never another file put under it.
-void RemoveIfSame(int dir, const std::string& name, const struct stat& st) {
+// False (errno set) where it held that file and could not be removed.
+bool RemoveIfSame(int dir, const std::string& name, const struct stat& st) {
   struct stat now {};
-  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
-    ::unlinkat(dir, name.c_str(), 0);
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, st)) return true;
+  return ::unlinkat(dir, name.c_str(), 0) == 0;
 }
 
 // How long a save waits for a file another run is saving.
@@ -405,6 +406,7 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
     return a.st.st_dev != b.st.st_dev ? a.st.st_dev < b.st.st_dev : a.st.st_ino < b.st.st_ino;
   });
   const Lock* last = nullptr;
+  bool waited = false;
   for (const Lock& lock : order) {
     // One folder named twice is locked once: a second lock of ours would
     // wait on the first.
@@ -413,6 +415,8 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
     while (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) break;  // a file system without locks
+      if (!waited) SaveStep("lock-wait");
+      waited = true;
       if (std::chrono::steady_clock::now() >= deadline)
         return Refuse(*lock.entry, {lock.folder ? SaveReason::kFolderBusy : SaveReason::kBusy, EWOULDBLOCK, {}});
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -714,7 +718,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // The earlier file now has the temporary name besides its copy's:
         // the temporary name goes, so that the copy is its one name.
         SaveStep("exchanged");
-        RemoveIfSame(dir, e.temp, e.st);
+        (void)RemoveIfSame(dir, e.temp, e.st);
         return done();
       }
       case Swap::kOther:
@@ -735,17 +739,22 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         break;
     }
   }
-  // A file system that exchanges no names: the name must still hold the file
-  // this save locked, or, for a new file, none.
+  if (e.fd < 0) {
+    if (::renameat2(dir, e.temp.c_str(), dir, name, RENAME_NOREPLACE) == 0) return done();
+    if (errno == EEXIST) return busy();
+    if (errno != EINVAL) {
+      error = errno;
+      return false;
+    }
+  }
+  // A file system that exchanges no names, or renames none without replacing:
+  // the name must still hold the file this save locked, or, for a new file,
+  // none.
   struct stat now {};
   const bool named = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0;
   if (e.fd >= 0 ? !named || !SameFile(now, e.st) : named) return busy();
-  int renamed = -1;
-  if (e.fd < 0) renamed = ::renameat2(dir, e.temp.c_str(), dir, name, RENAME_NOREPLACE);
-  if (e.fd >= 0 || (renamed != 0 && errno == EINVAL)) renamed = ::renameat(dir, e.temp.c_str(), dir, name);
-  if (renamed == 0) return done();
+  if (::renameat(dir, e.temp.c_str(), dir, name) == 0) return done();
   error = errno;
-  if (e.fd < 0 && error == EEXIST) return busy();
   return false;
 }
 
@@ -801,24 +810,21 @@ void PendingFiles::Restore() {
     bool back = true;
     if (done.inPlace) {
       back = WriteInPlace(done.fd, done.earlier);
-    } else {
-      struct stat now {};
-      const bool ours = ::fstatat(done.place.dir, done.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        SameFile(now, done.made);
-      if (done.copyIsName) {
-        back = ours && PutBack(done);
-      } else if (done.fd < 0) {
-        SaveStep("new-unlink");
-        if (ours && ::unlinkat(done.place.dir, done.place.name.c_str(), 0) != 0) {
-          // The new file stays: the user is told where, not left to find it.
-          AddLines(failure_.notice, T("Không xoá được tệp mới ") + PathForMessage(done.path) +
-                                        T(" mà lần ghi không trọn này đã tạo"));
-        }
-      } else {
-        back = false;  // replaced with no copy: only a failed flush comes here
+    } else if (done.copyIsName) {
+      back = PutBack(done);
+    } else if (done.fd < 0) {
+      // A new file goes where the name still holds it; another program's
+      // file put under the name meanwhile is kept.
+      SaveStep("new-unlink");
+      if (!RemoveIfSame(done.place.dir, done.place.name, done.made)) {
+        // It stays: the user is told where, not left to find it.
+        AddLines(failure_.notice, T("Không xoá được tệp mới ") + PathForMessage(done.path) +
+                                      T(" mà lần ghi không trọn này đã tạo"));
       }
-      (void)earlier::SyncFolder(done.place.dir, done.tempFd);
+    } else {
+      back = false;  // replaced with no copy: only a failed flush comes here
     }
+    if (!done.inPlace) (void)earlier::SyncFolder(done.place.dir, done.tempFd);
     // Marked only once seen to: a restore that throws midway leaves this
     // file, and those after it, replaced, and so their copies kept.
     done.replaced = false;
@@ -846,7 +852,7 @@ bool PendingFiles::PutBack(Entry& e) {
     case Swap::kDone:
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
-      RemoveIfSame(dir, e.copy.name, e.made);
+      (void)RemoveIfSame(dir, e.copy.name, e.made);
       e.copy = {};
       return true;
     case Swap::kStuck:
@@ -856,10 +862,15 @@ bool PendingFiles::PutBack(Entry& e) {
                                     T(" nay ở: ") + PathForMessage(e.copy.shown));
       e.copy = {};
       return true;
-    case Swap::kNoExchange:
-      if (::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0) return false;
+    case Swap::kNoExchange: {
+      // Where the name still holds this save's file, as far as can be seen.
+      struct stat now {};
+      if (::fstatat(dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, e.made) ||
+          ::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0)
+        return false;
       e.copy = {};
       return true;
+    }
     case Swap::kOther:
     case Swap::kFailed:
       return false;

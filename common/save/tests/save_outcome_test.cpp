@@ -214,31 +214,73 @@ TEST_F(TextFileTest, AJobsResultsLandInOneFolder) {
   EXPECT_TRUE(fs::is_empty(proj));
 }
 
-// A file another program puts under the name while a save writes is kept:
-// the save, just before its rename, finds another file than the one it
-// locked, or a file where there was none, and stops as busy, changing
-// neither.
+// Where another program acts in the test below: at the `nth` step named
+// `step` it renames its file over NET.DC; in a job, a folder put in NET.HHH's
+// place just before its rename makes the job fail there.
+struct OtherProgram {
+  const char* step;
+  int nth, seen, renames;
+  bool job, ran;
+  fs::path theirs, path, list;
+};
+OtherProgram gOther;
+
+// A file another program puts under a result's name while a save writes is
+// kept: the save stops as busy, and a job that fails puts back only what it
+// made. Another file renamed over the name between the save's look and open,
+// at its rename (over a file, and where there was none), or while a failing
+// job puts the file back (the earlier file, or no file) stays under the name;
+// the earlier text of a file the job had replaced is in a copy its notice
+// names; nothing else of the save's stays.
 TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
-  for (const bool existing : {true, false}) {
-    SCOPED_TRACE(existing ? "in place of the file locked" : "where there was no file");
-    const fs::path d = dir_ / (existing ? "swapped" : "new");
+  struct Case {
+    const char* name;
+    const char* step;
+    int nth;
+    bool existing;  // NET.DC exists before the save
+    bool job;       // a job of NET.DC and NET.HHH that fails at NET.HHH
+  } cases[] = {
+      {"between the look and the open", "open", 1, true, false},
+      {"at the rename over the file", "rename", 1, true, false},
+      {"at the rename where there was no file", "rename", 1, false, false},
+      {"while a failing job puts the earlier file back", "restore", 1, true, true},
+      {"while a failing job removes its new file", "new-unlink", 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path d = dir_ / std::to_string(&c - cases);
     fs::create_directory(d);
-    const std::string path = (d / "NET.DC").string();
-    if (existing) ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
-    SaveFailure why;
-    {
-      const ActAt put("rename", 1, [&] {
-        if (existing) fs::rename(path, d / "NET.OLD");
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fputs("theirs\r\n", f);
-        std::fclose(f);
-      });
-      EXPECT_FALSE(WriteFileAtomic(path, "new\r\n", &why));
-      ASSERT_TRUE(ActAt::Ran());
+    gOther = {c.step, c.nth, 0, 0, c.job, false, d / "theirs", d / "NET.DC", d / "NET.HHH"};
+    if (c.existing) ASSERT_TRUE(WriteFileAtomic(gOther.path.string(), "earlier\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(gOther.theirs.string(), "theirs\r\n"));
+    PendingFiles files;
+    files.Add(gOther.path.string(), "new\r\n");
+    if (c.job) files.Add(gOther.list.string(), "new list\r\n");
+    gSaveStepForTest = [](const char* step) {
+      const std::string_view at = step;
+      if (gOther.job && at == "rename" && ++gOther.renames == 2) fs::create_directory(gOther.list);
+      if (at == gOther.step && ++gOther.seen == gOther.nth) {
+        fs::rename(gOther.theirs, gOther.path);
+        gOther.ran = true;
+      }
+    };
+    const bool saved = files.Commit();
+    gSaveStepForTest = nullptr;
+    ASSERT_TRUE(gOther.ran);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(files.Failure().reason, SaveReason::kBusy);
+    EXPECT_EQ(Read(gOther.path.string()), "theirs\r\n");
+    if (c.job) fs::remove(gOther.list);
+    const std::vector<std::string> copies = CopiesIn(d);
+    if (c.job && c.existing) {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(Read(copies.front()), "earlier\r\n");
+      EXPECT_NE(files.Notice().find(fs::path(copies.front()).filename().string()), std::string::npos)
+          << files.Notice();
+      fs::remove(copies.front());
+    } else {
+      EXPECT_TRUE(copies.empty());
     }
-    EXPECT_EQ(why.reason, SaveReason::kBusy);
-    EXPECT_EQ(Read(path), "theirs\r\n");
-    if (existing) EXPECT_EQ(Read((d / "NET.OLD").string()), "earlier\r\n");
     EXPECT_TRUE(SaveNamesIn(d).empty());
   }
 }
