@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "fileaccess.h"
@@ -86,8 +87,7 @@ std::string TempName(const std::string& stem, const std::string& token) {
 }
 
 // The folder as a whole path, for messages (the user may not know the current
-// folder) and for keys: where the folder held open is now. Without /proc, the
-// path the walk named it by, from the current folder.
+// folder) and for keys: where the folder held open is now.
 std::string WholeFolder(const Place& place) {
   std::string whole(PATH_MAX, '\0');
   const ssize_t got = ::readlink(access::HeldPath(place.dir).c_str(), whole.data(), whole.size());
@@ -95,14 +95,17 @@ std::string WholeFolder(const Place& place) {
     whole.resize(static_cast<size_t>(got));
     return whole;
   }
-  std::string folder = place.folder;
-  if (folder.empty() || folder.front() != '/') {
-    if (::getcwd(whole.data(), whole.size()) == nullptr) return folder.empty() ? "." : folder;
-    whole.resize(std::strlen(whole.c_str()));
-    folder = whole + (whole == "/" ? "" : "/") + folder;
+  // No /proc: the way the walk came, from the current folder. Its text names
+  // real folders and ".." alone (a link's text stands for the link), so read
+  // as the system reads it, it is the path /proc would give.
+  std::string way = place.folder;
+  if (way.empty() || way.front() != '/') {
+    if (::getcwd(whole.data(), whole.size()) == nullptr) return place.folder.empty() ? "." : place.folder;
+    way = whole.c_str() + ("/" + way);
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  way = std::filesystem::path(way).lexically_normal().string();
+  if (way.size() > 1 && way.back() == '/') way.pop_back();
+  return way;
 }
 
 // What the disk of the folder open as `dir` (of status `st`) is known by,
@@ -379,6 +382,16 @@ std::string FileOf(const Listing& beside, const Listing& in, const Listed& x) {
   return {};
 }
 
+// Whether the user `uid` may write the file `name` of the folder `dir` (status
+// `st`). Its owner and root may whatever its ACL, which is then not read:
+// without /proc on a kernel older than 6.13, it cannot be for a file the user
+// may not read, and what a notice says must not hang on that.
+bool MayWriteFile(uid_t uid, int dir, const std::string& name, const struct stat& st) {
+  if (uid == 0 || uid == st.st_uid) return true;
+  std::string acl;
+  return access::ReadAcl(dir, name, acl) && access::MayWrite(uid, st, acl);
+}
+
 // Whether the file of status `st`, found in `in` as `x`, has its other name
 // there as the save's name of the other kind (a temporary file's for a copy,
 // a copy's for a temporary file) of the same file: a save stopped just after
@@ -407,8 +420,7 @@ bool Counts(const Found& copy, int dir, const std::string& name, const struct st
       !(copy.st.st_nlink == 2 && PairedName(*copy.in, *copy.listed, copy.st, false)))
     return false;
   if (copy.in->own) return copy.st.st_uid == ::geteuid();
-  std::string acl;
-  return access::ReadAcl(dir, name, acl) && access::MayWrite(copy.st.st_uid, st, acl);
+  return MayWriteFile(copy.st.st_uid, dir, name, st);
 }
 
 bool Before(const timespec& a, const timespec& b) {
@@ -588,8 +600,7 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
              ::unlinkat(beside->dir, x.name.c_str(), 0) == 0;
     });
   }
-  std::string text, acl;
-  const bool aclRead = st && access::ReadAcl(place.dir, place.name, acl);
+  std::string text;
   // Temporary files of this file's saves: beside it, and those of its copies
   // in the user's own folders. Only the user's own are removed, whether the
   // file exists or not; another user's is named where their copy would count,
@@ -608,7 +619,7 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
         if (::unlinkat(l.dir, x.name.c_str(), 0) == 0 || errno == ENOENT) return true;
         AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
                           T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
-      } else if (aclRead && access::MayWrite(left.st_uid, *st, acl)) {
+      } else if (st && MayWriteFile(left.st_uid, place.dir, place.name, *st)) {
         AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
                           T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
       }
@@ -860,6 +871,7 @@ CopyResult Survey::MakeCopy(const Place& place, const struct stat& st, const std
     if (besideResult != CopyResult::kNowhere) return besideResult;
     // Any reason at all, a full disk included, sends the copy on to the next
     // place: a save the user may make is never stopped by one place.
+    // Kept before the folder's name is read, which may set errno.
     const int error = errno;
     tried.push_back({WholeFolder(place), error});
   }

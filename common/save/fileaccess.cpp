@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -172,6 +173,20 @@ bool ReadAclWith(const std::function<ssize_t(void*, size_t)>& get, std::string& 
   return errno == ENODATA || errno == ENOTSUP;
 }
 
+// The ACL of the entry `name` of the folder open as `dir` (O_PATH is enough),
+// not through a link, as getxattr reads it.
+ssize_t GetXattrAt(int dir, const std::string& name, void* into, size_t size) {
+  // The call's number, shared by every architecture but Alpha (calls added
+  // since Linux 5.1 are numbered alike); older C libraries do not name it.
+  constexpr long kGetXattrAt = 464;
+  struct {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+  } args{reinterpret_cast<uintptr_t>(into), static_cast<uint32_t>(size), 0};
+  return ::syscall(kGetXattrAt, dir, name.c_str(), AT_SYMLINK_NOFOLLOW, kAclName, &args, sizeof args);
+}
+
 }  // namespace
 
 bool ReadAcl(int fd, std::string& acl) {
@@ -195,8 +210,16 @@ bool ReadAcl(int dir, const std::string& name, std::string& acl) {
                         acl)
           : ReadAcl(path, acl);
   if (ok || errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return ok;
-  // No /proc (some containers and chroots): the folder or file itself, opened
-  // to be read, never through a link nor where opening could act on a device.
+  // No /proc (some containers and chroots): the entry by its name in the
+  // folder held open, which, as through /proc, needs no right to read it
+  // (Linux 6.13 on). Whether a copy counts, or a link is followed, must not
+  // hang on the user's right to read a file or list a folder.
+  const std::string entry = name.empty() ? "." : name;
+  if (ReadAclWith([dir, &entry](void* into, size_t size) { return GetXattrAt(dir, entry, into, size); }, acl))
+    return true;
+  // An older kernel, or one that forbids the call: the folder or file itself,
+  // opened to be read, never through a link nor where opening could act on a
+  // device.
   struct stat st {};
   if (::fstatat(dir, name.empty() ? "." : name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {

@@ -27,8 +27,8 @@ std::string HeldPath(int fd);
 
 // The same for the entry `name` of the folder open as `dir` (O_PATH is
 // enough), not through a link; "" for the folder itself. Where /proc is
-// missing, the entry is opened for reading instead: false then for one its
-// user may not read.
+// missing, by its name in the folder; on a kernel older than 6.13 the entry is
+// opened for reading instead: false then for one its user may not read.
 bool ReadAcl(int dir, const std::string& name, std::string& acl);
 // Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
 // new file may have taken one from its folder's default ACL).

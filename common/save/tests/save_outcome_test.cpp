@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -500,57 +501,137 @@ TEST_F(TextFileTest, EveryReasonIsTheTrueOne) {
             T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá"));
 }
 
-// Without /proc (some containers and chroots) a save ends as it does with
-// it: through a member's link in the owner's own folder, which is followed,
-// and telling the stopped job whose copies it finds.
+// How a child finds the system: /proc mounted, none, or none on a kernel
+// older than 6.13 (which reads no attribute of a name in a folder held open).
+enum class Proc { kMounted, kNone, kNoneOldKernel };
+
+// What `say` returns, run in a child process as `u` in `folder`, knowing the
+// throwaway users, with /proc as `proc` has it; nothing where the system lets
+// no test take /proc or the newer call away.
+std::optional<std::string> SaidAs(Proc proc, const User& u, const fs::path& folder,
+                                  const std::function<std::string()>& say) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    const bool noProc = proc != Proc::kMounted;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        (noProc && (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::access("/proc/self/fd", F_OK) == 0)) ||
+        !KnowTheUsers() || (proc == Proc::kNoneOldKernel && !FailCall(464 /* getxattrat */, ENOSYS)))
+      ::_exit(99);
+    if (::chdir(folder.c_str()) != 0 || ::setgroups(u.groups.size(), u.groups.data()) != 0 ||
+        ::setresgid(u.gid, u.gid, u.gid) != 0 || ::setresuid(u.uid, u.uid, u.uid) != 0)
+      ::_exit(100);
+    const std::string said = say();
+    ::_exit(earlier::WriteAll(out[1], said) ? 0 : 101);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buf[4096];
+  for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    said.append(buf, static_cast<size_t>(got));
+  }
+  ::close(out[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 99)
+    return std::nullopt;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child could not become " << u.who;
+  return said;
+}
+
+// Without /proc (some containers and chroots) a save ends as it does with it
+// and says the same: through another user's link that may be followed, in a
+// folder the saver may list or only pass; and, refused over a job of the
+// owner's stopped between its renames, naming the copy that job left and the
+// file it did not replace, where the saver may write that file but not read
+// it, and naming the file's folder by its whole path and true reason where
+// no place takes a copy. A kernel older than 6.13 must say the same too, but
+// for a folder its user may not list, whose access only /proc or the newer
+// call reads.
 TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  const fs::path base = dir_ / "base", team = base / "team", store = base / "store";
-  ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
-  ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
-  ASSERT_TRUE(MakeFolder(store, 02775, kOwner, kTeam));
-  ASSERT_NO_FATAL_FAILURE(MakeFile((store / "NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
-  ASSERT_TRUE(MakeFolder(base / "mine", 0755, kOwner, kOwner));
-  ASSERT_NO_FATAL_FAILURE(MakeLink(base / "mine/NET.DC", "../store/NET.DC", kMate));
-  // A job of two files stopped between its renames.
-  const std::string list = (team / "NET.HHH").string(), report = (team / "REP.DC").string();
-  ASSERT_NO_FATAL_FAILURE(MakeFile(list, "earlier list\r\n", 0664, kOwner, kTeam));
-  ASSERT_NO_FATAL_FAILURE(MakeFile(report, "earlier report\r\n", 0664, kOwner, kTeam));
-  ASSERT_EQ(RunAs(kOwnerUser, team, [] {
-              StopSavesAt(2, "rename");
-              PendingFiles files;
-              files.Add("NET.HHH", "stopped list\r\n");
-              files.Add("REP.DC", "stopped report\r\n");
-              return files.Commit() ? 0 : 1;
-            }),
-            -1);
-  const fs::path here = fs::current_path();
-  fs::current_path(team);
-  const std::string withProc = EarlierCopiesNotice("NET.HHH");
-  fs::current_path(here);
-  ASSERT_FALSE(withProc.empty());
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::access("/proc/self/fd", F_OK) == 0 ||
-        !KnowTheUsers())
-      ::_exit(99);
-    if (::chdir(team.c_str()) != 0 || ::setgroups(1, &kTeam) != 0 || ::setresgid(kOwner, kOwner, kOwner) != 0 ||
-        ::setresuid(kOwner, kOwner, kOwner) != 0)
-      ::_exit(100);
-    if (EarlierCopiesNotice("NET.HHH") != withProc) ::_exit(3);
-    SaveFailure why;
-    ::_exit(Outcome(WriteFileAtomic("../mine/NET.DC", "new\r\n", &why), why));
+  struct Case {
+    const char* name;
+    const User& saver;
+    uid_t linkMaker;     // of team/NET.DC, which leads to store/NET.DC
+    mode_t jobMode;      // of the stopped job's files, team/NET.HHH and team/REP.DC
+    uid_t teamOwner;     // of the team folder once the job stopped
+    mode_t teamMode;     // and its mode
+    const char* saved;   // from the team folder
+    SaveReason outcome;
+    bool namesCopy;      // says where the stopped job left NET.HHH's earlier text
+    bool oldKernelToo;
+  } cases[] = {
+      {"the owner through a member's link in his own folder", kOwnerUser, kMate, 0664, kOwner, 0755, "NET.DC",
+       SaveReason::kNone, true, true},
+      {"the owner through root's link in a folder of root's he may not list", kOwnerUser, 0, 0664, 0, 0711,
+       "NET.DC", SaveReason::kNone, false, false},
+      {"a member who may write the job's file but not read it", kMateUser, kOwner, 0620, kOwner, 02775, "REP.DC",
+       SaveReason::kNoRead, true, true},
+      {"a member whose copy no place takes", kMateUser, kOwner, 0664, kOwner, 02755, "NET.HHH",
+       SaveReason::kNoCopy, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = dir_ / std::to_string(&c - cases), team = base / "team", store = base / "store";
+    ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
+    ASSERT_TRUE(MakeFolder(team, 02775, kOwner, kTeam));
+    ASSERT_TRUE(MakeFolder(store, 02775, kOwner, kTeam));
+    ASSERT_NO_FATAL_FAILURE(MakeFile((store / "NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
+    ASSERT_NO_FATAL_FAILURE(MakeLink(team / "NET.DC", "../store/NET.DC", c.linkMaker));
+    // The member's own folder under /var/tmp takes no copy either.
+    const fs::path varTmp = base / "vartmp";
+    ASSERT_TRUE(MakeFolder(varTmp, 0755, 0, 0));
+    ASSERT_TRUE(MakeFolder(varTmp / ("quorvil-" + std::to_string(kMate)), 0500, kMate, kMate));
+    gVarTmpForTest = varTmp.c_str();
+    for (const char* name : {"NET.HHH", "REP.DC"})
+      ASSERT_NO_FATAL_FAILURE(MakeFile((team / name).string(), "earlier\r\n", c.jobMode, kOwner, kTeam));
+    ASSERT_EQ(RunAs(kOwnerUser, team, [] {
+                StopSavesAt(2, "rename");
+                PendingFiles files;
+                files.Add("NET.HHH", "stopped list\r\n");
+                files.Add("REP.DC", "stopped report\r\n");
+                return files.Commit() ? 0 : 1;
+              }),
+              -1);
+    const std::vector<std::string> copies = CopiesOf((team / "NET.HHH").string());
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(::chown(team.c_str(), c.teamOwner, kTeam), 0);
+    ASSERT_EQ(::chmod(team.c_str(), c.teamMode), 0);
+    auto say = [&c] {
+      SaveFailure why;
+      const bool saved = WriteFileAtomic(c.saved, "new\r\n", &why);
+      return std::to_string(Outcome(saved, why)) + SaveFailureNote(why) + "\n--\n" + EarlierCopiesNotice("NET.HHH");
+    };
+    const std::optional<std::string> withProc = SaidAs(Proc::kMounted, c.saver, team, say);
+    if (!withProc) GTEST_SKIP() << "this system lets no test name its throwaway users";
+    EXPECT_EQ(withProc->substr(0, withProc->find_first_of(" \n")),
+              std::to_string(c.outcome == SaveReason::kNone ? 0 : Refused(c.outcome)));
+    EXPECT_EQ(withProc->find(fs::path(copies.front()).filename().string()) != std::string::npos, c.namesCopy)
+        << *withProc;
+    if (c.outcome == SaveReason::kNoCopy) {
+      EXPECT_NE(withProc->find(team.string() + " (" + T("không có quyền ghi") + ")"), std::string::npos)
+          << *withProc;
+    }
+    for (const Proc proc : {Proc::kNone, Proc::kNoneOldKernel}) {
+      const char* const without = proc == Proc::kNone ? "without /proc" : "without /proc on an older kernel";
+      if (proc == Proc::kNoneOldKernel && !c.oldKernelToo) continue;
+      const std::optional<std::string> said = SaidAs(proc, c.saver, team, say);
+      if (!said) {
+        std::printf("[  SKIPPED ] %s: this system lets no test save %s\n", c.name, without);
+        continue;
+      }
+      EXPECT_EQ(*said, *withProc) << without;
+    }
+    if (c.outcome == SaveReason::kNone) {
+      EXPECT_EQ(Read((store / "NET.DC").string()), "new\r\n");
+    }
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "this system lets no test mount over /proc";
-  EXPECT_NE(WEXITSTATUS(status), 3) << "the stopped job was told otherwise";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Read((store / "NET.DC").string()), "new\r\n");
+  gVarTmpForTest = nullptr;
 }
 
 // Where the user's own state folder cannot be made, copies go to a folder of
