@@ -10,6 +10,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
@@ -227,6 +228,42 @@ TEST_F(TextFileTest, ASaveWritesInTheFolderItsWalkFound) {
     EXPECT_EQ(Read((secret / "NET.DC").string()), "private notes\r\n");
     EXPECT_EQ(Names(secret), std::set<std::string>{"NET.DC"});
   }
+}
+
+// The folders a job's first walk found hold for the whole job, also after it
+// waited for a lock: while another run holds NET.DC, replaces it and then
+// someone puts a folder of his, with files of his, in the place of proj, the
+// job that waited writes its results in the folder it found, and his files
+// keep their text.
+TEST_F(TextFileTest, AfterAWaitAJobStaysInTheFoldersItFound) {
+  const fs::path proj = dir_ / "proj", found = dir_ / "proj.old";
+  fs::create_directory(proj);
+  ASSERT_TRUE(WriteFileAtomic((proj / "NET.DC").string(), "earlier report\r\n"));
+  ASSERT_TRUE(WriteFileAtomic((dir_ / "other").string(), "the other run's report\r\n"));
+  const int holder = ::open((proj / "NET.DC").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  HeldSave job(1, "lock-wait", [&] {
+    ::close(holder);  // the lock stays the test's alone
+    PendingFiles files;
+    files.Add((proj / "NET.DC").string(), "new report\r\n");
+    files.Add((proj / "NET.HHH").string(), "new list\r\n");
+    return files.Commit();
+  });
+  ASSERT_TRUE(job.Held());
+  // The run that holds the lock puts its own new file in place.
+  fs::rename(dir_ / "other", proj / "NET.DC");
+  fs::rename(proj, found);
+  fs::create_directory(proj);
+  for (const char* name : {"NET.DC", "NET.HHH"}) ASSERT_TRUE(WriteFileAtomic((proj / name).string(), "his\r\n"));
+  ::close(holder);
+  job.Release();
+  EXPECT_TRUE(job.Saved());
+  EXPECT_EQ(Read((found / "NET.DC").string()), "new report\r\n");
+  EXPECT_EQ(Read((found / "NET.HHH").string()), "new list\r\n");
+  EXPECT_EQ(Read((proj / "NET.DC").string()), "his\r\n");
+  EXPECT_EQ(Read((proj / "NET.HHH").string()), "his\r\n");
+  EXPECT_EQ(Names(proj), (std::set<std::string>{"NET.DC", "NET.HHH"}));
 }
 
 // In a folder anyone may write, sticky or not, a file of neither the saver nor the
