@@ -68,8 +68,14 @@ Library::~Library() { Unload(); }
 
 void Library::SetLibraryFolder(const std::string& folder) {
   Unload();
+  // No folder (the program's own could not be found) stays no folder: taken
+  // as the current one it would load whatever library lies there.
+  if (folder.empty()) {
+    folder_.clear();
+    return;
+  }
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+  std::filesystem::path p = std::filesystem::absolute(folder, ec);
   folder_ = ec ? folder : p.lexically_normal().string();
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 }
@@ -87,8 +93,10 @@ void Library::Unload() {
 void* Library::Handle() {
   if (handle_) return handle_;
   const std::string path = LibraryPath();
-  // The path always holds a "/", so the loader opens that file and searches nowhere.
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Without a folder the path is the bare file name, which the loader would
+  // look for along its own search path; with one it holds a "/", so the loader
+  // opens that file and searches nowhere.
+  if (!folder_.empty()) handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) throw LibraryError(T("Không nạp được thư viện ") + PathForMessage(path));
   return handle_;
 }

@@ -99,6 +99,29 @@ TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
   EXPECT_TRUE(driver.RunAdjustment().ok);
 }
 
+// No folder (the program's own could not be found) is never the current
+// folder, where anyone who may write it could have put a library of his own:
+// here it holds one that would bind, and still nothing loads.
+TEST(LibraryBinding, WithoutAFolderNothingLoadsNotEvenFromTheCurrentFolder) {
+  struct BackToCurrentFolder {
+    std::filesystem::path was = std::filesystem::current_path();
+    ~BackToCurrentFolder() { std::filesystem::current_path(was); }
+  } back;
+  std::filesystem::current_path(QUORVIL_LIB_DIR);
+  Library lib("");
+  EXPECT_EQ(lib.LibraryFolder(), "");
+  const double X[] = {0, 100, 100};
+  const double Y[] = {0, 200, 203};
+  double S = -1, A = -1;
+  try {
+    lib.dSA(1, 2, &S, &A, X, Y);
+    FAIL() << "no LibraryError";
+  } catch (const LibraryError& e) {
+    EXPECT_NE(std::string(e.what()).find(Library::kFileName), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(lib.IsLoaded());
+}
+
 TEST(LibraryBinding, MissingFunctionIsNamed) {
   Library lib(QUORVIL_PARTIAL_LIB_DIR);
   int32_t prof[4] = {0, 1, 2, 4};
