@@ -44,10 +44,13 @@ std::string ExecutableFolder() {
     // No /proc (some containers and chroots): the name the program was
     // started by, taken from the folder it was started in (see below), never
     // the current folder, where anyone who may write it could have put a
-    // library of his own.
+    // library of his own. That name may be a link someone put in a folder of
+    // his own beside a library of his, so its links are followed to the
+    // program itself (this needs no /proc); where that fails there is no
+    // folder, and no library is loaded.
     const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
     if (!started || !*started) return {};
-    exe = std::filesystem::absolute(started, ec);
+    exe = std::filesystem::canonical(started, ec);
     if (ec) return {};
   }
   return exe.parent_path().string();
