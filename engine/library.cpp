@@ -44,10 +44,13 @@ std::string ExecutableFolder() {
     // No /proc (some containers and chroots): the name the program was
     // started by, taken from the folder it was started in (see below), never
     // the current folder, where anyone who may write it could have put a
-    // library of his own.
+    // library of his own. That name may be a link someone put in a folder of
+    // his own beside a library of his, so its links are followed to the
+    // program itself (this needs no /proc); where that fails there is no
+    // folder, and no library is loaded.
     const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
     if (!started || !*started) return {};
-    exe = std::filesystem::absolute(started, ec);
+    exe = std::filesystem::canonical(started, ec);
     if (ec) return {};
   }
   return exe.parent_path().string();
@@ -68,8 +71,14 @@ Library::~Library() { Unload(); }
 
 void Library::SetLibraryFolder(const std::string& folder) {
   Unload();
+  // No folder (the program's own could not be found) stays no folder: taken
+  // as the current one it would load whatever library lies there.
+  if (folder.empty()) {
+    folder_.clear();
+    return;
+  }
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+  std::filesystem::path p = std::filesystem::absolute(folder, ec);
   folder_ = ec ? folder : p.lexically_normal().string();
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 }
@@ -87,8 +96,10 @@ void Library::Unload() {
 void* Library::Handle() {
   if (handle_) return handle_;
   const std::string path = LibraryPath();
-  // The path always holds a "/", so the loader opens that file and searches nowhere.
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Without a folder the path is the bare file name, which the loader would
+  // look for along its own search path; with one it holds a "/", so the loader
+  // opens that file and searches nowhere.
+  if (!folder_.empty()) handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) throw LibraryError(T("Không nạp được thư viện ") + PathForMessage(path));
   return handle_;
 }

@@ -27,14 +27,15 @@ class Library {
  public:
   static constexpr const char* kFileName = "libtaveko30.so";
 
-  Library();  // the folder of the running executable
+  Library();  // the folder of the running executable, none if it cannot be found
   explicit Library(const std::string& folder);
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
   // Another folder; a library already open is closed and the next call opens the
-  // one in that folder. A relative folder is taken from the current folder.
+  // one in that folder. A relative folder is taken from the current folder; an
+  // empty one is no folder, and every call fails to load the library.
   void SetLibraryFolder(const std::string& folder);
   const std::string& LibraryFolder() const { return folder_; }
   std::string LibraryPath() const;

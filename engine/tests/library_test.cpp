@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../../common/tests/temp_folder.h"
 #include "driver.h"
@@ -34,31 +35,58 @@ TEST(LibraryBinding, LoadsAtFirstCallFromTheExecutablesFolder) {
 }
 
 // Without /proc (some containers and chroots) the library is still the one
-// beside the program, never one in the folder the program was started from:
-// this test program, started there without /proc by a name relative to that
-// folder, binds the library beside it.
+// beside the program, never one in the folder the program was started from nor
+// one beside a link to the program that someone else put in a folder of his
+// own: this test program, started without /proc by a name relative to the
+// folder above it or through such a link, binds the library beside it, and the
+// library planted beside the link never runs.
 TEST(LibraryBinding, WithoutProcTheLibraryIsStillTheOneBesideTheProgram) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount over /proc in a namespace of its own";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a program built with the address sanitizer cannot end without /proc";
 #endif
   const std::filesystem::path folder = QUORVIL_LIB_DIR;
-  const std::string program = (folder.filename() / "library_test").string();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::chdir(folder.parent_path().c_str()) != 0)
-      ::_exit(99);
-    ::execl(program.c_str(), "library_test", "--gtest_filter=LibraryBinding.LoadsAtFirstCallFromTheExecutablesFolder",
-            static_cast<char*>(nullptr));
-    ::_exit(98);
+  const test::TempFolder planted("qv_planted");
+  std::filesystem::copy_file(QUORVIL_PLANTED_LIB, planted.Path(Library::kFileName));
+  const std::string link = planted.Path("library_test");
+  std::filesystem::create_symlink(folder / "library_test", link);
+  const std::string mark = planted.Path("constructor_ran");
+
+  // The program learns where the mark goes from its environment; made before
+  // the fork so that the child only has to exec.
+  std::vector<std::string> env{"QV_PLANTED_MARK=" + mark};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const struct {
+    const char* how;
+    std::string cwd;
+    std::string program;  // as given to exec, taken from cwd
+  } cases[] = {
+      {"by its own path", folder.parent_path().string(), (folder.filename() / "library_test").string()},
+      {"through a link beside a planted library", "/", link},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::chdir(c.cwd.c_str()) != 0)
+        ::_exit(99);
+      ::execle(c.program.c_str(), "library_test", "--gtest_filter=LibraryBinding.LoadsAtFirstCallFromTheExecutablesFolder",
+               static_cast<char*>(nullptr), envp.data());
+      ::_exit(98);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "this system lets no test mount over /proc";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "the planted library was loaded";
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "this system lets no test mount over /proc";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
@@ -97,6 +125,29 @@ TEST(LibraryBinding, MissingLibraryNamesItsPathAndLeavesTheTablesAlone) {
   // Pointed at the right folder, the same object binds.
   lib.SetLibraryFolder(QUORVIL_LIB_DIR);
   EXPECT_TRUE(driver.RunAdjustment().ok);
+}
+
+// No folder (the program's own could not be found) is never the current
+// folder, where anyone who may write it could have put a library of his own:
+// here it holds one that would bind, and still nothing loads.
+TEST(LibraryBinding, WithoutAFolderNothingLoadsNotEvenFromTheCurrentFolder) {
+  struct BackToCurrentFolder {
+    std::filesystem::path was = std::filesystem::current_path();
+    ~BackToCurrentFolder() { std::filesystem::current_path(was); }
+  } back;
+  std::filesystem::current_path(QUORVIL_LIB_DIR);
+  Library lib("");
+  EXPECT_EQ(lib.LibraryFolder(), "");
+  const double X[] = {0, 100, 100};
+  const double Y[] = {0, 200, 203};
+  double S = -1, A = -1;
+  try {
+    lib.dSA(1, 2, &S, &A, X, Y);
+    FAIL() << "no LibraryError";
+  } catch (const LibraryError& e) {
+    EXPECT_NE(std::string(e.what()).find(Library::kFileName), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(lib.IsLoaded());
 }
 
 TEST(LibraryBinding, MissingFunctionIsNamed) {
