@@ -20,8 +20,9 @@ enum class LevelFile { Network, Design };
 
 std::string Num(double v) { return GeneralNumber(v); }
 
-// A point number the Part-common limit test let through: it must be a whole
-// number of at least 1 (a number above the limit is reported already).
+// A point number besides the check that it is at most the number of points
+// (made with the other limits of the line, which reports one above it): it
+// must be a whole number of at least 1.
 std::string CheckPointField(const std::string& field, double limit) {
   if (!IsNumeric(field)) return {};
   const double v = LeadingValue(field);
