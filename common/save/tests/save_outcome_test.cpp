@@ -398,6 +398,38 @@ TEST_F(TextFileTest, ASaveThatFailsAfterItsReplaceKeepsTheEarlierText) {
   }
 }
 
+// A job of new files that fails after its renames, and cannot remove them
+// either (the folder's flush and every removal failing), names each file it
+// leaves: none stays unsaid.
+TEST_F(TextFileTest, NewFilesAFailedJobCannotRemoveAreNamed) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(dir_.c_str()) != 0) ::_exit(99);
+    gSaveStepForTest = [](const char* step) {
+      const std::string_view at = step;
+      if (at == "folder-fsync" && !FailCall(SYS_fsync, EIO)) ::_exit(98);
+      if (at == "new-unlink" && !FailCall(SYS_unlinkat, EIO)) ::_exit(98);
+    };
+    PendingFiles files;
+    files.Add("NET.DC", "new report\r\n");
+    files.Add("NET.HHH", "new list\r\n");
+    if (files.Commit()) ::_exit(1);
+    for (const char* name : {"NET.DC", "NET.HHH"})
+      if (files.Notice().find(T("Không xoá được tệp mới ") + name + T(" mà lần ghi không trọn này đã tạo")) ==
+          std::string::npos)
+        ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 98) GTEST_SKIP() << "this system lets no test make a flush fail";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 1 ? "reported done" : "a file left unnamed");
+  EXPECT_EQ(Read((dir_ / "NET.DC").string()), "new report\r\n");
+  EXPECT_EQ(Read((dir_ / "NET.HHH").string()), "new list\r\n");
+}
+
 // A process that holds the file `path` under a read lease (as file servers
 // take them) until asked to let it go, or for good.
 class Lease {
@@ -708,6 +740,53 @@ TEST(ReadSized, AValueThatChangesIsReadAgain) {
     EXPECT_EQ(access::ReadSized(get, value), c.read);
     EXPECT_EQ(value, c.value);
   }
+}
+
+// Who may write a file, as the system decides: a user in a group the file
+// names is judged by that group's entries alone, never by the others' bits; a
+// user the ACL names by the entry's rights as its mask lets them through; the
+// file's owner and root whatever the bits.
+TEST(MayWrite, AsTheSystemDecides) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the throwaway users known";
+  struct Case {
+    const char* name;
+    uid_t uid;
+    mode_t mode;
+    std::string acl;
+    bool may;
+  } cases[] = {
+      {"a member, the group kept out and the others let in", kMate, 0606, "", false},
+      {"a stranger, the others let in", kStranger, 0606, "", true},
+      {"a member, the group let in", kMate, 0660, "", true},
+      {"a member named in the ACL, his rights masked", kMate, 0640,
+       AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 4, kAnyone}, {0x10, 4, kAnyone}, {0x20, 0, kAnyone}}),
+       false},
+      {"a member named in the ACL, the mask letting him write", kMate, 0660,
+       AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 4, kAnyone}, {0x10, 6, kAnyone}, {0x20, 0, kAnyone}}),
+       true},
+      {"the owner, his own bits read-only", kOwner, 0444, "", true},
+      {"root", 0, 0, "", true},
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!KnowTheUsers()) ::_exit(kUsersUnknown);
+    int wrong = 0;
+    for (const Case& c : cases) {
+      struct stat st {};
+      st.st_uid = kOwner;
+      st.st_gid = kTeam;
+      st.st_mode = S_IFREG | c.mode;
+      if (access::MayWrite(c.uid, st, c.acl) != c.may) wrong = static_cast<int>(&c - cases) + 1;
+    }
+    ::_exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
+                                    << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
 }
 
 }  // namespace
