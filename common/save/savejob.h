@@ -20,7 +20,6 @@ namespace qv {
 namespace earlier {
 class Survey;
 }  // namespace earlier
-class Walks;
 
 // TCVN3: names the copies of `path`'s earlier text that interrupted saves left
 // (one line each) and, for a save of several files stopped midway, which of
@@ -35,24 +34,27 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 
 // The result files of one job, replaced all together or not at all. A save
 // does what writing each file directly may do, and keeps whose file it is:
-// - Where: each path is walked as savewalk.h says, to a folder held open for
-//   the whole save, and every step names its file through that folder. A
-//   name that is a symbolic link writes the file the last link names, and
-//   the link stays.
-// - Refused before anything changes: a name that leads to no regular file (a
-//   FIFO, a device, a socket, a folder), a file its user may not write, a
-//   new file in a folder its user may not write, a file that another user's
-//   link led to and that user may not write, in a folder anyone may write a
-//   file of neither the user nor the folder's owner, the job's input file,
-//   two results that are one file, a file another run or program is saving
-//   (a lock or a lease; waited for a few seconds first).
+// - Where: each path is walked once as savewalk.h says, to a folder held open
+//   for the whole job, and every step names its file through that folder
+//   (after a wait for a lock too). A name that is a symbolic link writes the
+//   file the last link names, and the link stays.
+// - Refused before anything changes: a link that stands in a folder others
+//   may write, a name that leads to no regular file (a FIFO, a device, a
+//   socket, a folder), a file its user may not write, a new file in a folder
+//   its user may not write, in a folder anyone may write a file of neither the
+//   user nor the folder's owner, the job's input file, two results that are
+//   one file, a file another run or program is saving (a lock or a lease;
+//   waited for a few seconds first) or put under the name meanwhile.
 // - Two saves never mix: each file is locked, the folder of one that does not
 //   exist yet in its stead, all in one order (waited for a few seconds), and
 //   each new file is locked once written, before it takes its name; every
-//   lock is held until the job has ended, so a second job never sees a file of a job that
-//   may still be put back.
+//   lock is held until the job has ended, so a second job never sees a file
+//   of a job that may still be put back.
 // - How: each new text is written whole to a hidden temporary file beside its
-//   file, which then takes the file's name. It is made for its maker alone
+//   file, which then takes the file's name: exchanged with it in one step,
+//   where the file system can, so that another program's file put under the
+//   name meanwhile comes out, goes back and is kept; for a file that does not
+//   exist yet, never over one that does. It is made for its maker alone
 //   and has the file's owner, group and ACL before its first byte, and its
 //   access is looked at again just before it takes the name. A file is
 //   written in place, its inode and names kept, where the new file could not
@@ -72,9 +74,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   notice, and what that save did to the job's other files. The next save of
 //   a file removes the temporary files its user's stopped saves left.
 // - Whatever fails after the first replace (an error, an exception) puts back
-//   every file already replaced, last first, where its name still holds this
-//   save's file; one that cannot be put back is named in the notice with
-//   where its earlier text is, and its copy stays.
+//   every file already replaced, last first, only where its name still holds
+//   this save's file and the copy still the earlier file (an exchange again);
+//   one that cannot be put back is named in the notice with where its earlier
+//   text is, and its copy stays; a new file that cannot be removed is named.
 // - A new file gets the permissions the umask (or the folder's default ACL)
 //   gives.
 class PendingFiles {
