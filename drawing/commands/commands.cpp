@@ -707,8 +707,10 @@ void CommandCore::PanelClick(int panel) {
   if (panel == 4) EraseStandingMark();
 }
 
+// A closed polyline needs three points: clicks taken back by U count for none.
+// With fewer, C adds nothing and the polyline goes on.
 void CommandCore::ClosePolyline() {
-  if (State.ClickCount <= 2 || d_.PolyPointCount() == 0) return;
+  if (d_.PolyPointCount() < 3) return;
   AddPolylineFromBuffer(true);
   DisplayState& s = d_.Display;
   s.ScreenPointX = s.WorldToScreenX(d_.PolyPointX[1]);

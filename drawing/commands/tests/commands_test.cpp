@@ -141,6 +141,42 @@ TEST_F(CommandTest, PolylineEndsOpenOrClosed) {
   EXPECT_EQ(d.PolylineCount(), 3);
 }
 
+// "C" closes a polyline of three points or more; points taken back by "U" count for
+// none. With fewer it adds nothing and the polyline goes on.
+TEST_F(CommandTest, CloseCountsThePointsLeftAfterUndo) {
+  const struct {
+    const char* keys;  // a digit: a click at that point; U, C: the keys
+    std::vector<std::pair<double, double>> closed;  // the polyline C made, none when empty
+  } cases[] = {
+      {"123UUC", {}},
+      {"123UUC45C", {{0, 0}, {20, 5}, {0, 10}}},
+      {"12U3C", {}},
+      {"12U3C4C", {{0, 0}, {20, 0}, {20, 5}}},
+      {"123U4C", {{0, 0}, {10, 0}, {20, 5}}},
+      {"123C", {{0, 0}, {10, 0}, {20, 0}}},
+  };
+  const std::pair<double, double> points[] = {{0, 0}, {10, 0}, {20, 0}, {20, 5}, {0, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Start("MnuDrawPolyline");
+    const int32_t n = d.EntityCount();
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == 'U' || *k == 'C')
+        core.KeyDown(*k, 0);
+      else
+        Click(points[*k - '1'].first, points[*k - '1'].second);
+    }
+    if (c.closed.empty()) {
+      EXPECT_EQ(d.EntityCount(), n);
+      EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+      EXPECT_GT(d.PolyPointCount(), 0);  // it goes on
+    } else {
+      ASSERT_EQ(d.EntityCount(), n + 1);
+      ExpectVertices(n + 1, c.closed, true);
+    }
+  }
+}
+
 // A polyline left unfinished (another command started) gives none of its points to
 // the next one, from the menu or the toolbar: its right button, C or a zoom find none.
 TEST_F(CommandTest, APolylineLeftGivesNoPointsToTheNext) {
