@@ -203,7 +203,7 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (interrupts) KeepInterrupted(State.ClickCount);
   switch (s.Then) {
     case StarterAction::kZoomPrevious: ZoomCmd(d_, "Previous"); break;
-    case StarterAction::kZoomExtents: ZoomCmd(d_, "Extents"); break;
+    case StarterAction::kZoomExtents: ZoomToExtents(); break;
     case StarterAction::kZoomVmax: ZoomCmd(d_, "Vmax"); break;
     default: break;
   }
@@ -349,6 +349,16 @@ void CommandCore::TakeBackTemporaryPolyline() {
   RedrawArea(d_, area);
 }
 
+// Fitted with the stand-in in it, the view would be left off the drawing once the
+// polyline is taken up again or given up: the stand-in is taken out for the fit and
+// shown again in the new view.
+void CommandCore::ZoomToExtents() {
+  const bool standIn = StandInIsLast();
+  if (standIn) TakeBackTemporaryPolyline();
+  ZoomCmd(d_, "Extents");
+  if (standIn) ShowStandIn();
+}
+
 // The command the zoom interrupted goes on from the step it had reached, with the
 // points that step reads: a Line with its first point waits for its second, a
 // Point or a Circle before its first click waits for that. The zoom's own clicks
@@ -483,7 +493,10 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
     s.RubberAnchor = {px, py, px, py};
     if (option == "Plus" || option == "Minus" || option == "Extents" || option == "Previous" ||
         option == "Vmax") {
-      ZoomCmd(d_, option, x, y);
+      if (option == "Extents")
+        ZoomToExtents();
+      else
+        ZoomCmd(d_, option, x, y);
       State.ClickCount = 0;
       return;
     }

@@ -274,6 +274,8 @@ class CommandCore {
   void ShowStandIn();
   bool StandInIsLast() const;
   void TakeBackTemporaryPolyline();
+  // The view fitted to the drawing's extents, which the stand-in is no part of.
+  void ZoomToExtents();
   void MouseDownSteps(int button, int shift, float x, float y);
   void FirstClick();
   void LaterClick(int n);

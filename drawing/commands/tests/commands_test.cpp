@@ -340,6 +340,40 @@ TEST_F(CommandTest, TemporaryPolylineOfATransparentZoom) {
   EXPECT_EQ(d.EntityCount(), all);
 }
 
+// A zoom to the extents while the stand-in shows fits the view to the drawing, which
+// the polyline under way is not yet part of; the stand-in shows again in that view
+// until the right button takes the polyline up.
+TEST_F(CommandTest, AZoomToTheExtentsLeavesTheStandInOut) {
+  ZoomCmd(d, "Extents");
+  const ViewRecord fitted = d.Display.CurrentView;
+  for (const bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "the toolbar's Vừa vặn, clicked" : "Hiển thị > Vừa vặn màn hình");
+    OneToOne();
+    Start("MnuDrawPolyline");
+    const int32_t n = d.EntityCount();
+    Click(100, 95);
+    Click(195, 95);  // beyond the drawing's extents
+    Button("ZoomPlus");
+    ASSERT_EQ(d.EntityCount(), n + 1);
+    if (toolbar) {
+      Button("ZoomExtents");
+      Click(0, 0);
+    } else {
+      Start("mnuViewZoomExtents");
+    }
+    const ViewRecord& v = d.Display.CurrentView;
+    EXPECT_EQ(v.CentreX, fitted.CentreX);
+    EXPECT_EQ(v.CentreY, fitted.CentreY);
+    EXPECT_EQ(v.Height, fitted.Height);
+    EXPECT_EQ(v.Width, fitted.Width);
+    ASSERT_EQ(d.EntityCount(), n + 1);
+    ExpectVertices(n + 1, {{100, 95}, {195, 95}}, false);
+    Click(0, 0, kRightButton);
+    EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+    EXPECT_EQ(d.EntityCount(), n);
+  }
+}
+
 // The polyline a toolbar zoom adds to show the points of an interrupted Polyline
 // never stays: left any way but the right button, the drawing is as the same steps
 // without the zoom leave it, its lists as long as before.
