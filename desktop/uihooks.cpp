@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "apptitle.h"
+#include "open_document.h"
 #include "tcvn3.h"
 #include "savejob.h"
 #include "textfile.h"
@@ -366,7 +367,9 @@ UiHooks DesktopUiHooks() {
   h.startDetached = [](const QString& program) {
     return QProcess::startDetached(program, QStringList());
   };
-  h.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  h.openUrl = [](const QUrl& url) {
+    return url.isLocalFile() ? OpenWithDesktop(url.toLocalFile()) : QDesktopServices::openUrl(url);
+  };
   h.startupWait = [](int seconds) { WaitWholeSeconds(seconds); };
   h.endProgram = [] { QCoreApplication::exit(0); };
   return h;

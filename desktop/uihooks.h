@@ -55,8 +55,9 @@ struct UiHooks {
       inputText;
   // Starts a program detached, without arguments.
   std::function<bool(const QString& program)> startDetached;
-  // Opens a document with the desktop's default program; false when the desktop
-  // started none (then NotOpenedText says so).
+  // Opens a document with the desktop's default program; false when nothing
+  // opened it: no launcher, or a launcher with no program for it (then
+  // NotOpenedText says so).
   std::function<bool(const QUrl& url)> openUrl;
   // Blocks without handling window events until `seconds` whole seconds passed.
   std::function<void(int seconds)> startupWait;

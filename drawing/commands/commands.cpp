@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "box_rules.h"
 #include "numtext.h"
@@ -185,6 +186,9 @@ void CommandCore::Restart() {
   State.CurrentCommand.clear();
   State.CommandOption.clear();
   State.ClickCount = 0;
+  State.SavedCommand.clear();
+  State.SavedOption.clear();
+  State.SavedClickCount = 0;
 }
 
 void CommandCore::ShowPaletteFor(const std::string& prompt) {
@@ -194,9 +198,12 @@ void CommandCore::ShowPaletteFor(const std::string& prompt) {
 }
 
 void CommandCore::StartMenuItem(const MenuStarter& s) {
+  // A zoom of the View menu interrupts the running command as a zoom button does.
+  const bool interrupts = s.Command == "Zoom" && State.CurrentCommand != "Zoom";
+  if (interrupts) KeepInterrupted(State.ClickCount);
   switch (s.Then) {
     case StarterAction::kZoomPrevious: ZoomCmd(d_, "Previous"); break;
-    case StarterAction::kZoomExtents: ZoomCmd(d_, "Extents"); break;
+    case StarterAction::kZoomExtents: ZoomToExtents(); break;
     case StarterAction::kZoomVmax: ZoomCmd(d_, "Vmax"); break;
     default: break;
   }
@@ -217,6 +224,7 @@ void CommandCore::StartMenuItem(const MenuStarter& s) {
   if (s.ShowStatus) d_.Status(d_.StatusMessage);
   if (s.ShowPalette) ShowPaletteFor(d_.StatusMessage);
   SettlePendingEdit();
+  if (interrupts) ShowStandIn();
   if (s.Then == StarterAction::kRedraw) Redraw(d_);
   if (s.Then == StarterAction::kDialog) OpenFormatDialog(s.Dialog);
 }
@@ -232,10 +240,11 @@ void CommandCore::OpenFormatDialog(std::string_view form) {
 }
 
 void CommandCore::ToolbarClick(const ToolButton& b) {
-  // Every button gives up the clicks collected (a zoom button too: the right button
-  // takes the command up again from its first click) and clears the selection, the
-  // one an edit under way gives back included. Any but a zoom button also takes
-  // back the points of a Polyline that a zoom went on showing.
+  // Every button gives up the clicks collected (a zoom button keeps them with the
+  // command it interrupts) and clears the selection, the one an edit under way
+  // gives back included. Any but a zoom button also takes back the points of a
+  // Polyline that a zoom went on showing.
+  const int16_t clicks = State.ClickCount;
   ResetClicks();
   const bool zoom = b.Key.substr(0, 4) == "Zoom";
   if (!zoom) TakeBackTemporaryPolyline();
@@ -245,30 +254,18 @@ void CommandCore::ToolbarClick(const ToolButton& b) {
     if (dialogs_) dialogs_->PlotCommand("Show");
     return;
   }
-  bool interruptsPolyline = false;
+  // A second zoom button goes on with the zoom: the command the first one
+  // interrupted stays kept.
+  const bool interrupts = zoom && State.CurrentCommand != "Zoom";
+  if (interrupts) KeepInterrupted(clicks);
   if (zoom) {
-    if (State.CurrentCommand != "Zoom") {
-      interruptsPolyline = State.CurrentCommand == "Polyline";
-      State.SavedCommand = State.CurrentCommand;
-      State.SavedOption = State.CommandOption;
-      State.SavedPointX = d_.DefPoint1.X;
-      State.SavedPointY = d_.DefPoint1.Y;
-    }
     State.CurrentCommand = "Zoom";
   } else {
     State.CurrentCommand = b.Key;
     if (b.Key == "Polyline") d_.ClearPolyPoints();
   }
   State.CommandOption = b.Tag;
-  // The points of an interrupted polyline are shown during the zoom as an open
-  // polyline, taken back when the polyline resumes. Only a press that interrupts a
-  // running polyline adds one: a second zoom button or a stale SavedCommand must not.
-  if (interruptsPolyline && d_.PolyPointCount() > 0) {
-    beforeTemporaryPolyline_ = d_.MarkStore();
-    AddPolylineFromBuffer(false);
-    temporaryPolyline_ = d_.EntityCount();
-    ShowAdded();
-  }
+  if (interrupts) ShowStandIn();
   EraseCursorMarks();
 
   if (b.Tag == "Select Objects") {
@@ -308,28 +305,96 @@ void CommandCore::AddPolylineFromBuffer(bool closed) {
   d_.CurrentEntity = header;
 }
 
-// Takes back the polyline a toolbar zoom added, only while nothing has been added
-// after it: its header, out of the quadtree so that it is neither drawn nor picked,
-// and its records.
+void CommandCore::KeepInterrupted(int16_t clicks) {
+  CommandState& s = State;
+  s.SavedCommand = s.CurrentCommand;
+  s.SavedOption = s.CommandOption;
+  // A Move, Copy, Scale or Rotate carrying its selection is taken back by the zoom:
+  // it waits for its base point again.
+  s.SavedClickCount = IsTransformCommand(s.CurrentCommand) ? int16_t{0} : clicks;
+  s.SavedPointX = d_.DefPoint1.X;
+  s.SavedPointY = d_.DefPoint1.Y;
+  s.SavedPointZ = d_.DefPoint1.Z;
+  s.SavedPoint0 = d_.DefPoint0;
+}
+
+// The points of the interrupted polyline are shown during the zoom as an open
+// polyline, taken back when the polyline resumes. Only a zoom that interrupts a
+// running polyline adds one: a second zoom must not.
+void CommandCore::ShowStandIn() {
+  if (State.SavedCommand != "Polyline" || d_.PolyPointCount() == 0) return;
+  beforeTemporaryPolyline_ = d_.MarkStore();
+  AddPolylineFromBuffer(false);
+  temporaryPolyline_ = d_.EntityCount();
+  ShowAdded();
+}
+
+// Whether the stand-in is still the last thing in the drawing: only then is it
+// taken back, so that nothing added after it goes with it.
+bool CommandCore::StandInIsLast() const {
+  const int32_t e = temporaryPolyline_;
+  return e != 0 && e == d_.EntityCount() && d_.Entities[e].Kind == kPolyline &&
+         beforeTemporaryPolyline_.Entities == e - 1;
+}
+
+// Takes back the stand-in: its header, out of the quadtree so that it is neither
+// drawn nor picked, and its records.
 void CommandCore::TakeBackTemporaryPolyline() {
+  const bool last = StandInIsLast();
   const int32_t e = temporaryPolyline_;
   temporaryPolyline_ = 0;
-  if (e == 0 || e != d_.EntityCount() || d_.Entities[e].Kind != kPolyline ||
-      beforeTemporaryPolyline_.Entities != e - 1)
-    return;
+  if (!last) return;
   const PixelBox area = EntityPixelBox(d_, d_.Entities[e]);
   d_.TakeBackTo(beforeTemporaryPolyline_);
   RedrawArea(d_, area);
 }
 
+// Fitted with the stand-in in it, the view would be left off the drawing once the
+// polyline is taken up again or given up: the stand-in is taken out for the fit and
+// shown again in the new view.
+void CommandCore::ZoomToExtents() {
+  const bool standIn = StandInIsLast();
+  if (standIn) TakeBackTemporaryPolyline();
+  ZoomCmd(d_, "Extents");
+  if (standIn) ShowStandIn();
+}
+
+// The command the zoom interrupted goes on from the step it had reached, with the
+// points that step reads: a Line with its first point waits for its second, a
+// Point or a Circle before its first click waits for that. The zoom's own clicks
+// (a window's corners, a pan's ends) are none of its points.
 void CommandCore::ResumeAfterZoom() {
-  State.CurrentCommand = State.SavedCommand;
-  State.CommandOption = State.SavedOption;
-  d_.DefPoint1 = {State.SavedPointX, State.SavedPointY, 0};
-  PixelBox& r = d_.Display.RubberAnchor;
-  r.X1 = d_.Display.WorldToScreenX(State.SavedPointX);
-  r.Y1 = d_.Display.WorldToScreenY(State.SavedPointY);
-  if (State.CurrentCommand == "Polyline") TakeBackTemporaryPolyline();
+  TakeBackTemporaryPolyline();
+  CommandState& s = State;
+  s.CurrentCommand = std::exchange(s.SavedCommand, std::string());
+  s.CommandOption = std::exchange(s.SavedOption, std::string());
+  s.ClickCount = std::exchange(s.SavedClickCount, int16_t{0});
+  d_.DefPoint1 = {s.SavedPointX, s.SavedPointY, s.SavedPointZ};
+  d_.DefPoint0 = s.SavedPoint0;
+  // The rubber band starts again where the view now shows its anchor: the last
+  // point of a polyline (one taken back by U is none), an arc's start point.
+  DisplayState& v = d_.Display;
+  Point3D anchor = d_.DefPoint1;
+  if (s.CurrentCommand == "Polyline" && d_.PolyPointCount() > 0) {
+    const int32_t last = d_.PolyPointCount();
+    anchor = {d_.PolyPointX[last], d_.PolyPointY[last], d_.PolyPointZ[last]};
+  }
+  v.RubberAnchor.X1 = v.WorldToScreenX(anchor.X);
+  v.RubberAnchor.Y1 = v.WorldToScreenY(anchor.Y);
+  v.ScreenPointX = v.WorldToScreenX(d_.DefPoint0.X);
+  v.ScreenPointY = v.WorldToScreenY(d_.DefPoint0.Y);
+  // An edit whose selection the zoom dropped (a zoom button clears it) goes back to
+  // the step that picks it: its next click must not work on nothing.
+  if (d_.Selection.SelectionCount() == 0) {
+    const std::string& cmd = s.CurrentCommand;
+    std::string& option = s.CommandOption;
+    if ((IsTransformCommand(cmd) || cmd == "Block" || cmd == "Hatch") && option == cmd)
+      option = "Select Objects";
+    else if ((cmd == "Trim" || cmd == "Extend") && option == "Select Object")
+      option = "Select Objects";
+    else if (cmd == "Offset")
+      s.ClickCount = 0;
+  }
 }
 
 void CommandCore::MouseDown(int button, int shift, float x, float y) {
@@ -428,7 +493,10 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
     s.RubberAnchor = {px, py, px, py};
     if (option == "Plus" || option == "Minus" || option == "Extents" || option == "Previous" ||
         option == "Vmax") {
-      ZoomCmd(d_, option, x, y);
+      if (option == "Extents")
+        ZoomToExtents();
+      else
+        ZoomCmd(d_, option, x, y);
       State.ClickCount = 0;
       return;
     }
@@ -707,8 +775,10 @@ void CommandCore::PanelClick(int panel) {
   if (panel == 4) EraseStandingMark();
 }
 
+// A closed polyline needs three points: clicks taken back by U count for none.
+// With fewer, C adds nothing and the polyline goes on.
 void CommandCore::ClosePolyline() {
-  if (State.ClickCount <= 2 || d_.PolyPointCount() == 0) return;
+  if (d_.PolyPointCount() < 3) return;
   AddPolylineFromBuffer(true);
   DisplayState& s = d_.Display;
   s.ScreenPointX = s.WorldToScreenX(d_.PolyPointX[1]);

@@ -30,9 +30,13 @@ struct CommandState {
   std::string CurrentCommand;  // "End" after a finished command, empty before the first
   std::string CommandOption;   // the step or variant; empty after a finished command
   int16_t ClickCount = 0;
-  // The command a toolbar zoom interrupted, resumed by the right button.
+  // The command a zoom interrupted, resumed once by the right button where it
+  // stood: its step (option and clicks) and the points its next click reads
+  // (DefPoint1, and DefPoint0, an arc's start point).
   std::string SavedCommand, SavedOption;
-  double SavedPointX = 0, SavedPointY = 0;
+  int16_t SavedClickCount = 0;
+  double SavedPointX = 0, SavedPointY = 0, SavedPointZ = 0;
+  Point3D SavedPoint0;
   // Radius of the circle or arc being drawn (world units after its second click).
   double RubberRadius = 0;
   // Hatches made in this window; not reset by a new drawing.
@@ -260,8 +264,18 @@ class CommandCore {
   void ShowPaletteFor(const std::string& prompt);
   void AddPolylineFromBuffer(bool closed);
   void ClosePolyline();
+  // A zoom of the toolbar or the View menu interrupts the running command: it is
+  // kept with the step it had reached (`clicks` before the zoom gave them up), and
+  // the right button takes it up again from there, once.
+  void KeepInterrupted(int16_t clicks);
   void ResumeAfterZoom();
+  // The points of an interrupted Polyline shown as an open polyline while the zoom
+  // runs (the stand-in), and taken back.
+  void ShowStandIn();
+  bool StandInIsLast() const;
   void TakeBackTemporaryPolyline();
+  // The view fitted to the drawing's extents, which the stand-in is no part of.
+  void ZoomToExtents();
   void MouseDownSteps(int button, int shift, float x, float y);
   void FirstClick();
   void LaterClick(int n);

@@ -401,8 +401,10 @@ bool frmVPORT::eventFilter(QObject* watched, QEvent* event) {
 bool frmVPORT::MayDiscardDrawing(bool replaced) {
   // A Move, Copy, Scale or Rotate under way, or the points of a Polyline a zoom
   // shows, are no change of the user's: they are taken back before anything is
-  // asked or saved.
+  // asked or saved, and the picture behind the question shows the drawing as it
+  // is asked about.
   core_->TakeBackUnfinished();
+  picture_->update();
   if (!isVisible() || !HasUnsavedChanges()) return true;
   const QString text = UnsavedChangesText(
       QString::fromUtf8("Bản vẽ"),

@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "../../desktop/tests/stand_in_programs.h"
 #include "aboutbox.h"
 #include "mainwindow.h"
 #include "reportview.h"
@@ -381,19 +382,29 @@ TEST_F(ShellWindow, PrintAndHelpUseTheDesktop) {
 
 // The guide asked for on a desktop that starts no program for it: the window
 // names the document and the folder it lies in; where it opens, nothing is said.
+// So it does through the desktop's own call where xdg-open is installed but has
+// no program for the guide.
 TEST_F(ShellWindow, HelpTheDesktopDoesNotOpenIsNamedWithItsFolder) {
   Write(QStringLiteral("quorvil-help.html"), "<html></html>");
+  const QStringList notOpened{kTitle +
+                              QStringLiteral("|Không mở được tài liệu \"quorvil-help.html\" trong thư mục \"") +
+                              dir_.path() + QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
   for (const bool opens : {false, true}) {
     rec_.opens = opens;
     rec_.messages.clear();
     w_.mnuHelpHelp->trigger();
-    const QStringList expected =
-        opens ? QStringList()
-              : QStringList{kTitle + QStringLiteral("|Không mở được tài liệu \"quorvil-help.html\" trong thư mục \"") +
-                            dir_.path() + QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
-    EXPECT_EQ(rec_.messages, expected) << "opens: " << opens;
+    EXPECT_EQ(rec_.messages, opens ? QStringList() : notOpened) << "opens: " << opens;
   }
   EXPECT_EQ(rec_.opened.size(), 2);
+
+  test::StandInPrograms programs;
+  w_.Hooks().openUrl = DesktopUiHooks().openUrl;
+  for (const bool opens : {false, true}) {
+    programs.Put(QStringLiteral("xdg-open"), opens ? "exit 0\n" : "exit 3\n");
+    rec_.messages.clear();
+    w_.mnuHelpHelp->trigger();
+    EXPECT_EQ(rec_.messages, opens ? QStringList() : notOpened) << "xdg-open opens: " << opens;
+  }
 }
 
 TEST_F(ShellWindow, AboutBoxMarqueeAndClosingSequence) {

@@ -3,17 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 
+#include "open_document.h"
 #include "readers.h"
 #include "tcvn3.h"
 #include "uihooks.h"
@@ -50,7 +49,7 @@ ScrivonaHooks DesktopScrivonaHooks() {
   h.message = [](const QString& caption, const QString& text) {
     NewMessageBox(nullptr, caption, text)->exec();
   };
-  h.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  h.openDocument = [](const QString& path) { return OpenWithDesktop(path); };
   return h;
 }
 

@@ -23,8 +23,8 @@ struct ScrivonaHooks {
   std::function<void()> clearClipboard;
   // A message box with one OK button.
   std::function<void(const QString& caption, const QString& text)> message;
-  // Opens a saved document with the desktop's default program; false when the
-  // desktop started none.
+  // Opens a saved document with the desktop's default program; false when
+  // nothing opened it.
   std::function<bool(const QString& path)> openDocument;
   // Lets the window handle its pending events.
   std::function<void()> yield;

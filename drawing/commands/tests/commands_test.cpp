@@ -141,6 +141,42 @@ TEST_F(CommandTest, PolylineEndsOpenOrClosed) {
   EXPECT_EQ(d.PolylineCount(), 3);
 }
 
+// "C" closes a polyline of three points or more; points taken back by "U" count for
+// none. With fewer it adds nothing and the polyline goes on.
+TEST_F(CommandTest, CloseCountsThePointsLeftAfterUndo) {
+  const struct {
+    const char* keys;  // a digit: a click at that point; U, C: the keys
+    std::vector<std::pair<double, double>> closed;  // the polyline C made, none when empty
+  } cases[] = {
+      {"123UUC", {}},
+      {"123UUC45C", {{0, 0}, {20, 5}, {0, 10}}},
+      {"12U3C", {}},
+      {"12U3C4C", {{0, 0}, {20, 0}, {20, 5}}},
+      {"123U4C", {{0, 0}, {10, 0}, {20, 5}}},
+      {"123C", {{0, 0}, {10, 0}, {20, 0}}},
+  };
+  const std::pair<double, double> points[] = {{0, 0}, {10, 0}, {20, 0}, {20, 5}, {0, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Start("MnuDrawPolyline");
+    const int32_t n = d.EntityCount();
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == 'U' || *k == 'C')
+        core.KeyDown(*k, 0);
+      else
+        Click(points[*k - '1'].first, points[*k - '1'].second);
+    }
+    if (c.closed.empty()) {
+      EXPECT_EQ(d.EntityCount(), n);
+      EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+      EXPECT_GT(d.PolyPointCount(), 0);  // it goes on
+    } else {
+      ASSERT_EQ(d.EntityCount(), n + 1);
+      ExpectVertices(n + 1, c.closed, true);
+    }
+  }
+}
+
 // A polyline left unfinished (another command started) gives none of its points to
 // the next one, from the menu or the toolbar: its right button, C or a zoom find none.
 TEST_F(CommandTest, APolylineLeftGivesNoPointsToTheNext) {
@@ -302,6 +338,40 @@ TEST_F(CommandTest, TemporaryPolylineOfATransparentZoom) {
   Click(0, 0, kRightButton);
   EXPECT_EQ(core.State.CurrentCommand, "Polyline");
   EXPECT_EQ(d.EntityCount(), all);
+}
+
+// A zoom to the extents while the stand-in shows fits the view to the drawing, which
+// the polyline under way is not yet part of; the stand-in shows again in that view
+// until the right button takes the polyline up.
+TEST_F(CommandTest, AZoomToTheExtentsLeavesTheStandInOut) {
+  ZoomCmd(d, "Extents");
+  const ViewRecord fitted = d.Display.CurrentView;
+  for (const bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "the toolbar's Vừa vặn, clicked" : "Hiển thị > Vừa vặn màn hình");
+    OneToOne();
+    Start("MnuDrawPolyline");
+    const int32_t n = d.EntityCount();
+    Click(100, 95);
+    Click(195, 95);  // beyond the drawing's extents
+    Button("ZoomPlus");
+    ASSERT_EQ(d.EntityCount(), n + 1);
+    if (toolbar) {
+      Button("ZoomExtents");
+      Click(0, 0);
+    } else {
+      Start("mnuViewZoomExtents");
+    }
+    const ViewRecord& v = d.Display.CurrentView;
+    EXPECT_EQ(v.CentreX, fitted.CentreX);
+    EXPECT_EQ(v.CentreY, fitted.CentreY);
+    EXPECT_EQ(v.Height, fitted.Height);
+    EXPECT_EQ(v.Width, fitted.Width);
+    ASSERT_EQ(d.EntityCount(), n + 1);
+    ExpectVertices(n + 1, {{100, 95}, {195, 95}}, false);
+    Click(0, 0, kRightButton);
+    EXPECT_EQ(core.State.CurrentCommand, "Polyline");
+    EXPECT_EQ(d.EntityCount(), n);
+  }
 }
 
 // The polyline a toolbar zoom adds to show the points of an interrupted Polyline

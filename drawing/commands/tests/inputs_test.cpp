@@ -321,5 +321,108 @@ TEST(Inputs, AZoomOrAPaletteBoxBeforeLeavingChangesNothing) {
   }
 }
 
+// Where a command goes on after a zoom and the right button, in its steps: where
+// the zoom found it, but an edit whose selection a zoom button dropped picks it
+// again, and a Move, Copy, Scale or Rotate carrying its selection, which the zoom
+// takes back, is given its base point again.
+size_t GoesOnAt(const Command& c, size_t at, bool dropsSelection) {
+  if (at >= c.steps.size()) return at;
+  const std::string name = c.name;
+  const bool transform = name == "Move" || name == "Copy" || name == "Scale" || name == "Rotate";
+  const bool selects = transform || name == "Erase" || name == "Trim" || name == "Extend" || name == "Offset" ||
+                       name == "Block" || name == "Hatch";
+  if (dropsSelection && selects) return 0;
+  if (transform && at == 2) return 1;
+  return at;
+}
+
+// The command run through two figures with `input` given before step `at` (the
+// count of steps: between the figures), going on after it from step `from`, then
+// left for another command; the drawing then. Before it, a polyline was
+// interrupted by a zoom button, taken up again by the right button and left
+// unfinished, so that nothing a zoom kept of it may come back.
+std::string TwoFigures(const Command& c, size_t at, const Step& input, size_t from) {
+  auto w = std::make_unique<Window>();
+  w->palette.boxes = c.boxes;
+  w->Start("MnuDrawPolyline");
+  for (const auto& [x, y] : {std::pair{-60.0, 40.0}, {-30.0, 45.0}, {-50.0, 30.0}}) w->Click(x, y);
+  w->Button("ZoomPlus");
+  w->Click(0, 0, kRightButton);
+  c.start(*w);
+  const size_t n = c.steps.size();
+  for (size_t k = 0; k < at; ++k) c.steps[k % n](*w);
+  input(*w);
+  for (size_t k = from; k < 2 * n; ++k) c.steps[k % n](*w);
+  w->Start("mnuTienIchDist");
+  return Entities(w->d);
+}
+
+// A zoom of the toolbar or the View menu, used or not, at every step of every
+// command, and the right button: the command goes on where it was, and the
+// drawing is the one the same steps make without the zoom. The right button
+// pressed twice does what one press does without the zoom. Each zoom's view is
+// put back before the command goes on, so that its clicks land where they did.
+TEST(Inputs, TheRightButtonAfterAZoomResumesTheCommandWhereItWas) {
+  const auto viewBack = [](Window& w) {
+    w.d.Display.CurrentView = {0, 0, 400, 200};
+    w.d.Display.SetPanForView();
+  };
+  const struct {
+    const char* what;
+    bool toolbar;  // a zoom button, which drops the selection
+    std::function<void(Window&)> zoom;
+  } zooms[] = {
+      {"the toolbar's Phóng to, used", true,
+       [&](Window& w) {
+         w.Button("ZoomPlus");
+         w.Click(5, 5);
+         viewBack(w);
+       }},
+      {"the toolbar's window zoom, used", true,
+       [&](Window& w) {
+         w.Button("ZoomWindow");
+         w.Click(5, 5);
+         w.Click(25, 15);
+         viewBack(w);
+       }},
+      {"the toolbar's Vừa vặn, unused", true, [](Window& w) { w.Button("ZoomExtents"); }},
+      {"the toolbar's pan, then its Phóng to", true,
+       [](Window& w) {
+         w.Button("ZoomPan");
+         w.Button("ZoomPlus");
+       }},
+      {"Hiển thị > Phóng to, used", false,
+       [&](Window& w) {
+         w.Start("mnuViewZoomPlus");
+         w.Click(5, 5);
+         viewBack(w);
+       }},
+      {"Hiển thị > Cửa sổ tùy chọn, used", false,
+       [&](Window& w) {
+         w.Start("mnuViewZoomWindow");
+         w.Click(5, 5);
+         w.Click(25, 15);
+         viewBack(w);
+       }},
+      {"Hiển thị > Thu nhỏ, unused", false, [](Window& w) { w.Start("mnuViewZoomMinus"); }},
+      {"Hiển thị > Cửa sổ trước đó", false, [](Window& w) { w.Start("mnuViewZoomPrevious"); }},
+  };
+  const Step right = RightAt(0, 0);
+  for (const Command& c : Commands()) {
+    for (size_t at = 0; at <= c.steps.size(); ++at) {
+      const std::string plain = TwoFigures(c, at, Nothing(), at);
+      const std::string rightOnce = TwoFigures(c, at, right, at);
+      for (const auto& z : zooms) {
+        SCOPED_TRACE(std::string(c.name) + ", " + z.what + " before step " + std::to_string(at + 1));
+        const size_t from = GoesOnAt(c, at, z.toolbar);
+        EXPECT_EQ(TwoFigures(c, at, [&](Window& w) { z.zoom(w), right(w); }, from), plain);
+        if (from != at) continue;  // where the command starts again, a second press is its own
+        SCOPED_TRACE("the right button twice");
+        EXPECT_EQ(TwoFigures(c, at, [&](Window& w) { z.zoom(w), right(w), right(w); }, from), rightOnce);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::draw

@@ -741,8 +741,8 @@ TEST_F(DrawingWindow, TheMiddleButtonLeavesTheExportAsItWas) {
   palette->close();
 }
 
-// The polyline a toolbar zoom or pan adds to show the points of an interrupted
-// Polyline never stays: left by another command, by Esc and another command, by
+// The polyline a zoom or pan of the toolbar or the View menu adds to show the points
+// of an interrupted Polyline never stays: left by another command, by Esc and another command, by
 // an export, a print or closing the window, the export is the one before, as after
 // the same steps without the zoom; the right button still takes the polyline up.
 TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
@@ -780,7 +780,7 @@ TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
   };
   const int32_t entities = D().EntityCount();
   for (const char* zoom : {"ZoomPlus", "ZoomMinus", "ZoomPrevious", "ZoomExtents", "ZoomPan", "ZoomWindow",
-                           "ZoomVmax", "ZoomDynamic"}) {
+                           "ZoomVmax", "ZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomDynamic"}) {
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(zoom) + ", left by " + way.how);
       Action("MnuDrawPolyline")->trigger();

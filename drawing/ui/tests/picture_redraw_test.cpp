@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -266,6 +267,55 @@ TEST_F(PictureRedraw, InterruptedAndUndoneFiguresLeaveNothing) {
   Click(QPoint(700, 250));
   EXPECT_TRUE(PictureIsFullRedraw()) << "rectangle";
   EXPECT_TRUE(ShowsOnlyThePicture());
+}
+
+// Behind the question before the window closes, the screen shows the drawing the
+// question is about: the points of a polyline a zoom button showed, or the side a
+// Move carried, are gone from it as they are from the drawing.
+TEST_F(PictureRedraw, TheQuestionBeforeClosingShowsTheDrawingItAsksAbout) {
+  int stale = -1;
+  w->SetSaveQuestionHandler([&](QWidget*, const QString&, const QString&) {
+    // What the screen shows otherwise than the picture paints itself now.
+    QApplication::processEvents();
+    const QImage own = Pic()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = Pic()->mapToGlobal(QPoint(0, 0));
+    const QImage shown = Pic()->screen()->grabWindow(0, at.x(), at.y(), own.width(), own.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    stale = shown.size() == own.size() && Difference(shown, own).empty() ? 0 : 1;
+    return frmVPORT::SaveAnswer::Cancel;
+  });
+  Trigger("Line");  // a change, so that closing asks
+  Click(Px(10, 10));
+  Click(Px(90, 50));
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"a polyline's points shown by a zoom button",
+       [this] {
+         Trigger("MnuDrawPolyline");
+         Click(Px(20, 20));
+         Click(Px(80, 40));
+         Trigger("ZoomPlus");
+       }},
+      {"a side carried by a Move",
+       [this] {
+         Trigger("mnuModifyMove");
+         Click(Px(50, 0));
+         Click(Px(50, 0));
+         Move(Px(70, 30));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.leave();
+    Settle();
+    stale = -1;
+    w->close();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(stale, 0) << "the screen still shows what was taken back";
+  }
 }
 
 // A selection left by one command stays visible (highlighted) through a redraw.

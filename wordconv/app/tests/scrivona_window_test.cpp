@@ -19,6 +19,7 @@
 #include "tcvn3.h"
 #include "savejob.h"
 #include "textfile.h"
+#include "../../../desktop/tests/stand_in_programs.h"
 #include "../../../desktop/tests/wait_for.h"
 
 namespace qv::wordconv {
@@ -148,7 +149,8 @@ TEST(Scrivona, ACopyOfTheDocumentAnInterruptedSaveLeftIsNamed) {
 
 // A document written on a desktop that starts no program for it: the window
 // names the document and its folder before the converter ends; one the desktop
-// opens is not spoken of.
+// opens is not spoken of. So it is through the desktop's own call where xdg-open
+// is installed but has no program for the document.
 TEST(Scrivona, ADocumentTheDesktopDoesNotOpenIsNamedWithItsFolder) {
   QTemporaryDir dir;
   const QString report = dir.filePath(QStringLiteral("Lưới 1/NET.DC"));
@@ -156,18 +158,27 @@ TEST(Scrivona, ADocumentTheDesktopDoesNotOpenIsNamedWithItsFolder) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_ENGINE_FIXTURES "/level/constrained_dc.golden"), report));
   const QString document =
       QString::fromStdString(DocumentPath(report.toStdString(), ReportKind::Levelling));
+  const QStringList notOpened{QStringLiteral("T|Không mở được tài liệu \"NET.DOC\" trong thư mục \"") +
+                              dir.filePath(QStringLiteral("Lưới 1")) +
+                              QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
   for (const bool opens : {false, true}) {
     Recorded r;
     r.opens = opens;
     r.clipboard = QStringLiteral("T/") + report;
     EXPECT_EQ(frmScrivona(RecordingHooks(r)).Start(), ConvertOutcome::Saved);
     EXPECT_EQ(r.opened, QStringList{document});
-    const QStringList expected =
-        opens ? QStringList()
-              : QStringList{QStringLiteral("T|Không mở được tài liệu \"NET.DOC\" trong thư mục \"") +
-                            dir.filePath(QStringLiteral("Lưới 1")) +
-                            QStringLiteral("\": máy không có chương trình mở loại tệp này.")};
-    EXPECT_EQ(r.messages, expected) << "opens: " << opens;
+    EXPECT_EQ(r.messages, opens ? QStringList() : notOpened) << "opens: " << opens;
+  }
+
+  test::StandInPrograms programs;
+  for (const bool opens : {false, true}) {
+    programs.Put(QStringLiteral("xdg-open"), opens ? "exit 0\n" : "exit 3\n");
+    Recorded r;
+    r.clipboard = QStringLiteral("T/") + report;
+    ScrivonaHooks hooks = RecordingHooks(r);
+    hooks.openDocument = DesktopScrivonaHooks().openDocument;
+    EXPECT_EQ(frmScrivona(hooks).Start(), ConvertOutcome::Saved);
+    EXPECT_EQ(r.messages, opens ? QStringList() : notOpened) << "xdg-open opens: " << opens;
   }
 }
 
