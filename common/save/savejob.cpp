@@ -323,7 +323,10 @@ bool PendingFiles::Open(Entry& e, std::chrono::steady_clock::time_point deadline
   // In a folder anyone may write (the system's /tmp), a file of neither the
   // saver nor the folder's owner may have been planted there to receive the
   // result, and be held open by the one who planted it: it is not written,
-  // whether or not the system's own guard (for sticky folders) is on.
+  // whether or not the system's own guard (for sticky folders) is on. The
+  // question is whether anyone at all may write the folder, not whether anyone
+  // but the saver may (as for links): a teammate's file in a team folder is
+  // his to save.
   struct stat folder {};
   if (::fstat(e.place.dir, &folder) != 0) return Refuse(e, FailureOf(errno));
   if ((folder.st_mode & S_IWOTH) && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid)
