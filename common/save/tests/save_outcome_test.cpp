@@ -607,6 +607,7 @@ TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
       {"a member whose copy no place takes", kMateUser, kOwner, 0664, kOwner, 02755, "NET.HHH",
        SaveReason::kNoCopy, true, true},
   };
+  std::string varTmpText;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path base = dir_ / std::to_string(&c - cases), team = base / "team", store = base / "store";
@@ -619,7 +620,8 @@ TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
     const fs::path varTmp = base / "vartmp";
     ASSERT_TRUE(MakeFolder(varTmp, 0755, 0, 0));
     ASSERT_TRUE(MakeFolder(varTmp / ("quorvil-" + std::to_string(kMate)), 0500, kMate, kMate));
-    gVarTmpForTest = varTmp.c_str();
+    varTmpText = varTmp.string();  // outlives the case, as the saves read it
+    gVarTmpForTest = varTmpText.c_str();
     for (const char* name : {"NET.HHH", "REP.DC"})
       ASSERT_NO_FATAL_FAILURE(MakeFile((team / name).string(), "earlier\r\n", c.jobMode, kOwner, kTeam));
     ASSERT_EQ(RunAs(kOwnerUser, team, [] {
