@@ -305,7 +305,12 @@ bool MakeVarTmpFolder(std::string& folder, std::vector<std::string>& own) {
     (void)SyncFolderPath(VarTmp());
     return IsOwnFolder(standIn);
   });
-  if (made != Fresh::kDone) return false;
+  if (made != Fresh::kDone) {
+    // Said as the folder tried first: a stand-in's name that was never made
+    // would name nothing, and another each time.
+    folder = plain + "/";
+    return false;
+  }
   own.push_back(folder);
   return true;
 }

@@ -28,6 +28,7 @@
 
 #include "earliercopy.h"
 #include "fileaccess.h"
+#include "resultpath.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
 #include "savejob.h"
@@ -648,7 +649,7 @@ TEST_F(TextFileTest, WithoutProcASaveEndsAsWithIt) {
     EXPECT_EQ(withProc->find(fs::path(copies.front()).filename().string()) != std::string::npos, c.namesCopy)
         << *withProc;
     if (c.outcome == SaveReason::kNoCopy) {
-      EXPECT_NE(withProc->find(team.string() + " (" + T("không có quyền ghi") + ")"), std::string::npos)
+      EXPECT_NE(withProc->find(PathForMessage(team.string()) + " (" + T("không có quyền ghi") + ")"), std::string::npos)
           << *withProc;
     }
     for (const Proc proc : {Proc::kNone, Proc::kNoneOldKernel}) {
