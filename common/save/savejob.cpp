@@ -118,7 +118,7 @@ enum class Swap {
 // `leaving`, exchanges them back.
 Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving) {
   if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
-    return errno == EINVAL || errno == ENOSYS ? Swap::kNoExchange : Swap::kFailed;
+    return errno == EINVAL || errno == ENOSYS || errno == EXDEV ? Swap::kNoExchange : Swap::kFailed;
   struct stat out {};
   if (::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, leaving)) return Swap::kDone;
   SaveStep("exchange-back");
