@@ -729,8 +729,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
       case Swap::kStuck:
         // The other program's file could not go back: it stays under the
         // temporary name, which is said, and the new file has the name.
-        AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
-                                      T(" nay ở: ") + PathForMessage(e.place.folder + e.temp));
+        TellOthersFileAt(e, e.place.folder + e.temp);
         done();
         return busy();
       case Swap::kFailed:
@@ -842,6 +841,13 @@ void PendingFiles::Restore() {
   }
 }
 
+// Tells where another program's file, put under `e`'s name meanwhile, is now:
+// under `where`, a name of this save's that it could not leave again.
+void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where) {
+  AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
+                                T(" nay ở: ") + PathForMessage(where));
+}
+
 // The earlier file, kept under its copy's name, back under its own name in
 // place of this save's new file: the two names exchanged in one step, where
 // the copy's name still holds the earlier file, and undone where what came
@@ -861,8 +867,7 @@ bool PendingFiles::PutBack(Entry& e) {
     case Swap::kStuck:
       // The earlier file is back, and another program's file, which could
       // not go back, has the copy's name: said, and never removed.
-      AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
-                                    T(" nay ở: ") + PathForMessage(e.copy.shown));
+      TellOthersFileAt(e, e.copy.shown);
       e.copy = {};
       return true;
     case Swap::kNoExchange: {

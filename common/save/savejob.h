@@ -123,6 +123,7 @@ class PendingFiles {
   bool Fail(const Entry& e);
   void Restore();
   bool PutBack(Entry& e);
+  void TellOthersFileAt(const Entry& e, const std::string& where);
   void Discard();
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);

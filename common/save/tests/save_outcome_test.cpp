@@ -287,6 +287,50 @@ TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
   }
 }
 
+// Where the exchange that hands another program's file back fails too, that
+// file stays under the save's temporary name: the notice says so, and the
+// save leaves it there, never removing it with its own names.
+TEST_F(TextFileTest, AnotherProgramsFileThatCannotGoBackIsNamed) {
+  const std::string path = (dir_ / "NET.DC").string(), theirs = (dir_ / "theirs").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(theirs, "theirs\r\n"));
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    static std::string from, to;
+    from = theirs;
+    to = path;
+    gSaveStepForTest = [](const char* step) {
+      const std::string_view at = step;
+      if (at == "rename") (void)::rename(from.c_str(), to.c_str());
+      if (at == "exchange-back" && !FailCall(SYS_renameat2, EIO)) ::_exit(98);
+    };
+    SaveFailure why;
+    const bool saved = WriteFileAtomic(path, "new\r\n", &why);
+    ::_exit(saved ? 1 : earlier::WriteAll(out[1], SaveFailureNote(why)) ? 0 : 2);
+  }
+  ::close(out[1]);
+  std::string note;
+  char buf[4096];
+  for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) note.append(buf, static_cast<size_t>(got));
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 98) GTEST_SKIP() << "this system lets no test make a rename fail";
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save reported done";
+  // Their file has one of the save's hidden names now, and the notice gives it.
+  std::string kept;
+  for (const std::string& name : Names(dir_))
+    if (IsSaveName(name) && Read((dir_ / name).string()) == "theirs\r\n") kept = name;
+  ASSERT_FALSE(kept.empty()) << "their file is gone";
+  EXPECT_NE(note.find(T("Tệp mà một chương trình khác vừa đặt vào tên ")), std::string::npos) << note;
+  EXPECT_NE(note.find(kept), std::string::npos) << note;
+}
+
 // A save of one file that fails after its replace leaves the earlier text in
 // the file, or in a copy the message and the next opening name: its folder's
 // flush failing after the rename (EIO), or root giving the file to another
