@@ -5,7 +5,6 @@
 #include <limits.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "fileaccess.h"
+#include "newtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -36,54 +36,32 @@ namespace earlier {
 
 namespace {
 
-constexpr size_t kTokenSize = 10, kHashSize = 16;
-constexpr int kTokenTries = 100;  // tokens drawn before a name is given up
-constexpr std::string_view kCopyEnd = ".earlier", kTempEnd = ".tmp";
+using newtext::Hash;
+using newtext::IsToken;
+using newtext::kHashSize;
+using newtext::kTokenSize;
+using newtext::OpenFolder;
+using newtext::SyncFolder;
+using newtext::StemBeside;
+using newtext::TempName;
+using newtext::WithFreshToken;
+using newtext::Fresh;
+
+constexpr std::string_view kCopyEnd = ".earlier";
 constexpr size_t kNameMax = NAME_MAX;
-
-
-// Sixteen hex digits of FNV-1a: names a folder, or a name too long to repeat.
-std::string Hash(std::string_view text) {
-  uint64_t h = 14695981039346656037ull;
-  for (const char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  char out[kHashSize + 1];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-  return out;
-}
-
-bool IsToken(std::string_view s) {
-  return s.size() == kTokenSize && std::all_of(s.begin(), s.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) != 0;
-         });
-}
 
 // What every name of a file's copies or temporary files begins with, up to the
 // token: beside the file, its own name; in the user's own folders, its name and
 // its folder's hash, as those folders hold copies of files of every folder. A
 // name too long for that gives way to a hash of it, which only the folder's
 // listing turns back into the name.
-bool HashedBeside(std::string_view base) {
-  return base.size() + 1 + kTokenSize + kCopyEnd.size() > kNameMax;
-}
+bool HashedBeside(std::string_view base) { return newtext::TooLongBeside(base, kCopyEnd); }
 bool HashedOwn(std::string_view base) {
   return base.size() + 1 + kHashSize + 1 + kTokenSize + kCopyEnd.size() > kNameMax;
 }
-}  // namespace
-
-std::string StemBeside(const std::string& base) {
-  return HashedBeside(base) ? "qv-" + Hash(base) + "." : base + ".";
-}
-
-namespace {
 
 std::string StemOwn(const std::string& folderKey, const std::string& base) {
   return HashedOwn(base) ? "qv-" + Hash(folderKey + "/" + base) + "." : base + "." + Hash(folderKey) + ".";
-}
-std::string TempName(const std::string& stem, const std::string& token) {
-  return "." + stem + token + std::string(kTempEnd);
 }
 
 // The folder as a whole path, for messages (the user may not know the current
@@ -170,23 +148,10 @@ std::string FolderKey(const Place& place) {
   return key + WholeFolder(place);
 }
 
-// A name of a copy split at its token: "<stem><token>.earlier"; of a temporary
-// file: ".<stem><token>.tmp". False for any other name.
-bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string& stem,
-               std::string& token) {
-  if (name.size() <= start.size() + kTokenSize + end.size() + 1 || name.substr(0, start.size()) != start ||
-      name.substr(name.size() - end.size()) != end)
-    return false;
-  const std::string_view rest = name.substr(start.size(), name.size() - start.size() - end.size());
-  token = std::string(rest.substr(rest.size() - kTokenSize));
-  stem = std::string(rest.substr(0, rest.size() - kTokenSize));
-  return IsToken(token) && stem.size() > 1 && stem.back() == '.';
-}
+// A name of a copy split at its token: "<stem><token>.earlier". False for
+// any other name.
 bool SplitCopyName(std::string_view name, std::string& stem, std::string& token) {
-  return SplitName(name, "", kCopyEnd, stem, token);
-}
-bool SplitTempName(std::string_view name, std::string& stem, std::string& token) {
-  return SplitName(name, ".", kTempEnd, stem, token);
+  return newtext::SplitName(name, "", kCopyEnd, stem, token);
 }
 
 // Flushes the folder `folder` names (the user's own folders, and those above
@@ -351,7 +316,7 @@ void List(Listing& l) {
   while (const dirent* entry = ::readdir(d)) {
     const std::string_view name = entry->d_name;
     Listed x;
-    x.temp = SplitTempName(name, x.stem, x.token);
+    x.temp = newtext::SplitTempName(name, x.stem, x.token);
     if (x.temp || SplitCopyName(name, x.stem, x.token)) {
       x.name = name;
       l.names.push_back(std::move(x));
@@ -448,7 +413,6 @@ std::string LeftLine(const std::string& file, const std::string& copy) {
     line += T(" (thư mục ẩn: gõ cả đường dẫn này vào ô tên tệp của hộp mở tệp)");
   return line;
 }
-
 
 // A file of a stopped job and what the job's copies say of it.
 struct Member {
@@ -596,187 +560,44 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   if (!beside) return {};
   const std::string stem = StemBeside(place.name);
   // Second names a stopped job left on a file it had not replaced: the file
-  // itself, removed by its owner's saves only.
+  // itself, removed by its owner's saves only, and only while it keeps its
+  // own name.
   if (st && st->st_uid == ::geteuid()) {
     std::erase_if(beside->names, [&](const Listed& x) {
       struct stat copy {};
+      std::string kept;
       return !x.temp && x.stem == stem &&
              ::fstatat(beside->dir, x.name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(copy, *st) &&
-             ::unlinkat(beside->dir, x.name.c_str(), 0) == 0;
+             newtext::RemoveOwn(beside->dir, x.name, *st, stem, kept, true, newtext::Other::kAside) ==
+                 newtext::Took::kRemoved;
     });
   }
   std::string text;
   // Temporary files of this file's saves: beside it, and those of its copies
-  // in the user's own folders. Only the user's own are removed, whether the
-  // file exists or not; another user's is named where their copy would count,
-  // and otherwise left alone unsaid: it may be anything of theirs.
-  auto removeTemps = [&](Listing& l, const std::string& tempStem) {
+  // in the user's own folders (see newtext::TidyTemp).
+  auto mayWrite = [&](uid_t uid) { return st && MayWriteFile(uid, place.dir, place.name, *st); };
+  auto tidy = [&](Listing& l, const std::string& tempStem) {
     std::erase_if(l.names, [&](const Listed& x) {
       if (!x.temp || x.stem != tempStem) return false;
-      struct stat left {};
-      if (::fstatat(l.dir, x.name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-      if (!S_ISREG(left.st_mode) || (st && SameFile(left, *st))) return false;
-      // A name of another file; or, where the earlier file of a stopped
-      // save has its copy's name too, the one name that goes.
-      if (left.st_nlink != 1 && !(left.st_nlink == 2 && PairedName(l, x, left, true))) return false;
-      const std::string leftover = PathForMessage(l.shown + x.name);
-      if (left.st_uid == ::geteuid()) {
-        if (::unlinkat(l.dir, x.name.c_str(), 0) == 0 || errno == ENOENT) return true;
-        AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                          T(" bị ngắt giữa chừng đã để lại tệp tạm không xoá được: ") + leftover);
-      } else if (st && MayWriteFile(left.st_uid, place.dir, place.name, *st)) {
-        AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
-      }
-      return false;
+      auto paired = [&](const struct stat& left) { return PairedName(l, x, left, true); };
+      return newtext::TidyTemp(l.dir, l.shown, x.name, tempStem, path, st, paired, mayWrite, text);
     });
   };
-  removeTemps(*beside, stem);
+  tidy(*beside, stem);
   const std::string ownStem = StemOwn(beside->key, place.name);
   for (Listing& l : data_->folders)
-    if (l.own) removeTemps(l, ownStem);
+    if (l.own) tidy(l, ownStem);
   return text;
-}
-
-void AddLines(std::string& text, const std::string& lines) {
-  for (const std::string& line : SplitLines(lines)) {
-    if (line.empty() || ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos) continue;
-    if (!text.empty()) text += "\n";
-    text += line;
-  }
-}
-
-int OpenFolder(int dir) { return ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
-
-bool SyncFolder(int dir, int fileFd) {
-  const int fd = OpenFolder(dir);
-  if (fd < 0) {
-    // A folder its user may write but not read (a drop box): the names made
-    // in it are flushed with the rest of its disk.
-    if ((errno == EACCES || errno == EPERM) && fileFd >= 0) return ::syncfs(fileFd) == 0;
-    return false;
-  }
-  // Some file systems flush their folders with no word; they say EINVAL.
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  KeepingErrno([&] { ::close(fd); });
-  return ok;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  const char* p = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t put = ::write(fd, p, left);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += put;
-    left -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-bool NewToken(std::string& token) {
-  // Straight from the system's random source each time: a generator seeded
-  // once would let anyone who saw one name work out the seed, and so every
-  // later name, and take those names first. A byte past the largest multiple
-  // of 62 is drawn again, so that every letter is as likely.
-  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  constexpr unsigned kCount = sizeof kChars - 1, kLimit = 256 / kCount * kCount;
-  token.clear();
-  while (token.size() < kTokenSize) {
-    unsigned char bytes[32];
-    ssize_t got = ::getrandom(bytes, sizeof bytes, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      // A kernel without the call: its device. A name anyone could foretell
-      // is never made: with neither, there is no token.
-      const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-      got = fd >= 0 ? ::read(fd, bytes, sizeof bytes) : -1;
-      const int error = got == 0 ? EIO : errno;
-      if (fd >= 0) ::close(fd);
-      if (got <= 0) {
-        token.clear();
-        errno = error;
-        return false;
-      }
-    }
-    for (ssize_t k = 0; k < got && token.size() < kTokenSize; ++k)
-      if (bytes[k] < kLimit) token += kChars[bytes[k] % kCount];
-  }
-  return true;
-}
-
-
-
-Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt) {
-  for (int tries = 0; tries < kTokenTries; ++tries) {
-    std::string token;
-    if (!NewToken(token)) return Fresh::kNoRandom;
-    if (attempt(token)) return Fresh::kDone;
-    if (errno != EEXIST) return Fresh::kFailed;
-  }
-  errno = EEXIST;
-  return Fresh::kAllTaken;
-}
-
-int WriteNew(const Place& place, const std::string& stem, mode_t mode,
-             const std::function<bool(int)>& give, std::string_view bytes,
-             const std::function<bool(int)>& finish, const char* steps, std::string& temp,
-             NewFile& how) {
-  int fd = -1;
-  const Fresh named = WithFreshToken([&](const std::string& token) {
-    temp = TempName(stem, token);
-    fd = ::openat(place.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    return fd >= 0;
-  });
-  if (named != Fresh::kDone) {
-    temp.clear();
-    how = named == Fresh::kNoRandom ? NewFile::kNoRandom : NewFile::kNoName;
-    return -1;
-  }
-  auto step = [steps](const char* what) {
-    const std::string name = std::string(steps) + "-" + what;
-    SaveStep(name.c_str());
-  };
-  how = NewFile::kNotGiven;
-  bool ok = false;
-  try {
-    ok = give(fd);
-    if (ok) {
-      how = NewFile::kNotWritten;
-      step("write");
-      ok = WriteAll(fd, bytes) && finish(fd);
-    }
-    // Whole on disk before it takes any name that counts.
-    if (ok) step("fsync");
-  } catch (...) {
-    ::close(fd);
-    ::unlinkat(place.dir, temp.c_str(), 0);
-    temp.clear();
-    throw;
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (!ok) {
-    KeepingErrno([&] {
-      ::close(fd);
-      ::unlinkat(place.dir, temp.c_str(), 0);
-    });
-    temp.clear();
-    return -1;
-  }
-  how = NewFile::kMade;
-  return fd;
 }
 
 namespace {
 
-// Gives the file `from` (a name in `dir`; or, with `move` false, the file open
-// as `fd`) the copy's name `stem` + `token` + ".earlier" in `dir`, never over a
-// file of that name: EEXIST when it is taken. `move`: the name `from` goes (a
-// temporary file); otherwise the file keeps its names and gets one more.
-bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem,
+// Gives the file `from` (a name in `dir`, the file of status `own`; or, with
+// `move` false, the file open as `fd`) the copy's name `stem` + `token` +
+// ".earlier" in `dir`, never over a file of that name: EEXIST when it is
+// taken. `move`: the name `from` goes (a temporary file); otherwise the file
+// keeps its names and gets one more.
+bool NameCopy(int dir, const std::string& from, int fd, const struct stat* own, const std::string& stem,
               const std::string& token, bool move, std::string& copy) {
   const std::string name = stem + token + std::string(kCopyEnd);
   SaveStep("copy-link");
@@ -785,7 +606,8 @@ bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem,
     named = ::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0;
     // A file system that cannot rename so: a second name, then the first goes.
     if (!named && errno == EINVAL && ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0) {
-      ::unlinkat(dir, from.c_str(), 0);
+      std::string kept;
+      if (own) (void)newtext::RemoveOwn(dir, from, *own, stem, kept, true);
       named = true;
     }
   } else {
@@ -804,7 +626,9 @@ bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem,
 // read the file), written, flushed, named and its name flushed. kMade; kTaken
 // (the name is someone's); or kNowhere with errno, the folder taking no copy.
 CopyResult CopyIn(const Place& place, const std::string& stem, const std::string& token,
-                  std::string_view bytes, const std::function<bool(int)>& access, std::string& copy) {
+                  std::string_view bytes, const std::function<bool(int)>& access, std::string& copy,
+                  struct stat& made) {
+  using newtext::NewFile;
   std::string temp;
   NewFile how = NewFile::kMade;
   // Made 0600: whatever the folder's default ACL hands down gives no one any
@@ -813,20 +637,21 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
     SaveStep("copy-access");
     return access(fd);
   };
-  const int fd = WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
+  const int fd =
+      newtext::WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
   if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
-  bool ok = ::close(fd) == 0;
-  ok = ok && NameCopy(place.dir, temp, -1, stem, token, true, copy);
+  bool ok = ::fstat(fd, &made) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  std::string kept;
   if (!ok) {
     const bool taken = errno == EEXIST;
-    KeepingErrno([&] { ::unlinkat(place.dir, temp.c_str(), 0); });
+    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, temp, made, stem, kept); });
     return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
   if (!SyncFolder(place.dir)) {
-    const int syncError = errno;
-    ::unlinkat(place.dir, copy.c_str(), 0);
+    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, stem, kept, false, newtext::Other::kAside); });
     copy.clear();
-    errno = syncError;
     return CopyResult::kNowhere;
   }
   return CopyResult::kMade;
@@ -840,9 +665,10 @@ CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const s
   if (own.dir < 0) return CopyResult::kNowhere;
   own.folder = folder;
   std::string name;
-  const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name);
+  struct stat made {};
+  const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name, made);
   KeepingErrno([&] { ::close(own.dir); });
-  if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name};
+  if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name, stem, made};
   return result;
 }
 
@@ -850,12 +676,16 @@ CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const s
 
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy) {
-  if (!NameCopy(place.dir, place.name, fd, StemBeside(place.name), token, false, copy)) return false;
+  const std::string stem = StemBeside(place.name);
+  if (!NameCopy(place.dir, place.name, fd, nullptr, stem, token, false, copy)) return false;
   struct stat made {};
   if (::fstatat(place.dir, copy.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, st))
     return true;
-  // Not the file that is locked: never taken for its earlier text.
-  ::unlinkat(place.dir, copy.c_str(), 0);
+  // Not the file that is locked (another file took the name it was linked
+  // by): never taken for its earlier text. The name goes where it is only a
+  // second name of that file; whatever else holds it is left.
+  std::string kept;
+  (void)newtext::RemoveOwn(place.dir, copy, made, stem, kept, true, newtext::Other::kAside);
   copy.clear();
   errno = EBUSY;
   return false;
@@ -869,10 +699,11 @@ CopyResult Survey::MakeCopy(const Place& place, const struct stat& st, const std
   // Beside the file, with the file's own access.
   if (beside) {
     std::string name;
+    struct stat made {};
     const CopyResult besideResult = CopyIn(
         place, StemBeside(base), token, bytes,
-        [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, name);
-    if (besideResult == CopyResult::kMade) copy = {place.dir, name, place.folder + name};
+        [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, name, made);
+    if (besideResult == CopyResult::kMade) copy = {place.dir, name, place.folder + name, StemBeside(base), made};
     if (besideResult != CopyResult::kNowhere) return besideResult;
     // Any reason at all, a full disk included, sends the copy on to the next
     // place: a save the user may make is never stopped by one place.

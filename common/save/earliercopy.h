@@ -2,9 +2,13 @@
 // file's earlier text that it keeps on disk until the new text is: where they
 // go, who may read them, and how a later save or opening finds them again.
 //
+// How the new text itself is written, and the one way a save removes a name
+// of its own, are below this, in newtext.h.
+//
 // A copy of the file NET.DC is NET.DC.<token>.earlier beside it, visible to
 // the user. Where the folder takes none, for whatever reason (no right to
-// make a file there, a full disk, ...), it goes to a folder of the user's own: $XDG_STATE_HOME/quorvil/earlier (~/.local/state/...), else
+// make a file there, a full disk, ...), it goes to a folder of the user's
+// own: $XDG_STATE_HOME/quorvil/earlier (~/.local/state/...), else
 // /var/tmp/quorvil-<uid> (or, where another user holds that name,
 // /var/tmp/quorvil-<uid>-<token>), named NET.DC.<hash of what the file's
 // folder is>.<token>.earlier. A name too long for that gets qv-<hash> in place
@@ -12,18 +16,17 @@
 // of several files stopped midway can be told whole from any one of them.
 // A copy has one name once its save has ended: a file with more names is
 // never taken for one. Tokens come from the system's random source, so that
-// no one can foretell a save's names. Temporary files are hidden:
-// .NET.DC.<token>.tmp.
+// no one can foretell a save's names.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "newtext.h"
 #include "savereason.h"
 #include "savewalk.h"
 
@@ -36,58 +39,6 @@ extern const char* gVarTmpForTest;
 extern void (*gFolderListedForTest)(const std::string& folder);
 
 namespace earlier {
-
-// Adds the lines of `lines` to `text`, a line each, each not there yet: a
-// notice says a thing once, though a job's files may name the same copies.
-void AddLines(std::string& text, const std::string& lines);
-// The folder open as `dir` (O_PATH is enough) opened again to be read: to
-// list, lock or flush it. -1 (errno set) where its user may not read it.
-int OpenFolder(int dir);
-// Flushes the names of the folder `dir` to disk, so that names made, replaced
-// or removed in it survive a power cut. A folder its user may write but not
-// read cannot be opened to be flushed: then the whole disk of `fileFd` (a file
-// of that folder, open) is. False (errno set) on an error of the disk.
-bool SyncFolder(int dir, int fileFd = -1);
-// Writes all of `content` at the file offset of `fd`.
-bool WriteAll(int fd, std::string_view content);
-
-// A fresh random token of ten letters and digits, drawn from the system's
-// random source. False (errno set) when there is none to draw from.
-bool NewToken(std::string& token);
-// What came of trying names with fresh tokens.
-enum class Fresh {
-  kDone,
-  kFailed,     // the attempt failed for a reason of its own (errno set)
-  kAllTaken,   // every token drawn found a name taken
-  kNoRandom,   // no token could be drawn
-};
-// Runs `attempt` with a fresh token until it takes names no one has: while it
-// fails with EEXIST, another token is drawn, a bounded number of times.
-Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt);
-
-// What the names a save makes beside the file `name` begin with, up to their
-// token (the name itself, or a hash of a name too long to repeat).
-std::string StemBeside(const std::string& name);
-
-// A new file of `place`'s folder with a hidden temporary name of its own (its
-// name in `temp`), made with `mode` (0600: for its maker alone), that `give`
-// then gives its access, that gets `bytes`, then `finish` (its mode), and is
-// flushed; open for reading and writing. -1 when it was not made whole (`how`
-// says at which point; errno set), the file then removed. The writing and
-// flushing steps are named to the save-step seam after `steps` ("temp",
-// "copy").
-enum class NewFile {
-  kMade,
-  kNoName,      // the folder took no new file (errno), or every name was taken
-                // (EEXIST)
-  kNoRandom,    // no name could be drawn
-  kNotGiven,    // `give` failed
-  kNotWritten,  // the bytes, the mode or the flush failed
-};
-int WriteNew(const Place& place, const std::string& stem, mode_t mode,
-             const std::function<bool(int)>& give, std::string_view bytes,
-             const std::function<bool(int)>& finish, const char* steps, std::string& temp,
-             NewFile& how);
 
 // Makes `copy` (a name in the folder) a second name of the file at `place`,
 // open as `fd` (status `st`, which the caller holds locked), as the copy of
@@ -108,9 +59,10 @@ struct Refused {
 struct Copy {
   int dir = -1;
   std::string name, shown;
+  std::string stem;    // what the save's hidden names beside it begin with
+  struct stat st {};   // the copy, as it was made: removed only while it is so
   bool Empty() const { return name.empty(); }
 };
-
 
 // What saves stopped midway left beside a job's files and in the user's own
 // folders. Each folder is listed once, when the survey is taken; what a

@@ -21,11 +21,11 @@
 
 namespace qv {
 
-
 namespace {
 
-using earlier::AddLines;
-using earlier::WriteAll;
+using newtext::RemoveOwn;
+using newtext::Took;
+using newtext::WriteAll;
 
 // Gives the temporary file `fd` the user.* extended attributes of the file
 // open as `from` (notes other programs keep on a file). False when one cannot
@@ -38,7 +38,8 @@ bool CopyUserAttributes(int from, int fd) {
   for (size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
-    if (name.rfind("user.", 0) != 0) continue;
+    // The mark of a save's own text is this save's to give, never another's.
+    if (name.rfind("user.", 0) != 0 || name == newtext::kMark) continue;
     std::string value;
     if (!access::ReadSized(
             [from, &name](void* into, size_t size) { return ::fgetxattr(from, name.c_str(), into, size); },
@@ -49,10 +50,15 @@ bool CopyUserAttributes(int from, int fd) {
   return true;
 }
 
-// Removes a copy this save made, beside its file or in the user's folders.
-void RemoveCopy(earlier::Copy& copy) {
-  if (!copy.Empty()) ::unlinkat(copy.dir < 0 ? AT_FDCWD : copy.dir, copy.name.c_str(), 0);
+// Removes a copy this save made, beside its file or in the user's folders,
+// where its name still holds it. `kept`: where another file put under the
+// name is now, when not back under it.
+Took RemoveCopy(earlier::Copy& copy, std::string& kept) {
+  kept.clear();
+  if (copy.Empty()) return Took::kNone;
+  const Took took = RemoveOwn(copy.dir, copy.name, copy.st, copy.stem, kept, false, newtext::Other::kAside);
   copy = {};
+  return took;
 }
 
 // How a save opens an existing file: never through a link (the walk followed
@@ -76,7 +82,7 @@ int Reopen(int fd, int dir, const std::string& name, int how) {
 
 // Whether the user may list the folder open as `dir`.
 bool Listable(int dir) {
-  const int fd = earlier::OpenFolder(dir);
+  const int fd = newtext::OpenFolder(dir);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -107,31 +113,29 @@ bool WriteInPlace(int fd, std::string_view content) {
 // What came of putting a file under a name by exchanging the two names.
 enum class Swap {
   kDone,        // the file has the name, and what the name held has the file's
-  kOther,       // the name held another file than the one meant: undone
+  kOther,       // the name held another file than the one meant: undone, and
+                // the file is back under its own name
+  kStrayed,     // undone, but what came back is neither: a file put under the
+                // name meanwhile, now under the file's own name
   kStuck,       // it held another file, and the undoing failed: that file
                 // has the file's name, and the file the name
   kFailed,      // nothing exchanged (errno set)
   kNoExchange,  // the file system exchanges no names
 };
-// Exchanges the names `from` and `name` of the folder `dir` in one step, then
-// looks at what came out under `from`: where it is not the file of status
-// `leaving`, exchanges them back.
-Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving) {
+// Exchanges the names `from` (of the file of status `arriving`) and `name` of
+// the folder `dir` in one step, then looks at what came out under `from`:
+// where it is not the file of status `leaving`, exchanges them back and looks
+// again.
+Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving,
+               const struct stat& arriving) {
   if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
     return errno == EINVAL || errno == ENOSYS || errno == EXDEV ? Swap::kNoExchange : Swap::kFailed;
   struct stat out {};
   if (::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, leaving)) return Swap::kDone;
   SaveStep("exchange-back");
-  return ::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) == 0 ? Swap::kOther : Swap::kStuck;
-}
-
-// Removes the name `name` of the folder `dir` where it still holds the file of
-// status `st`: a name of this save's own, never another file put under it.
-// False (errno set) where it held that file and could not be removed.
-bool RemoveIfSame(int dir, const std::string& name, const struct stat& st) {
-  struct stat now {};
-  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, st)) return true;
-  return ::unlinkat(dir, name.c_str(), 0) == 0;
+  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0) return Swap::kStuck;
+  const bool back = ::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, arriving);
+  return back ? Swap::kOther : Swap::kStrayed;
 }
 
 // How long a save waits for a file another run is saving.
@@ -397,7 +401,7 @@ bool PendingFiles::LockInOrder(std::chrono::steady_clock::time_point deadline) {
       order.push_back({e.fd, e.st, &e, false});
       continue;
     }
-    const int fd = earlier::OpenFolder(e.place.dir);
+    const int fd = newtext::OpenFolder(e.place.dir);
     struct stat folder {};
     // A folder its user may not read cannot be locked: the files' own locks
     // are all there is then.
@@ -515,8 +519,8 @@ bool PendingFiles::WriteTemp(Entry& e) {
     SaveStep("temp-mode");
     return ::fchmod(fd, e.st.st_mode & 07777) == 0;
   };
-  earlier::NewFile how = earlier::NewFile::kMade;
-  e.tempFd = earlier::WriteNew(e.place, earlier::StemBeside(e.place.name), existing ? 0600 : 0666, give,
+  newtext::NewFile how = newtext::NewFile::kMade;
+  e.tempFd = newtext::WriteNew(e.place, StemBeside(e), existing ? 0600 : 0666, give,
                                e.content, finish, "temp", e.temp, how);
   if (e.tempFd >= 0) {
     (void)::flock(e.tempFd, LOCK_EX | LOCK_NB);  // a new file: no one else has it
@@ -525,14 +529,14 @@ bool PendingFiles::WriteTemp(Entry& e) {
   }
   const int error = errno;
   switch (how) {
-    case earlier::NewFile::kNoRandom:
+    case newtext::NewFile::kNoRandom:
       return Stop(NamingFailure(true));
-    case earlier::NewFile::kNoName:
+    case newtext::NewFile::kNoName:
       if (error == EEXIST) return Stop(NamingFailure(false));
       // A folder that takes no new file of this user's: written in place.
       if (existing && (error == EACCES || error == EPERM)) return ToInPlace(e);
       return Stop(FailureOf(error));
-    case earlier::NewFile::kNotGiven:
+    case newtext::NewFile::kNotGiven:
       if (existing) return ToInPlace(e);
       return Stop(FailureOf(error));
     default:
@@ -557,10 +561,9 @@ bool PendingFiles::Write(Entry& e) {
 }
 
 bool PendingFiles::ToInPlace(Entry& e) {
+  DropTemp(e);
   if (e.tempFd >= 0) ::close(e.tempFd);
   e.tempFd = -1;
-  if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
-  e.temp.clear();
   e.inPlace = true;
   // Read through a descriptor of its own: the file may be one its user may
   // write but, through another name, not open for reading.
@@ -589,7 +592,7 @@ bool PendingFiles::KeepAll() {
   const bool kept = UnderFreshToken([&](const std::string& token) {
     token_ = token;
     for (Entry& e : entries_) {
-      RemoveCopy(e.copy);
+      DropCopy(e);
       e.copyIsName = false;
     }
     for (Entry& e : entries_) {
@@ -607,19 +610,19 @@ bool PendingFiles::KeepAll() {
 // refusal of the attempt's own is no taken name, whatever error lies behind
 // it.
 bool PendingFiles::UnderFreshToken(const std::function<bool(const std::string& token)>& attempt) {
-  const earlier::Fresh done = earlier::WithFreshToken([&](const std::string& token) {
+  const newtext::Fresh done = newtext::WithFreshToken([&](const std::string& token) {
     if (attempt(token)) return true;
     if (refusal_.reason != SaveReason::kNone) errno = 0;
     return false;
   });
   switch (done) {
-    case earlier::Fresh::kDone:
+    case newtext::Fresh::kDone:
       return true;
-    case earlier::Fresh::kFailed:
+    case newtext::Fresh::kFailed:
       return false;
-    case earlier::Fresh::kNoRandom:
+    case newtext::Fresh::kNoRandom:
       return Stop(NamingFailure(true));
-    case earlier::Fresh::kAllTaken:
+    case newtext::Fresh::kAllTaken:
       return Stop(NamingFailure(false));
   }
   return false;
@@ -631,7 +634,7 @@ bool PendingFiles::Keep(Entry& e) {
   if (e.inPlace) return CopyEarlier(e, token_);
   std::string name;
   if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
-    e.copy = {e.place.dir, name, e.place.folder + name};
+    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e), e.st};
     e.copyIsName = true;
     return true;
   }
@@ -681,7 +684,11 @@ bool PendingFiles::Replace(Entry& e) {
     if (e.fd < 0 || (error != EPERM && error != EACCES)) return Stop(FailureOf(error));
     // Written in place, a second name would change with the file.
     if (e.copyIsName) {
-      if (::unlinkat(e.place.dir, e.copy.name.c_str(), 0) != 0) return Stop(FailureOf(errno));
+      std::string kept;
+      // Only while the file keeps its own name besides.
+      const Took took = RemoveOwn(e.place.dir, e.copy.name, e.st, e.copy.stem, kept, true, newtext::Other::kAside);
+      if (took == Took::kOther && !kept.empty()) TellOthersFileAt(e, e.place.folder + kept);
+      if (took != Took::kRemoved) return Stop(took == Took::kFailed ? FailureOf(errno) : SaveFailure{SaveReason::kBusy, EBUSY, {}});
       e.copy = {};
       e.copyIsName = false;
     }
@@ -712,20 +719,37 @@ bool PendingFiles::Rename(Entry& e, int& error) {
   auto done = [&e] {
     e.temp.clear();
     e.replaced = true;
+    // A result now: never taken for a leftover of a save's.
+    newtext::Unmark(e.tempFd);
     return true;
   };
   if (e.fd >= 0) {
-    switch (SwapNames(dir, e.temp, e.place.name, e.st)) {
+    switch (SwapNames(dir, e.temp, e.place.name, e.st, e.made)) {
       case Swap::kDone: {
         e.replaced = true;
         // The earlier file now has the temporary name besides its copy's:
         // the temporary name goes, so that the copy is its one name.
         SaveStep("exchanged");
-        (void)RemoveIfSame(dir, e.temp, e.st);
+        std::string kept;
+        if (RemoveOwn(dir, e.temp, e.st, e.copy.stem, kept, true) == Took::kOther && !kept.empty())
+          TellOthersFileAt(e, e.place.folder + kept);
         return done();
       }
       case Swap::kOther:
+        // Their file is back under the name, and the new file under the
+        // temporary one, which goes with the save's other names.
         return busy();
+      case Swap::kStrayed: {
+        // Yet another change to the name while the first file went back:
+        // what came out under the temporary name is the earlier file (which
+        // keeps its copy's name), or a file put under the name meanwhile,
+        // which stays, said, and is never removed with the save's names.
+        std::string kept;
+        if (RemoveOwn(dir, e.temp, e.st, e.copy.stem, kept, true) == Took::kOther)
+          TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept));
+        e.temp.clear();
+        return busy();
+      }
       case Swap::kStuck:
         // The other program's file could not go back: it stays under the
         // temporary name, which is said, and the new file has the name.
@@ -772,7 +796,7 @@ bool PendingFiles::Flush() {
       continue;
     flushed.push_back(folder);
     SaveStep("folder-fsync");
-    if (!earlier::SyncFolder(e.place.dir, e.tempFd)) {
+    if (!newtext::SyncFolder(e.place.dir, e.tempFd)) {
       Stop(FailureOf(errno));
       return Fail(e);
     }
@@ -799,11 +823,7 @@ bool PendingFiles::Fail(const Entry& e) {
 // earlier text that could not be put back stays where it is kept, and the
 // user is told once every file has been seen to.
 void PendingFiles::Restore() {
-  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if (it->temp.empty()) continue;
-    ::unlinkat(it->place.dir, it->temp.c_str(), 0);
-    it->temp.clear();
-  }
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) DropTemp(*it);
   std::vector<const Entry*> notBack;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     Entry& done = *it;
@@ -818,15 +838,20 @@ void PendingFiles::Restore() {
       // A new file goes where the name still holds it; another program's
       // file put under the name meanwhile is kept.
       SaveStep("new-unlink");
-      if (!RemoveIfSame(done.place.dir, done.place.name, done.made)) {
+      std::string kept;
+      const Took took = RemoveOwn(done.place.dir, done.place.name, done.made, StemBeside(done), kept);
+      if (took == Took::kOther && !kept.empty()) TellOthersFileAt(done, done.place.folder + kept);
+      if (took == Took::kFailed) {
         // It stays: the user is told where, not left to find it.
-        AddLines(failure_.notice, T("Không xoá được tệp mới ") + PathForMessage(done.path) +
-                                      T(" mà lần ghi không trọn này đã tạo"));
+        std::string line =
+            T("Không xoá được tệp mới ") + PathForMessage(done.path) + T(" mà lần ghi không trọn này đã tạo");
+        if (!kept.empty()) line += T("; tệp nay ở: ") + PathForMessage(done.place.folder + kept);
+        AddLines(failure_.notice, line);
       }
     } else {
       back = false;  // replaced with no copy: only a failed flush comes here
     }
-    if (!done.inPlace) (void)earlier::SyncFolder(done.place.dir, done.tempFd);
+    if (!done.inPlace) (void)newtext::SyncFolder(done.place.dir, done.tempFd);
     // Marked only once seen to: a restore that throws midway leaves this
     // file, and those after it, replaced, and so their copies kept.
     done.replaced = false;
@@ -852,30 +877,57 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where) {
 // place of this save's new file: the two names exchanged in one step, where
 // the copy's name still holds the earlier file, and undone where what came
 // out is not the new file (another program's file put under the name is
-// kept). False where the earlier file is not back.
+// kept). Whatever is left under the copy's name that is not the earlier file
+// is moved off it, so that no later save or opening takes it for the file's
+// earlier text. False where the earlier file is not back.
 bool PendingFiles::PutBack(Entry& e) {
   const int dir = e.place.dir;
   struct stat kept {};
-  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(kept, e.st)) return false;
-  switch (SwapNames(dir, e.copy.name, e.place.name, e.made)) {
-    case Swap::kDone:
+  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(kept, e.st)) {
+    // Whatever holds the name now is not the earlier text: not said to be.
+    e.copy = {};
+    return false;
+  }
+  // Another file left under the copy's name goes to a name of its own.
+  auto moveOff = [&] {
+    std::string aside;
+    (void)newtext::MoveAside(dir, e.copy.name, e.copy.stem, aside);
+    TellOthersFileAt(e, e.place.folder + aside);
+    e.copy = {};
+  };
+  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st)) {
+    case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
-      (void)RemoveIfSame(dir, e.copy.name, e.made);
+      std::string other;
+      if (RemoveOwn(dir, e.copy.name, e.made, e.copy.stem, other, false, newtext::Other::kAside) == Took::kOther)
+        TellOthersFileAt(e, e.place.folder + other);
       e.copy = {};
       return true;
+    }
     case Swap::kStuck:
       // The earlier file is back, and another program's file, which could
-      // not go back, has the copy's name: said, and never removed.
-      TellOthersFileAt(e, e.copy.shown);
-      e.copy = {};
+      // not go back, has the copy's name.
+      moveOff();
       return true;
+    case Swap::kStrayed:
+      // Not back, and a file put under the name meanwhile came out under
+      // the copy's name.
+      moveOff();
+      return false;
     case Swap::kNoExchange: {
-      // Where the name still holds this save's file, as far as can be seen.
-      struct stat now {};
-      if (::fstatat(dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, e.made) ||
-          ::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0)
-        return false;
+      // The new file goes, by what it is; the earlier file then takes the
+      // name, never over a file put there meanwhile.
+      std::string other;
+      const Took took = RemoveOwn(dir, e.place.name, e.made, e.copy.stem, other);
+      if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
+      if (took != Took::kRemoved && took != Took::kNone) return false;
+      if (::renameat2(dir, e.copy.name.c_str(), dir, e.place.name.c_str(), RENAME_NOREPLACE) != 0) {
+        struct stat now {};
+        if (errno != EINVAL || ::fstatat(dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 ||
+            ::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0)
+          return false;
+      }
       e.copy = {};
       return true;
     }
@@ -886,14 +938,45 @@ bool PendingFiles::PutBack(Entry& e) {
   return false;
 }
 
+// Removes the new file's temporary name where it still holds the new file.
+void PendingFiles::DropTemp(Entry& e) {
+  if (e.temp.empty()) return;
+  std::string kept;
+  if (RemoveOwn(e.place.dir, e.temp, e.made, StemBeside(e), kept) == Took::kOther && !kept.empty())
+    TellOthersFileAt(e, e.place.folder + kept);
+  e.temp.clear();
+}
+
+// Removes the copy of the earlier text where its name still holds it.
+void PendingFiles::DropCopy(Entry& e) {
+  const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder;
+  std::string kept;
+  if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept);
+}
+
+std::string PendingFiles::StemBeside(const Entry& e) { return newtext::StemBeside(e.place.name); }
+
+// Discard: the save's own names go; a copy of a file's earlier text goes
+// only where the file's name holds the earlier file or the new one. Where it
+// holds neither (another program put a file there), the copy is the earlier
+// text's one place, and stays, said.
 void PendingFiles::Discard() {
   for (Entry& e : entries_) {
-    if (!e.temp.empty()) ::unlinkat(e.place.dir, e.temp.c_str(), 0);
+    DropTemp(e);
     if (!e.keep && !e.copy.Empty()) {
-      SaveStep("copy-unlink");
-      RemoveCopy(e.copy);
+      struct stat now {};
+      const bool named = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         (SameFile(now, e.st) || SameFile(now, e.made));
+      if (named) {
+        SaveStep("copy-unlink");
+        DropCopy(e);
+      } else {
+        AddLines(failure_.notice,
+                 T("Tên ") + PathForMessage(e.path) +
+                     T(" nay mang tệp của một chương trình khác; nội dung trước đó của tệp còn giữ ở: ") +
+                     PathForMessage(e.copy.shown));
+      }
     }
-    e.temp.clear();
     e.copy = {};
   }
   Unlock();

@@ -125,7 +125,10 @@ class PendingFiles {
   bool PutBack(Entry& e);
   void TellOthersFileAt(const Entry& e, const std::string& where);
   void Discard();
+  void DropTemp(Entry& e);
+  void DropCopy(Entry& e);
   // Helpers of the steps.
+  static std::string StemBeside(const Entry& e);
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
   bool ToInPlace(Entry& e);

@@ -3,10 +3,19 @@
 #include <cerrno>
 
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 
 void (*gSaveStepForTest)(const char* step) = nullptr;
+
+void AddLines(std::string& text, const std::string& lines) {
+  for (const std::string& line : SplitLines(lines)) {
+    if (line.empty() || ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos) continue;
+    if (!text.empty()) text += "\n";
+    text += line;
+  }
+}
 
 SaveFailure FailureOf(int error) {
   switch (error) {

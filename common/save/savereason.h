@@ -2,8 +2,9 @@
 // words; the seam tests stop or hold a save at; what tells two files apart.
 // The save's folder is layered one way: these reasons at the bottom, then who
 // may write what (fileaccess.h), the walk to a file's folder with its link
-// rule (savewalk.h), the copies of a file's earlier text (earliercopy.h), and
-// the job of saving result files on top (savejob.h).
+// rule (savewalk.h), the new text's temporary files and the removal of the
+// save's own names (newtext.h), the copies of a file's earlier text
+// (earliercopy.h), and the job of saving result files on top (savejob.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -62,6 +63,10 @@ std::string SaveReasonText(const SaveFailure& failure);
 // in brackets, after a blank, then the notice on lines of its own. Empty when
 // nothing failed.
 std::string SaveFailureNote(const SaveFailure& failure);
+
+// Adds the lines of `lines` to `text`, a line each, each not there yet: a
+// notice says a thing once, though a job's files may name the same copies.
+void AddLines(std::string& text, const std::string& lines);
 
 // Tests only: called with a step's name just before each step of a save that
 // changes the disk, so that a test can stop or hold a save there.

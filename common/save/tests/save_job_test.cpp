@@ -1411,7 +1411,7 @@ TEST_F(TextFileTest, AJobWhoseCopyNameIsTakenKeepsAllItsFilesUnderAnotherToken) 
 // share (or that one seen name gives away).
 std::string Token() {
   std::string token;
-  EXPECT_TRUE(earlier::NewToken(token));
+  EXPECT_TRUE(newtext::NewToken(token));
   return token;
 }
 

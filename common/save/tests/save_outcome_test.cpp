@@ -232,7 +232,7 @@ OtherProgram gOther;
 // made. Another file renamed over the name between the save's look and open,
 // at its rename (over a file, and where there was none), or while a failing
 // job puts the file back (the earlier file, or no file) stays under the name;
-// the earlier text of a file the job had replaced is in a copy its notice
+// the earlier text of a file the save had kept is in a copy its notice
 // names; nothing else of the save's stays.
 TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
   struct Case {
@@ -273,8 +273,10 @@ TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
     EXPECT_EQ(files.Failure().reason, SaveReason::kBusy);
     EXPECT_EQ(Read(gOther.path.string()), "theirs\r\n");
     if (c.job) fs::remove(gOther.list);
+    // Where the save had kept the earlier text, that copy is now its one
+    // place: it stays, named.
     const std::vector<std::string> copies = CopiesIn(d);
-    if (c.job && c.existing) {
+    if (c.existing && std::string_view(c.step) != "open") {
       ASSERT_EQ(copies.size(), 1u);
       EXPECT_EQ(Read(copies.front()), "earlier\r\n");
       EXPECT_NE(files.Notice().find(fs::path(copies.front()).filename().string()), std::string::npos)
@@ -310,7 +312,7 @@ TEST_F(TextFileTest, AnotherProgramsFileThatCannotGoBackIsNamed) {
     };
     SaveFailure why;
     const bool saved = WriteFileAtomic(path, "new\r\n", &why);
-    ::_exit(saved ? 1 : earlier::WriteAll(out[1], SaveFailureNote(why)) ? 0 : 2);
+    ::_exit(saved ? 1 : newtext::WriteAll(out[1], SaveFailureNote(why)) ? 0 : 2);
   }
   ::close(out[1]);
   std::string note;
@@ -601,7 +603,7 @@ std::optional<std::string> SaidAs(Proc proc, const User& u, const fs::path& fold
         ::setresgid(u.gid, u.gid, u.gid) != 0 || ::setresuid(u.uid, u.uid, u.uid) != 0)
       ::_exit(100);
     const std::string said = say();
-    ::_exit(earlier::WriteAll(out[1], said) ? 0 : 101);
+    ::_exit(newtext::WriteAll(out[1], said) ? 0 : 101);
   }
   ::close(out[1]);
   std::string said;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "newtext.h"
 #include "resultpath.h"
 #include "save_fixture.h"
 #include "tcvn3.h"
@@ -343,7 +344,9 @@ TEST_F(TextFileTest, AHardLinkUnderACopysNameIsNotNamed) {
 // file's: where that user may write the file. In a sticky folder, a temporary
 // file's name planted by a user who may not write NET.DC stays, and no one's
 // save names it; the leftover of a user the file's ACL lets write it stays for
-// the owner's and root's saves, which name it, and goes at that user's own.
+// the owner's and root's saves, which name it, and goes at that user's own
+// where it bears the mark of a save's text; a file of his under such a name
+// without the mark is no save's: kept, and named to him too.
 // (The ACL names him: the user database knows none of these users' groups.)
 TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
@@ -356,12 +359,15 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   struct Case {
     const char* name;
     User leftBy;
+    bool marked;            // as a save marks its temporary files
     std::vector<Run> runs;  // in turn
   } cases[] = {
-      {"a stranger's name", {"a stranger", kStranger, kStranger, {}},
+      {"a stranger's name", {"a stranger", kStranger, kStranger, {}}, true,
        {{kOwnerUser, true, false}, {kRootUser, true, false}, {kMateUser, true, false}}},
-      {"the leftover of a user the ACL lets write the file", kMateUser,
+      {"the leftover of a user the ACL lets write the file", kMateUser, true,
        {{kOwnerUser, true, true}, {kRootUser, true, true}, {kMateUser, false, false}}},
+      {"a file of that user's that no save wrote", kMateUser, false,
+       {{kOwnerUser, true, true}, {kRootUser, true, true}, {kMateUser, true, true}}},
   };
   const std::string left = ".NET.DC.abcdefghij.tmp", leftText = "half a report";
   for (const Case& c : cases) {
@@ -375,7 +381,8 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
       if (!fs::exists(d / left)) {
         ASSERT_EQ(RunAs(c.leftBy, d, [&] {
                     std::FILE* f = std::fopen(left.c_str(), "wbx");
-                    return f && std::fputs(leftText.c_str(), f) >= 0 && std::fclose(f) == 0 ? 0 : 1;
+                    const bool marked = !c.marked || (f && ::fsetxattr(fileno(f), newtext::kMark, "1", 1, 0) == 0);
+                    return f && marked && std::fputs(leftText.c_str(), f) >= 0 && std::fclose(f) == 0 ? 0 : 1;
                   }),
                   0);
       }
