@@ -559,6 +559,7 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   Listing* beside = data_->Beside(place);
   if (!beside) return {};
   const std::string stem = StemBeside(place.name);
+  const newtext::Namer temps = newtext::TempNames(stem);
   // Second names a stopped job left on a file it had not replaced: the file
   // itself, removed by its owner's saves only, and only while it keeps its
   // own name.
@@ -568,7 +569,7 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
       std::string kept;
       return !x.temp && x.stem == stem &&
              ::fstatat(beside->dir, x.name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(copy, *st) &&
-             newtext::RemoveOwn(beside->dir, x.name, *st, stem, kept, true, newtext::Other::kAside) ==
+             newtext::RemoveOwn(beside->dir, x.name, *st, CopyNames(stem), kept, true, &temps) ==
                  newtext::Took::kRemoved;
     });
   }
@@ -607,7 +608,7 @@ bool NameCopy(int dir, const std::string& from, int fd, const struct stat* own, 
     // A file system that cannot rename so: a second name, then the first goes.
     if (!named && errno == EINVAL && ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0) {
       std::string kept;
-      if (own) (void)newtext::RemoveOwn(dir, from, *own, stem, kept, true);
+      if (own) (void)newtext::RemoveOwn(dir, from, *own, newtext::TempNames(stem), kept, true);
       named = true;
     }
   } else {
@@ -646,11 +647,13 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
   std::string kept;
   if (!ok) {
     const bool taken = errno == EEXIST;
-    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, temp, made, stem, kept); });
+    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, temp, made, newtext::TempNames(stem), kept); });
     return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
   if (!SyncFolder(place.dir)) {
-    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, stem, kept, false, newtext::Other::kAside); });
+    const newtext::Namer temps = newtext::TempNames(stem);
+    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, CopyNames(stem), kept, false, &temps);
+    });
     copy.clear();
     return CopyResult::kNowhere;
   }
@@ -674,6 +677,10 @@ CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const s
 
 }  // namespace
 
+newtext::Namer CopyNames(const std::string& stem) {
+  return [stem](const std::string& token) { return stem + token + std::string(kCopyEnd); };
+}
+
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy) {
   const std::string stem = StemBeside(place.name);
@@ -685,7 +692,8 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
   // by): never taken for its earlier text. The name goes where it is only a
   // second name of that file; whatever else holds it is left.
   std::string kept;
-  (void)newtext::RemoveOwn(place.dir, copy, made, stem, kept, true, newtext::Other::kAside);
+  const newtext::Namer temps = newtext::TempNames(stem);
+  (void)newtext::RemoveOwn(place.dir, copy, made, temps, kept, true, &temps);
   copy.clear();
   errno = EBUSY;
   return false;

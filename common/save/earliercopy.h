@@ -47,6 +47,10 @@ namespace earlier {
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy);
 
+// The names of copies of `stem`: a copy's earlier text moved aside keeps a
+// copy's name, so that a save stopped just then leaves it named.
+newtext::Namer CopyNames(const std::string& stem);
+
 enum class CopyResult { kMade, kTaken, kNowhere, kNoRandom };
 // A place that took no copy, and the system's error number that said why.
 struct Refused {

@@ -26,7 +26,7 @@ constexpr size_t kNameMax = NAME_MAX;
 
 // Whether the file `name` of the folder `dir` bears the mark of a save's own
 // text. A file that cannot be opened to be read is taken as unmarked: kept.
-bool Marked(int dir, const std::string &name) {
+bool Marked(int dir, const std::string& name) {
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   char value[8];
@@ -38,7 +38,7 @@ bool Marked(int dir, const std::string &name) {
 // The folder part of `path` (without its last name) opened as a path, and
 // the last name: for names given whole, as copies in the user's own folders
 // are.
-int OpenParent(const std::string &path, std::string &name) {
+int OpenParent(const std::string& path, std::string& name) {
   const size_t slash = path.rfind('/');
   name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -47,7 +47,7 @@ int OpenParent(const std::string &path, std::string &name) {
 
 }  // namespace
 
-const char *const kMark = "user.quorvil.newtext";
+const char* const kMark = "user.quorvil.newtext";
 
 std::string Hash(std::string_view text) {
   uint64_t h = 14695981039346656037ull;
@@ -82,7 +82,7 @@ bool SyncFolder(int dir, int fileFd) {
 }
 
 bool WriteAll(int fd, std::string_view content) {
-  const char *p = content.data();
+  const char* p = content.data();
   size_t left = content.size();
   while (left > 0) {
     const ssize_t put = ::write(fd, p, left);
@@ -96,7 +96,7 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-bool NewToken(std::string &token) {
+bool NewToken(std::string& token) {
   // Straight from the system's random source each time: a generator seeded
   // once would let anyone who saw one name work out the seed, and so every
   // later name, and take those names first. A byte past the largest multiple
@@ -127,7 +127,7 @@ bool NewToken(std::string &token) {
   return true;
 }
 
-Fresh WithFreshToken(const std::function<bool(const std::string &token)> &attempt) {
+Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt) {
   for (int tries = 0; tries < kTokenTries; ++tries) {
     std::string token;
     if (!NewToken(token)) return Fresh::kNoRandom;
@@ -142,17 +142,17 @@ bool TooLongBeside(std::string_view base, std::string_view end) {
   return base.size() + 1 + kTokenSize + end.size() > kNameMax;
 }
 
-std::string StemBeside(const std::string &base) {
+std::string StemBeside(const std::string& base) {
   // Copies' names are the longest a save gives beside a file (".earlier").
   return TooLongBeside(base, ".earlier") ? "qv-" + Hash(base) + "." : base + ".";
 }
 
-std::string TempName(const std::string &stem, const std::string &token) {
+std::string TempName(const std::string& stem, const std::string& token) {
   return "." + stem + token + std::string(kTempEnd);
 }
 
-bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string &stem,
-               std::string &token) {
+bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string& stem,
+               std::string& token) {
   if (name.size() <= start.size() + kTokenSize + end.size() + 1 || name.substr(0, start.size()) != start ||
       name.substr(name.size() - end.size()) != end)
     return false;
@@ -162,15 +162,15 @@ bool SplitName(std::string_view name, std::string_view start, std::string_view e
   return IsToken(token) && stem.size() > 1 && stem.back() == '.';
 }
 
-bool SplitTempName(std::string_view name, std::string &stem, std::string &token) {
+bool SplitTempName(std::string_view name, std::string& stem, std::string& token) {
   return SplitName(name, ".", kTempEnd, stem, token);
 }
 
-int WriteNew(const Place &place, const std::string &stem, mode_t mode, const std::function<bool(int)> &give,
-             std::string_view bytes, const std::function<bool(int)> &finish, const char *steps, std::string &temp,
-             NewFile &how) {
+int WriteNew(const Place& place, const std::string& stem, mode_t mode, const std::function<bool(int)>& give,
+             std::string_view bytes, const std::function<bool(int)>& finish, const char* steps, std::string& temp,
+             NewFile& how) {
   int fd = -1;
-  const Fresh named = WithFreshToken([&](const std::string &token) {
+  const Fresh named = WithFreshToken([&](const std::string& token) {
     temp = TempName(stem, token);
     fd = ::openat(place.dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     return fd >= 0;
@@ -192,10 +192,10 @@ int WriteNew(const Place &place, const std::string &stem, mode_t mode, const std
   auto drop = [&] {
     std::string kept;
     ::close(fd);
-    (void)RemoveOwn(place.dir, temp, made, stem, kept);
+    (void)RemoveOwn(place.dir, temp, made, TempNames(stem), kept);
     temp.clear();
   };
-  auto step = [steps](const char *what) {
+  auto step = [steps](const char* what) {
     const std::string name = std::string(steps) + "-" + what;
     SaveStep(name.c_str());
   };
@@ -223,14 +223,18 @@ int WriteNew(const Place &place, const std::string &stem, mode_t mode, const std
   return fd;
 }
 
+Namer TempNames(const std::string& stem) {
+  return [stem](const std::string& token) { return TempName(stem, token); };
+}
+
 void Unmark(int fd) { (void)::fremovexattr(fd, kMark); }
 
-bool MoveAside(int dir, const std::string &name, const std::string &stem, std::string &kept) {
+bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string& kept) {
   kept = name;
   std::string aside;
   bool linked = false;
-  const Fresh moved = WithFreshToken([&](const std::string &token) {
-    aside = TempName(stem, token);
+  const Fresh moved = WithFreshToken([&](const std::string& token) {
+    aside = fresh(token);
     if (::renameat2(dir, name.c_str(), dir, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == ENOENT || errno == EEXIST) return false;
     if (::linkat(dir, name.c_str(), dir, aside.c_str(), 0) != 0) return false;
@@ -249,20 +253,21 @@ bool MoveAside(int dir, const std::string &name, const std::string &stem, std::s
   return true;
 }
 
-Took RemoveOwn(int dir, const std::string &name, const struct stat &own, const std::string &stem,
-               std::string &kept, bool onlyAnotherName, Other other) {
+Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const Namer& fresh, std::string& kept,
+               bool onlyAnotherName, const Namer* others) {
   kept.clear();
   if (dir < 0) {
     std::string last;
     const int parent = OpenParent(name, last);
     if (parent < 0) return Took::kFailed;
-    const Took took = RemoveOwn(parent, last, own, stem, kept, onlyAnotherName, other);
+    const Took took = RemoveOwn(parent, last, own, fresh, kept, onlyAnotherName, others);
     KeepingErrno([&] { ::close(parent); });
     if (!kept.empty()) kept = name.substr(0, name.size() - last.size()) + kept;
     return took;
   }
   std::string aside;
-  if (!MoveAside(dir, name, stem, aside)) return errno == ENOENT ? Took::kNone : Took::kFailed;
+  if (!MoveAside(dir, name, fresh, aside)) return errno == ENOENT ? Took::kNone : Took::kFailed;
+  SaveStep("took-aside");
   struct stat moved {};
   const bool looked = ::fstatat(dir, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0;
   if (looked && SameFile(moved, own) && (!onlyAnotherName || moved.st_nlink > 1)) {
@@ -275,9 +280,10 @@ Took RemoveOwn(int dir, const std::string &name, const struct stat &own, const s
     return Took::kFailed;
   }
   // Another file: it goes back under its name, never over one put there
-  // since; otherwise it stays where it is now, and the caller says where.
-  if (other == Other::kAside) {
-    kept = aside;
+  // since, or to a name of the kind `others` makes; otherwise it stays where
+  // it is now, and the caller says where.
+  if (others) {
+    (void)MoveAside(dir, aside, *others, kept);
     return Took::kOther;
   }
   SaveStep("give-back");
@@ -285,10 +291,10 @@ Took RemoveOwn(int dir, const std::string &name, const struct stat &own, const s
   return Took::kOther;
 }
 
-bool TidyTemp(int dir, const std::string &shown, const std::string &name, const std::string &stem,
-              const std::string &path, const struct stat *file,
-              const std::function<bool(const struct stat &)> &paired, const std::function<bool(uid_t)> &mayWrite,
-              std::string &text) {
+bool TidyTemp(int dir, const std::string& shown, const std::string& name, const std::string& stem,
+              const std::string& path, const struct stat* file,
+              const std::function<bool(const struct stat&)>& paired, const std::function<bool(uid_t)>& mayWrite,
+              std::string& text) {
   struct stat left {};
   if (::fstatat(dir, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(left.st_mode) || (file && SameFile(left, *file))) return false;
@@ -310,7 +316,7 @@ bool TidyTemp(int dir, const std::string &shown, const std::string &name, const 
     return false;
   }
   std::string kept;
-  switch (RemoveOwn(dir, name, left, stem, kept, pair)) {
+  switch (RemoveOwn(dir, name, left, TempNames(stem), kept, pair)) {
     case Took::kRemoved:
     case Took::kNone:
       return true;

@@ -44,7 +44,7 @@ bool WriteAll(int fd, std::string_view content);
 
 // A fresh random token of ten letters and digits, drawn from the system's
 // random source. False (errno set) when there is none to draw from.
-bool NewToken(std::string &token);
+bool NewToken(std::string& token);
 // What came of trying names with fresh tokens.
 enum class Fresh {
   kDone,
@@ -54,22 +54,27 @@ enum class Fresh {
 };
 // Runs `attempt` with a fresh token until it takes names no one has: while it
 // fails with EEXIST, another token is drawn, a bounded number of times.
-Fresh WithFreshToken(const std::function<bool(const std::string &token)> &attempt);
+Fresh WithFreshToken(const std::function<bool(const std::string& token)>& attempt);
 
 // Whether a name of `base`'s saves, up to `end` after a token, would be too
 // long for the file system: such names take a hash in place of `base`.
 bool TooLongBeside(std::string_view base, std::string_view end);
 // What the names a save makes beside the file `name` begin with, up to their
 // token (the name itself, or a hash of a name too long to repeat).
-std::string StemBeside(const std::string &name);
+std::string StemBeside(const std::string& name);
 // The hidden temporary name of `stem` and `token`.
-std::string TempName(const std::string &stem, const std::string &token);
+std::string TempName(const std::string& stem, const std::string& token);
 // A name "<start><stem><token><end>" split at its token. False for any other
 // name.
-bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string &stem,
-               std::string &token);
+bool SplitName(std::string_view name, std::string_view start, std::string_view end, std::string& stem,
+               std::string& token);
 // A temporary name split at its token.
-bool SplitTempName(std::string_view name, std::string &stem, std::string &token);
+bool SplitTempName(std::string_view name, std::string& stem, std::string& token);
+
+// How a save makes the fresh names it moves a name aside to, from a token.
+using Namer = std::function<std::string(const std::string& token)>;
+// The hidden temporary names of `stem`.
+Namer TempNames(const std::string& stem);
 
 // A new file of `place`'s folder with a hidden temporary name of its own (its
 // name in `temp`), made with `mode` (0600: for its maker alone) and marked as
@@ -86,12 +91,12 @@ enum class NewFile {
   kNotGiven,    // `give` failed
   kNotWritten,  // the bytes, the mode or the flush failed
 };
-int WriteNew(const Place &place, const std::string &stem, mode_t mode, const std::function<bool(int)> &give,
-             std::string_view bytes, const std::function<bool(int)> &finish, const char *steps, std::string &temp,
-             NewFile &how);
+int WriteNew(const Place& place, const std::string& stem, mode_t mode, const std::function<bool(int)>& give,
+             std::string_view bytes, const std::function<bool(int)>& finish, const char* steps, std::string& temp,
+             NewFile& how);
 // The extended attribute that marks a save's own text; never carried from
 // one file to another.
-extern const char *const kMark;
+extern const char* const kMark;
 // Takes the mark off the file open as `fd`, once it has taken the name that
 // makes it a result: a later save never takes it for a leftover of its own.
 void Unmark(int fd);
@@ -104,30 +109,27 @@ enum class Took {
              // taken meanwhile, kept under `kept`
   kFailed,   // the name could not be moved or removed (errno set)
 };
-// Where a file that is not the save's goes when it is found under a name the
-// save removes: back under the name; or, off a name that later saves take
-// for a copy of a file's earlier text, to the fresh name.
-enum class Other { kBack, kAside };
 // The one way a save removes one of its names, or a name it gave a file: the
 // name `name` of the folder `dir` (a whole path with `dir` -1) is moved in one
-// step to a fresh hidden name of `stem` (never over a file), and what moved is
+// step to a fresh name `fresh` makes (never over a file), and what moved is
 // looked at by its identity. Where it is `own` (and, with `onlyAnotherName`,
 // still has a name besides), that name is removed (where the removal fails,
-// it goes back under `name`: kFailed); anything else goes as
-// `other` says, and stays under the fresh name where `name` was taken
-// meanwhile: `kept` then gives where it is (a name of the folder; with `dir`
-// -1, a whole path).
-Took RemoveOwn(int dir, const std::string &name, const struct stat &own, const std::string &stem,
-               std::string &kept, bool onlyAnotherName = false, Other other = Other::kBack);
+// it goes back under `name`: kFailed); anything else goes back under `name`,
+// or, with `others` (off a name that later saves take for a copy of a file's
+// earlier text), to a name `others` makes. Where it could not go there, it
+// stays under the fresh name: `kept` then gives where it is (a name of the
+// folder; with `dir` -1, a whole path).
+Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const Namer& fresh, std::string& kept,
+               bool onlyAnotherName = false, const Namer* others = nullptr);
 // Frees the name `name` of the folder `dir` (one that later saves take for
 // one of their own) from a file that is not the save's: moved in one step to
-// a fresh hidden name of `stem`, which carries no mark, so that no later save
-// removes it or takes it for a file's earlier text. `kept` is then its name in
+// a fresh name `fresh` makes (a temporary name: the file bears no mark, so no
+// later save removes it, nor takes it for a file's earlier text). `kept` is then its name in
 // the folder; false (errno set) where it could not be moved, `kept` then
 // `name`. Where the disk renames nothing (a file system without the one-step
 // rename, a failing disk), the file gets the fresh name as a second name, and
 // `name` goes while it still holds that file.
-bool MoveAside(int dir, const std::string &name, const std::string &stem, std::string &kept);
+bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string& kept);
 
 // What a later save does with a temporary file `name` it finds in the folder
 // `dir` (messages name it `shown`), left of a save of the file `path`
@@ -139,9 +141,9 @@ bool MoveAside(int dir, const std::string &name, const std::string &stem, std::s
 // is named where that user may write the file, and otherwise left alone unsaid:
 // it may be anything of theirs. TCVN3 lines added to `text`. True when the name
 // is gone.
-bool TidyTemp(int dir, const std::string &shown, const std::string &name, const std::string &stem,
-              const std::string &path, const struct stat *file,
-              const std::function<bool(const struct stat &)> &paired, const std::function<bool(uid_t)> &mayWrite,
-              std::string &text);
+bool TidyTemp(int dir, const std::string& shown, const std::string& name, const std::string& stem,
+              const std::string& path, const struct stat* file,
+              const std::function<bool(const struct stat&)>& paired, const std::function<bool(uid_t)>& mayWrite,
+              std::string& text);
 
 }  // namespace qv::newtext

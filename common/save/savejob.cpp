@@ -56,7 +56,9 @@ bool CopyUserAttributes(int from, int fd) {
 Took RemoveCopy(earlier::Copy& copy, std::string& kept) {
   kept.clear();
   if (copy.Empty()) return Took::kNone;
-  const Took took = RemoveOwn(copy.dir, copy.name, copy.st, copy.stem, kept, false, newtext::Other::kAside);
+  const newtext::Namer temps = newtext::TempNames(copy.stem);
+  const Took took = RemoveOwn(copy.dir, copy.name, copy.st, earlier::CopyNames(copy.stem), kept, false,
+                              &temps);
   copy = {};
   return took;
 }
@@ -137,6 +139,11 @@ Swap SwapNames(int dir, const std::string& from, const std::string& name, const 
   const bool back = ::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, arriving);
   return back ? Swap::kOther : Swap::kStrayed;
 }
+
+// What the save's names beside the file at `place` begin with, and its
+// hidden temporary names there.
+std::string StemBeside(const Place& place) { return newtext::StemBeside(place.name); }
+newtext::Namer Temps(const Place& place) { return newtext::TempNames(StemBeside(place)); }
 
 // How long a save waits for a file another run is saving.
 constexpr std::chrono::milliseconds kLockWait{3000};
@@ -250,11 +257,14 @@ bool PendingFiles::Run() {
   if (!Flush()) return false;
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
+  failure_.notice.clear();
   Discard();
+  const std::string discarded = failure_.notice;
   // Said as things now stand: this save has changed files that an earlier
   // stopped one had left holding their earlier text.
   failure_.notice = LeftoverCopies();
   AddLines(failure_.notice, untidy);
+  AddLines(failure_.notice, discarded);
   return true;
 }
 
@@ -520,7 +530,7 @@ bool PendingFiles::WriteTemp(Entry& e) {
     return ::fchmod(fd, e.st.st_mode & 07777) == 0;
   };
   newtext::NewFile how = newtext::NewFile::kMade;
-  e.tempFd = newtext::WriteNew(e.place, StemBeside(e), existing ? 0600 : 0666, give,
+  e.tempFd = newtext::WriteNew(e.place, StemBeside(e.place), existing ? 0600 : 0666, give,
                                e.content, finish, "temp", e.temp, how);
   if (e.tempFd >= 0) {
     (void)::flock(e.tempFd, LOCK_EX | LOCK_NB);  // a new file: no one else has it
@@ -634,7 +644,7 @@ bool PendingFiles::Keep(Entry& e) {
   if (e.inPlace) return CopyEarlier(e, token_);
   std::string name;
   if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
-    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e), e.st};
+    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st};
     e.copyIsName = true;
     return true;
   }
@@ -686,9 +696,13 @@ bool PendingFiles::Replace(Entry& e) {
     if (e.copyIsName) {
       std::string kept;
       // Only while the file keeps its own name besides.
-      const Took took = RemoveOwn(e.place.dir, e.copy.name, e.st, e.copy.stem, kept, true, newtext::Other::kAside);
-      if (took == Took::kOther && !kept.empty()) TellOthersFileAt(e, e.place.folder + kept);
-      if (took != Took::kRemoved) return Stop(took == Took::kFailed ? FailureOf(errno) : SaveFailure{SaveReason::kBusy, EBUSY, {}});
+      const newtext::Namer temps = Temps(e.place);
+      const Took took =
+          RemoveOwn(e.place.dir, e.copy.name, e.st, earlier::CopyNames(e.copy.stem), kept, true,
+                    &temps);
+      if (took == Took::kFailed) return Stop(FailureOf(errno));
+      if (took == Took::kOther) TellOthersFileAt(e, e.place.folder + kept);
+      if (took != Took::kRemoved) return Stop({SaveReason::kBusy, EBUSY, {}});
       e.copy = {};
       e.copyIsName = false;
     }
@@ -731,7 +745,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // the temporary name goes, so that the copy is its one name.
         SaveStep("exchanged");
         std::string kept;
-        if (RemoveOwn(dir, e.temp, e.st, e.copy.stem, kept, true) == Took::kOther && !kept.empty())
+        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther && !kept.empty())
           TellOthersFileAt(e, e.place.folder + kept);
         return done();
       }
@@ -745,7 +759,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // keeps its copy's name), or a file put under the name meanwhile,
         // which stays, said, and is never removed with the save's names.
         std::string kept;
-        if (RemoveOwn(dir, e.temp, e.st, e.copy.stem, kept, true) == Took::kOther)
+        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
           TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept));
         e.temp.clear();
         return busy();
@@ -839,7 +853,7 @@ void PendingFiles::Restore() {
       // file put under the name meanwhile is kept.
       SaveStep("new-unlink");
       std::string kept;
-      const Took took = RemoveOwn(done.place.dir, done.place.name, done.made, StemBeside(done), kept);
+      const Took took = RemoveOwn(done.place.dir, done.place.name, done.made, Temps(done.place), kept);
       if (took == Took::kOther && !kept.empty()) TellOthersFileAt(done, done.place.folder + kept);
       if (took == Took::kFailed) {
         // It stays: the user is told where, not left to find it.
@@ -882,25 +896,31 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where) {
 // earlier text. False where the earlier file is not back.
 bool PendingFiles::PutBack(Entry& e) {
   const int dir = e.place.dir;
-  struct stat kept {};
-  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(kept, e.st)) {
-    // Whatever holds the name now is not the earlier text: not said to be.
-    e.copy = {};
-    return false;
-  }
   // Another file left under the copy's name goes to a name of its own.
   auto moveOff = [&] {
     std::string aside;
-    (void)newtext::MoveAside(dir, e.copy.name, e.copy.stem, aside);
+    (void)newtext::MoveAside(dir, e.copy.name, Temps(e.place), aside);
     TellOthersFileAt(e, e.place.folder + aside);
     e.copy = {};
   };
+  struct stat kept {};
+  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
+    e.copy = {};
+    return false;
+  }
+  if (!SameFile(kept, e.st)) {
+    // Whatever holds the name now is not the earlier text: never said to be,
+    // nor put under the file's name.
+    moveOff();
+    return false;
+  }
   switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st)) {
     case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
       std::string other;
-      if (RemoveOwn(dir, e.copy.name, e.made, e.copy.stem, other, false, newtext::Other::kAside) == Took::kOther)
+      const newtext::Namer temps = Temps(e.place);
+      if (RemoveOwn(dir, e.copy.name, e.made, temps, other, false, &temps) == Took::kOther)
         TellOthersFileAt(e, e.place.folder + other);
       e.copy = {};
       return true;
@@ -919,7 +939,7 @@ bool PendingFiles::PutBack(Entry& e) {
       // The new file goes, by what it is; the earlier file then takes the
       // name, never over a file put there meanwhile.
       std::string other;
-      const Took took = RemoveOwn(dir, e.place.name, e.made, e.copy.stem, other);
+      const Took took = RemoveOwn(dir, e.place.name, e.made, Temps(e.place), other);
       if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
       if (took != Took::kRemoved && took != Took::kNone) return false;
       if (::renameat2(dir, e.copy.name.c_str(), dir, e.place.name.c_str(), RENAME_NOREPLACE) != 0) {
@@ -942,7 +962,7 @@ bool PendingFiles::PutBack(Entry& e) {
 void PendingFiles::DropTemp(Entry& e) {
   if (e.temp.empty()) return;
   std::string kept;
-  if (RemoveOwn(e.place.dir, e.temp, e.made, StemBeside(e), kept) == Took::kOther && !kept.empty())
+  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther && !kept.empty())
     TellOthersFileAt(e, e.place.folder + kept);
   e.temp.clear();
 }
@@ -954,7 +974,6 @@ void PendingFiles::DropCopy(Entry& e) {
   if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept);
 }
 
-std::string PendingFiles::StemBeside(const Entry& e) { return newtext::StemBeside(e.place.name); }
 
 // Discard: the save's own names go; a copy of a file's earlier text goes
 // only where the file's name holds the earlier file or the new one. Where it

@@ -128,7 +128,6 @@ class PendingFiles {
   void DropTemp(Entry& e);
   void DropCopy(Entry& e);
   // Helpers of the steps.
-  static std::string StemBeside(const Entry& e);
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
   bool ToInPlace(Entry& e);

@@ -289,6 +289,172 @@ TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
   }
 }
 
+// Another program that changes a result's name while a save removes, moves
+// back or frees a name loses nothing: the save acts only on a file it finds,
+// by what the file is, to be its own. Each case holds the save at a step and
+// there changes the folder, as a teammate's exchange loop or another program
+// of the user's would; some make the disk fail from a step on. Afterwards
+// every text put in the folder is still there, under a name the notice gives
+// where it is one of the save's hidden names; the earlier text of NET.DC is in
+// NET.DC or in a file the notice names, and a failed save that did not put it
+// back says so; opening NET.DC names no other text as
+// its earlier one; a failed save gives its true reason (busy where the name
+// changed); and the user's next save keeps and names what the first had to
+// leave under its names.
+struct Change {
+  const char* step;  // the step the change is made at
+  enum What { kExchange, kRenameOnto, kFailRenames, kFailFlush } what;
+  const char* from = "";  // a file of the folder
+  const char* to = "";    // the name it goes to; "copy": the save's copy
+};
+struct Recipe {
+  const char* name;
+  bool existing;  // NET.DC holds the earlier text before the save
+  bool job;       // a job of NET.DC and NET.HHH whose NET.HHH cannot be replaced
+  std::vector<Change> changes;
+  SaveReason reason;        // kNone: saved
+  bool earlierKept = true;  // false: the change itself took the earlier text away
+};
+const Recipe* gRecipe = nullptr;
+std::set<std::string> gRecipeDone;
+int gJobRenames = 0;
+
+void MakeRecipeChange(const char* step) {
+  const std::string_view at = step;
+  if (gRecipe->job && at == "rename" && ++gJobRenames == 2) fs::create_directory("NET.HHH");
+  for (const Change& c : gRecipe->changes) {
+    const std::string key = std::string(c.step) + c.from + c.to;
+    if (at != c.step || gRecipeDone.count(key)) continue;
+    gRecipeDone.insert(key);
+    std::string to = c.to;
+    if (to == "copy") {
+      const std::vector<std::string> copies = CopiesIn(".");
+      if (copies.empty()) ::_exit(97);
+      to = copies.front();
+    }
+    switch (c.what) {
+      case Change::kExchange:
+        (void)::renameat2(AT_FDCWD, c.from, AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+        break;
+      case Change::kRenameOnto:
+        (void)::rename(c.from, to.c_str());
+        break;
+      case Change::kFailRenames:
+        if (!FailCall(SYS_renameat2, EIO)) ::_exit(98);
+        break;
+      case Change::kFailFlush:
+        if (!FailCall(SYS_fsync, EIO)) ::_exit(98);
+        break;
+    }
+  }
+}
+
+TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
+  using C = Change;
+  const Recipe recipes[] = {
+      {"a teammate exchanges his file with the name at each rename",
+       true, false, {{"rename", C::kExchange, "mine", "NET.DC"}, {"exchange-back", C::kExchange, "mine", "NET.DC"}},
+       SaveReason::kBusy},
+      {"another program renames its versions onto the name at each rename",
+       true, false, {{"rename", C::kRenameOnto, "v1", "NET.DC"}, {"exchange-back", C::kRenameOnto, "v2", "NET.DC"}},
+       SaveReason::kBusy},
+      {"another program renames its file onto the name of a new file a failed save removes",
+       false, false, {{"folder-fsync", C::kFailFlush}, {"took-aside", C::kRenameOnto, "x", "NET.DC"}},
+       FailureOf(EIO).reason},
+      {"a file renamed onto the copy's name as a done save removes it",
+       true, false, {{"copy-unlink", C::kRenameOnto, "x", "copy"}}, SaveReason::kNone, false},
+      {"another program's file renamed onto the name, and the exchange back failing",
+       true, false, {{"rename", C::kRenameOnto, "x", "NET.DC"}, {"exchange-back", C::kFailRenames}},
+       SaveReason::kBusy},
+      {"the same at the put-back of a failed job",
+       true, true, {{"restore", C::kRenameOnto, "x", "NET.DC"}, {"exchange-back", C::kFailRenames}},
+       SaveReason::kBusy},
+      {"a file renamed onto the copy's name before the put-back of a failed job",
+       true, true, {{"restore", C::kRenameOnto, "x", "copy"}}, SaveReason::kBusy, false},
+  };
+  const std::map<std::string, std::string> theirs = {
+      {"mine", "mine\r\n"}, {"v1", "version 1\r\n"}, {"v2", "version 2\r\n"}, {"x", "theirs\r\n"}};
+  for (const Recipe& r : recipes) {
+    SCOPED_TRACE(r.name);
+    const fs::path d = dir_ / std::to_string(&r - recipes);
+    fs::create_directory(d);
+    if (r.existing) ASSERT_TRUE(WriteFileAtomic((d / "NET.DC").string(), "earlier\r\n"));
+    std::vector<std::string> texts;  // what must stay in the folder
+    for (const Change& c : r.changes)
+      if (theirs.count(c.from)) {
+        ASSERT_TRUE(WriteFileAtomic((d / c.from).string(), theirs.at(c.from)));
+        texts.push_back(theirs.at(c.from));
+      }
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(out[0]);
+      if (::chdir(d.c_str()) != 0) ::_exit(99);
+      gRecipe = &r;
+      gSaveStepForTest = MakeRecipeChange;
+      PendingFiles files;
+      files.Add("NET.DC", "new\r\n");
+      if (r.job) files.Add("NET.HHH", "new list\r\n");
+      const bool saved = files.Commit();
+      const std::string said = std::string(saved ? "1" : "0") +
+                               static_cast<char>('a' + static_cast<int>(files.Failure().reason)) + files.Notice();
+      ::_exit(newtext::WriteAll(out[1], said) ? 0 : 96);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the save's child failed";
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0] == '1', r.reason == SaveReason::kNone);
+    EXPECT_EQ(said[1] - 'a', static_cast<int>(r.reason)) << "the reason a save gives";
+    const std::string notice = said.substr(2);
+    if (r.job && fs::is_directory(d / "NET.HHH")) fs::remove(d / "NET.HHH");
+    // Where each text is, by the names of the folder.
+    auto holding = [&d](const std::string& text) {
+      std::vector<std::string> names;
+      for (const std::string& name : Names(d))
+        if (Read((d / name).string()) == text) names.push_back(name);
+      return names;
+    };
+    auto findable = [&](const std::string& text, const std::string& told, bool named) {
+      const std::vector<std::string> at = holding(text);
+      EXPECT_FALSE(at.empty()) << text << " is gone";
+      for (const std::string& name : at) {
+        const bool hidden = name.front() == '.';
+        if ((hidden || named) && name != "NET.DC")
+          EXPECT_NE(told.find(name), std::string::npos)
+              << text << " is in " << name << ", which the notice does not give:\n"
+              << told;
+      }
+    };
+    for (const std::string& text : texts) findable(text, notice, false);
+    if (r.existing && r.earlierKept) findable("earlier\r\n", notice, true);
+    // A failed save leaves NET.DC's earlier text in it, or says it did not.
+    if (r.existing && r.reason != SaveReason::kNone && Read((d / "NET.DC").string()) != "earlier\r\n")
+      EXPECT_TRUE(notice.find(T("Không đặt lại được tệp NET.DC")) != std::string::npos ||
+                  notice.find(T("Tên NET.DC nay mang tệp của một chương trình khác")) != std::string::npos)
+          << notice;
+    // What the next save must keep: all but what NET.DC holds.
+    std::erase_if(texts, [&](const std::string& text) { return Read((d / "NET.DC").string()) == text; });
+    // An opening of NET.DC takes no other text for its earlier one.
+    for (const std::string& copy : CopiesIn(d))
+      if (EarlierCopiesNotice((d / "NET.DC").string()).find(fs::path(copy).filename().string()) != std::string::npos)
+        EXPECT_EQ(Read(copy), "earlier\r\n") << copy << " is named as NET.DC's earlier text";
+    // The user's next save keeps and names what another program left.
+    SaveFailure why;
+    EXPECT_TRUE(WriteFileAtomic((d / "NET.DC").string(), "later\r\n", &why));
+    for (const std::string& text : texts) findable(text, why.notice, false);
+  }
+}
+
 // Where the exchange that hands another program's file back fails too, that
 // file stays under the save's temporary name: the notice says so, and the
 // save leaves it there, never removing it with its own names.
