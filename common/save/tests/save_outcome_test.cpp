@@ -59,11 +59,12 @@ int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int(
 // folder T (02775) a member may put a folder of his own (its write bits off or
 // not), holding his links to the owner's private files, in the place of the
 // owner's project folder; link to what the saver may write but he may not
-// reach; move the owner's own link to his private file in from elsewhere; and
-// in a user's own folder, that user may link to a file of root's alone that
-// root's job then saves. A link in the saver's own folder (its group his
-// private group or not), or his own in a sticky folder of root's, and a
-// teammate's file without links are written as ever.
+// reach; move the owner's own link to his private file in from elsewhere, a
+// sticky folder of root's too (it stops others from moving links out, not in);
+// and in a user's own folder, that user may link to a file of root's alone
+// that root's job then saves. A link in the saver's own folder (its group his
+// private group or not) and a teammate's file without links are written as
+// ever.
 TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -148,7 +149,15 @@ TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
          ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/tmp/NET.DC", "../../home/NET.DC", kOwner));
        },
-       {"tmp/NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+       {"tmp/NET.DC"}, {}, SaveReason::kForeignLink},
+      {"the owner's own link in his team folder, moved by a member into a sticky folder of root's", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/shortcut", "../../home/NET.DC", kOwner));
+         ASSERT_EQ(RunAs(kMateUser, b / "team", [] { return ::rename("shortcut", "tmp/NET.DC") == 0 ? 0 : 1; }),
+                   0);
+       },
+       {"tmp/NET.DC"}, {}, SaveReason::kForeignLink},
       {"a member over a teammate's results the group may write", kMateUser,
        [](const fs::path& b) {
          ASSERT_NO_FATAL_FAILURE(MakeFile((b / "team/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));

@@ -112,9 +112,9 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
 // private folder of the owner's in the place of X/out where X is a team
 // folder or a sticky one: the save is refused, whether it meets that link by
 // its own name, through the owner's link, or through a chain of his links.
-// Where X/out could have been put there by no one else (the owner's or root's
-// own in a sticky folder of root's, any link in a folder only the owner may
-// write), it is followed; in a team folder, no link is, whoever made it.
+// Where X/out could have been put there by no one else (any link in a folder
+// only the owner may write), it is followed; in a team folder or a sticky one,
+// no link is, whoever made it.
 TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -132,8 +132,8 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
       {"a member's link in a sticky folder of root's", "sticky", kMate, kThroughLink, false},
       {"the owner's own link in a team folder", "team", kOwner, kByPath, false},
       {"root's link in a team folder", "team", 0, kThroughLink, false},
-      {"the owner's own link in a sticky folder of root's", "sticky", kOwner, kThroughLink, true},
-      {"root's link in a sticky folder of root's", "sticky", 0, kThroughChain, true},
+      {"the owner's own link in a sticky folder of root's", "sticky", kOwner, kThroughLink, false},
+      {"root's link in a sticky folder of root's", "sticky", 0, kThroughChain, false},
       {"the owner's own link, absolute, in his own folder", "own", kOwner, kAbsolute, true},
       {"a member's link in a folder only the owner may write", "own", kMate, kByPath, true},
   };

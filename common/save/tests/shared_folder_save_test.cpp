@@ -191,11 +191,11 @@ TEST_F(TextFileTest, NoOneTheFileShutsOutOpensANewFileOfTheSave) {
 // In a folder that users besides the saver and root may write (through its
 // group or others bits, or an ACL, or as its owner, whatever its mode), sticky
 // or not, any of them could have put a symbolic link there to a file the saver
-// may write: such a link is not followed, whoever made it. Only in a sticky
-// folder of the saver's or root's, where no one else may rename a link, are
-// the saver's and root's own followed. Any other link leaves the file it leads
-// to as it was, the save says why, naming the link, and leaves nothing
-// behind. Where no one else may write the folder, a link is followed.
+// may write: such a link is not followed, whoever made it, nor in a sticky
+// folder of the saver's or root's, where others may still move a link in. Such
+// a link leaves the file it leads to as it was, the save says why, naming the
+// link, and leaves nothing behind. Where no one else may write the folder, a
+// link is followed.
 TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -226,12 +226,12 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   } cases[] = {
       {sticky, kOwnerUser, "a member", kMate, kNotes, false},
       {sticky, kOwnerUser, "a member", kMate, kSecret, false},
-      {sticky, kOwnerUser, "the saver", kOwner, kNotes, true},
-      {sticky, kOwnerUser, "the folder's owner", 0, kNotes, true},
+      {sticky, kOwnerUser, "the saver", kOwner, kNotes, false},
+      {sticky, kOwnerUser, "the folder's owner", 0, kNotes, false},
       {sticky, kRootUser, "a member", kMate, kNotes, false},
       {sticky, kRootUser, "a member", kMate, kSecret, false},
-      {sticky, kRootUser, "the saver", 0, kSecret, true},
-      {ownSticky, kOwnerUser, "the saver", kOwner, kNotes, true},
+      {sticky, kRootUser, "the saver", 0, kSecret, false},
+      {ownSticky, kOwnerUser, "the saver", kOwner, kNotes, false},
       {ownSticky, kOwnerUser, "a member", kMate, kNotes, false},
       {ownSticky, kRootUser, "the folder's owner", kOwner, kSecret, false},
       {team, kOwnerUser, "a member", kMate, kNotes, false},
