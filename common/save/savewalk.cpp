@@ -127,7 +127,12 @@ bool Walk(Held& folder, std::string& shown, const std::string& text, std::string
         return false;
       }
       if (!MayFollowLink(folder.Get(), why)) {
-        if (why.reason == SaveReason::kForeignLink) why.tried = PathForMessage(shown + next);
+        if (why.reason == SaveReason::kForeignLink) {
+          why.tried = PathForMessage(shown + next);
+          // Where it leads, so that the user can run the job on that path;
+          // unsaid when it cannot be read.
+          if (ReadLink(entry.Get(), st, link)) why.leadsTo = PathForMessage(link);
+        }
         return false;
       }
       SaveStep("link-judged");

@@ -180,6 +180,23 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
   }
 }
 
+// A refused link says where it leads, so that the user can run the job on
+// that path: its text as read, in the message's letters. Any user can see
+// this, in a folder of his anyone may write.
+TEST_F(TextFileTest, ARefusedLinkSaysWhereItLeads) {
+  const fs::path open = dir_ / "open", link = open / "NET.DC";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::all);
+  fs::create_symlink("../Kết quả/NET.DC", link);
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(link.string(), "new report\r\n", &why));
+  EXPECT_EQ(why.reason, SaveReason::kForeignLink);
+  EXPECT_EQ(SaveReasonText(why), T("liên kết ") + PathForMessage(link.string()) +
+                                     T(" nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: "
+                                       "../Kết quả/NET.DC"));
+  EXPECT_EQ(Names(open), std::set<std::string>{"NET.DC"});
+}
+
 // The folder the walk found is the folder the save writes in, whatever is
 // done to the path meanwhile. The owner's job of two results in out is held
 // after the walk, before its first byte or

@@ -194,7 +194,7 @@ TEST_F(TextFileTest, NoOneTheFileShutsOutOpensANewFileOfTheSave) {
 // may write: such a link is not followed, whoever made it, nor in a sticky
 // folder of the saver's or root's, where others may still move a link in. Such
 // a link leaves the file it leads to as it was, the save says why, naming the
-// link, and leaves nothing behind. Where no one else may write the folder, a
+// link and where it leads, and leaves nothing behind. Where no one else may write the folder, a
 // link is followed.
 TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
@@ -274,12 +274,14 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     const std::string link = (shared / "NET.DC").string();
     fs::create_symlink(c.to == kNotes ? "../home/notes" : "../root/secret", link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    const int status = RunAs(c.saver, shared, [] {
+    const std::string to = LinkText(link);
+    const int status = RunAs(c.saver, shared, [&] {
       SaveFailure why;
       if (WriteFileAtomic("NET.DC", "new report\r\n", &why)) return 0;
-      // The refusal names the link and where it stands.
+      // The refusal names the link, where it stands and where it leads.
       if (why.reason == SaveReason::kForeignLink &&
-          SaveReasonText(why) != T("liên kết NET.DC nằm trong thư mục người khác cũng ghi được"))
+          SaveReasonText(why) !=
+              T("liên kết NET.DC nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: ") + to)
         return 1;
       return 10 + static_cast<int>(why.reason);
     });
