@@ -50,13 +50,6 @@ int Opens(const User& u, const fs::path& folder, const std::string& name) {
   });
 }
 
-// Whether the file system under `d` keeps ACLs.
-bool KeepsAcls(const fs::path& d) {
-  const std::string acl = AclBytes({{0x01, 7, kAnyone}, {0x04, 5, kAnyone}, {0x20, 5, kAnyone}});
-  return ::setxattr(d.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0 &&
-         ::removexattr(d.c_str(), "system.posix_acl_default") == 0;
-}
-
 // A new file of a save (the temporary file that takes the file's name, a copy
 // of its earlier text) opens at no instant for a user the file shuts out. The
 // save is stopped after every system call it makes, and at each stop such a
