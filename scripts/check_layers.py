@@ -8,6 +8,9 @@ including file first, then by its name anywhere in the tree) and the header's
 folder must be the file's own or one the file's folder may stand on. The
 headless folders include no Qt header either. A folder's tests/ belong to the
 folder; a tools/ folder inside any folder is a tool and stands on top.
+Inside common/save the files stand on one another too (SAVE_ORDER): a file
+there may include the headers of its own rank or below, and one the order does
+not name fails; its tests/ may include any of them.
 Exits 1 and lists every broken include, 0 when all hold.
 """
 import os
@@ -33,6 +36,11 @@ BELOW = {
               "drawing/io", "deformation", "wordconv", "desktop", "drawing/ui"},
 }
 TOP = {"tools", "bench"}  # may include anything
+# The files of common/save by their name without its ending, lowest first: why
+# a save is refused, who may write what, the walk to a file's folder, the new
+# text's files, the copies of earlier text, the job on top.
+SAVE = "common/save"
+SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "earliercopy", "savejob"]
 HEADLESS = {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
             "drawing/io", "deformation", "wordconv"}
 FOLDERS = sorted(set(BELOW) | TOP, key=len, reverse=True)
@@ -53,6 +61,16 @@ def floor_of(rel):
         if path == folder or path.startswith(folder + "/"):
             return folder
     return None
+
+
+def save_rank(rel):
+    """The rank of a file standing right in common/save (not its tests/), or
+    None for any other file; -1 for one the order does not name."""
+    folder, name = os.path.split(rel)
+    if folder != SAVE:
+        return None
+    stem = os.path.splitext(name)[0]
+    return SAVE_ORDER.index(stem) if stem in SAVE_ORDER else -1
 
 
 def sources(root):
@@ -77,6 +95,9 @@ def check(root):
         if floor is None:
             faults.append(f"{rel}: stands in no known folder")
             continue
+        rank = save_rank(rel)
+        if rank == -1:
+            faults.append(f"{rel}: has no place in the order of {SAVE}/ (SAVE_ORDER)")
         with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
         for number, line in enumerate(lines, 1):
@@ -95,6 +116,11 @@ def check(root):
                 targets = by_name.get(os.path.basename(name), [])
             for target in targets:
                 other = floor_of(target)
+                below = save_rank(target)
+                if rank is not None and rank >= 0 and below is not None and below > rank:
+                    faults.append(f"{where}: {rel} must not include {target}, which stands above it in "
+                                  f"{SAVE}/")
+                    continue
                 if other == floor or floor in TOP or other in BELOW.get(floor, set()):
                     continue
                 faults.append(f"{where}: {floor}/ must not include {target} ({other}/)")

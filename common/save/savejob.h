@@ -38,13 +38,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   for the whole job, and every step names its file through that folder
 //   (after a wait for a lock too). A name that is a symbolic link writes the
 //   file the last link names, and the link stays.
-// - Refused before anything changes: a link that stands in a folder others
-//   may write, a name that leads to no regular file (a FIFO, a device, a
-//   socket, a folder), a file its user may not write, a new file in a folder
-//   its user may not write, in a folder anyone may write a file of neither the
-//   user nor the folder's owner, the job's input file, two results that are
-//   one file, a file another run or program is saving (a lock or a lease;
-//   waited for a few seconds first) or put under the name meanwhile.
+// - Refused before anything changes: a link that stands in a folder others may
+//   write, sticky or not (the refusal says where it leads), a name that leads
+//   to no regular file (a FIFO, a device, a socket, a folder), a file its user
+//   may not write, a new file in a folder its user may not write, in a folder
+//   anyone may write a file of neither the user nor the folder's owner, the
+//   job's input file, two results that are one file, a file another run or
+//   program is saving (a lock or a lease; waited for a few seconds first) or
+//   put under the name meanwhile.
 // - Two saves never mix: each file is locked, the folder of one that does not
 //   exist yet in its stead, all in one order (waited for a few seconds), and
 //   each new file is locked once written, before it takes its name; every

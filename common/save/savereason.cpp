@@ -64,7 +64,8 @@ std::string SaveReasonText(const SaveFailure& failure) {
       return T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá");
     case SaveReason::kForeignLink:
       return T("liên kết ") + (failure.tried.empty() ? "" : failure.tried + " ") +
-             T("nằm trong thư mục người khác cũng ghi được");
+             T("nằm trong thư mục người khác cũng ghi được") +
+             (failure.leadsTo.empty() ? "" : T("; liên kết này dẫn tới: ") + failure.leadsTo);
     case SaveReason::kNameTooLong:
       return T("tên tệp quá dài");
     case SaveReason::kNoCopy:

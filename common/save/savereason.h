@@ -54,6 +54,9 @@ struct SaveFailure {
   // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
   // took none; with kForeignLink: the link, as the walk reached it.
   std::string tried;
+  // TCVN3, with kForeignLink: where the link leads, its text as read; empty
+  // when it could not be read.
+  std::string leadsTo;
 };
 // What the system's error number `error` means for a save, in the user's terms.
 SaveFailure FailureOf(int error);

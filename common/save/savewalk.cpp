@@ -13,17 +13,14 @@
 
 namespace qv {
 
-bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why) {
-  const uid_t me = ::geteuid();
+bool MayFollowLink(int dir, SaveFailure& why) {
   struct stat folder {};
   std::string acl;
   if (::fstat(dir, &folder) != 0 || !access::ReadAcl(dir, "", acl)) {
     why = FailureOf(errno);
     return false;
   }
-  if (!access::OthersMayWrite(me, folder, acl)) return true;
-  auto trusted = [me](uid_t uid) { return uid == me || uid == 0; };
-  if ((folder.st_mode & S_ISVTX) && trusted(folder.st_uid) && trusted(link.st_uid)) return true;
+  if (!access::OthersMayWrite(::geteuid(), folder, acl)) return true;
   why = {SaveReason::kForeignLink, EACCES, {}};
   return false;
 }
@@ -129,8 +126,13 @@ bool Walk(Held& folder, std::string& shown, const std::string& text, std::string
         why = FailureOf(ELOOP);
         return false;
       }
-      if (!MayFollowLink(folder.Get(), st, why)) {
-        if (why.reason == SaveReason::kForeignLink) why.tried = PathForMessage(shown + next);
+      if (!MayFollowLink(folder.Get(), why)) {
+        if (why.reason == SaveReason::kForeignLink) {
+          why.tried = PathForMessage(shown + next);
+          // Where it leads, so that the user can run the job on that path;
+          // unsaid when it cannot be read.
+          if (ReadLink(entry.Get(), st, link)) why.leadsTo = PathForMessage(link);
+        }
         return false;
       }
       SaveStep("link-judged");

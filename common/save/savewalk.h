@@ -35,16 +35,14 @@ struct Place {
 
 // A save follows a link only where no one but the saver and root can have put
 // it: where it stands in a folder that no one but they may write (see
-// access::OthersMayWrite), or, in a sticky folder of the saver's or root's,
-// where the saver or root made it (no one else may rename a link there, and
-// the system's own guard for sticky folders trusts the same links). In a
-// folder others may write, any of them may have put the link there, or moved
-// it in (a rename keeps who made it), so no other question about the link can
-// make it safe.
-// At the link, open as `link` in the folder open as `dir` (O_PATH is enough):
-// false, with `why`, when it is not followed (kForeignLink), or when the
+// access::OthersMayWrite). In a folder others may write, any of them may have
+// put the link there, or moved it in (a rename keeps who made it), so no
+// question about the link itself can make it safe. A sticky folder is no
+// exception: it stops others from moving links out, not in.
+// At the folder open as `dir` (O_PATH is enough) that holds a link: false,
+// with `why`, when its links are not followed (kForeignLink), or when the
 // folder's status or ACL cannot be read.
-bool MayFollowLink(int dir, const struct stat& link, SaveFailure& why);
+bool MayFollowLink(int dir, SaveFailure& why);
 
 // The folders one job's walks reached, by the text that named them, so that
 // results named in one folder land in one folder whatever is done to the

@@ -125,9 +125,11 @@ constexpr int kUsersUnknown = 102;
 // Makes the throwaway users above known to this process's user database, each
 // with a private group of his own and the owner and the member in kTeam, as a
 // system that knows its users by name would: a mount namespace of its own
-// shows /etc/passwd and /etc/group with them added. For a child process of
-// root's, before it changes user. False where it cannot.
-inline bool KnowTheUsers() {
+// shows /etc/passwd and /etc/group with them added. With `ownersGroupAlso`
+// (names, comma-separated), the owner's private group lists those users as
+// members too. For a child process of root's, before it changes user. False
+// where it cannot.
+inline bool KnowTheUsers(const std::string& ownersGroupAlso = {}) {
   std::string dir = (fs::temp_directory_path() / "qv_users_XXXXXX").string();
   if (::mkdtemp(dir.data()) == nullptr) return false;
   auto extend = [](const std::string& from, const std::string& to, const std::string& lines) {
@@ -143,7 +145,7 @@ inline bool KnowTheUsers() {
                                   {"qvpeek", kPeek}}) {
     const std::string id = std::to_string(uid);
     users += std::string(name) + ":x:" + id + ":" + id + "::/nonexistent:/usr/sbin/nologin\n";
-    groups += std::string(name) + ":x:" + id + ":\n";
+    groups += std::string(name) + ":x:" + id + ":" + (uid == kOwner ? ownersGroupAlso : "") + "\n";
     if (uid == kOwner || uid == kMate) team += std::string(team.back() == ':' ? "" : ",") + name;
   }
   const bool known = extend("/etc/passwd", passwd, users) && extend("/etc/group", group, groups + team + "\n") &&
@@ -209,6 +211,13 @@ constexpr uint32_t kAnyone = 0xFFFFFFFF;
 // rw for the owner, for kMate by name and for the group; r for the others.
 inline const std::string kMateAcl =
     AclBytes({{0x01, 6, kAnyone}, {0x02, 6, kMate}, {0x04, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
+
+// Whether the file system under `d` keeps ACLs.
+inline bool KeepsAcls(const fs::path& d) {
+  const std::string acl = AclBytes({{0x01, 7, kAnyone}, {0x04, 5, kAnyone}, {0x20, 5, kAnyone}});
+  return ::setxattr(d.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0 &&
+         ::removexattr(d.c_str(), "system.posix_acl_default") == 0;
+}
 
 inline std::string AclOf(const std::string& path, const char* name = "system.posix_acl_access") {
   std::string acl(1024, '\0');

@@ -59,10 +59,12 @@ int RunIn(uid_t uid, gid_t gid, const fs::path& folder, const std::function<int(
 // folder T (02775) a member may put a folder of his own (its write bits off or
 // not), holding his links to the owner's private files, in the place of the
 // owner's project folder; link to what the saver may write but he may not
-// reach; move the owner's own link to his private file in from elsewhere; and
+// reach; move the owner's own link to his private file in from elsewhere, a
+// sticky folder of root's too (it stops others from moving links out, not in);
 // in a user's own folder, that user may link to a file of root's alone that
-// root's job then saves. A link in the saver's own folder (its group his
-// private group or not), or his own in a sticky folder of root's, and a
+// root's job then saves; and an ACL may let a member write the owner's own
+// folder whose bits say only the owner and his private group may. A link in
+// the saver's own folder (its group his private group or not) and a
 // teammate's file without links are written as ever.
 TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
@@ -75,6 +77,7 @@ TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
     std::vector<std::string> saved;                   // from base/team
     std::vector<std::string> written;                 // from base: hold the new text
     SaveReason refused;                               // kNone: saved
+    bool acl = false;                                 // needs a file system that keeps ACLs
   } cases[] = {
       {"a member's folder in place of the owner's, with his links to the owner's private files", kOwnerUser,
        [](const fs::path& b) {
@@ -148,15 +151,37 @@ TEST_F(TextFileTest, ALinkOthersMayHavePutLeadsNowhere) {
          ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
          ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/tmp/NET.DC", "../../home/NET.DC", kOwner));
        },
-       {"tmp/NET.DC"}, {"home/NET.DC"}, SaveReason::kNone},
+       {"tmp/NET.DC"}, {}, SaveReason::kForeignLink},
+      {"the owner's own link in his team folder, moved by a member into a sticky folder of root's", kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/tmp", 01777, 0, 0));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/shortcut", "../../home/NET.DC", kOwner));
+         ASSERT_EQ(RunAs(kMateUser, b / "team", [] { return ::rename("shortcut", "tmp/NET.DC") == 0 ? 0 : 1; }),
+                   0);
+       },
+       {"tmp/NET.DC"}, {}, SaveReason::kForeignLink},
+      {"the owner's own link in his own 0755 folder of his private group, an ACL letting a member write",
+       kOwnerUser,
+       [](const fs::path& b) {
+         ASSERT_TRUE(MakeFolder(b / "team/mine", 0755, kOwner, kOwner,
+                                AclBytes({{0x01, 7, kAnyone}, {0x02, 7, kMate}, {0x04, 5, kAnyone},
+                                          {0x10, 7, kAnyone}, {0x20, 5, kAnyone}})));
+         ASSERT_NO_FATAL_FAILURE(MakeLink(b / "team/mine/NET.DC", "../../home/NET.DC", kOwner));
+       },
+       {"mine/NET.DC"}, {}, SaveReason::kForeignLink, true},
       {"a member over a teammate's results the group may write", kMateUser,
        [](const fs::path& b) {
          ASSERT_NO_FATAL_FAILURE(MakeFile((b / "team/NET.DC").string(), "earlier\r\n", 0664, kOwner, kTeam));
        },
        {"NET.DC"}, {"team/NET.DC"}, SaveReason::kNone},
   };
+  const bool acls = KeepsAcls(dir_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.acl && !acls) {
+      std::printf("[  SKIPPED ] %s: the file system keeps no ACL\n", c.name);
+      continue;
+    }
     const fs::path base = dir_ / std::to_string(&c - cases);
     ASSERT_TRUE(MakeFolder(base, 0711, 0, 0));
     ASSERT_TRUE(MakeFolder(base / "team", 02775, kOwner, kTeam));
@@ -1002,6 +1027,79 @@ TEST(MayWrite, AsTheSystemDecides) {
   if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
                                     << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
+}
+
+// Who besides the owner and root may write a folder, as a link in it is
+// judged: the folder's owner, whatever its bits; a user or group its ACL names
+// with write that the mask lets through, whatever its bits say; its group,
+// unless that is the owner's private group, which it is not once the user
+// database lists another member in it.
+TEST(OthersMayWrite, EveryoneTheFolderAndItsUsersLetWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the throwaway users known";
+  const std::string mateMasked =
+      AclBytes({{0x01, 7, kAnyone}, {0x02, 7, kMate}, {0x04, 5, kAnyone}, {0x10, 5, kAnyone}, {0x20, 5, kAnyone}});
+  struct Case {
+    const char* name;
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;  // as the system shows it: with an ACL, its mask in the group's bits
+    std::string acl;
+    bool shared;  // the owner's private group lists the member
+    bool others;
+  } cases[] = {
+      {"his own 0775 folder of his private group", kOwner, kOwner, 0775, "", false, false},
+      {"the same, the user database listing a member in his private group", kOwner, kOwner, 0775, "", true, true},
+      {"his own folder of his team", kOwner, kTeam, 0775, "", false, true},
+      {"his own folder of his private group, an ACL letting a member write", kOwner, kOwner, 0775,
+       AclBytes({{0x01, 7, kAnyone}, {0x02, 7, kMate}, {0x04, 5, kAnyone}, {0x10, 7, kAnyone}, {0x20, 5, kAnyone}}),
+       false, true},
+      {"the same, an ACL letting his team write", kOwner, kOwner, 0775,
+       AclBytes({{0x01, 7, kAnyone}, {0x04, 5, kAnyone}, {0x08, 7, kTeam}, {0x10, 7, kAnyone}, {0x20, 5, kAnyone}}),
+       false, true},
+      {"the same, the ACL's mask keeping the member from writing", kOwner, kOwner, 0755, mateMasked, false, false},
+      {"the same, an ACL naming only him and root with write", kOwner, kOwner, 0775,
+       AclBytes({{0x01, 7, kAnyone}, {0x02, 7, 0}, {0x02, 7, kOwner}, {0x04, 5, kAnyone}, {0x10, 7, kAnyone},
+                 {0x20, 5, kAnyone}}),
+       false, false},
+      {"a member's folder no one may write", kMate, kMate, 0555, "", false, true},
+      {"root's 0755 folder", 0, 0, 0755, "", false, false},
+  };
+  for (const bool shared : {false, true}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!KnowTheUsers(shared ? "qvmate" : "")) ::_exit(kUsersUnknown);
+      int wrong = 0;
+      for (const Case& c : cases) {
+        if (c.shared != shared) continue;
+        struct stat st {};
+        st.st_uid = c.uid;
+        st.st_gid = c.gid;
+        st.st_mode = S_IFDIR | c.mode;
+        if (access::OthersMayWrite(kOwner, st, c.acl) != c.others) wrong = static_cast<int>(&c - cases) + 1;
+      }
+      ::_exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
+                                      << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
+  }
+}
+
+// A failed step's error number outlives the clean-up after it, and the
+// clean-up runs.
+TEST(KeepingErrno, LeavesTheErrorOfTheFailedStep) {
+  errno = ENOSPC;
+  bool cleaned = false;
+  KeepingErrno([&] {
+    cleaned = true;
+    errno = EBADF;  // as a close of a descriptor already closed sets it
+  });
+  EXPECT_TRUE(cleaned);
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(TextFileTest, TheLinkJudgedIsTheLinkFollowed) {
 // private folder of the owner's in the place of X/out where X is a team
 // folder or a sticky one: the save is refused, whether it meets that link by
 // its own name, through the owner's link, or through a chain of his links.
-// Where X/out could have been put there by no one else (the owner's or root's
-// own in a sticky folder of root's, any link in a folder only the owner may
-// write), it is followed; in a team folder, no link is, whoever made it.
+// Where X/out could have been put there by no one else (any link in a folder
+// only the owner may write), it is followed; in a team folder or a sticky one,
+// no link is, whoever made it.
 TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -132,8 +132,8 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
       {"a member's link in a sticky folder of root's", "sticky", kMate, kThroughLink, false},
       {"the owner's own link in a team folder", "team", kOwner, kByPath, false},
       {"root's link in a team folder", "team", 0, kThroughLink, false},
-      {"the owner's own link in a sticky folder of root's", "sticky", kOwner, kThroughLink, true},
-      {"root's link in a sticky folder of root's", "sticky", 0, kThroughChain, true},
+      {"the owner's own link in a sticky folder of root's", "sticky", kOwner, kThroughLink, false},
+      {"root's link in a sticky folder of root's", "sticky", 0, kThroughChain, false},
       {"the owner's own link, absolute, in his own folder", "own", kOwner, kAbsolute, true},
       {"a member's link in a folder only the owner may write", "own", kMate, kByPath, true},
   };
@@ -178,6 +178,23 @@ TEST_F(TextFileTest, EveryLinkOnThePathIsJudged) {
     EXPECT_EQ(Names(secret), std::set<std::string>{"NET.DC"});
     EXPECT_EQ(Names(own), before);
   }
+}
+
+// A refused link says where it leads, so that the user can run the job on
+// that path: its text as read, in the message's letters. Any user can see
+// this, in a folder of his anyone may write.
+TEST_F(TextFileTest, ARefusedLinkSaysWhereItLeads) {
+  const fs::path open = dir_ / "open", link = open / "NET.DC";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::all);
+  fs::create_symlink("../Kết quả/NET.DC", link);
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(link.string(), "new report\r\n", &why));
+  EXPECT_EQ(why.reason, SaveReason::kForeignLink);
+  EXPECT_EQ(SaveReasonText(why), T("liên kết ") + PathForMessage(link.string()) +
+                                     T(" nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: "
+                                       "../Kết quả/NET.DC"));
+  EXPECT_EQ(Names(open), std::set<std::string>{"NET.DC"});
 }
 
 // The folder the walk found is the folder the save writes in, whatever is

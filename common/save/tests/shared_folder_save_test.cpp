@@ -51,13 +51,6 @@ int Opens(const User& u, const fs::path& folder, const std::string& name) {
   });
 }
 
-// Whether the file system under `d` keeps ACLs.
-bool KeepsAcls(const fs::path& d) {
-  const std::string acl = AclBytes({{0x01, 7, kAnyone}, {0x04, 5, kAnyone}, {0x20, 5, kAnyone}});
-  return ::setxattr(d.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0 &&
-         ::removexattr(d.c_str(), "system.posix_acl_default") == 0;
-}
-
 // A new file of a save (the temporary file that takes the file's name, a copy
 // of its earlier text) opens at no instant for a user the file shuts out. The
 // save is stopped after every system call it makes, and at each stop such a
@@ -192,11 +185,11 @@ TEST_F(TextFileTest, NoOneTheFileShutsOutOpensANewFileOfTheSave) {
 // In a folder that users besides the saver and root may write (through its
 // group or others bits, or an ACL, or as its owner, whatever its mode), sticky
 // or not, any of them could have put a symbolic link there to a file the saver
-// may write: such a link is not followed, whoever made it. Only in a sticky
-// folder of the saver's or root's, where no one else may rename a link, are
-// the saver's and root's own followed. Any other link leaves the file it leads
-// to as it was, the save says why, naming the link, and leaves nothing
-// behind. Where no one else may write the folder, a link is followed.
+// may write: such a link is not followed, whoever made it, nor in a sticky
+// folder of the saver's or root's, where others may still move a link in. Such
+// a link leaves the file it leads to as it was, the save says why, naming the
+// link and where it leads, and leaves nothing behind. Where no one else may write the folder, a
+// link is followed.
 TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -227,12 +220,12 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
   } cases[] = {
       {sticky, kOwnerUser, "a member", kMate, kNotes, false},
       {sticky, kOwnerUser, "a member", kMate, kSecret, false},
-      {sticky, kOwnerUser, "the saver", kOwner, kNotes, true},
-      {sticky, kOwnerUser, "the folder's owner", 0, kNotes, true},
+      {sticky, kOwnerUser, "the saver", kOwner, kNotes, false},
+      {sticky, kOwnerUser, "the folder's owner", 0, kNotes, false},
       {sticky, kRootUser, "a member", kMate, kNotes, false},
       {sticky, kRootUser, "a member", kMate, kSecret, false},
-      {sticky, kRootUser, "the saver", 0, kSecret, true},
-      {ownSticky, kOwnerUser, "the saver", kOwner, kNotes, true},
+      {sticky, kRootUser, "the saver", 0, kSecret, false},
+      {ownSticky, kOwnerUser, "the saver", kOwner, kNotes, false},
       {ownSticky, kOwnerUser, "a member", kMate, kNotes, false},
       {ownSticky, kRootUser, "the folder's owner", kOwner, kSecret, false},
       {team, kOwnerUser, "a member", kMate, kNotes, false},
@@ -275,12 +268,14 @@ TEST_F(TextFileTest, ALinkPlantedInASharedFolderIsNotFollowed) {
     const std::string link = (shared / "NET.DC").string();
     fs::create_symlink(c.to == kNotes ? "../home/notes" : "../root/secret", link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    const int status = RunAs(c.saver, shared, [] {
+    const std::string to = LinkText(link);
+    const int status = RunAs(c.saver, shared, [&] {
       SaveFailure why;
       if (WriteFileAtomic("NET.DC", "new report\r\n", &why)) return 0;
-      // The refusal names the link and where it stands.
+      // The refusal names the link, where it stands and where it leads.
       if (why.reason == SaveReason::kForeignLink &&
-          SaveReasonText(why) != T("liên kết NET.DC nằm trong thư mục người khác cũng ghi được"))
+          SaveReasonText(why) !=
+              T("liên kết NET.DC nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: ") + to)
         return 1;
       return 10 + static_cast<int>(why.reason);
     });
