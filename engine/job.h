@@ -6,6 +6,7 @@
 // seconds.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,28 @@ inline JobResult JobFailed(Host& host, std::string message) {
   return r;
 }
 
+// Shows which result file could not be written and why.
+inline JobResult ResultNotWritten(Host& host, const PendingFiles& files) {
+  return JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()) +
+                             SaveFailureNote(files.Failure()));
+}
+
+// As a job starts, before it reads its data: notes its input and finds the
+// folders of its result files, which hold until the results are saved there,
+// whatever is done to the paths while the job computes. Where one cannot be
+// reached, shows why as the save would and returns false.
+inline bool ReachJobResults(Host& host, PendingFiles& files, const std::string& input,
+                            std::initializer_list<std::string> results, JobResult& failure) {
+  files.Input(input);
+  for (const std::string& path : results) {
+    if (!files.Reach(path)) {
+      failure = ResultNotWritten(host, files);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Writes every result file of a job, all or none; on failure shows which file
 // could not be written and why, and returns false.
 // A copy of a result's earlier text that an interrupted save left is named
@@ -45,8 +68,7 @@ inline bool CommitJobResults(Host& host, PendingFiles& files, JobResult& failure
     if (!files.Notice().empty()) host.ShowMessage(files.Notice());
     return true;
   }
-  failure = JobFailed(host, T("Không ghi được tệp kết quả: ") + PathForMessage(files.FailedPath()) +
-                                SaveFailureNote(files.Failure()));
+  failure = ResultNotWritten(host, files);
   return false;
 }
 

@@ -490,6 +490,9 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   if (!dc.Ok()) return JobFailed(host, dc.Message);
   const ResultPathResult hhh = ResultPath(inputPath, "HHH");
   if (!hhh.Ok()) return JobFailed(host, hhh.Message);
+  PendingFiles results;
+  if (JobResult failure; !ReachJobResults(host, results, inputPath, {dc.Path, hhh.Path}, failure))
+    return failure;
 
   s.Options.NetworkType = 1;
   Driver driver(s, lib, host);
@@ -519,8 +522,6 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   const double seconds = w.Footer(62, 1, start);
   const std::string list = HeightList(s, nDec, clock.DateText(), w.Fields());
 
-  PendingFiles results;
-  results.Input(inputPath);
   results.Add(dc.Path, w.Text());
   results.Add(hhh.Path, list);
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
@@ -531,6 +532,8 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
                              const JobStart& start) {
   const ResultPathResult dc = ResultPath(inputPath, "DC");
   if (!dc.Ok()) return JobFailed(host, dc.Message);
+  PendingFiles results;
+  if (JobResult failure; !ReachJobResults(host, results, inputPath, {dc.Path}, failure)) return failure;
 
   // A design always holds the known heights fixed.
   s.Options.NetworkType = 1;
@@ -583,8 +586,6 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   UnitWeightLine(w, s);
   const double seconds = w.Footer(62, 1, start);
 
-  PendingFiles results;
-  results.Input(inputPath);
   results.Add(dc.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
   return JobSaved(host, seconds, dc.Path, w.Fields().Message());

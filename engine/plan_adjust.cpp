@@ -248,6 +248,9 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   if (!bs.Ok()) return JobFailed(host, bs.Message);
   const ResultPathResult oxy = ResultPath(inputPath, "OXY");
   if (!oxy.Ok()) return JobFailed(host, oxy.Message);
+  PendingFiles results;
+  if (JobResult failure; !ReachJobResults(host, results, inputPath, {oxy.Path, bs.Path}, failure))
+    return failure;
 
   PlanFile file;
   std::string message;
@@ -275,8 +278,6 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   const std::string list = CoordinateList(s, clock.DateText(), w.Fields());
   const double seconds = BuildAdjustmentReport(w, s, lib, driver, start);
 
-  PendingFiles results;
-  results.Input(inputPath);
   results.Add(oxy.Path, list);
   results.Add(bs.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;

@@ -200,6 +200,8 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
                         const JobStart& start) {
   const ResultPathResult dcx = ResultPath(inputPath, "DCX");
   if (!dcx.Ok()) return JobFailed(host, dcx.Message);
+  PendingFiles results;
+  if (JobResult failure; !ReachJobResults(host, results, inputPath, {dcx.Path}, failure)) return failure;
 
   PlanFile file;
   std::string message;
@@ -242,8 +244,6 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   w.Empty();
   const double seconds = w.Footer(68, 1, start);
 
-  PendingFiles results;
-  results.Input(inputPath);
   results.Add(dcx.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;
   return JobSaved(host, seconds, dcx.Path, w.Fields().Message());

@@ -126,6 +126,9 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   if (!kl.Ok()) return JobFailed(host, kl.Message);
   const ResultPathResult xy = ResultPath(dataPath, "XY");
   if (!xy.Ok()) return JobFailed(host, xy.Message);
+  PendingFiles results;
+  if (JobResult failure; !ReachJobResults(host, results, dataPath, {xy.Path, kl.Path}, failure))
+    return failure;
 
   PlanFile file;
   std::string message;
@@ -151,8 +154,6 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
 
-  PendingFiles results;
-  results.Input(dataPath);
   results.Add(xy.Path, std::move(approx.Text));
   results.Add(kl.Path, w.Text());
   if (JobResult failure; !CommitJobResults(host, results, failure)) return failure;

@@ -112,19 +112,35 @@ int CheckSpatialTool(EngineState&, const std::string& path, std::string& report)
   return errors;
 }
 
+// The report's file, <BASE>.TC, is found as the job starts, before the data is
+// read, and held: nothing done to the path while the job computes moves the
+// report. A file that cannot be written is told as the main window tells it.
+qv::JobResult ReportNotWritten(qv::Host& host, const qv::PendingFiles& files, const std::string& target) {
+  return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target) +
+                                 qv::SaveFailureNote(files.Failure()));
+}
+bool ReachTransformReport(qv::Host& host, const std::string& path, qv::PendingFiles& files,
+                          std::string& target, qv::JobResult& failure) {
+  const qv::ResultPathResult r = qv::ResultPath(path, "TC");
+  if (!r.Ok()) {
+    failure = qv::JobFailed(host, r.Message);
+    return false;
+  }
+  target = r.Path;
+  files.Input(path);
+  if (files.Reach(target)) return true;
+  failure = ReportNotWritten(host, files, target);
+  return false;
+}
 // The notice of values written with fewer decimals or as stars comes after
 // the report is saved, as in the dialogs.
-qv::JobResult SaveTransformReport(qv::Host& host, const std::string& path,
+qv::JobResult SaveTransformReport(qv::Host& host, qv::PendingFiles& files, const std::string& target,
                                   const std::string& report, double seconds,
                                   const std::string& notice) {
-  const qv::ResultPathResult target = qv::ResultPath(path, "TC");
-  if (!target.Ok()) return qv::JobFailed(host, target.Message);
-  qv::SaveFailure why;
-  if (!qv::WriteFileAtomic(target.Path, report, &why, path))
-    return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target.Path) +
-                                   qv::SaveFailureNote(why));
-  if (!why.notice.empty()) host.ShowMessage(why.notice);
-  return qv::JobSaved(host, seconds, target.Path, notice);
+  files.Add(target, report);
+  if (!files.Commit()) return ReportNotWritten(host, files, target);
+  if (!files.Notice().empty()) host.ShowMessage(files.Notice());
+  return qv::JobSaved(host, seconds, target, notice);
 }
 // A failed transformation has shown its message already.
 qv::JobResult TransformFailed(const qv::TransformJobResult& r) {
@@ -136,10 +152,13 @@ qv::JobResult TransformFailed(const qv::TransformJobResult& r) {
 qv::JobResult RunZoneTool(EngineState& s, qv::Library&, qv::Host& host, const std::string& path,
                           qv::JobClock& clock) {
   const double start = clock.MonotonicSeconds();
+  qv::PendingFiles files;
+  std::string target;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
   const qv::ZoneTransformResult r =
       qv::ComputeZoneTransform(gTransform.mode, gTransform.system, path, gTransform.zones, s);
   if (!r.Ok) return qv::JobFailed(host, r.Message);
-  return SaveTransformReport(host, path, r.Report, clock.MonotonicSeconds() - start, r.Notice);
+  return SaveTransformReport(host, files, target, r.Report, clock.MonotonicSeconds() - start, r.Notice);
 }
 qv::JobResult RunPlaneTool(EngineState& s, qv::Library& lib, qv::Host& host,
                            const std::string& path, qv::JobClock& clock) {
@@ -147,20 +166,26 @@ qv::JobResult RunPlaneTool(EngineState& s, qv::Library& lib, qv::Host& host,
                    : gTransform.method == qv::kPlaneAffine2 ? 2
                    : gTransform.method == qv::kPlaneAffine3 ? 3
                                                             : 0;
+  qv::PendingFiles files;
+  std::string target;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
   const qv::TransformJobResult r =
       kind == 0 ? qv::TransformPlaneHelmert(gTransform.fixScale ? qv::kFixedScaleWeight : 0, path,
                                             s, lib, host, clock)
                 : qv::TransformPlaneAffine(kind, path, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
-  return SaveTransformReport(host, path, r.Report, r.Seconds, r.Notice);
+  return SaveTransformReport(host, files, target, r.Report, r.Seconds, r.Notice);
 }
 qv::JobResult RunSpatialTool(EngineState& s, qv::Library& lib, qv::Host& host,
                              const std::string& path, qv::JobClock& clock) {
+  qv::PendingFiles files;
+  std::string target;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
   const qv::TransformJobResult r = qv::TransformSpatial7Param(path, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
-  return SaveTransformReport(host, path, r.Report, r.Seconds, r.Notice);
+  return SaveTransformReport(host, files, target, r.Report, r.Seconds, r.Notice);
 }
 
 // A whole-number setting limited to the values listed.

@@ -203,11 +203,32 @@ PendingFiles::~PendingFiles() {
   ClosePlaces();
 }
 
+bool PendingFiles::Reach(const std::string& path) {
+  if (!walks_) walks_ = std::make_unique<Walks>();
+  Entry e;
+  e.path = path;
+  SaveFailure why;
+  if (!WalkToFile(e.path, e.place, why, walks_.get())) return Refuse(e, why);
+  reached_.push_back(std::move(e));
+  return true;
+}
+
 void PendingFiles::Add(std::string path, std::string content) {
   Entry e;
+  const auto reached =
+      std::find_if(reached_.begin(), reached_.end(), [&path](const Entry& r) { return r.path == path; });
+  if (reached != reached_.end()) {
+    e = std::move(*reached);
+    reached_.erase(reached);
+  }
   e.path = std::move(path);
   e.content = std::move(content);
   entries_.push_back(std::move(e));
+}
+
+void PendingFiles::Input(std::string path) {
+  input_ = std::move(path);
+  haveInput_ = !input_.empty() && ::stat(input_.c_str(), &inputSt_) == 0;
 }
 
 bool PendingFiles::Commit() {
@@ -268,24 +289,24 @@ bool PendingFiles::Run() {
   return true;
 }
 
-// Walk and lock: every path is walked to its folder, and every existing file
-// opened for writing (a file its user may not write, or a name that leads to
-// no regular file, is refused here, before anything changes) and locked, in
-// the order of their identities, so that two jobs that share files never wait
-// on each other in a circle. A run that held a lock may have replaced the file
-// meanwhile: then the names are opened again in the folders the walks found,
-// which hold for the whole job.
+// Walk and lock: every path not reached as the job started is walked to its
+// folder, and every existing file opened for writing (a file its user may not
+// write, or a name that leads to no regular file, is refused here, before
+// anything changes) and locked, in the order of their identities, so that two
+// jobs that share files never wait on each other in a circle. A run that held
+// a lock may have replaced the file meanwhile: then the names are opened again
+// in the folders the walks found, which hold for the whole job.
 bool PendingFiles::Lock() {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  haveInput_ = !input_.empty() && ::stat(input_.c_str(), &inputSt_) == 0;
-  {
-    // Results named in one folder land in the folder one walk found.
-    Walks walks;
-    for (Entry& e : entries_) {
-      SaveFailure why;
-      if (!WalkToFile(e.path, e.place, why, &walks)) return Refuse(e, why);
-    }
+  // Results named in one folder land in the folder one walk found, also
+  // beside those reached as the job started.
+  if (!walks_) walks_ = std::make_unique<Walks>();
+  for (Entry& e : entries_) {
+    if (e.place.dir >= 0) continue;  // reached already
+    SaveFailure why;
+    if (!WalkToFile(e.path, e.place, why, walks_.get())) return Refuse(e, why);
   }
+  walks_.reset();
   for (;;) {
     for (Entry& e : entries_)
       if (!Open(e, deadline)) return false;
@@ -305,6 +326,10 @@ void PendingFiles::ClosePlaces() {
     e.place.dir = -1;
     e.copy.dir = -1;
   }
+  for (Entry& e : reached_)
+    if (e.place.dir >= 0) ::close(e.place.dir);
+  reached_.clear();
+  walks_.reset();
 }
 
 bool PendingFiles::Refuse(const Entry& e, SaveFailure why) {

@@ -20,6 +20,7 @@ namespace qv {
 namespace earlier {
 class Survey;
 }  // namespace earlier
+class Walks;
 
 // TCVN3: names the copies of `path`'s earlier text that interrupted saves left
 // (one line each) and, for a save of several files stopped midway, which of
@@ -36,8 +37,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 // does what writing each file directly may do, and keeps whose file it is:
 // - Where: each path is walked once as savewalk.h says, to a folder held open
 //   for the whole job, and every step names its file through that folder
-//   (after a wait for a lock too). A name that is a symbolic link writes the
-//   file the last link names, and the link stays.
+//   (after a wait for a lock too). A path reached as the job starts is walked
+//   then, so that nothing done to it while the job computes moves its result;
+//   any other path is walked as the save begins. A name that is a symbolic
+//   link writes the file the last link names, and the link stays.
 // - Refused before anything changes: a link that stands in a folder others may
 //   write, sticky or not (the refusal says where it leads), a name that leads
 //   to no regular file (a FIFO, a device, a socket, a folder), a file its user
@@ -88,12 +91,17 @@ class PendingFiles {
   PendingFiles& operator=(const PendingFiles&) = delete;
   ~PendingFiles();
 
+  // Walks `path` now, before the job reads its data, to the folder its result
+  // goes to, and holds it: a later Add of the same text saves there whatever
+  // is done to the path meanwhile. False, with FailedPath and Failure, where
+  // the path is refused (see savewalk.h); nothing is written.
+  bool Reach(const std::string& path);
   void Add(std::string path, std::string content);
-  // The file the job read its data from: no result may be it.
-  void Input(std::string path) { input_ = std::move(path); }
+  // The file the job reads its data from, as it is now: no result may be it.
+  void Input(std::string path);
   bool Commit();
-  // The target that could not be written, after a failed Commit, as it was
-  // added (the link's name, not the file it leads to).
+  // The target that could not be written, after a failed Reach or Commit, as
+  // it was named (the link's name, not the file it leads to).
   const std::string& FailedPath() const { return failed_; }
   // Why it could not be written.
   const SaveFailure& Failure() const { return failure_; }
@@ -139,9 +147,11 @@ class PendingFiles {
   bool CarryAgain(Entry& e);
 
   std::vector<Entry> entries_;
+  std::vector<Entry> reached_;  // reached, not added yet
+  std::unique_ptr<Walks> walks_;  // the folders the job's walks reached
   std::string input_;
   bool haveInput_ = false;
-  struct stat inputSt_ {};  // the input as the job began to save
+  struct stat inputSt_ {};  // the input as the job named it
   std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
   std::string token_;  // the names of this save's copies share it
   std::string failed_;

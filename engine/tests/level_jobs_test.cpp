@@ -1,6 +1,8 @@
 #include "level_jobs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../common/tests/run_program.h"
@@ -604,6 +607,84 @@ TEST_F(LevelJobTest, AResultThatIsTheDataFileIsRefused) {
     EXPECT_EQ(Bytes(input), file);
     EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "net.txt"}));
   }
+}
+
+// A host that acts the first time a job shows its progress, which it does once
+// it has read its data.
+class ActingHost : public RecordingHost {
+ public:
+  std::function<void()> act;
+  void SetProgress(int value) override {
+    RecordingHost::SetProgress(value);
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+// A job's results land in the folder it read its data from, whatever is done
+// to the path while it computes: its folder p exchanged in one step with q,
+// another network's, just after the job read p's data. q's earlier list, and
+// the file elsewhere that q's report is a link to, keep their text; p's
+// results are those of an undisturbed run.
+TEST_F(LevelJobTest, ResultsLandInTheFolderTheJobStartedIn) {
+  struct Case {
+    const char* name;
+    const char* input;
+    int (*check)(EngineState&, const std::string&, std::string&);
+    JobResult (*job)(EngineState&, Library&, Host&, const std::string&, JobClock&);
+    std::vector<std::string> results;
+  } cases[] = {
+      {"adjustment", "constrained.txt", CheckLevelNetworkFile, AdjustLevellingNetwork, {"NET.DC", "NET.HHH"}},
+      {"design", "design.txt", CheckLevelDesignFile, DesignLevellingNetwork, {"NET.DC"}},
+  };
+  // Checked first, as the dialog does.
+  const auto run = [&](const Case& c, Host& host, const fs::path& input) {
+    EngineState state;
+    std::string report;
+    EXPECT_EQ(c.check(state, input.string(), report), 0) << Tcvn3ToUtf8(report);
+    return c.job(state, lib_, host, input.string(), clock_);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = dir_ / c.name, p = base / "p", q = base / "q", keep = base / "keep";
+    const fs::path alone = base / "alone";
+    for (const fs::path& d : {p, q, keep, alone}) fs::create_directories(d);
+    const std::string data = Bytes(kFixtures + c.input);
+    ASSERT_TRUE(WriteFileAtomic((p / "NET.TXT").string(), data));
+    ASSERT_TRUE(WriteFileAtomic((alone / "NET.TXT").string(), data));
+    ASSERT_TRUE(WriteFileAtomic((q / "NET.HHH").string(), "q's list\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((keep / "A.DC").string(), "q's report\r\n"));
+    fs::create_symlink("../keep/A.DC", q / "NET.DC");
+
+    RecordingHost undisturbed;
+    ASSERT_TRUE(run(c, undisturbed, alone / "NET.TXT").ok);
+
+    ActingHost host;
+    host.act = [&] {
+      ASSERT_EQ(::renameat2(AT_FDCWD, p.c_str(), AT_FDCWD, q.c_str(), RENAME_EXCHANGE), 0);
+    };
+    const JobResult r = run(c, host, p / "NET.TXT");
+    EXPECT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    EXPECT_FALSE(host.act);
+    // p's folder is now named q, and q's p.
+    for (const std::string& name : c.results)
+      EXPECT_EQ(Bytes((q / name).string()), Bytes((alone / name).string())) << name;
+    EXPECT_EQ(Bytes((p / "NET.HHH").string()), "q's list\r\n");
+    EXPECT_TRUE(fs::is_symlink(p / "NET.DC"));
+    EXPECT_EQ(Bytes((keep / "A.DC").string()), "q's report\r\n");
+  }
+}
+
+// A result that cannot be written where its path leads as the job starts
+// fails then, before the data is read, with the message its save would give.
+TEST_F(LevelJobTest, AnUnreachableResultFailsBeforeTheJobComputes) {
+  const std::string input = Put("net.txt", Bytes(kFixtures + "constrained.txt"));
+  fs::create_symlink("gone/A.DC", Path("NET.DC"));
+  const JobResult r = AdjustLevellingNetwork(state_, lib_, host_, input, clock_);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, T("Không ghi được tệp kết quả: ") + PathForMessage(Path("NET.DC")) +
+                           T(" (không có thư mục chứa tệp)"));
+  EXPECT_TRUE(host_.progress.empty());
+  EXPECT_EQ(Files(), (std::vector<std::string>{"NET.DC", "net.txt"}));
 }
 
 // Result names as long as the file system allows are written, whatever the

@@ -283,6 +283,110 @@ TEST_F(TextFileTest, AfterAWaitAJobStaysInTheFoldersItFound) {
   EXPECT_EQ(Names(proj), (std::set<std::string>{"NET.DC", "NET.HHH"}));
 }
 
+// A job reaches its results' folder as it starts, and its results land there
+// whatever is done to the path while it computes: its folder p exchanged with
+// q in one step, p's link to its folder pointed at q, or p renamed away and q
+// put in its place. q holds the earlier list of another network and a link to
+// a file of its own elsewhere: neither changes, nor does q gain a name.
+TEST_F(TextFileTest, AJobSavesInTheFolderItReachedAsItStarted) {
+  struct Case {
+    const char* name;
+    const char* found;   // where p's folder is once the path is changed
+    const char* theirs;  // where q's folder is
+    std::function<void(const fs::path& base)> act;
+  };
+  const Case cases[] = {
+      {"p and q exchanged", "q", "p",
+       [](const fs::path& base) {
+         ASSERT_EQ(::renameat2(AT_FDCWD, (base / "p").c_str(), AT_FDCWD, (base / "q").c_str(), RENAME_EXCHANGE), 0);
+       }},
+      {"p's link pointed at q", "p.real", "q",
+       [](const fs::path& base) {
+         fs::create_symlink("q", base / "p.new");
+         fs::rename(base / "p.new", base / "p");
+       }},
+      {"p renamed away, q in its place", "p.old", "p",
+       [](const fs::path& base) {
+         fs::rename(base / "p", base / "p.old");
+         fs::rename(base / "q", base / "p");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = dir_ / std::to_string(&c - cases), keep = base / "keep";
+    fs::create_directories(base / "q");
+    fs::create_directory(keep);
+    if (&c == &cases[1]) {
+      fs::create_directory(base / "p.real");
+      fs::create_directory_symlink("p.real", base / "p");
+    } else {
+      fs::create_directory(base / "p");
+    }
+    ASSERT_TRUE(WriteFileAtomic((base / "p/NET.TXT").string(), "p's network\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((base / "q/NET.HHH").string(), "q's list\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((keep / "A.DC").string(), "q's own report\r\n"));
+    fs::create_symlink("../keep/A.DC", base / "q/NET.DC");
+
+    PendingFiles files;
+    files.Input((base / "p/NET.TXT").string());
+    for (const char* name : {"NET.DC", "NET.HHH"})
+      ASSERT_TRUE(files.Reach((base / "p" / name).string())) << SaveFailureNote(files.Failure());
+    ASSERT_NO_FATAL_FAILURE(c.act(base));
+    files.Add((base / "p/NET.DC").string(), "p's report\r\n");
+    files.Add((base / "p/NET.HHH").string(), "p's list\r\n");
+    EXPECT_TRUE(files.Commit()) << SaveFailureNote(files.Failure());
+
+    const fs::path found = base / c.found, theirs = base / c.theirs;
+    EXPECT_EQ(Read((found / "NET.DC").string()), "p's report\r\n");
+    EXPECT_EQ(Read((found / "NET.HHH").string()), "p's list\r\n");
+    EXPECT_EQ(Names(found), (std::set<std::string>{"NET.DC", "NET.HHH", "NET.TXT"}));
+    EXPECT_EQ(Read((theirs / "NET.HHH").string()), "q's list\r\n");
+    EXPECT_TRUE(fs::is_symlink(theirs / "NET.DC"));
+    EXPECT_EQ(Read((keep / "A.DC").string()), "q's own report\r\n");
+    EXPECT_EQ(Names(theirs), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+    EXPECT_EQ(Names(keep), std::set<std::string>{"A.DC"});
+  }
+}
+
+// The input is the file its path named as the job started: a second name of
+// it among the results is refused after p and q are exchanged too, and the
+// input keeps its text.
+TEST_F(TextFileTest, TheInputIsTheFileNamedAsTheJobStarted) {
+  const fs::path p = dir_ / "p", q = dir_ / "q";
+  fs::create_directory(p);
+  fs::create_directory(q);
+  ASSERT_TRUE(WriteFileAtomic((p / "NET.TXT").string(), "p's network\r\n"));
+  ASSERT_TRUE(WriteFileAtomic((q / "NET.TXT").string(), "q's network\r\n"));
+  fs::create_hard_link(p / "NET.TXT", p / "NET.DC");
+  PendingFiles files;
+  files.Input((p / "NET.TXT").string());
+  ASSERT_TRUE(files.Reach((p / "NET.DC").string()));
+  ASSERT_EQ(::renameat2(AT_FDCWD, p.c_str(), AT_FDCWD, q.c_str(), RENAME_EXCHANGE), 0);
+  files.Add((p / "NET.DC").string(), "p's report\r\n");
+  EXPECT_FALSE(files.Commit());
+  EXPECT_EQ(files.Failure().reason, SaveReason::kIsInput) << SaveFailureNote(files.Failure());
+  EXPECT_EQ(Read((q / "NET.TXT").string()), "p's network\r\n");
+  EXPECT_EQ(Read((p / "NET.TXT").string()), "q's network\r\n");
+}
+
+// A result whose folder cannot be reached fails as the job starts, as its
+// save would, and the job then writes nothing.
+TEST_F(TextFileTest, AResultFolderThatCannotBeReachedFailsAtOnce) {
+  const std::string report = (dir_ / "NET.DC").string(), lost = (dir_ / "none/NET.HHH").string();
+  {
+    PendingFiles files;
+    ASSERT_TRUE(files.Reach(report));
+    EXPECT_FALSE(files.Reach(lost));
+    EXPECT_EQ(files.FailedPath(), lost);
+    EXPECT_EQ(files.Failure().reason, SaveReason::kNoFolder);
+  }
+  PendingFiles atSave;
+  atSave.Add(lost, "list\r\n");
+  EXPECT_FALSE(atSave.Commit());
+  EXPECT_EQ(atSave.Failure().reason, SaveReason::kNoFolder);
+  EXPECT_EQ(EntryCount(), 0u);
+}
+
 // In a folder anyone may write, sticky or not, a file of neither the saver nor the
 // folder's owner may have been planted to receive the result, and be held open
 // by the one who planted it: the owner's first save there (his umask shutting
