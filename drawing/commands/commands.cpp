@@ -188,6 +188,7 @@ void CommandCore::Restart() {
   State.ClickCount = 0;
   State.SavedCommand.clear();
   State.SavedOption.clear();
+  State.SavedMessage.clear();
   State.SavedClickCount = 0;
 }
 
@@ -309,6 +310,8 @@ void CommandCore::KeepInterrupted(int16_t clicks) {
   CommandState& s = State;
   s.SavedCommand = s.CurrentCommand;
   s.SavedOption = s.CommandOption;
+  s.SavedMessage = d_.StatusMessage;
+  if (palette_) palette_->KeepShown();
   // A Move, Copy, Scale or Rotate carrying its selection is taken back by the zoom:
   // it waits for its base point again.
   s.SavedClickCount = IsTransformCommand(s.CurrentCommand) ? int16_t{0} : clicks;
@@ -369,6 +372,10 @@ void CommandCore::ResumeAfterZoom() {
   s.CurrentCommand = std::exchange(s.SavedCommand, std::string());
   s.CommandOption = std::exchange(s.SavedOption, std::string());
   s.ClickCount = std::exchange(s.SavedClickCount, int16_t{0});
+  // Its prompt and its palette as they stood: its next click reads its own values.
+  d_.StatusMessage = std::exchange(s.SavedMessage, std::string());
+  d_.Status(d_.StatusMessage);
+  if (palette_) palette_->ShowKept();
   d_.DefPoint1 = {s.SavedPointX, s.SavedPointY, s.SavedPointZ};
   d_.DefPoint0 = s.SavedPoint0;
   // The rubber band starts again where the view now shows its anchor: the last
