@@ -199,7 +199,8 @@ void CommandCore::ShowPaletteFor(const std::string& prompt) {
 }
 
 void CommandCore::StartMenuItem(const MenuStarter& s) {
-  // A zoom of the View menu interrupts the running command as a zoom button does.
+  // A zoom or pan of the View menu interrupts the running command as a zoom button
+  // does.
   const bool interrupts = s.Command == "Zoom" && State.CurrentCommand != "Zoom";
   if (interrupts) KeepInterrupted(State.ClickCount);
   switch (s.Then) {
@@ -446,7 +447,10 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
   }
 
   if (button & kRightButton) {
-    if (State.CurrentCommand == "Zoom" && State.CommandOption != "Dynamic") {
+    // The right button gives the interrupted command back, but while the dynamic
+    // zoom shows its box it applies the box (below): the press after that resumes.
+    const bool dynamicBox = State.CommandOption == "Dynamic" && !s.DynamicZoomState.empty();
+    if (State.CurrentCommand == "Zoom" && !dynamicBox) {
       ResumeAfterZoom();
       return;
     }

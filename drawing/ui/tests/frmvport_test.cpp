@@ -381,6 +381,40 @@ TEST_F(DrawingWindow, RightButtonAfterToolbarZoomResumesLine) {
   EXPECT_EQ(D().Lines.back().P1.Y, first.Y);
 }
 
+// Every view command of the toolbar and the View menu, chosen at a Line's first
+// point, leaves the Line to the right button, which gives it back with that point;
+// Vẽ lại (F3) leaves it running. One click then draws one line from the first point.
+TEST_F(DrawingWindow, EveryViewCommandLeavesALineToGoOnFromItsFirstPoint) {
+  std::vector<std::pair<const char*, bool>> views;  // an action, and whether it leaves the Line running
+  for (const draw::ToolButton& b : draw::ToolButtons())
+    if (b.Key.substr(0, 4) == "Zoom") views.emplace_back(b.Key.data(), false);
+  for (const char* item : {"mnuViewZoomWindow", "mnuViewZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomMinus",
+                           "mnuViewZoomPrevious", "mnuViewZoomExtents", "mnuViewZoomVmax", "mnuViewPan",
+                           "mnuViewAutoPan"})
+    views.emplace_back(item, false);
+  views.emplace_back("mnuViewRedraw", true);
+  for (const auto& [view, running] : views) {
+    SCOPED_TRACE(view);
+    draw::ZoomCmd(D(), "Extents");
+    Action("MnuDrawLine")->trigger();
+    ClickAt(10, 10);
+    const draw::Point3D first = D().DefPoint1;
+    const int32_t lines = D().LineCount();
+    Action(view)->trigger();
+    if (!running) {
+      EXPECT_EQ(State().CurrentCommand, "Zoom");
+      Click(QPoint(400, 300), Qt::RightButton);
+    }
+    EXPECT_EQ(State().CurrentCommand, "Line");
+    draw::ZoomCmd(D(), "Extents");
+    ClickAt(90, 50);
+    ASSERT_EQ(D().LineCount(), lines + 1);
+    EXPECT_EQ(D().Lines.back().P1.X, first.X);
+    EXPECT_EQ(D().Lines.back().P1.Y, first.Y);
+    EXPECT_EQ(State().ClickCount, 0);
+  }
+}
+
 // A command with values in its palette, interrupted by Phóng to of the toolbar or
 // the View menu (chosen and used) and given back by the right button, works with the
 // values its own palette held, typed or as offered, never with the zoom's factor:
@@ -876,15 +910,15 @@ TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
        }},
       {"the right button, then another command",
        [this] {
-         const bool dynamic = State().CommandOption == "Dynamic";  // the right button applies its box
          Click(QPoint(400, 300), Qt::RightButton);
-         if (!dynamic) EXPECT_EQ(State().CurrentCommand, "Polyline");
+         EXPECT_EQ(State().CurrentCommand, "Polyline");
          Action("Circle")->trigger();
        }},
   };
   const int32_t entities = D().EntityCount();
   for (const char* zoom : {"ZoomPlus", "ZoomMinus", "ZoomPrevious", "ZoomExtents", "ZoomPan", "ZoomWindow",
-                           "ZoomVmax", "ZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomDynamic"}) {
+                           "ZoomVmax", "ZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomDynamic", "mnuViewZoomExtents",
+                           "mnuViewPan", "mnuViewAutoPan"}) {
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(zoom) + ", left by " + way.how);
       Action("MnuDrawPolyline")->trigger();
