@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QTest>
 #include <QMenuBar>
@@ -464,17 +465,24 @@ TEST_F(DrawingWindow, ACommandResumedAfterAZoomWorksWithItsOwnValues) {
        {"5"}},
       {"mnuModifyDivide", {"4"}, {}, pick, [&](int32_t n) { EXPECT_EQ(D().EntityCount(), n + 3); }, {"4"}},
       {"mnuModifyMeasure", {"30"}, {}, pick, [&](int32_t n) { EXPECT_EQ(D().EntityCount(), n + 3); }, {"30"}},
-      {"MnuDrawText", {"4"}, {}, [&] { ClickAt(10, 70); },
+      {"MnuDrawText", {"4"}, [&] { palette->JustifyList()->setCurrentIndex(3); }, [&] { ClickAt(10, 70); },
        [&](int32_t) {
          ASSERT_GT(D().TextCount(), 0);
          EXPECT_EQ(D().Texts.back().Height, 4);
+         EXPECT_EQ(D().Texts.back().Justify, draw::kJustifyRight);
        },
        {"4.000", "1", "0"}},
   };
+  // The rows shown, then the lists and the text window.
   const auto rows = [&] {
-    std::vector<std::pair<QString, QString>> shown;
+    std::vector<std::pair<std::string, std::string>> shown;
     for (int i = 0; i < 8; ++i)
-      if (!palette->Label(i)->isHidden()) shown.emplace_back(palette->Label(i)->text(), palette->Box(i)->text());
+      if (!palette->Label(i)->isHidden())
+        shown.emplace_back(palette->Label(i)->text().toStdString(), palette->Box(i)->text().toStdString());
+    for (const QComboBox* list : {palette->StyleList(), palette->JustifyList()})
+      if (!list->isHidden()) shown.emplace_back("list", list->currentText().toStdString());
+    for (const QWidget* t : palette->findChildren<QWidget*>(QStringLiteral("FrmText")))
+      if (t->isVisible()) shown.emplace_back("text window", "");
     return shown;
   };
   for (const auto& c : cases) {
