@@ -188,6 +188,7 @@ void CommandCore::Restart() {
   State.ClickCount = 0;
   State.SavedCommand.clear();
   State.SavedOption.clear();
+  State.SavedMessage.clear();
   State.SavedClickCount = 0;
 }
 
@@ -198,7 +199,8 @@ void CommandCore::ShowPaletteFor(const std::string& prompt) {
 }
 
 void CommandCore::StartMenuItem(const MenuStarter& s) {
-  // A zoom of the View menu interrupts the running command as a zoom button does.
+  // A zoom or pan of the View menu interrupts the running command as a zoom button
+  // does.
   const bool interrupts = s.Command == "Zoom" && State.CurrentCommand != "Zoom";
   if (interrupts) KeepInterrupted(State.ClickCount);
   switch (s.Then) {
@@ -309,6 +311,8 @@ void CommandCore::KeepInterrupted(int16_t clicks) {
   CommandState& s = State;
   s.SavedCommand = s.CurrentCommand;
   s.SavedOption = s.CommandOption;
+  s.SavedMessage = d_.StatusMessage;
+  if (palette_) palette_->KeepShown();
   // A Move, Copy, Scale or Rotate carrying its selection is taken back by the zoom:
   // it waits for its base point again.
   s.SavedClickCount = IsTransformCommand(s.CurrentCommand) ? int16_t{0} : clicks;
@@ -369,6 +373,10 @@ void CommandCore::ResumeAfterZoom() {
   s.CurrentCommand = std::exchange(s.SavedCommand, std::string());
   s.CommandOption = std::exchange(s.SavedOption, std::string());
   s.ClickCount = std::exchange(s.SavedClickCount, int16_t{0});
+  // Its prompt and its palette as they stood: its next click reads its own values.
+  d_.StatusMessage = std::exchange(s.SavedMessage, std::string());
+  d_.Status(d_.StatusMessage);
+  if (palette_) palette_->ShowKept();
   d_.DefPoint1 = {s.SavedPointX, s.SavedPointY, s.SavedPointZ};
   d_.DefPoint0 = s.SavedPoint0;
   // The rubber band starts again where the view now shows its anchor: the last
@@ -439,7 +447,10 @@ void CommandCore::MouseDownSteps(int button, int shift, float x, float y) {
   }
 
   if (button & kRightButton) {
-    if (State.CurrentCommand == "Zoom" && State.CommandOption != "Dynamic") {
+    // The right button gives the interrupted command back, but while the dynamic
+    // zoom shows its box it applies the box (below): the press after that resumes.
+    const bool dynamicBox = State.CommandOption == "Dynamic" && !s.DynamicZoomState.empty();
+    if (State.CurrentCommand == "Zoom" && !dynamicBox) {
       ResumeAfterZoom();
       return;
     }

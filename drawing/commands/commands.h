@@ -31,9 +31,9 @@ struct CommandState {
   std::string CommandOption;   // the step or variant; empty after a finished command
   int16_t ClickCount = 0;
   // The command a zoom interrupted, resumed once by the right button where it
-  // stood: its step (option and clicks) and the points its next click reads
-  // (DefPoint1, and DefPoint0, an arc's start point).
-  std::string SavedCommand, SavedOption;
+  // stood: its step (option and clicks), its prompt and the points its next click
+  // reads (DefPoint1, and DefPoint0, an arc's start point).
+  std::string SavedCommand, SavedOption, SavedMessage;
   int16_t SavedClickCount = 0;
   double SavedPointX = 0, SavedPointY = 0, SavedPointZ = 0;
   Point3D SavedPoint0;
@@ -78,6 +78,12 @@ class OptionPalette {
     (void)index;
     (void)text;
   }
+  // What the palette shows (caption, rows, the texts of its boxes and lists, typed
+  // or not) is kept when a zoom takes it over, and shown again as it was kept when
+  // the right button gives the interrupted command back: the command reads its own
+  // values by position, never the zoom's.
+  virtual void KeepShown() {}
+  virtual void ShowKept() {}
 };
 
 // The dialogs and the printing steps the commands reach. A dialog not yet available
@@ -264,9 +270,10 @@ class CommandCore {
   void ShowPaletteFor(const std::string& prompt);
   void AddPolylineFromBuffer(bool closed);
   void ClosePolyline();
-  // A zoom of the toolbar or the View menu interrupts the running command: it is
-  // kept with the step it had reached (`clicks` before the zoom gave them up), and
-  // the right button takes it up again from there, once.
+  // A zoom or pan of the toolbar or the View menu interrupts the running command:
+  // it is kept with the step it had reached (`clicks` before the zoom gave them up),
+  // its prompt and its palette, and the right button takes it up again from there,
+  // once.
   void KeepInterrupted(int16_t clicks);
   void ResumeAfterZoom();
   // The points of an interrupted Polyline shown as an open polyline while the zoom

@@ -15,18 +15,23 @@ constexpr std::array kMenuStarters = {
     MenuStarter{"mnuFileSaveDXF", "Save", "DXF", U, false, false, A::kOther},
     MenuStarter{"mnuFilePrint", "Plot", "Show", U, false, false, A::kOther},
     MenuStarter{"mnuFileExit", U, U, U, false, false, A::kOther},
-    MenuStarter{"mnuViewRedraw", "Redraw", "Redraw", "Vẽ lại các đối tượng", true, true, A::kRedraw},
+    // A redraw changes no view: the running command goes on as it was, with its
+    // prompt and its palette.
+    MenuStarter{"mnuViewRedraw", U, U, U, false, false, A::kRedraw},
     MenuStarter{"mnuViewZoomWindow", "Zoom", "Window", "Hiện theo cửa sổ tùy chọn", true, true},
     MenuStarter{"mnuViewZoomDynamic", "Zoom", "Dynamic", "Hiện theo cửa sổ di động", true, true},
     MenuStarter{"mnuViewZoomPlus", "Zoom", "Plus", "Phóng to", true, true},
     MenuStarter{"mnuViewZoomMinus", "Zoom", "Minus", "Thu nhỏ", true, true},
     MenuStarter{"mnuViewZoomPrevious", "Zoom", "Previous", "Hiện lại trạng thái cũ", false, true,
                 A::kZoomPrevious},
-    MenuStarter{"mnuViewZoomExtents", U, U, "Hiện vừa khít màn hình", true, true, A::kZoomExtents},
+    MenuStarter{"mnuViewZoomExtents", "Zoom", "Extents", "Hiện vừa khít màn hình", true, true,
+                A::kZoomExtents},
     MenuStarter{"mnuViewZoomVmax", "Zoom", "Vmax", "Hiện toàn bộ nhanh nhất", false, true,
                 A::kZoomVmax},
-    MenuStarter{"mnuViewPan", "Pan", "Pan", "Trượt", true, false},
-    MenuStarter{"mnuViewAutoPan", "Pan", "AutoPan", U, false, false},
+    // The pans are view commands as the zooms are: they interrupt the running
+    // command, which the right button takes up again.
+    MenuStarter{"mnuViewPan", "Zoom", "Pan", "Trượt", true, false},
+    MenuStarter{"mnuViewAutoPan", "Zoom", "AutoPan", U, false, false},
     MenuStarter{"mnuFormatLayerCtrl", "Layer", "Layer", "Lớp", false, true, A::kDialog,
                 "FrmLayerCtrl"},
     MenuStarter{"mnuFormatColorPallete", "Color", "Color", "Bảng màu", false, true, A::kOther},

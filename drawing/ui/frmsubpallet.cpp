@@ -180,8 +180,10 @@ int frmSubPallet::CaptionWidth(const QString& caption) {
   return QFontMetrics(f).horizontalAdvance(caption) + 72;
 }
 
-void frmSubPallet::Show(const std::string& caption) {
-  setWindowTitle(Screen(caption));
+void frmSubPallet::Show(const std::string& caption) { ShowTitled(Screen(caption)); }
+
+void frmSubPallet::ShowTitled(const QString& caption) {
+  setWindowTitle(caption);
   FitWidth();
   // The palette stays above the drawing window it belongs to: the window system
   // keeps it there through its transient parent, set again each time in case the
@@ -304,6 +306,53 @@ std::optional<double> frmSubPallet::TakeNumber(int index, const char* nameUtf8, 
 void frmSubPallet::SetBoxText(int index, const std::string& tcvn3) {
   if (index < 0 || index > 7) return;
   txt_[static_cast<size_t>(index)]->setText(Screen(tcvn3));
+}
+
+void frmSubPallet::KeepShown() {
+  Kept k;
+  k.shown = isVisible();
+  k.caption = windowTitle();
+  for (size_t i = 0; i < 8; ++i) {
+    k.labels[i] = lbl_[i]->text();
+    k.labelShown[i] = !lbl_[i]->isHidden();
+    k.boxes[i] = txt_[i]->text();
+    k.boxShown[i] = !txt_[i]->isHidden();
+  }
+  k.lists = !cmbStyle_->isHidden();
+  k.style = cmbStyle_->currentText();
+  k.justify = cmbJustify_->currentText();
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow() && w->isVisible()) k.textWindow = true;
+  kept_ = std::move(k);
+}
+
+void frmSubPallet::ShowKept() {
+  if (!kept_) return;
+  const Kept k = std::move(*kept_);
+  kept_.reset();
+  CloseOwnedWindows();
+  for (size_t i = 0; i < 8; ++i) {
+    lbl_[i]->setText(k.labels[i]);
+    lbl_[i]->setVisible(k.labelShown[i]);
+    txt_[i]->setText(k.boxes[i]);
+    txt_[i]->setVisible(k.boxShown[i]);
+  }
+  // The style list holds the text styles as they are now; the one kept is chosen
+  // again when it is still there.
+  cmbStyle_->setVisible(k.lists);
+  cmbJustify_->setVisible(k.lists);
+  cmbStyle_->setCurrentIndex(cmbStyle_->findText(k.style));
+  cmbJustify_->setCurrentIndex(cmbJustify_->findText(k.justify));
+  if (!k.shown) {
+    setWindowTitle(k.caption);
+    hide();
+    return;
+  }
+  ShowTitled(k.caption);
+  Layout();
+  FitHeight();
+  KeepOnScreen();
+  if (k.textWindow && openTextWindow_) openTextWindow_(this);
 }
 
 std::string frmSubPallet::StyleText() { return Listed(*cmbStyle_); }

@@ -81,6 +81,11 @@ class frmSubPallet : public QWidget, public OptionPalette {
 
   // Writes box `index` (the rubber band puts the current radius into box 0).
   void SetBoxText(int index, const std::string& tcvn3) override;
+  // The palette as it stands kept, and shown again as kept: hidden or shown, its
+  // caption, its rows and what its boxes and lists hold; the text window too, open
+  // again on the text it writes.
+  void KeepShown() override;
+  void ShowKept() override;
 
   // Opens the text entry window, owned by this palette, for the Text command. The
   // windows the palette owns are closed each time the rows are filled again.
@@ -106,6 +111,7 @@ class frmSubPallet : public QWidget, public OptionPalette {
 
  private:
   void Layout();
+  void ShowTitled(const QString& caption);
   void Row(int i, const char* captionUtf8, const std::string& value);
   void FitHeight();
   void CloseOwnedWindows();
@@ -126,6 +132,16 @@ class frmSubPallet : public QWidget, public OptionPalette {
   int boxLeft_ = 0;
   bool placed_ = false;
   std::function<void(QWidget*)> openTextWindow_;
+  struct Kept {
+    bool shown = false;
+    QString caption;
+    std::array<QString, 8> labels, boxes;
+    std::array<bool, 8> labelShown{}, boxShown{};
+    bool lists = false;
+    QString style, justify;
+    bool textWindow = false;
+  };
+  std::optional<Kept> kept_;
 };
 
 // Gives the drawing window its palette: owned by the window and above it, shown by

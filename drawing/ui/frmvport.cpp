@@ -270,6 +270,12 @@ class frmVPORT::PaletteForwarder : public draw::OptionPalette {
   void SetBoxText(int index, const std::string& text) override {
     if (target) target->SetBoxText(index, text);
   }
+  void KeepShown() override {
+    if (target) target->KeepShown();
+  }
+  void ShowKept() override {
+    if (target) target->ShowKept();
+  }
 };
 
 // ---------------------------------------------------------------------------

@@ -48,7 +48,7 @@ TEST_F(CommandTest, StartersSetTheCommandAndShowThePrompt) {
       {"mnuTienIchDist", "Dist", "Dist", "Đo chiều dài", true, true},
       {"mnuModifyBreak", "Break", "Select Object", "Select Object", true, false},
       {"mnuModifyDivide", "Divide", "Select Object", "Chia đối tượng ", false, true},
-      {"mnuViewPan", "Pan", "Pan", "Trượt", true, false},
+      {"mnuViewPan", "Zoom", "Pan", "Trượt", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item));
@@ -62,9 +62,10 @@ TEST_F(CommandTest, StartersSetTheCommandAndShowThePrompt) {
     EXPECT_EQ(palette.captions,
               c.palette ? std::vector{T(c.prompt)} : std::vector<std::string>{});
   }
-  // Zoom to extents from the menu acts at once and keeps the command.
+  // Zoom to extents from the menu acts at once and goes on as a zoom.
   Start("mnuViewZoomExtents");
-  EXPECT_EQ(core.State.CurrentCommand, "Pan");
+  EXPECT_EQ(core.State.CurrentCommand, "Zoom");
+  EXPECT_EQ(core.State.CommandOption, "Extents");
   EXPECT_EQ(d.StatusMessage, T("Hiện vừa khít màn hình"));
   // The line-type chooser works on the current line type: preset, then taken back.
   d.CurrentLinetype = kLinetypeByLayer;

@@ -182,7 +182,9 @@ const std::vector<Command>& Commands() {
       {"Trim", Menu("mnuModifyTrim"), {DragFrom(-45, -25, -35, 25), ClickAt(-70, 0)}, {}},
       {"Extend", Menu("mnuModifyExtend"), {DragFrom(-15, -25, -5, 25), ClickAt(-25, 0)}, {}},
       {"Break", Menu("mnuModifyBreak"), {ClickAt(-70, 0)}, {}},
-      {"Offset", Menu("mnuModifyOffset"), {ClickAt(-70, 0), ClickAt(-70, 10)}, {{0, "3"}}},
+      // The offset lies beyond the pick's aperture: the second figure's pick finds
+      // the same line however a zoom has ordered the quadtree.
+      {"Offset", Menu("mnuModifyOffset"), {ClickAt(-70, 0), ClickAt(-70, 20)}, {{0, "10"}}},
       {"Divide", Menu("mnuModifyDivide"), {ClickAt(-70, 0)}, {{0, "4"}}},
       {"Measure", Menu("mnuModifyMeasure"), {ClickAt(-70, 0)}, {{0, "7"}}},
       {"Block", Menu("MnuDrawBlockMake"), {DragFrom(15, -15, 45, 15), ClickAt(0, 0)}, {}},
@@ -260,6 +262,8 @@ TEST(Inputs, NoneButACommandsOwnStepsChangesTheDrawing) {
       {"a button the picture has no bit for (a side button)", OtherPress(0, 1), MovesOnly(), false},
       {"Esc", Key(27), Nothing(), false},
       {"F3", Key(114), Nothing(), false},
+      // A redraw changes no view: the command goes on as it was.
+      {"Hiển thị > Vẽ lại (F3 in the window)", [](Window& w) { w.Start("mnuViewRedraw"); }, Nothing(), false},
       {"C and U", [](Window& w) { w.core.KeyDown('C', 0), w.core.KeyDown('U', 0); }, Nothing(), true},
       {"a double click's own event", [](Window& w) { w.core.DblClick(); }, Nothing(), true},
   };
@@ -406,6 +410,47 @@ TEST(Inputs, TheRightButtonAfterAZoomResumesTheCommandWhereItWas) {
        }},
       {"Hiển thị > Thu nhỏ, unused", false, [](Window& w) { w.Start("mnuViewZoomMinus"); }},
       {"Hiển thị > Cửa sổ trước đó", false, [](Window& w) { w.Start("mnuViewZoomPrevious"); }},
+      {"Hiển thị > Vừa vặn màn hình", false,
+       [&](Window& w) {
+         w.Start("mnuViewZoomExtents");
+         viewBack(w);
+       }},
+      {"the toolbar's pan, used", true,
+       [&](Window& w) {
+         w.Button("ZoomPan");
+         w.Click(5, 5);
+         w.Click(25, 15);
+         viewBack(w);
+       }},
+      {"Hiển thị > Trượt, used", false,
+       [&](Window& w) {
+         w.Start("mnuViewPan");
+         w.Click(5, 5);
+         w.Click(25, 15);
+         viewBack(w);
+       }},
+      {"Hiển thị > Trượt tự động, the mouse at the edge", false,
+       [&](Window& w) {
+         w.Start("mnuViewAutoPan");
+         w.Move(-198, 0);
+         viewBack(w);
+       }},
+      {"the toolbar's dynamic zoom, unused", true, [](Window& w) { w.Button("ZoomDynamic"); }},
+      // The right button applies the box the first click showed; the next one resumes.
+      {"the toolbar's dynamic zoom, its box applied", true,
+       [&](Window& w) {
+         w.Button("ZoomDynamic");
+         w.Click(5, 5);
+         w.Click(20, 10, kRightButton);
+         viewBack(w);
+       }},
+      {"Hiển thị > Cửa sổ di động, its box applied", false,
+       [&](Window& w) {
+         w.Start("mnuViewZoomDynamic");
+         w.Click(5, 5);
+         w.Click(20, 10, kRightButton);
+         viewBack(w);
+       }},
   };
   const Step right = RightAt(0, 0);
   for (const Command& c : Commands()) {

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QTest>
 #include <QMenuBar>
@@ -63,6 +65,17 @@ class DrawingWindow : public ::testing::Test {
   void SetUp() override {
     w = std::make_unique<frmVPORT>();
     w->SetMessageHandler([this](QWidget*, const QString&, const QString& text) { messages.push_back(text); });
+    AddFrame();
+    w->ShowZoomedToExtents();
+    w->showNormal();
+    w->resize(900, 650);
+    Settle();
+    w->Picture()->SettleLayout();
+    draw::ZoomCmd(D(), "Extents");
+  }
+  // The frame (sides 1 to 4, the bottom one first), its diagonals (5 from (0, 0) to
+  // (100, 60)) and the circle.
+  void AddFrame() {
     Drawing& d = w->Database();
     const double frame[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 60}, {100, 60, 0, 60}, {0, 60, 0, 0}};
     for (const auto& l : frame) AddLine(l[0], l[1], l[2], l[3]);
@@ -72,12 +85,6 @@ class DrawingWindow : public ::testing::Test {
     d.DefPoint1 = {50, 30, 0};
     d.DefPoint2 = {70, 30, 0};
     d.AddEnt(draw::kCircle, 0);
-    w->ShowZoomedToExtents();
-    w->showNormal();
-    w->resize(900, 650);
-    Settle();
-    w->Picture()->SettleLayout();
-    draw::ZoomCmd(d, "Extents");
   }
 
   void AddLine(double x1, double y1, double x2, double y2) { AddLineTo(w->Database(), x1, y1, x2, y2); }
@@ -373,6 +380,145 @@ TEST_F(DrawingWindow, RightButtonAfterToolbarZoomResumesLine) {
   ASSERT_EQ(D().LineCount(), 7);
   EXPECT_EQ(D().Lines.back().P1.X, first.X);
   EXPECT_EQ(D().Lines.back().P1.Y, first.Y);
+}
+
+// Every view command of the toolbar and the View menu, chosen at a Line's first
+// point, leaves the Line to the right button, which gives it back with that point;
+// Vẽ lại (F3) leaves it running. One click then draws one line from the first point.
+TEST_F(DrawingWindow, EveryViewCommandLeavesALineToGoOnFromItsFirstPoint) {
+  std::vector<std::pair<const char*, bool>> views;  // an action, and whether it leaves the Line running
+  for (const draw::ToolButton& b : draw::ToolButtons())
+    if (b.Key.substr(0, 4) == "Zoom") views.emplace_back(b.Key.data(), false);
+  for (const char* item : {"mnuViewZoomWindow", "mnuViewZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomMinus",
+                           "mnuViewZoomPrevious", "mnuViewZoomExtents", "mnuViewZoomVmax", "mnuViewPan",
+                           "mnuViewAutoPan"})
+    views.emplace_back(item, false);
+  views.emplace_back("mnuViewRedraw", true);
+  for (const auto& [view, running] : views) {
+    SCOPED_TRACE(view);
+    draw::ZoomCmd(D(), "Extents");
+    Action("MnuDrawLine")->trigger();
+    ClickAt(10, 10);
+    const draw::Point3D first = D().DefPoint1;
+    const int32_t lines = D().LineCount();
+    Action(view)->trigger();
+    if (!running) {
+      EXPECT_EQ(State().CurrentCommand, "Zoom");
+      Click(QPoint(400, 300), Qt::RightButton);
+    }
+    EXPECT_EQ(State().CurrentCommand, "Line");
+    draw::ZoomCmd(D(), "Extents");
+    ClickAt(90, 50);
+    ASSERT_EQ(D().LineCount(), lines + 1);
+    EXPECT_EQ(D().Lines.back().P1.X, first.X);
+    EXPECT_EQ(D().Lines.back().P1.Y, first.Y);
+    EXPECT_EQ(State().ClickCount, 0);
+  }
+}
+
+// A command with values in its palette, interrupted by Phóng to of the toolbar or
+// the View menu (chosen and used) and given back by the right button, works with the
+// values its own palette held, typed or as offered, never with the zoom's factor:
+// the palette and the prompt are as before the zoom, and the values used are the
+// ones the command offers next time.
+TEST_F(DrawingWindow, ACommandResumedAfterAZoomWorksWithItsOwnValues) {
+  draw::frmSubPallet* palette = draw::AttachOptionPalette(*w);
+  // The diagonal from (0, 0) to (100, 60), the last line of the drawing.
+  const auto pick = [&] { ClickAt(25, 15); };
+  const auto pickAgain = [&] {
+    if (D().Selection.SelectionCount() == 0) pick();  // a zoom button dropped it
+  };
+  const auto lastLine = [&] { return D().Lines.back(); };
+  const auto direction = [](const draw::LineRecord& l) {
+    return std::atan2(l.P2.Y - l.P1.Y, l.P2.X - l.P1.X) * 180 / draw::kDrawPi;
+  };
+  const struct {
+    const char* starter;
+    std::vector<const char*> typed;  // into boxes 0, 1, ...; none: as offered
+    std::function<void()> before, after;
+    std::function<void(int32_t entities)> check;
+    std::vector<const char*> next;  // what the command offers when started again
+  } cases[] = {
+      {"mnuModifyRotate", {"30"}, [&] { pick(), ClickAt(0, 0); },
+       [&] { pickAgain(), ClickAt(0, 0), ClickAt(20, 20); },
+       [&](int32_t) { EXPECT_NEAR(direction(lastLine()), std::atan2(60, 100) * 180 / draw::kDrawPi + 30, 1e-9); },
+       {"30"}},
+      {"mnuModifyScale", {}, [&] { pick(), ClickAt(0, 0); }, [&] { pickAgain(), ClickAt(0, 0), ClickAt(20, 20); },
+       [&](int32_t) {
+         EXPECT_NEAR(lastLine().P2.X - lastLine().P1.X, 100, 1e-9);
+         EXPECT_NEAR(lastLine().P2.Y - lastLine().P1.Y, 60, 1e-9);
+       },
+       {"1", "1"}},
+      {"mnuModifyScale", {"2", "2"}, [&] { pick(), ClickAt(0, 0); },
+       [&] { pickAgain(), ClickAt(0, 0), ClickAt(20, 20); },
+       [&](int32_t) {
+         EXPECT_NEAR(lastLine().P2.X - lastLine().P1.X, 200, 1e-9);
+         EXPECT_NEAR(lastLine().P2.Y - lastLine().P1.Y, 120, 1e-9);
+       },
+       {"2", "2"}},
+      {"mnuModifyOffset", {"5"}, pick, [&] { pickAgain(), ClickAt(25, 5); },
+       [&](int32_t) {
+         const draw::LineRecord l = lastLine();  // its distance from (0, 0), on the diagonal
+         const double dx = l.P2.X - l.P1.X, dy = l.P2.Y - l.P1.Y;
+         EXPECT_NEAR(std::fabs(dx * l.P1.Y - dy * l.P1.X) / std::hypot(dx, dy), 5, 1e-9);
+       },
+       {"5"}},
+      {"mnuModifyDivide", {"4"}, {}, pick, [&](int32_t n) { EXPECT_EQ(D().EntityCount(), n + 3); }, {"4"}},
+      {"mnuModifyMeasure", {"30"}, {}, pick, [&](int32_t n) { EXPECT_EQ(D().EntityCount(), n + 3); }, {"30"}},
+      {"MnuDrawText", {"4"}, [&] { palette->JustifyList()->setCurrentIndex(3); }, [&] { ClickAt(10, 70); },
+       [&](int32_t) {
+         ASSERT_GT(D().TextCount(), 0);
+         EXPECT_EQ(D().Texts.back().Height, 4);
+         EXPECT_EQ(D().Texts.back().Justify, draw::kJustifyRight);
+       },
+       {"4.000", "1", "0"}},
+  };
+  // The rows shown, then the lists and the text window.
+  const auto rows = [&] {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (int i = 0; i < 8; ++i)
+      if (!palette->Label(i)->isHidden())
+        shown.emplace_back(palette->Label(i)->text().toStdString(), palette->Box(i)->text().toStdString());
+    for (const QComboBox* list : {palette->StyleList(), palette->JustifyList()})
+      if (!list->isHidden()) shown.emplace_back("list", list->currentText().toStdString());
+    for (const QWidget* t : palette->findChildren<QWidget*>(QStringLiteral("FrmText")))
+      if (t->isVisible()) shown.emplace_back("text window", "");
+    return shown;
+  };
+  for (const auto& c : cases) {
+    for (const char* zoom : {"ZoomPlus", "mnuViewZoomPlus"}) {
+      SCOPED_TRACE(std::string(c.starter) + " through " + zoom);
+      // Each case on the frame as it first was.
+      D().InitKestDrawing();
+      AddFrame();
+      w->ShowZoomedToExtents();
+      D().CurrentText.Text = "A";
+      Action(c.starter)->trigger();
+      for (size_t i = 0; i < c.typed.size(); ++i) palette->Box(static_cast<int>(i))->setText(c.typed[i]);
+      const int32_t entities = D().EntityCount();
+      if (c.before) c.before();
+      const QString caption = palette->windowTitle();
+      const auto shown = rows();
+      const std::string prompt = D().StatusMessage;
+      Action(zoom)->trigger();
+      ASSERT_EQ(palette->Box(0)->text(), QStringLiteral("1.5"));
+      ClickAt(50, 30);  // the zoom used; its view taken back below
+      draw::ZoomCmd(D(), "Previous");
+      Click(QPoint(400, 300), Qt::RightButton);
+      EXPECT_EQ(palette->windowTitle(), caption);
+      EXPECT_EQ(rows(), shown);
+      EXPECT_EQ(D().StatusMessage, prompt);
+      EXPECT_EQ(w->PanelText(2), QString::fromStdString(Tcvn3ToUtf8(prompt)));
+      c.after();
+      c.check(entities);
+      Action(c.starter)->trigger();
+      for (size_t i = 0; i < c.next.size(); ++i)
+        EXPECT_EQ(palette->Box(static_cast<int>(i))->text(), QString::fromUtf8(c.next[i])) << "box " << i;
+      Action("MnuDrawLine")->trigger();
+    }
+  }
+  EXPECT_TRUE(messages.empty());
+  palette->close();
 }
 
 // The second press of a double click is the double click itself: it closes the
@@ -772,15 +918,15 @@ TEST_F(DrawingWindow, TheStandInOfAZoomNeverReachesTheExport) {
        }},
       {"the right button, then another command",
        [this] {
-         const bool dynamic = State().CommandOption == "Dynamic";  // the right button applies its box
          Click(QPoint(400, 300), Qt::RightButton);
-         if (!dynamic) EXPECT_EQ(State().CurrentCommand, "Polyline");
+         EXPECT_EQ(State().CurrentCommand, "Polyline");
          Action("Circle")->trigger();
        }},
   };
   const int32_t entities = D().EntityCount();
   for (const char* zoom : {"ZoomPlus", "ZoomMinus", "ZoomPrevious", "ZoomExtents", "ZoomPan", "ZoomWindow",
-                           "ZoomVmax", "ZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomDynamic"}) {
+                           "ZoomVmax", "ZoomDynamic", "mnuViewZoomPlus", "mnuViewZoomDynamic", "mnuViewZoomExtents",
+                           "mnuViewPan", "mnuViewAutoPan"}) {
     for (const auto& way : ways) {
       SCOPED_TRACE(std::string(zoom) + ", left by " + way.how);
       Action("MnuDrawPolyline")->trigger();

@@ -7,12 +7,14 @@
 // after a zoom to the extents (each as "Chấp nhận" leaves the window, and the
 // editor itself), the menus, and the window with its floating
 // windows (option palette, snap dialog, text box) as they stand over it on the
-// desktop.
+// desktop, also while a zoom interrupts Scale and after the right button gives
+// Scale and Text back their palettes.
 // Usage: quorvil_drawing_window_screenshot <out-dir>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -186,9 +188,11 @@ int main(int argc, char** argv) {
   w.grab().save(out + QStringLiteral("/drawing_window_line.png"));
   Press(pic, QPoint(630, 510));
 
-  // Zoomed in twice about the middle of the picture.
-  ZoomCmd(w.Database(), "Plus", pic->width() / 2, pic->height() / 2);
-  ZoomCmd(w.Database(), "Plus", pic->width() / 2, pic->height() / 2);
+  // Zoomed in twice about the middle of the picture, by Phóng to, which offers its
+  // factor in the palette.
+  w.findChild<QAction*>(QStringLiteral("mnuViewZoomPlus"))->trigger();
+  Press(pic, QPoint(pic->width() / 2, pic->height() / 2));
+  Press(pic, QPoint(pic->width() / 2, pic->height() / 2));
   Settle();
   w.grab().save(out + QStringLiteral("/drawing_window_zoomed.png"));
 
@@ -269,6 +273,25 @@ int main(int argc, char** argv) {
   w.findChild<QAction*>(QStringLiteral("mnuModifyMeasure"))->trigger();
   Settle();
   Desktop(w).save(out + QStringLiteral("/drawing_window_measure.png"));
+
+  // Scale with 2 and 2 typed, interrupted by Phóng to, which shows its own row; the
+  // right button gives Scale back its palette as it stood. Then Text interrupted
+  // the same way: its rows, lists and text box come back.
+  auto* palette = w.findChild<frmSubPallet*>();
+  w.findChild<QAction*>(QStringLiteral("mnuModifyScale"))->trigger();
+  palette->Box(0)->setText(QStringLiteral("2"));
+  palette->Box(1)->setText(QStringLiteral("2"));
+  w.findChild<QAction*>(QStringLiteral("ZoomPlus"))->trigger();
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_zoom_over_scale.png"));
+  Press(pic, QPoint(400, 300), Qt::RightButton);
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_scale_resumed.png"));
+  w.findChild<QAction*>(QStringLiteral("MnuDrawText"))->trigger();
+  w.findChild<QAction*>(QStringLiteral("mnuViewZoomPlus"))->trigger();
+  Press(pic, QPoint(400, 300), Qt::RightButton);
+  Settle();
+  Desktop(w).save(out + QStringLiteral("/drawing_window_text_resumed.png"));
   w.findChild<QAction*>(QStringLiteral("MnuDrawLine"))->trigger();
 
   // The menus, each on its own.
