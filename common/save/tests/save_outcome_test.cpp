@@ -982,6 +982,27 @@ TEST(ReadSized, AValueThatChangesIsReadAgain) {
   }
 }
 
+// Judges each of `cases` with `right` in a child process in which the
+// throwaway users are known (`member` listed in the owner's private group,
+// where given), and fails naming the first case judged wrong.
+template <class Case, size_t N, class Right>
+void ExpectRightForEach(const Case (&cases)[N], const std::string& member, Right right) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!KnowTheUsers(member)) ::_exit(kUsersUnknown);
+    for (size_t k = 0; k < N; ++k)
+      if (!right(cases[k])) ::_exit(static_cast<int>(k) + 1);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
+                                    << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
+}
+
 // Who may write a file, as the system decides: a user in a group the file
 // names is judged by that group's entries alone, never by the others' bits; a
 // user the ACL names by the entry's rights as its mask lets them through; the
@@ -1007,26 +1028,13 @@ TEST(MayWrite, AsTheSystemDecides) {
       {"the owner, his own bits read-only", kOwner, 0444, "", true},
       {"root", 0, 0, "", true},
   };
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!KnowTheUsers()) ::_exit(kUsersUnknown);
-    int wrong = 0;
-    for (const Case& c : cases) {
-      struct stat st {};
-      st.st_uid = kOwner;
-      st.st_gid = kTeam;
-      st.st_mode = S_IFREG | c.mode;
-      if (access::MayWrite(c.uid, st, c.acl) != c.may) wrong = static_cast<int>(&c - cases) + 1;
-    }
-    ::_exit(wrong);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
-                                    << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
+  ExpectRightForEach(cases, "", [](const Case& c) {
+    struct stat st {};
+    st.st_uid = kOwner;
+    st.st_gid = kTeam;
+    st.st_mode = S_IFREG | c.mode;
+    return access::MayWrite(c.uid, st, c.acl) == c.may;
+  });
 }
 
 // Who besides the owner and root may write a folder, as a link in it is
@@ -1065,27 +1073,14 @@ TEST(OthersMayWrite, EveryoneTheFolderAndItsUsersLetWrite) {
       {"root's 0755 folder", 0, 0, 0755, "", false, false},
   };
   for (const bool shared : {false, true}) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (!KnowTheUsers(shared ? "qvmate" : "")) ::_exit(kUsersUnknown);
-      int wrong = 0;
-      for (const Case& c : cases) {
-        if (c.shared != shared) continue;
-        struct stat st {};
-        st.st_uid = c.uid;
-        st.st_gid = c.gid;
-        st.st_mode = S_IFDIR | c.mode;
-        if (access::OthersMayWrite(kOwner, st, c.acl) != c.others) wrong = static_cast<int>(&c - cases) + 1;
-      }
-      ::_exit(wrong);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kUsersUnknown) GTEST_SKIP() << "this system lets no test name its throwaway users";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong for: "
-                                      << (WEXITSTATUS(status) > 0 ? cases[WEXITSTATUS(status) - 1].name : "");
+    ExpectRightForEach(cases, shared ? "qvmate" : "", [shared](const Case& c) {
+      if (c.shared != shared) return true;
+      struct stat st {};
+      st.st_uid = c.uid;
+      st.st_gid = c.gid;
+      st.st_mode = S_IFDIR | c.mode;
+      return access::OthersMayWrite(kOwner, st, c.acl) == c.others;
+    });
   }
 }
 
