@@ -29,6 +29,7 @@
 #include "numtext.h"
 #include "report.h"
 #include "reportview.h"
+#include "resultpath.h"
 #include "startup.h"
 #include "tcvn3.h"
 #include "savejob.h"
@@ -373,7 +374,8 @@ void frmRA2005::InHoaCacBang() {
 
 bool frmRA2005::SaveQuorvilFile(const std::string& path) { return WriteView(path, {}); }
 
-bool frmRA2005::WriteView(const std::string& path, const std::string& input) {
+bool frmRA2005::WriteView(const std::string& path, const std::string& input,
+                          PendingFiles* reached) {
   std::string bytes;
   QString problem;
   if (!EncodeView(bytes, &problem)) {
@@ -383,8 +385,16 @@ bool frmRA2005::WriteView(const std::string& path, const std::string& input) {
   // Replaced only when whole, through a temporary file of a short name, so that
   // long file names are written too.
   SaveFailure why;
-  if (!WriteFileAtomic(path, bytes, &why, input)) {
-    Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
+  bool written;
+  if (reached) {
+    reached->Add(path, bytes);
+    written = reached->Commit();
+    why = reached->Failure();
+  } else {
+    written = WriteFileAtomic(path, bytes, &why, input);
+  }
+  if (!written) {
+    NotWritten(path, why);
     return false;
   }
   if (!why.notice.empty()) Message(FromTcvn3(why.notice));
@@ -418,9 +428,29 @@ void frmRA2005::NameEarlierCopies(const std::string& path) {
   if (const std::string left = EarlierCopiesNotice(path); !left.empty()) Message(FromTcvn3(left));
 }
 
-bool frmRA2005::SaveResult(const std::string& path) {
+void frmRA2005::NotWritten(const std::string& path, const SaveFailure& why) {
+  Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
+}
+
+std::optional<std::string> frmRA2005::ReachResult(const std::string& extension,
+                                                  PendingFiles& files) {
+  const ResultPathResult result = ResultPath(CurrentDataFile_, extension);
+  if (!result.Ok()) {
+    ShowMessage(result.Message);
+    return std::nullopt;
+  }
   // A result is never written over the data it was computed from.
-  const bool saved = WriteView(path, CurrentDataFile_);
+  files.Input(CurrentDataFile_);
+  if (!files.Reach(result.Path)) {
+    NotWritten(result.Path, files.Failure());
+    return std::nullopt;
+  }
+  return result.Path;
+}
+
+bool frmRA2005::SaveResult(const std::string& path, PendingFiles* reached) {
+  // A result is never written over the data it was computed from.
+  const bool saved = WriteView(path, CurrentDataFile_, reached);
   if (!saved) {
     rtbView->MarkUnsaved();
     // A Không ghi of this command was about the text the result replaced.
@@ -712,6 +742,11 @@ void frmRA2005::SpatialTransform() {
   // Its report or its data file for correction takes the view's place.
   if (!MayReplaceView()) return;
   if (spatialCheck_() == 0) {
+    // A data file whose report would replace it, or a report that could not be
+    // written, is refused before anything runs; the report's folder holds.
+    PendingFiles files;
+    const std::optional<std::string> result = ReachResult("TC", files);
+    if (!result) return;
     int32_t iterations = 0;
     std::string report, notice;
     const std::optional<double> elapsed = spatialRun_(iterations, report, notice);
@@ -720,12 +755,7 @@ void frmRA2005::SpatialTransform() {
     InHoaCacBang();
     SetElapsedPanel(*elapsed, false);
     Panels[4]->setText(QString::number(iterations));
-    const ResultPathResult result = ResultPath(CurrentDataFile_, "TC");
-    if (!result.Ok()) {
-      ShowMessage(result.Message);
-      return;
-    }
-    SaveResult(result.Path);
+    SaveResult(*result, &files);
     if (!notice.empty()) ShowMessage(notice);
     return;
   }

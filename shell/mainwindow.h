@@ -31,6 +31,7 @@ namespace qv {
 
 class ReportView;
 class UiFonts;
+struct SaveFailure;
 
 class frmRA2005 : public QMainWindow, public ShellServices {
   Q_OBJECT
@@ -53,7 +54,9 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   bool ViewText(std::string& tcvn3) override;
   void InHoaCacBang() override;
   bool SaveQuorvilFile(const std::string& path) override;
-  bool SaveResult(const std::string& path) override;
+  std::optional<std::string> ReachResult(const std::string& extension,
+                                         PendingFiles& files) override;
+  bool SaveResult(const std::string& path, PendingFiles* reached = nullptr) override;
   bool MayReplaceView() override;
   void BeginViewCommand() override { ++viewCommands_; }
   void EndViewCommand() override;
@@ -115,7 +118,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // The spatial transformation's check (1 when it found an error) and run (elapsed
   // seconds; the iteration count, the report and the notice of values that did
   // not fit their cells, shown after the report is saved, as out values).
-  // An empty result is a failed run that has told the user why.
+  // An empty result is a failed run that has told the user why. The report's
+  // .TC is found before the run (see ReachResult) and saved there after it.
   void SetSpatialTransform(
       std::function<int()> check,
       std::function<std::optional<double>(int32_t& iterations, std::string& report,
@@ -179,8 +183,12 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // Names the copies of `path`'s earlier text that interrupted saves left, for
   // the view that has just shown the file (nothing when there are none).
   void NameEarlierCopies(const std::string& path);
-  // Saves the view's text to `path`, never over `input` (empty: no such file).
-  bool WriteView(const std::string& path, const std::string& input);
+  // Saves the view's text to `path`, never over `input` (empty: no such file);
+  // through `reached`, when given, which holds its folder and input already.
+  bool WriteView(const std::string& path, const std::string& input,
+                 PendingFiles* reached = nullptr);
+  // Tells that `path` could not be written, and why.
+  void NotWritten(const std::string& path, const SaveFailure& why);
 
   UiHooks hooks_;
   ShellSettings settings_;

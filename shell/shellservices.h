@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host.h"
@@ -18,6 +19,7 @@ class QWidget;
 namespace qv {
 
 class Library;
+class PendingFiles;
 struct EngineState;
 
 class ShellServices : public Host {
@@ -32,11 +34,20 @@ class ShellServices : public Host {
   virtual void InHoaCacBang() = 0;
   // Writes the view's text to `path`; the text then counts as unchanged.
   virtual bool SaveQuorvilFile(const std::string& path) = 0;
+  // As a job on the current data file starts, before it reads the data: the
+  // path of its result <BASE>.<extension>, whose folder is found now and held
+  // in `files`, so that SaveResult with them saves there whatever is done to
+  // the path while the job computes. A data file whose name gives no result
+  // (see ResultPath), or a result that could not be written there, is refused
+  // with the message its save would show, and nothing is returned.
+  virtual std::optional<std::string> ReachResult(const std::string& extension,
+                                                 PendingFiles& files) = 0;
   // Writes the result the program has just put into the view to `path`, which
-  // becomes the shown file either way. A result that could not be written (the
-  // write has said so) counts as unsaved text, like typed text: whatever would
-  // replace it asks first, and File > Save writes it to `path`.
-  virtual bool SaveResult(const std::string& path) = 0;
+  // becomes the shown file either way; through `reached`, when given, where
+  // ReachResult found it. A result that could not be written (the write has
+  // said so) counts as unsaved text, like typed text: whatever would replace it
+  // asks first, and File > Save writes it to `path`.
+  virtual bool SaveResult(const std::string& path, PendingFiles* reached = nullptr) = 0;
   // Asked before a command replaces the view's text. When the user changed it
   // since it was loaded or saved: the question Ghi / Không ghi / Hủy, naming the
   // shown file. Ghi saves it (Save As when no file is shown), Không ghi lets the

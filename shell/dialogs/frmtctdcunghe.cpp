@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numtext.h"
+#include "savejob.h"
 #include "transformdialogs.h"
 #include "uiparts.h"
 #include "zone_transform.h"
@@ -172,7 +173,8 @@ JobOutcome frmTCTDCungHe::Transform() {
     ShowInputForCorrection(shell_, data);
     return JobOutcome::CheckFailed;
   }
-  const std::optional<std::string> result = TransformResultPath(shell_);
+  PendingFiles files;
+  const std::optional<std::string> result = TransformResultPath(shell_, files);
   if (!result) return JobOutcome::JobFailed;
 
   CopySettingsToEngine(s, shell_.Engine().Options);
@@ -187,7 +189,7 @@ JobOutcome frmTCTDCungHe::Transform() {
   // This job measures no time and counts no iterations.
   shell_.SetPanelText(2, {});
   shell_.SetPanelText(5, {});
-  ShowAndSaveTransformReport(shell_, r.Report, *result, r.Notice);
+  ShowAndSaveTransformReport(shell_, r.Report, *result, files, r.Notice);
   return JobOutcome::Done;
 }
 

@@ -10,6 +10,7 @@
 
 #include "plane_check.h"
 #include "plane_transform.h"
+#include "savejob.h"
 #include "transformdialogs.h"
 
 namespace qv {
@@ -104,7 +105,8 @@ JobOutcome frmTCTDPhang::Transform() {
   const ViewCommand command(shell_);
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   if (CheckFile() > 0) return JobOutcome::CheckFailed;
-  const std::optional<std::string> result = TransformResultPath(shell_);
+  PendingFiles files;
+  const std::optional<std::string> result = TransformResultPath(shell_, files);
   if (!result) return JobOutcome::JobFailed;
 
   const std::string& data = shell_.CurrentDataFile();
@@ -122,7 +124,7 @@ JobOutcome frmTCTDPhang::Transform() {
 
   shell_.SetElapsedPanel(r.Seconds, false);
   shell_.SetIterationPanel(std::to_string(r.Iterations));
-  ShowAndSaveTransformReport(shell_, r.Report, *result, r.Notice);
+  ShowAndSaveTransformReport(shell_, r.Report, *result, files, r.Notice);
   return JobOutcome::Done;
 }
 

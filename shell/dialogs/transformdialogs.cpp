@@ -10,7 +10,6 @@
 #include "jobdialog.h"
 #include "jobrunner.h"
 #include "mainwindow.h"
-#include "resultpath.h"
 #include "spatial_transform.h"
 #include "uiparts.h"
 
@@ -62,23 +61,19 @@ double TwipsPlacement::Apply(QWidget* dialog, QSize clientTw) {
   return scale;
 }
 
-std::optional<std::string> TransformResultPath(ShellServices& shell) {
-  const ResultPathResult result = ResultPath(shell.CurrentDataFile(), "TC");
-  if (!result.Ok()) {
-    shell.ShowMessage(result.Message);
-    return std::nullopt;
-  }
-  return result.Path;
+std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files) {
+  return shell.ReachResult("TC", files);
 }
 
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
-                                const std::string& resultPath, const std::string& notice) {
+                                const std::string& resultPath, PendingFiles& files,
+                                const std::string& notice) {
   shell.SetViewText(report);
   shell.InHoaCacBang();
   // A report that could not be written has said so and stays unsaved; panel 1
   // still names the .TC, so that File > Save writes there and never over the
   // data file.
-  shell.SaveResult(resultPath);
+  shell.SaveResult(resultPath, &files);
   if (!notice.empty()) shell.ShowMessage(notice);
 }
 
@@ -96,8 +91,6 @@ void InstallTransformDialogs(frmRA2005& w) {
       [&shell] { return CheckSpatialTransformFile(shell.CurrentDataFile(), shell); },
       [&shell](int32_t& iterations, std::string& report,
                std::string& notice) -> std::optional<double> {
-        // A data file whose report would replace it is refused before anything runs.
-        if (!TransformResultPath(shell)) return std::nullopt;
         CopySettingsToEngine(shell.Settings(), shell.Engine().Options);
         TransformJobResult r =
             TransformSpatial7Param(shell.CurrentDataFile(), shell.Engine(), shell.Lib(), shell);

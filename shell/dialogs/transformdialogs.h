@@ -39,17 +39,21 @@ class TwipsPlacement {
   std::vector<Item> items_;
 };
 
-// The .TC path of the main window's current data file. A name that gives none
-// (no "." in the file name, or the data file is itself that .TC) is refused
-// with a message, and nothing is returned.
-std::optional<std::string> TransformResultPath(ShellServices& shell);
+// As a transformation starts, before it reads its data: the .TC path of the
+// main window's current data file, its folder found and held in `files` (see
+// ReachResult). A name that gives none (no "." in the file name, or the data
+// file is itself that .TC), or a report that could not be written there, is
+// refused with a message, and nothing is returned.
+std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files);
 
 // The report (TCVN3) becomes the main window's text with its headings
-// formatted, is saved as `resultPath` and named in panel 1 (a report that could
-// not be written stays unsaved, see SaveResult); then the notice of values that
-// did not fit their cells, when there is one, is shown.
+// formatted, is saved as `resultPath` through `files`, where TransformResultPath
+// found it, and named in panel 1 (a report that could not be written stays
+// unsaved, see SaveResult); then the notice of values that did not fit their
+// cells, when there is one, is shown.
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
-                                const std::string& resultPath, const std::string& notice);
+                                const std::string& resultPath, PendingFiles& files,
+                                const std::string& notice);
 
 // Wires "Tính chuyển tọa độ": the zone and plane dialogs (modeless, owned by
 // the main window; a second click brings the open one forward) and the spatial

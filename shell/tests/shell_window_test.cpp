@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -17,14 +20,18 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "../../desktop/tests/stand_in_programs.h"
 #include "aboutbox.h"
 #include "mainwindow.h"
 #include "reportview.h"
+#include "savejob.h"
 #include "shell_test_util.h"
 #include "tcvn3.h"
+#include "transformdialogs.h"
 #include "uihooks.h"
 
 namespace qv {
@@ -306,6 +313,79 @@ TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
   ASSERT_TRUE(w_.ViewText(text));
   EXPECT_EQ(text, "3\r\n");
   EXPECT_EQ(w_.ShownFile(), w_.CurrentDataFile());
+}
+
+// The report's folder is found as a transformation starts: the project folder
+// swapped with another while it computes still takes the report, and the other
+// folder stays as it was; so for the spatial transformation from the menu and
+// for the dialogs' start and save. A report that cannot be written there stops
+// the transformation before it runs, with the message of its save.
+TEST_F(ShellWindow, TransformationReportGoesToTheFolderFoundAsItStarts) {
+  const std::string report = qv::T("kết quả\r\n");
+  const struct {
+    const char* name;
+    std::function<void(frmRA2005& w, const std::function<void()>& swap)> run;
+  } ways[] = {
+      {"menu",
+       [&](frmRA2005& w, const std::function<void()>& swap) {
+         w.SetSpatialTransform([] { return 0; },
+                               [&](int32_t& iterations, std::string& text,
+                                   std::string&) -> std::optional<double> {
+                                 swap();
+                                 iterations = 3;
+                                 text = report;
+                                 return 1.0;
+                               });
+         w.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+       }},
+      {"dialog",
+       [&](frmRA2005& w, const std::function<void()>& swap) {
+         PendingFiles files;
+         const std::optional<std::string> tc = TransformResultPath(w, files);
+         ASSERT_TRUE(tc);
+         swap();
+         ShowAndSaveTransformReport(w, report, *tc, files, {});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    const QString base = QString::fromUtf8(way.name);
+    const QString p = base + QStringLiteral("/p"), q = base + QStringLiteral("/q");
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(p));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(q));
+    Write(p + QStringLiteral("/khong gian.txt"), "4\r\n");
+    w_.CurrentDataFile() = Path(p + QStringLiteral("/khong gian.txt")).toStdString();
+    int swaps = 0;
+    way.run(w_, [&] {
+      ++swaps;
+      EXPECT_EQ(::renameat2(AT_FDCWD, Path(p).toUtf8().constData(), AT_FDCWD,
+                            Path(q).toUtf8().constData(), RENAME_EXCHANGE),
+                0);
+    });
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+    // p's folder is now named q, and q's p.
+    EXPECT_EQ(Read(q + QStringLiteral("/KHONG GIAN.TC")), report);
+    const QStringList other = QDir(Path(p)).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(other.isEmpty()) << other.join(' ').toStdString();
+    EXPECT_EQ(w_.ShownFile(), Path(p + QStringLiteral("/KHONG GIAN.TC")).toStdString());
+  }
+
+  ASSERT_TRUE(QFile::remove(Path(QStringLiteral("menu/q/KHONG GIAN.TC"))));
+  ASSERT_TRUE(QFile::link(QStringLiteral("gone/A.TC"), Path(QStringLiteral("menu/q/KHONG GIAN.TC"))));
+  w_.CurrentDataFile() = Path(QStringLiteral("menu/q/khong gian.txt")).toStdString();
+  int runs = 0;
+  w_.SetSpatialTransform([] { return 0; },
+                         [&](int32_t&, std::string&, std::string&) -> std::optional<double> {
+                           ++runs;
+                           return std::nullopt;
+                         });
+  w_.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(rec_.messages, QStringList(kTitle + QString::fromUtf8("|Không ghi được tệp: ") +
+                                       Path(QStringLiteral("menu/q/KHONG GIAN.TC")) +
+                                       QString::fromUtf8(" (không có thư mục chứa tệp)")));
 }
 
 // The fields of a text's lines, one blank between them, empty lines left out;
