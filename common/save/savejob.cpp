@@ -232,6 +232,7 @@ void PendingFiles::Input(std::string path) {
 }
 
 bool PendingFiles::Commit() {
+  done_ = false;
   failed_.clear();
   failure_ = {};
   refusal_ = {};
@@ -279,6 +280,7 @@ bool PendingFiles::Run() {
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
   failure_.notice.clear();
+  done_ = true;
   Discard();
   const std::string discarded = failure_.notice;
   // Said as things now stand: this save has changed files that an earlier
@@ -307,7 +309,7 @@ bool PendingFiles::Lock() {
     if (!WalkToFile(e.path, e.place, why, walks_.get())) return Refuse(e, why);
   }
   walks_.reset();
-  for (;;) {
+  for (int late = 0;;) {
     for (Entry& e : entries_)
       if (!Open(e, deadline)) return false;
     if (!Distinct() || !LockInOrder(deadline)) return false;
@@ -315,7 +317,10 @@ bool PendingFiles::Lock() {
     if (!Moved(moved)) return false;
     if (!moved) return true;
     Unlock();
-    if (std::chrono::steady_clock::now() >= deadline)
+    // The run that held the lock has replaced the file and let it go: its
+    // whole result is opened once more however long the wait was (a slow
+    // disk may take all of it); a file replaced again is busy.
+    if (std::chrono::steady_clock::now() >= deadline && late++ > 0)
       return Refuse(entries_.front(), {SaveReason::kBusy, EWOULDBLOCK, {}});
   }
 }
@@ -726,7 +731,7 @@ bool PendingFiles::Replace(Entry& e) {
           RemoveOwn(e.place.dir, e.copy.name, e.st, earlier::CopyNames(e.copy.stem), kept, true,
                     &temps);
       if (took == Took::kFailed) return Stop(FailureOf(errno));
-      if (took == Took::kOther) TellOthersFileAt(e, e.place.folder + kept);
+      if (took == Took::kOther) TellOthersFileAt(e, e.place.folder + kept, e.copy.shown);
       if (took != Took::kRemoved) return Stop({SaveReason::kBusy, EBUSY, {}});
       e.copy = {};
       e.copyIsName = false;
@@ -770,8 +775,8 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // the temporary name goes, so that the copy is its one name.
         SaveStep("exchanged");
         std::string kept;
-        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther && !kept.empty())
-          TellOthersFileAt(e, e.place.folder + kept);
+        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
+          KeepEarlierAt(e, kept.empty() ? e.temp : kept);
         return done();
       }
       case Swap::kOther:
@@ -905,11 +910,41 @@ void PendingFiles::Restore() {
   }
 }
 
-// Tells where another program's file, put under `e`'s name meanwhile, is now:
-// under `where`, a name of this save's that it could not leave again.
-void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where) {
-  AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(e.path) +
-                                T(" nay ở: ") + PathForMessage(where));
+// Tells where another program's file, put under `e`'s name meanwhile (or
+// under `under`, one of the save's names, as messages name it), is now: under
+// `where`, a name of this save's that it could not leave again.
+void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under) {
+  AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
+                                PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") +
+                                PathForMessage(where));
+}
+
+// After the exchange, the temporary name `name` held not the earlier file of
+// two names it should: either the earlier file, whose copy's name another
+// program took meanwhile, which then gets a copy's name again, the copy's
+// old name being freed of that program's file; or a file put under the
+// temporary name, which is said.
+void PendingFiles::KeepEarlierAt(Entry& e, const std::string& name) {
+  const int dir = e.place.dir;
+  struct stat now {};
+  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, e.st)) {
+    TellOthersFileAt(e, e.place.folder + name, e.place.folder + e.temp);
+    return;
+  }
+  std::string copy;
+  if (!newtext::MoveAside(dir, name, earlier::CopyNames(e.copy.stem), copy)) copy = name;
+  FreeCopyName(e);
+  e.copy.name = copy;
+  e.copy.shown = e.place.folder + copy;
+}
+
+// Frees the copy's name of whatever holds it but the save's own files: the
+// new file is removed, another file goes to a temporary name, said.
+void PendingFiles::FreeCopyName(Entry& e) {
+  const newtext::Namer temps = Temps(e.place);
+  std::string kept;
+  if (RemoveOwn(e.place.dir, e.copy.name, e.made, temps, kept, false, &temps) == Took::kOther)
+    TellOthersFileAt(e, e.place.folder + kept, e.copy.shown);
 }
 
 // The earlier file, kept under its copy's name, back under its own name in
@@ -921,11 +956,9 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where) {
 // earlier text. False where the earlier file is not back.
 bool PendingFiles::PutBack(Entry& e) {
   const int dir = e.place.dir;
-  // Another file left under the copy's name goes to a name of its own.
+  // What is left under the copy's name that is not the earlier file goes.
   auto moveOff = [&] {
-    std::string aside;
-    (void)newtext::MoveAside(dir, e.copy.name, Temps(e.place), aside);
-    TellOthersFileAt(e, e.place.folder + aside);
+    FreeCopyName(e);
     e.copy = {};
   };
   struct stat kept {};
@@ -943,10 +976,7 @@ bool PendingFiles::PutBack(Entry& e) {
     case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
-      std::string other;
-      const newtext::Namer temps = Temps(e.place);
-      if (RemoveOwn(dir, e.copy.name, e.made, temps, other, false, &temps) == Took::kOther)
-        TellOthersFileAt(e, e.place.folder + other);
+      FreeCopyName(e);
       e.copy = {};
       return true;
     }
@@ -988,29 +1018,30 @@ void PendingFiles::DropTemp(Entry& e) {
   if (e.temp.empty()) return;
   std::string kept;
   if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther && !kept.empty())
-    TellOthersFileAt(e, e.place.folder + kept);
+    TellOthersFileAt(e, e.place.folder + kept, e.place.folder + e.temp);
   e.temp.clear();
 }
 
 // Removes the copy of the earlier text where its name still holds it.
 void PendingFiles::DropCopy(Entry& e) {
-  const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder;
+  const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder, under = e.copy.shown;
   std::string kept;
-  if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept);
+  if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
 }
 
 
 // Discard: the save's own names go; a copy of a file's earlier text goes
-// only where the file's name holds the earlier file or the new one. Where it
-// holds neither (another program put a file there), the copy is the earlier
-// text's one place, and stays, said.
+// only where the file's name holds the earlier file, or, once the save is
+// done, the new one. Where it holds neither (another program put a file
+// there, or, in a save that failed, put the new file back under the name),
+// the copy is the earlier text's one place, and stays, said.
 void PendingFiles::Discard() {
   for (Entry& e : entries_) {
     DropTemp(e);
     if (!e.keep && !e.copy.Empty()) {
       struct stat now {};
       const bool named = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         (SameFile(now, e.st) || SameFile(now, e.made));
+                         (SameFile(now, e.st) || (done_ && SameFile(now, e.made)));
       if (named) {
         SaveStep("copy-unlink");
         DropCopy(e);

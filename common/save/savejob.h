@@ -132,7 +132,9 @@ class PendingFiles {
   bool Fail(const Entry& e);
   void Restore();
   bool PutBack(Entry& e);
-  void TellOthersFileAt(const Entry& e, const std::string& where);
+  void TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under = {});
+  void KeepEarlierAt(Entry& e, const std::string& name);
+  void FreeCopyName(Entry& e);
   void Discard();
   void DropTemp(Entry& e);
   void DropCopy(Entry& e);
@@ -155,6 +157,7 @@ class PendingFiles {
   std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked
   std::string token_;  // the names of this save's copies share it
   std::string failed_;
+  bool done_ = false;  // every new text is whole on disk under its name
   SaveFailure failure_;
   SaveFailure refusal_;  // why the step that failed stopped
   std::unique_ptr<earlier::Survey> survey_;  // what stopped saves left beside the files
