@@ -1040,16 +1040,20 @@ void PendingFiles::Discard() {
     DropTemp(e);
     if (!e.keep && !e.copy.Empty()) {
       struct stat now {};
-      const bool named = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         (SameFile(now, e.st) || (done_ && SameFile(now, e.made)));
+      const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+      const bool isNew = exists && !e.inPlace && SameFile(now, e.made);
+      const bool named = exists && (SameFile(now, e.st) || (done_ && isNew));
       if (named) {
         SaveStep("copy-unlink");
         DropCopy(e);
       } else {
+        // Another program's file; or the new one, which another program's
+        // changes to the name put back under it after this save failed.
         AddLines(failure_.notice,
                  T("Tên ") + PathForMessage(e.path) +
-                     T(" nay mang tệp của một chương trình khác; nội dung trước đó của tệp còn giữ ở: ") +
-                     PathForMessage(e.copy.shown));
+                     (isNew ? T(" nay mang nội dung mới của lần ghi không trọn này")
+                            : T(" nay mang tệp của một chương trình khác")) +
+                     T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e.copy.shown));
       }
     }
     e.copy = {};

@@ -473,7 +473,7 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
     // A failed save leaves NET.DC's earlier text in it, or says it did not.
     if (r.existing && r.reason != SaveReason::kNone && Read((d / "NET.DC").string()) != "earlier\r\n")
       EXPECT_TRUE(notice.find(T("Không đặt lại được tệp NET.DC")) != std::string::npos ||
-                  notice.find(T("Tên NET.DC nay mang tệp của một chương trình khác")) != std::string::npos)
+                  notice.find(T("Tên NET.DC nay mang ")) != std::string::npos)
           << notice;
     // What the next save must keep: all but what NET.DC holds.
     std::erase_if(texts, [&](const std::string& text) { return Read((d / "NET.DC").string()) == text; });
