@@ -194,6 +194,7 @@ struct PendingFiles::Entry {
   bool copyIsName = false;   // `copy` is a second name of the earlier file
   bool replaced = false;
   bool keep = false;         // `copy` holds earlier text that was not put back
+  bool earlierMoved = false; // another program moved the earlier file off its copy's name
 };
 
 PendingFiles::PendingFiles() = default;
@@ -906,6 +907,8 @@ void PendingFiles::Restore() {
   for (const Entry* e : notBack) {
     std::string line = T("Không đặt lại được tệp ") + PathForMessage(e->path);
     if (!e->copy.Empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e->copy.shown);
+    if (e->copy.Empty() && e->earlierMoved)
+      line += T("; một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác");
     AddLines(failure_.notice, line);
   }
 }
@@ -956,10 +959,12 @@ void PendingFiles::FreeCopyName(Entry& e) {
 // earlier text. False where the earlier file is not back.
 bool PendingFiles::PutBack(Entry& e) {
   const int dir = e.place.dir;
-  // What is left under the copy's name that is not the earlier file goes.
+  // What is left under the copy's name that is not the earlier file goes;
+  // where the earlier file went meanwhile is another program's doing.
   auto moveOff = [&] {
     FreeCopyName(e);
     e.copy = {};
+    e.earlierMoved = true;
   };
   struct stat kept {};
   if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
