@@ -382,6 +382,17 @@ inline void MakeLink(const fs::path& path, const std::string& to, uid_t uid) {
   ASSERT_EQ(::lchown(path.c_str(), uid, uid), 0) << path;
 }
 
+// What a child wrote to the pipe end `fd` until it closed its end; `fd` is
+// closed then.
+inline std::string ReadPipe(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR);)
+    if (got > 0) text.append(buf, static_cast<size_t>(got));
+  ::close(fd);
+  return text;
+}
+
 inline std::set<std::string> Names(const fs::path& d) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(d)) names.insert(entry.path().filename().string());

@@ -436,10 +436,7 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
       ::_exit(newtext::WriteAll(out[1], said) ? 0 : 96);
     }
     ::close(out[1]);
-    std::string said;
-    char buf[4096];
-    for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(got));
-    ::close(out[0]);
+    const std::string said = ReadPipe(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
@@ -514,10 +511,7 @@ TEST_F(TextFileTest, AnotherProgramsFileThatCannotGoBackIsNamed) {
     ::_exit(saved ? 1 : newtext::WriteAll(out[1], SaveFailureNote(why)) ? 0 : 2);
   }
   ::close(out[1]);
-  std::string note;
-  char buf[4096];
-  for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) > 0;) note.append(buf, static_cast<size_t>(got));
-  ::close(out[0]);
+  const std::string note = ReadPipe(out[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
@@ -805,14 +799,7 @@ std::optional<std::string> SaidAs(Proc proc, const User& u, const fs::path& fold
     ::_exit(newtext::WriteAll(out[1], said) ? 0 : 101);
   }
   ::close(out[1]);
-  std::string said;
-  char buf[4096];
-  for (ssize_t got; (got = ::read(out[0], buf, sizeof buf)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    said.append(buf, static_cast<size_t>(got));
-  }
-  ::close(out[0]);
+  const std::string said = ReadPipe(out[0]);
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 99)
     return std::nullopt;
