@@ -244,8 +244,7 @@ bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string
   if (moved != Fresh::kDone) return false;
   kept = aside;
   if (linked) {
-    struct stat a {
-    }, n{};
+    struct stat a {}, n {};
     if (::fstatat(dir, aside.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
         ::fstatat(dir, name.c_str(), &n, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(a, n))
       (void)::unlinkat(dir, name.c_str(), 0);
@@ -311,7 +310,7 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
   }
   if (!pair && !Marked(dir, name)) {
     AddLines(text, T("Tệp ") + leftover + T(" mang tên tệp tạm của lần ghi tệp ") + PathForMessage(path) +
-                       T(" nhưng không do lần ghi nào viết ra: chương trình "
+                       T(" nhưng không rõ là của lần ghi nào: chương trình "
                          "giữ nguyên, không xoá tệp này"));
     return false;
   }

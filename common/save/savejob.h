@@ -76,12 +76,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   or new text, or its earlier text is in a copy. The program never removes
 //   such a copy: every later save and opening of the file names it in the
 //   notice, and what that save did to the job's other files. The next save of
-//   a file removes the temporary files its user's stopped saves left.
+//   a file removes the temporary files its user's stopped saves left, those
+//   that bear a save's mark (see newtext.h); any other file under such a name
+//   is kept and named.
 // - Whatever fails after the first replace (an error, an exception) puts back
 //   every file already replaced, last first, only where its name still holds
 //   this save's file and the copy still the earlier file (an exchange again);
 //   one that cannot be put back is named in the notice with where its earlier
 //   text is, and its copy stays; a new file that cannot be removed is named.
+//   Every name a save removes or frees is first moved aside in one step and
+//   looked at (newtext::RemoveOwn): another program's file found under it is
+//   kept and named. A copy goes only where the file's name holds the earlier
+//   file, or, once the save is done, the new one.
 // - A new file gets the permissions the umask (or the folder's default ACL)
 //   gives.
 class PendingFiles {

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "../../tests/temp_folder.h"
+#include "newtext.h"
 #include "savejob.h"
 #include "textfile.h"
 
@@ -391,6 +392,30 @@ inline std::string ReadPipe(int fd) {
     if (got > 0) text.append(buf, static_cast<size_t>(got));
   ::close(fd);
   return text;
+}
+
+// What a child process ran by InChild ended with: its exit status (-1 where
+// it did not exit) and the text it gave back.
+struct ChildSaid {
+  int status = -1;
+  std::string text;
+};
+// Runs `run` in a child process and gives back the text it returns; `run` may
+// end the child itself with a status of its own.
+inline ChildSaid InChild(const std::function<std::string()>& run) {
+  ChildSaid said;
+  int out[2];
+  if (::pipe(out) != 0) return said;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::_exit(newtext::WriteAll(out[1], run()) ? 0 : 96);
+  }
+  ::close(out[1]);
+  said.text = ReadPipe(out[0]);
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) said.status = WEXITSTATUS(status);
+  return said;
 }
 
 inline std::set<std::string> Names(const fs::path& d) {

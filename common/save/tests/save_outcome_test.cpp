@@ -339,6 +339,7 @@ struct Recipe {
   std::vector<Change> changes;
   SaveReason reason;        // kNone: saved
   bool earlierKept = true;  // false: the change itself took the earlier text away
+  const char* told = "";    // what the notice must say besides (UTF-8)
 };
 const Recipe* gRecipe = nullptr;
 std::set<std::string> gRecipeDone;
@@ -402,6 +403,10 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
       {"the same at the put-back of a failed job",
        true, true, {{"restore", C::kRenameOnto, "x", "NET.DC"}, {"exchange-back", C::kFailRenames}},
        SaveReason::kBusy},
+      {"a teammate exchanges his file with the name at the put-back of a failed job and at its undoing",
+       true, true,
+       {{"restore", C::kExchange, "mine", "NET.DC"}, {"exchange-back", C::kExchange, "mine", "NET.DC"}},
+       SaveReason::kBusy, false, "một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác"},
       {"a file renamed onto the copy's name before the put-back of a failed job",
        true, true, {{"restore", C::kRenameOnto, "x", "copy"}}, SaveReason::kBusy, false},
   };
@@ -418,12 +423,7 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
         ASSERT_TRUE(WriteFileAtomic((d / c.from).string(), theirs.at(c.from)));
         texts.push_back(theirs.at(c.from));
       }
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(out[0]);
+    const ChildSaid child = InChild([&] {
       if (::chdir(d.c_str()) != 0) ::_exit(99);
       gRecipe = &r;
       gSaveStepForTest = MakeRecipeChange;
@@ -431,17 +431,12 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
       files.Add("NET.DC", "new\r\n");
       if (r.job) files.Add("NET.HHH", "new list\r\n");
       const bool saved = files.Commit();
-      const std::string said = std::string(saved ? "1" : "0") +
-                               static_cast<char>('a' + static_cast<int>(files.Failure().reason)) + files.Notice();
-      ::_exit(newtext::WriteAll(out[1], said) ? 0 : 96);
-    }
-    ::close(out[1]);
-    const std::string said = ReadPipe(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 98) GTEST_SKIP() << "this system lets no test make a call fail";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the save's child failed";
+      return std::string(saved ? "1" : "0") + static_cast<char>('a' + static_cast<int>(files.Failure().reason)) +
+             files.Notice();
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    ASSERT_EQ(child.status, 0) << "the save's child failed";
+    const std::string& said = child.text;
     ASSERT_GE(said.size(), 2u);
     EXPECT_EQ(said[0] == '1', r.reason == SaveReason::kNone);
     EXPECT_EQ(said[1] - 'a', static_cast<int>(r.reason)) << "the reason a save gives";
@@ -467,6 +462,12 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
     };
     for (const std::string& text : texts) findable(text, notice, false);
     if (r.existing && r.earlierKept) findable("earlier\r\n", notice, true);
+    EXPECT_NE(notice.find(T(r.told)), std::string::npos) << notice;
+    // A failed save leaves none of its new texts under a name of its own.
+    if (r.reason != SaveReason::kNone)
+      for (const std::string& name : Names(d))
+        if (IsSaveName(name))
+          EXPECT_TRUE(Read((d / name).string()).rfind("new", 0) != 0) << name << " holds the save's new text";
     // A failed save leaves NET.DC's earlier text in it, or says it did not.
     if (r.existing && r.reason != SaveReason::kNone && Read((d / "NET.DC").string()) != "earlier\r\n")
       EXPECT_TRUE(notice.find(T("Không đặt lại được tệp NET.DC")) != std::string::npos ||
@@ -492,12 +493,7 @@ TEST_F(TextFileTest, AnotherProgramsFileThatCannotGoBackIsNamed) {
   const std::string path = (dir_ / "NET.DC").string(), theirs = (dir_ / "theirs").string();
   ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
   ASSERT_TRUE(WriteFileAtomic(theirs, "theirs\r\n"));
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(out[0]);
+  const ChildSaid child = InChild([&] {
     static std::string from, to;
     from = theirs;
     to = path;
@@ -507,16 +503,12 @@ TEST_F(TextFileTest, AnotherProgramsFileThatCannotGoBackIsNamed) {
       if (at == "exchange-back" && !FailCall(SYS_renameat2, EIO)) ::_exit(98);
     };
     SaveFailure why;
-    const bool saved = WriteFileAtomic(path, "new\r\n", &why);
-    ::_exit(saved ? 1 : newtext::WriteAll(out[1], SaveFailureNote(why)) ? 0 : 2);
-  }
-  ::close(out[1]);
-  const std::string note = ReadPipe(out[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 98) GTEST_SKIP() << "this system lets no test make a rename fail";
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save reported done";
+    if (WriteFileAtomic(path, "new\r\n", &why)) ::_exit(1);
+    return SaveFailureNote(why);
+  });
+  if (child.status == 98) GTEST_SKIP() << "this system lets no test make a rename fail";
+  ASSERT_EQ(child.status, 0) << "the save reported done";
+  const std::string& note = child.text;
   // Their file has one of the save's hidden names now, and the notice gives it.
   std::string kept;
   for (const std::string& name : Names(dir_))
