@@ -23,6 +23,12 @@ std::vector<std::string> SplitLines(std::string_view content) {
   return lines;
 }
 
+std::vector<std::string> LinesOfFile(std::string_view content) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (content.substr(0, kMark.size()) == kMark) content.remove_prefix(kMark.size());
+  return SplitLines(content);
+}
+
 bool ReadAll(int fd, std::string& content) {
   content.clear();
   char buf[65536];
@@ -59,7 +65,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
     return false;
   }
-  lines = SplitLines(content);
+  lines = LinesOfFile(content);
   return true;
 }
 

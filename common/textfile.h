@@ -12,6 +12,10 @@ namespace qv {
 std::vector<std::string> SplitLines(std::string_view content);
 // Whole file as bytes; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& content);
+// A file's lines as its reader takes them: a UTF-8 byte-order mark at its
+// start (Windows editors write one) is read as nothing, then SplitLines.
+std::vector<std::string> LinesOfFile(std::string_view content);
+// The file's lines (LinesOfFile); false when it cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 bool FileExists(const std::string& path);
 // The file open as `fd`, whole, from its start; false (errno set) when it

@@ -26,5 +26,21 @@ TEST(SplitLines, AllLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
 }
 
+// The mark goes only where it opens the file; elsewhere, or cut short, its
+// bytes are TCVN3 letters like any other.
+TEST(LinesOfFile, AByteOrderMarkAtTheStartIsReadAsNothing) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF" "1 2\r\n3", {"1 2", "3"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "1", {"\xEF\xBB\xBF" "1"}},
+      {"\xEF\xBB" "1", {"\xEF\xBB" "1"}},
+      {"1\n\xEF\xBB\xBF" "2", {"1", "\xEF\xBB\xBF" "2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinesOfFile(c.content), c.lines) << c.content;
+}
+
 }  // namespace
 }  // namespace qv
