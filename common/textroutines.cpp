@@ -115,6 +115,15 @@ int CountOccurrences(std::string_view text, std::string_view part) {
 
 double RealMod(double x, double y) { return x - y * std::trunc(x / y); }
 
+double IntoTurn(double a) {
+  double r = RealMod(a + kTwoPi, kTwoPi);
+  // Below one turn back the remainder keeps its sign; a remainder a hair below
+  // 0 comes up to 2π itself when rounded, which is 0 again.
+  if (r < 0) r += kTwoPi;
+  if (r >= kTwoPi || r < 0) r = 0;
+  return r;
+}
+
 double AzimuthOf(double dY, double dX) {
   if (dX == 0) return dY > 0 ? kHalfPi : -kHalfPi;
   if (dY == 0) return dX > 0 ? 0.0 : kPi;

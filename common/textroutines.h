@@ -32,6 +32,10 @@ std::string Blanks(int n);
 std::string AlignText(int mode, int width, std::string_view text);
 int CountOccurrences(std::string_view text, std::string_view part);
 double RealMod(double x, double y);
+// Any angle (radians) brought into one turn, [0, 2π), whatever its size or
+// sign: the one way every value is brought into a turn. Where RealMod(a + 2π,
+// 2π) already lands there it gives that, bit for bit.
+double IntoTurn(double a);
 double AzimuthOf(double dY, double dX);
 std::string AngleToDMS5(std::string_view separator, double a);
 std::string AngleToDMS2(std::string_view separator, double a);

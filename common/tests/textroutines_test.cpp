@@ -110,6 +110,29 @@ TEST(RealMod, TruncatesTowardZero) {
   EXPECT_LT(std::fabs(r), kTwoPi);
 }
 
+// A station's chained directions span several turns either way; every one of
+// them comes into [0, 2π), and the usual case keeps its old bits.
+TEST(IntoTurn, AnyAngleComesIntoOneTurn) {
+  const double cases[][2] = {
+      {0, 0},
+      {1, 1},
+      {-1, kTwoPi - 1},
+      {kTwoPi, 0},
+      {-kTwoPi, 0},
+      {-kTwoPi - 1, kTwoPi - 1},
+      {-3 * kTwoPi + 0.25, 0.25},
+      {5 * kTwoPi + 0.5, 0.5},
+      {-1e-17, 0},
+  };
+  for (const auto& c : cases) {
+    const double r = IntoTurn(c[0]);
+    EXPECT_NEAR(r, c[1], 1e-12) << c[0];
+    EXPECT_TRUE(r >= 0 && r < kTwoPi) << c[0];
+  }
+  for (const double a : {-6.0, -0.3, 0.0, 0.7, 3.1, 6.2, 9.0})
+    EXPECT_EQ(IntoTurn(a), RealMod(a + kTwoPi, kTwoPi)) << a;
+}
+
 TEST(AzimuthOf, QuadrantsAndAxes) {
   const double q = std::atan(1.0);
   struct Case {
