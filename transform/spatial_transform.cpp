@@ -358,8 +358,7 @@ int32_t SolveSpatial7Param(int16_t n, std::vector<double>& parameters,
     if (converged) break;
     previous = parameters;
   }
-  state.UnitWeightSigma =
-      3 * static_cast<int64_t>(n) > u ? std::sqrt(std::max(pvv, 0.0) / (3.0 * n - u)) : 0;
+  state.UnitWeightSigma = UnitWeightError(pvv, 3, weights, n, u);
   return j;
 }
 

@@ -15,6 +15,7 @@
 #include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
+#include "least_squares_reference.h"
 #include "numtext.h"
 #include "report_lines.h"
 #include "resultpath.h"
@@ -166,6 +167,67 @@ TEST_F(SpatialTransformTest, IdenticalCoordinatesGiveTheIdentity) {
   for (const std::string& line : ReportLines(r.Report))
     sigmaLine |= line.find("Sai số trung phương trọng số đơn vị: 0.0000 ") != std::string::npos;
   EXPECT_TRUE(sigmaLine);
+}
+
+// The unit-weight error is [pvv] over the observations of the common points of
+// positive weight less the seven parameters; [pvv] comes from the file's numbers
+// by a projection onto the model's columns. The point of weight 0 is 0.5 m off,
+// to no effect.
+TEST_F(SpatialTransformTest, UnitWeightErrorCountsThePointsOfPositiveWeight) {
+  for (const int weightless : {0, 4}) {
+    SCOPED_TRACE(weightless);
+    int k = 0;
+    std::vector<std::string> lines = File([&](const double in[3], double out[3]) {
+      KnownTransform(in, out);
+      ++k;
+      out[0] += 0.02 * std::sin(3.1 * k) + (k == weightless ? 0.5 : 0);
+      out[1] += 0.02 * std::cos(1.7 * k);
+      out[2] += 0.015 * std::sin(2.3 * k);
+    });
+    if (weightless) lines[static_cast<size_t>(weightless)] += " 0";
+
+    const int n = 6;
+    std::vector<std::vector<double>> old(n, std::vector<double>(3)), made = old;
+    std::vector<double> w;
+    std::vector<std::string> fields;
+    for (int i = 0; i < n; ++i) {
+      const int count = SplitDataLine(lines[static_cast<size_t>(i) + 1], fields);
+      for (int a = 0; a < 3; ++a) {
+        old[i][a] = LeadingValue(fields[static_cast<size_t>(3 + a)]);
+        made[i][a] = LeadingValue(fields[static_cast<size_t>(6 + a)]);
+      }
+      w.push_back(count > 8 ? LeadingValue(fields[9]) : 1.0);
+    }
+    for (auto* v : {&old, &made})
+      for (int a = 0; a < 3; ++a) {
+        double mean = 0;
+        for (int i = 0; i < n; ++i) mean += (*v)[i][a] / n;
+        for (int i = 0; i < n; ++i) (*v)[i][a] -= mean;
+      }
+    // x' - x = Xo + m·x + eZ·y - eY·z, and so on, on the centred coordinates.
+    std::vector<std::vector<double>> rows;
+    std::vector<double> l, pw;
+    for (int i = 0; i < n; ++i) {
+      const double x = old[i][0], y = old[i][1], z = old[i][2];
+      rows.push_back({1, 0, 0, 0, -z, y, x});
+      rows.push_back({0, 1, 0, z, 0, -x, y});
+      rows.push_back({0, 0, 1, -y, x, 0, z});
+      for (int a = 0; a < 3; ++a) l.push_back(made[i][a] - old[i][a]), pw.push_back(w[i]);
+    }
+    const int observations = 3 * (n - (weightless ? 1 : 0));
+    const double expected =
+        std::sqrt(test::WeightedResidualSquares(rows, l, pw) / (observations - 7));
+    ASSERT_GT(expected, 0.005);
+
+    const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, host);
+    ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+    EXPECT_NEAR(state.UnitWeightSigma, expected, 1e-5 * expected);
+    bool printed = false;
+    for (const std::string& line : ReportLines(r.Report))
+      printed |= line.find("Sai số trung phương trọng số đơn vị: " +
+                           FormatNumber(expected, "0.0000") + " ") != std::string::npos;
+    EXPECT_TRUE(printed);
+  }
 }
 
 TEST_F(SpatialTransformTest, UndeterminedParametersEndTheJobWithAMessage) {
