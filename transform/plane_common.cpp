@@ -130,6 +130,8 @@ double UnitWeightError(double pvv, int perPoint, const std::vector<double>& weig
   return std::sqrt(std::max(pvv, 0.0) / static_cast<double>(observations - u));
 }
 
+std::string NegativeWeightMessage() { return T(": trọng số không được âm!"); }
+
 std::string UndeterminedParametersMessage() {
   return T(
       "Các điểm trùng không xác định được các tham số tính chuyển (các điểm trùng nhau, "

@@ -109,6 +109,10 @@ TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClo
 // not above u; a [pvv] that rounding left below 0 counts as 0.
 double UnitWeightError(double pvv, int perPoint, const std::vector<double>& weights, int n, int u);
 
+// A negative weight of a common point (the field after its coordinates) is
+// refused by the checks with this text after "Dòng L, phần tử F" (TCVN3).
+std::string NegativeWeightMessage();
+
 // The message of common points that do not determine the parameters (TCVN3).
 std::string UndeterminedParametersMessage();
 // The message of a data file that no longer passes its check (TCVN3).

@@ -451,6 +451,36 @@ TEST(SpatialTransformCheckTest, QjobRefusesACountThatIsNotOneWholeNumber) {
   }
 }
 
+// A negative weight is refused by the check, with its line and field, for the
+// plane and the spatial files alike: qjob ends with status 1 and writes no report.
+TEST(SpatialTransformCheckTest, QjobRefusesANegativeWeightAndWritesNoReport) {
+  const test::TempFolder dir("qv_qjob_weights");
+  const std::string spatial = dir.Path("gps"), plane = dir.Path("plane");
+  ASSERT_TRUE(WriteData({"3", "1 A 1 2 3 4 5 6", "2 B 7 8 9 1 2 3", "3 C 4 6 5 3 2 1 -2", "1",
+                         "1 P 1 2 3"},
+                        spatial));
+  ASSERT_TRUE(WriteData({"5", "1 A 1000 1000 2000.001 1999.998", "2 B 1000 2000 2000.002 3000.003",
+                         "3 C 2000 2000 3000.001 3000.002", "4 D 2000 1000 2999.999 2000.001",
+                         "5 E 1500 1500 2500.05 2500 -0.5", "1", "6 P 1500 1500"},
+                        plane));
+  const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
+  EXPECT_EQ(WEXITSTATUS(test::RunProgram({qjob, "spatial", spatial + ".txt"},
+                                         {spatial + ".out", spatial + ".err"},
+                                         test::RunAs::OrdinaryUser)),
+            1);
+  EXPECT_EQ(WEXITSTATUS(test::RunProgram({qjob, "plane", plane + ".txt", "method=3"},
+                                         {plane + ".out", plane + ".err"},
+                                         test::RunAs::OrdinaryUser)),
+            1);
+  std::string said;
+  ASSERT_TRUE(ReadFileBytes(spatial + ".out", said));
+  EXPECT_NE(said.find("Dòng 4, phần tử 9: trọng số không được âm!"), std::string::npos) << said;
+  ASSERT_TRUE(ReadFileBytes(plane + ".out", said));
+  EXPECT_NE(said.find("Dòng 6, phần tử 7: trọng số không được âm!"), std::string::npos) << said;
+  EXPECT_FALSE(FileExists(dir.Path("GPS.TC")));
+  EXPECT_FALSE(FileExists(dir.Path("PLANE.TC")));
+}
+
 TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
   const std::string common = "1 A 1 2 3 4 5 6";
   struct CheckCase {
@@ -468,6 +498,10 @@ TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
       {{"3", common, "2 B 1 2 3 4 5", common}, "Dòng 3: nhập thiếu số!"},
       {{"3", common, "2 B 1 2 3 x 5 6", common}, "Dòng 3, phần tử 6: phải là số!"},
       {{"3", common, common, common + " 1 w"}, "Dòng 4, phần tử 10: phải là số!"},
+      // A weight cannot be negative; 0 leaves the point out, further fields are free.
+      {{"3", common, common + " -0.5", common, "1", "1 P 1 2 3"},
+       "Dòng 3, phần tử 9: trọng số không được âm!"},
+      {{"3", common + " 0", common + " -0", common + " 2 -1", "1", "1 P 1 2 3 -1"}, ""},
       {{"3", common, common, common}, "Dòng 5: nhập thiếu điểm cần tính chuyển!"},
       {{"3", common, common, common, "0"}, "Dòng 5: số điểm cần tính chuyển = 0 !\r\n"},
       {{"3", common, common, common, "99999"},
