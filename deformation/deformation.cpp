@@ -60,9 +60,10 @@ int32_t DeformationAnalysis::FindPoint(const std::string& name) const {
   return 0;
 }
 
-double DeformationAnalysis::Direction(const std::string& name) const {
+std::optional<double> DeformationAnalysis::Direction(const std::string& name) const {
   const auto it = DisplacementDirections.find(name);
-  return it == DisplacementDirections.end() ? 0.0 : it->second;
+  if (it == DisplacementDirections.end()) return std::nullopt;
+  return it->second;
 }
 
 int32_t DeformationAnalysis::AddPoint(const std::string& name,
@@ -374,7 +375,7 @@ std::string DeformationAnalysis::WriteDisplacementTable(
   const DeformationCycle& cur = cy[static_cast<size_t>(a)];
   for (size_t i = 0; i < names.size(); ++i) {
     const int32_t j = FindPoint(names[i]);
-    const double d = Direction(names[i]);
+    const std::optional<double> d = Direction(names[i]);
     std::string row = RowStart(i + 1, names[i]);
     for (int32_t k = 1; k < a; ++k) {
       const DeformationCycle& base = cy[static_cast<size_t>(k)];
@@ -385,13 +386,15 @@ std::string DeformationAnalysis::WriteDisplacementTable(
       const double qx = (cur.Value(j) - base.Value(j)) * 1000;
       const double qy = (cur.ValueY(j) - base.ValueY(j)) * 1000;
       const double q = std::sqrt(qx * qx + qy * qy);
-      const double alpha = RealMod(AzimuthOf(qy, qx) + kTwoPi, kTwoPi);
+      // A point that did not move has no direction of displacement.
+      const bool moved = q != 0;
+      const double alpha = moved ? IntoTurn(AzimuthOf(qy, qx)) : 0;
       row += Cell(qx, "0.0", 6) + "|" + Cell(qy, "0.0", 6) + "|" + Cell(q, "0.0", 6) + "|" +
-             AngleToDMS2(" ", alpha) + "|";
+             (moved ? AngleToDMS2(" ", alpha) : Blanks(12)) + "|";
       Column& col = cols[static_cast<size_t>(k)];
-      if (d != 0) {
-        const double qo = std::cos(alpha - d) * q;
-        const double qt = std::sin(alpha - d) * q;
+      if (d) {
+        const double qo = moved ? std::cos(alpha - *d) * q : 0;
+        const double qt = moved ? std::sin(alpha - *d) * q : 0;
         row += Cell(qo, "0.0", 6) + "|" + Cell(qt, "0.0", 6) + "|";
         ++col.directed;
         col.qo += qo;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,14 +65,15 @@ class DeformationAnalysis {
   std::vector<DeformationCycle> CoordinateCycles;  // element 0 unused
   std::vector<std::string> CyclePointNames{std::string()};  // 1..CyclePointCount
   // The chosen displacement direction of a point (radians), by point name; a
-  // point without an entry has no direction. Set by the last displacement table run.
+  // point without an entry has no direction, one listed with 0 has north. Set by
+  // the last displacement table run.
   std::map<std::string, double> DisplacementDirections;
 
   int32_t CyclePointCount() const { return static_cast<int32_t>(CyclePointNames.size()) - 1; }
   // Index 1..CyclePointCount of the name (exact, case-sensitive); 0 when absent.
   int32_t FindPoint(const std::string& name) const;
-  // The direction of the named point; 0 when it has none.
-  double Direction(const std::string& name) const;
+  // The direction of the named point; none when the direction lines do not list it.
+  std::optional<double> Direction(const std::string& name) const;
 
   void ClearPointTable() { CyclePointNames.assign(1, std::string()); }
   void SizeHeightCycles(int32_t n) { HeightCycles.assign(static_cast<size_t>(n) + 1, {}); }

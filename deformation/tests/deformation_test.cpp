@@ -205,8 +205,9 @@ TEST_F(DeformationTest, SettlementOfThreeCyclesWithGroupsIsTheGolden) {
   EXPECT_EQ(group, T("\r\nM3 M1\r\nM4\r\n \t\r\nM2 M2"));
 }
 
-// The statistics rows of one column, as (mean, largest, smallest, range) of S.
-std::vector<std::string> StatisticsS(const std::string& table) {
+// The statistics rows of a table's cell `cell` (3: S of the first column, 4: its
+// V, 5 and 6 those of the second), as (mean, largest, smallest, range).
+std::vector<std::string> Statistics(const std::string& table, size_t cell = 3) {
   std::vector<std::string> out;
   for (const std::string& line : SplitLines(table)) {
     const std::string row(TrimBlanks(line));
@@ -214,10 +215,24 @@ std::vector<std::string> StatisticsS(const std::string& table) {
       if (row.find(T(label)) == std::string::npos) continue;
       std::vector<std::string> cells;
       SplitFields(row, "|", cells);
-      out.push_back(std::string(TrimBlanks(cells[3])));
+      out.push_back(std::string(TrimBlanks(cells.at(cell))));
     }
   }
   return out;
+}
+
+// The cells after the name of the first row of the point `name` (heights, then
+// the columns' S and V, or the displacement cells), blanks trimmed.
+std::vector<std::string> RowCells(const std::string& table, const std::string& name) {
+  for (const std::string& line : SplitLines(table)) {
+    std::vector<std::string> cells;
+    const int n = SplitFields(TrimBlanks(line), "|", cells);
+    if (n < 3 || TrimBlanks(cells[3]) != name) continue;
+    std::vector<std::string> out;
+    for (int i = 4; i < n; ++i) out.push_back(std::string(TrimBlanks(cells[i])));
+    return out;
+  }
+  return {};
 }
 
 TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
@@ -240,7 +255,7 @@ TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
     f.Base = Heights("b.HHH", "1", "01/05/2009", base);
     f.Current = Heights("c.HHH", "2", "01/06/2009", cur);
     ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
-    EXPECT_EQ(StatisticsS(view_.text), c.stats);
+    EXPECT_EQ(Statistics(view_.text), c.stats);
   }
 }
 
@@ -282,12 +297,12 @@ TEST_F(DeformationTest, DisplacementWithDirectionsAndGroupsIsTheGolden) {
   f.Current = Coordinates("2.OXY", "2", "01/06/2009",
                           {{"P1", 1000, 2000.010}, {"P2", 1099.997, 2100.004}, {"P3", 1200.002, 2200},
                            {"P4", 5, 5}});
-  // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (no direction).
+  // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (north).
   f.Group = Put("dir.txt", "P1 30.00\nP2 45.30\nP3 0.00\n\nP1 P2 P3\n");
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_EQ(view_.text, Golden("displacement_two_cycles.golden"));
-  EXPECT_DOUBLE_EQ(d_.Direction("P2"), (45 * 3600 + 30 * 60) / kRho);
-  EXPECT_EQ(d_.Direction("P4"), 0);
+  EXPECT_DOUBLE_EQ(d_.Direction("P2").value(), (45 * 3600 + 30 * 60) / kRho);
+  EXPECT_EQ(d_.Direction("P4"), std::nullopt);
 }
 
 TEST_F(DeformationTest, DisplacementOfThreeCyclesIsTheGolden) {
@@ -313,6 +328,35 @@ TEST_F(DeformationTest, DisplacementDirectionCarriesSecondsThatRoundTo60) {
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_NE(view_.text.find("|   3.0|  -3.0|   4.2|315 00 00.00|"), std::string::npos) << view_.text;
   EXPECT_EQ(view_.text.find("60.00"), std::string::npos);
+}
+
+// A direction of 0.00 is north: 10 mm north is 10.0 along it and 0.0 across,
+// 10 mm east 0.0 along and 10.0 across. A point that did not move has no
+// direction of its own (an empty cell) and 0.0 along and across a chosen one;
+// a point the direction lines do not list has dashes.
+TEST_F(DeformationTest, NorthIsADirectionAndAPointThatDidNotMoveHasNone) {
+  TableRunFiles f;
+  f.Base = Coordinates("1.OXY", "1", "01/01/2009",
+                       {{"N", 500, 600}, {"E", 700, 800}, {"S", 900, 100}, {"F", 300, 400}});
+  f.Current = Coordinates("2.OXY", "2", "01/02/2009",
+                          {{"N", 500.010, 600}, {"E", 700, 800.010}, {"S", 900, 100}, {"F", 300, 400}});
+  f.Group = Put("g.txt", "N 0.00\nE 0\nS 30.00\n\nN E S F\n");
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(d_.Direction("N"), 0.0);
+  EXPECT_EQ(d_.Direction("F"), std::nullopt);
+  const std::string groupTable = view_.text.substr(view_.text.rfind(T("Chuyển dịch ngang")));
+  const std::vector<std::vector<std::string>> rows = {
+      {"10.0", "0.0", "10.0", "0 00 00.00", "10.0", "0.0"},
+      {"0.0", "10.0", "10.0", "90 00 00.00", "0.0", "10.0"},
+      {"0.0", "0.0", "0.0", "", "0.0", "0.0"},
+      {"0.0", "0.0", "0.0", "", "------", "------"},
+  };
+  const char* names[] = {"N", "E", "S", "F"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(RowCells(groupTable, names[i]), rows[i]) << names[i];
+  // The table of all points, before any direction is read.
+  EXPECT_EQ(RowCells(view_.text, "S"),
+            (std::vector<std::string>{"0.0", "0.0", "0.0", "", "------", "------"}));
 }
 
 TEST_F(DeformationTest, DirectionLineWithoutItsDirectionIsReported) {
@@ -357,7 +401,7 @@ TEST_F(DeformationTest, DirectionThatIsNoDegreesAndMinutesIsRefusedWithItsLine) 
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_TRUE(host_.messages.empty());
   EXPECT_EQ(view_.sets, 1);
-  EXPECT_DOUBLE_EQ(d_.Direction("K2"), (45 * 3600 + 59 * 60) / kRho);
+  EXPECT_DOUBLE_EQ(d_.Direction("K2").value(), (45 * 3600 + 59 * 60) / kRho);
 }
 
 }  // namespace
