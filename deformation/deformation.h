@@ -96,7 +96,9 @@ class DeformationAnalysis {
   // --- The runs of the dialog's first tab. A run with the base or the current
   // file empty does nothing. A run that meets an unreadable or bad file shows
   // its message through the host and leaves the view as it was. True when the
-  // tables were written into the view.
+  // tables were written into the view. A settlement run whose current cycle is
+  // not dated after an earlier one says so through the host once the tables are
+  // written, and leaves the velocities over that interval empty.
   bool ComputeSettlementParameters(const TableRunFiles& files, ReportSink& view, Host& host);
   bool ComputeDisplacementParameters(const TableRunFiles& files, ReportSink& view, Host& host);
 

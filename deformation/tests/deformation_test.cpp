@@ -240,16 +240,20 @@ TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
     std::vector<double> settlementsMm;
     std::vector<std::string> stats;
   };
+  // The extremes start from the first value, also beyond a hundred metres: a
+  // range of -0.5 between -100001.0 and -100001.5 (the rest too wide for
+  // their cells).
   const Case cases[] = {
       {{-5, -3, -1}, {"-3.0", "-5.0", "-1.0", "-4.0"}},
       {{5, -3}, {"1.0", "5.0", "-3.0", "8.0"}},
+      {{-100001.0, -100001.5}, {"*******", "*******", "*******", "-0.5"}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, double>> base, cur;
     for (size_t i = 0; i < c.settlementsMm.size(); ++i) {
       const std::string n = std::string("P") + std::to_string(i + 1);
-      base.push_back({n, 100});
-      cur.push_back({n, 100 + c.settlementsMm[i] / 1000});
+      base.push_back({n, 1000});
+      cur.push_back({n, 1000 + c.settlementsMm[i] / 1000});
     }
     TableRunFiles f;
     f.Base = Heights("b.HHH", "1", "01/05/2009", base);
@@ -259,12 +263,68 @@ TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
   }
 }
 
-TEST_F(DeformationTest, SettlementSpeedOverEqualTimesOverflowsItsCell) {
-  TableRunFiles f;
-  f.Base = Heights("b.HHH", "1", "01/05/2009", {{"A", 1}});
-  f.Current = Heights("c.HHH", "2", "01/05/2009", {{"A", 1.0001}});
-  ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
-  EXPECT_NE(view_.text.find("|    0.1|******|"), std::string::npos);
+// Cycles a day apart across a month's end count the same months (31/30 + 1 and
+// 1/30 + 2), and a cycle can be dated before the one it is compared with: no
+// velocity is taken over such an interval. Its cells and statistics stay empty,
+// the settlements keep theirs, and a message names both cycles and their dates.
+// A column over a sound interval keeps its velocities.
+TEST_F(DeformationTest, NoVelocityOverAnIntervalOfZeroOrLess) {
+  const std::string why =
+      ": khoảng thời gian tính theo tháng (ngày/30 + tháng + 12 x năm) không lớn hơn 0, tốc "
+      "độ lún V/thg giữa hai chu kỳ để trống.";
+  struct Case {
+    const char* what;
+    const char* baseDate;
+    const char* previousDate;  // empty: two cycles
+    const char* currentDate;
+    std::vector<std::string> cellsOfA;  // heights, then S and V of each column
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"a day apart",
+       "31/01/2025",
+       "",
+       "01/02/2025",
+       {"10.0000", "9.9980", "-2.0", ""},
+       {"Chu kỳ I (31/01/2025) và chu kỳ III (01/02/2025)" + why}},
+      {"dated out of order",
+       "01/06/2009",
+       "",
+       "01/05/2009",
+       {"10.0000", "9.9980", "-2.0", ""},
+       {"Chu kỳ I (01/06/2009) và chu kỳ III (01/05/2009)" + why}},
+      {"the previous cycle on the current one's day",
+       "01/01/2009",
+       "16/07/2009",
+       "16/07/2009",
+       {"10.0000", "10.0000", "9.9980", "-2.0", "-0.3", "-2.0", ""},
+       {"Chu kỳ II (16/07/2009) và chu kỳ III (16/07/2009)" + why}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.messages.clear();
+    TableRunFiles f;
+    f.Base = Heights("1.HHH", "I", c.baseDate, {{"A", 10}, {"B", 20}});
+    if (*c.previousDate)
+      f.Previous = Heights("2.HHH", "II", c.previousDate, {{"A", 10}, {"B", 20}});
+    f.Current = Heights("3.HHH", "III", c.currentDate, {{"A", 9.998}, {"B", 19.995}});
+    ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
+    EXPECT_EQ(RowCells(view_.text, "A"), c.cellsOfA);
+    EXPECT_EQ(view_.text.find('*'), std::string::npos);
+    // The column over the empty interval: S from -2.0 and -5.0, no V.
+    const size_t last = *c.previousDate ? 5 : 3;
+    EXPECT_EQ(Statistics(view_.text, last),
+              (std::vector<std::string>{"-3.5", "-5.0", "-2.0", "-3.0"}));
+    EXPECT_EQ(Statistics(view_.text, last + 1), (std::vector<std::string>{"", "", "", ""}));
+    if (*c.previousDate) {
+      // -2.0 and -5.0 mm over 6.5 months (+ 0.00001): -0.31 and -0.77.
+      EXPECT_EQ(Statistics(view_.text, 4),
+                (std::vector<std::string>{"-0.5", "-0.8", "-0.3", "-0.5"}));
+    }
+    std::vector<std::string> said;
+    for (const auto& m : host_.messages) said.push_back(Tcvn3ToUtf8(m.text));
+    EXPECT_EQ(said, c.said);
+  }
 }
 
 TEST_F(DeformationTest, RunsWithoutBaseOrCurrentOrWithABadFileLeaveTheView) {
