@@ -149,6 +149,7 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
   const int need = coordinates ? 4 : 3;
   // Read all points first, so a bad line leaves the point table as it was.
   std::vector<std::pair<std::string, std::pair<double, double>>> points;
+  std::map<std::string, size_t> lineOf;  // the line that names each point
   for (size_t i = 3; i < lines.size(); ++i) {
     const int n = SplitDataLine(lines[i], f);
     if (n < 2) break;
@@ -160,6 +161,14 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
     if (!numbers) {
       message = FileLineMessage(path, i + 1,
                                 coordinates ? "tọa độ không phải là số." : "độ cao không phải là số.");
+      return false;
+    }
+    // Points are matched by name: a second line of one name would silently
+    // overwrite the first one's values.
+    if (const auto [it, added] = lineOf.emplace(f[2], i + 1); !added) {
+      message = T("Tệp ") + PathForMessage(path) + T(", dòng ") + std::to_string(i + 1) +
+                T(": điểm ") + f[2] + T(" đã có ở dòng ") + std::to_string(it->second) +
+                T("; mỗi điểm chỉ được ghi một lần trong tệp chu kỳ.");
       return false;
     }
     points.push_back({f[2], {LeadingValue(f[3]), coordinates ? LeadingValue(f[4]) : 0.0}});

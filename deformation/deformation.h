@@ -80,8 +80,9 @@ class DeformationAnalysis {
   void SizeCoordinateCycles(int32_t n) { CoordinateCycles.assign(static_cast<size_t>(n) + 1, {}); }
 
   // Read a cycle list into slot k (which must exist), extending the point table.
-  // False with a message (TCVN3) when the file cannot be read or holds a bad line;
-  // the slot is then incomplete and the run that reads it must stop.
+  // False with a message (TCVN3) when the file cannot be read, holds a bad line
+  // or names one point twice; the slot is then incomplete and the run that reads
+  // it must stop.
   bool ReadHeightCycleFile(int32_t k, const std::string& path, std::string& message);
   bool ReadCoordinateCycleFile(int32_t k, const std::string& path, std::string& message);
   void StoreCycleHeight(int32_t k, const std::string& name, double h);

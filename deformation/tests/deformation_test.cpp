@@ -419,6 +419,31 @@ TEST_F(DeformationTest, NorthIsADirectionAndAPointThatDidNotMoveHasNone) {
             (std::vector<std::string>{"0.0", "0.0", "0.0", "", "------", "------"}));
 }
 
+// Points are matched by name: a cycle list that names one point twice (two
+// names cut alike by an adjustment) is refused, naming the point, its two lines
+// and the file, and no table is shown.
+TEST_F(DeformationTest, ACycleNamingOnePointTwiceIsRefused) {
+  for (const bool coordinates : {false, true}) {
+    SCOPED_TRACE(coordinates);
+    host_.messages.clear();
+    TableRunFiles f;
+    const std::string body = coordinates
+                                 ? "1 MOC-2024 10 20\n2 MOC-2025 30 40\n3 MOC-2024 11 21\n"
+                                 : "1 MOC-2024 10\n2 MOC-2025 30\n3 MOC-2024 11\n";
+    f.Base = coordinates ? Coordinates("1.OXY", "1", "01/01/2009", {{"MOC-2024", 10, 20}})
+                         : Heights("1.HHH", "1", "01/01/2009", {{"MOC-2024", 10}});
+    f.Current = Put("twice.txt", "Chu kỳ: 2\nSố điểm: 3\nNgày đo: 01/02/2009\n" + body);
+    EXPECT_FALSE(coordinates ? d_.ComputeDisplacementParameters(f, view_, host_)
+                             : d_.ComputeSettlementParameters(f, view_, host_));
+    EXPECT_EQ(view_.text, "old");
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text),
+              "Tệp " + Tcvn3ToUtf8(PathForMessage(f.Current)) +
+                  ", dòng 6: điểm MOC-2024 đã có ở dòng 4; mỗi điểm chỉ được ghi một lần trong "
+                  "tệp chu kỳ.");
+  }
+}
+
 TEST_F(DeformationTest, DirectionLineWithoutItsDirectionIsReported) {
   TableRunFiles f;
   f.Base = Coordinates("1.OXY", "1", "01/01/2009", {{"K1", 500, 600}});
