@@ -398,8 +398,9 @@ TEST_F(DeformationTest, NorthIsADirectionAndAPointThatDidNotMoveHasNone) {
   TableRunFiles f;
   f.Base = Coordinates("1.OXY", "1", "01/01/2009",
                        {{"N", 500, 600}, {"E", 700, 800}, {"S", 900, 100}, {"F", 300, 400}});
-  f.Current = Coordinates("2.OXY", "2", "01/02/2009",
-                          {{"N", 500.010, 600}, {"E", 700, 800.010}, {"S", 900, 100}, {"F", 300, 400}});
+  f.Current = Coordinates(
+      "2.OXY", "2", "01/02/2009",
+      {{"N", 500.010, 600}, {"E", 700, 800.010}, {"S", 900, 100}, {"F", 300, 400}});
   f.Group = Put("g.txt", "N 0.00\nE 0\nS 30.00\n\nN E S F\n");
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_TRUE(host_.messages.empty());

@@ -56,7 +56,8 @@ TEST(PlaneTransformCheckTest, ReportOfEachFault) {
        {"3", kCommon + " -0.5", kCommon + " 0", kCommon + "\t-0", "1", kPoint + " -1"},
        kPlaneHelmert,
        1,
-       "Dòng 2, phần tử 7: trọng số không được âm!\r\n" + kRule + "\r\nTổng số dòng lỗi cú pháp: 1"},
+       "Dòng 2, phần tử 7: trọng số không được âm!\r\n" + kRule +
+           "\r\nTổng số dòng lỗi cú pháp: 1"},
       {"file ends after the common points",
        {"3", kCommon, kCommon, kCommon},
        kPlaneAffine1,
