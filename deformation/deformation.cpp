@@ -60,9 +60,10 @@ int32_t DeformationAnalysis::FindPoint(const std::string& name) const {
   return 0;
 }
 
-double DeformationAnalysis::Direction(const std::string& name) const {
+std::optional<double> DeformationAnalysis::Direction(const std::string& name) const {
   const auto it = DisplacementDirections.find(name);
-  return it == DisplacementDirections.end() ? 0.0 : it->second;
+  if (it == DisplacementDirections.end()) return std::nullopt;
+  return it->second;
 }
 
 int32_t DeformationAnalysis::AddPoint(const std::string& name,
@@ -148,6 +149,7 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
   const int need = coordinates ? 4 : 3;
   // Read all points first, so a bad line leaves the point table as it was.
   std::vector<std::pair<std::string, std::pair<double, double>>> points;
+  std::map<std::string, size_t> lineOf;  // the line that names each point
   for (size_t i = 3; i < lines.size(); ++i) {
     const int n = SplitDataLine(lines[i], f);
     if (n < 2) break;
@@ -159,6 +161,14 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
     if (!numbers) {
       message = FileLineMessage(path, i + 1,
                                 coordinates ? "tọa độ không phải là số." : "độ cao không phải là số.");
+      return false;
+    }
+    // Points are matched by name: a second line of one name would silently
+    // overwrite the first one's values.
+    if (const auto [it, added] = lineOf.emplace(f[2], i + 1); !added) {
+      message = T("Tệp ") + PathForMessage(path) + T(", dòng ") + std::to_string(i + 1) +
+                T(": điểm ") + f[2] + T(" đã có ở dòng ") + std::to_string(it->second) +
+                T("; mỗi điểm chỉ được ghi một lần trong tệp chu kỳ.");
       return false;
     }
     points.push_back({f[2], {LeadingValue(f[3]), coordinates ? LeadingValue(f[4]) : 0.0}});
@@ -214,6 +224,33 @@ bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
 // ---------------------------------------------------------------------------
 // Settlement table
 
+namespace {
+
+// Velocities are taken over an interval of the month count above 0. Dates a
+// day apart across a month's end (31/01 and 01/02) count the same months; a
+// difference below a millionth of a month is the count's rounding, not time.
+bool GivesVelocity(const DeformationCycle& earlier, const DeformationCycle& later) {
+  return later.Time - earlier.Time > 1e-6;
+}
+
+// The statistics of one column's values: they start from the first value taken.
+struct ColumnStatistics {
+  int count = 0;
+  double sum = 0, largest = 0, smallest = 0;
+  void Take(double v) {
+    if (count == 0 || v > largest) largest = v;
+    if (count == 0 || v < smallest) smallest = v;
+    ++count;
+    sum += v;
+  }
+  // "Lớn nhất" holds the extreme of larger magnitude.
+  void LargerMagnitudeFirst() {
+    if (std::fabs(largest) < std::fabs(smallest)) std::swap(largest, smallest);
+  }
+};
+
+}  // namespace
+
 void DeformationAnalysis::WriteSettlementTableHeader(int32_t a, std::string& text) {
   const int hw = a * 10 - 1;  // heights
   const int sw = a * 15 - 16;  // settlements
@@ -248,9 +285,7 @@ std::string DeformationAnalysis::WriteSettlementTable(int32_t a,
   size_t width = static_cast<size_t>(a) * 25 - 1;
 
   struct Column {
-    int count = 0;
-    double sumS = 0, sumV = 0;
-    double maxS = -99999, minS = 99999, maxV = -99999, minV = 99999;
+    ColumnStatistics s, v;
   };
   std::vector<Column> cols(static_cast<size_t>(a));
   const DeformationCycle& cur = cy[static_cast<size_t>(a)];
@@ -268,48 +303,40 @@ std::string DeformationAnalysis::WriteSettlementTable(int32_t a,
         continue;
       }
       const double s = (cur.Value(j) - base.Value(j)) * 1000;
-      const double v = s / (cur.Time - base.Time + 0.00001);
-      row += Cell(s, "0.0", 7) + "|" + Cell(v, "0.0", 6) + "|";
       Column& col = cols[static_cast<size_t>(k)];
-      ++col.count;
-      col.sumS += s;
-      col.sumV += v;
-      if (s > col.maxS) col.maxS = s;
-      if (s < col.minS) col.minS = s;
-      if (v > col.maxV) col.maxV = v;
-      if (v < col.minV) col.minV = v;
+      col.s.Take(s);
+      row += Cell(s, "0.0", 7) + "|";
+      if (GivesVelocity(base, cur)) {
+        const double v = s / (cur.Time - base.Time + 0.00001);
+        col.v.Take(v);
+        row += Cell(v, "0.0", 6) + "|";
+      } else {
+        row += Blanks(6) + "|";
+      }
     }
     text += Centre(80, row) + kCrLf;
     width = row.size();
   }
 
-  const bool any = cols[1].count > 0 || (a == 3 && cols[2].count > 0);
+  const bool any = cols[1].s.count > 0 || (a == 3 && cols[2].s.count > 0);
   if (any) {
     text += Centre(80, Repeat('-', width)) + kCrLf;
     for (int32_t k = 1; k < a; ++k) {
-      Column& col = cols[static_cast<size_t>(k)];
-      if (col.count == 0) continue;
-      // "Lớn nhất" holds the extreme of larger magnitude.
-      if (std::fabs(col.maxS) < std::fabs(col.minS)) std::swap(col.maxS, col.minS);
-      if (std::fabs(col.maxV) < std::fabs(col.minV)) std::swap(col.maxV, col.minV);
+      cols[static_cast<size_t>(k)].s.LargerMagnitudeFirst();
+      cols[static_cast<size_t>(k)].v.LargerMagnitudeFirst();
     }
     const char* labels[] = {"Trung bình:", "Lớn nhất  :", "Nhỏ nhất  :", "Độ lệch   :"};
     for (int r = 0; r < 4; ++r) {
       std::string row = std::string(1, '|') + Centre(a * 10 + 12, T(labels[r])) + "|";
+      // One statistic of a column's values in its cell; an empty cell without values.
+      const auto statistic = [r](const ColumnStatistics& c, int cellWidth) {
+        if (c.count == 0) return Blanks(cellWidth);
+        const double values[] = {c.sum / c.count, c.largest, c.smallest, c.largest - c.smallest};
+        return Cell(values[r], "0.0", cellWidth);
+      };
       for (int32_t k = 1; k < a; ++k) {
         const Column& col = cols[static_cast<size_t>(k)];
-        if (col.count == 0) {
-          row += Blanks(7) + "|" + Blanks(6) + "|";
-          continue;
-        }
-        double s = 0, v = 0;
-        switch (r) {
-          case 0: s = col.sumS / col.count; v = col.sumV / col.count; break;
-          case 1: s = col.maxS; v = col.maxV; break;
-          case 2: s = col.minS; v = col.minV; break;
-          default: s = col.maxS - col.minS; v = col.maxV - col.minV; break;
-        }
-        row += Cell(s, "0.0", 7) + "|" + Cell(v, "0.0", 6) + "|";
+        row += statistic(col.s, 7) + "|" + statistic(col.v, 6) + "|";
       }
       text += Centre(80, row) + kCrLf;
       width = row.size();
@@ -374,7 +401,7 @@ std::string DeformationAnalysis::WriteDisplacementTable(
   const DeformationCycle& cur = cy[static_cast<size_t>(a)];
   for (size_t i = 0; i < names.size(); ++i) {
     const int32_t j = FindPoint(names[i]);
-    const double d = Direction(names[i]);
+    const std::optional<double> d = Direction(names[i]);
     std::string row = RowStart(i + 1, names[i]);
     for (int32_t k = 1; k < a; ++k) {
       const DeformationCycle& base = cy[static_cast<size_t>(k)];
@@ -385,13 +412,15 @@ std::string DeformationAnalysis::WriteDisplacementTable(
       const double qx = (cur.Value(j) - base.Value(j)) * 1000;
       const double qy = (cur.ValueY(j) - base.ValueY(j)) * 1000;
       const double q = std::sqrt(qx * qx + qy * qy);
-      const double alpha = RealMod(AzimuthOf(qy, qx) + kTwoPi, kTwoPi);
+      // A point that did not move has no direction of displacement.
+      const bool moved = q != 0;
+      const double alpha = moved ? IntoTurn(AzimuthOf(qy, qx)) : 0;
       row += Cell(qx, "0.0", 6) + "|" + Cell(qy, "0.0", 6) + "|" + Cell(q, "0.0", 6) + "|" +
-             AngleToDMS2(" ", alpha) + "|";
+             (moved ? AngleToDMS2(" ", alpha) : Blanks(12)) + "|";
       Column& col = cols[static_cast<size_t>(k)];
-      if (d != 0) {
-        const double qo = std::cos(alpha - d) * q;
-        const double qt = std::sin(alpha - d) * q;
+      if (d) {
+        const double qo = moved ? std::cos(alpha - *d) * q : 0;
+        const double qt = moved ? std::sin(alpha - *d) * q : 0;
         row += Cell(qo, "0.0", 6) + "|" + Cell(qt, "0.0", 6) + "|";
         ++col.directed;
         col.qo += qo;
@@ -457,6 +486,19 @@ bool DeformationAnalysis::ComputeSettlementParameters(const TableRunFiles& files
   }
   const std::vector<std::string> all(CyclePointNames.begin() + 1, CyclePointNames.end());
   const std::string first = WriteSettlementTable(a, all);
+  // Cycles whose interval gives no velocity, said in one message once the
+  // tables are shown.
+  std::string undated;
+  const DeformationCycle& cur = HeightCycles[static_cast<size_t>(a)];
+  for (int32_t k = 1; k < a; ++k) {
+    const DeformationCycle& earlier = HeightCycles[static_cast<size_t>(k)];
+    if (GivesVelocity(earlier, cur)) continue;
+    if (!undated.empty()) undated += kCrLf;
+    undated += T("Chu kỳ ") + earlier.Name + " (" + earlier.DateText + T(") và chu kỳ ") +
+               cur.Name + " (" + cur.DateText +
+               T("): khoảng thời gian tính theo tháng (ngày/30 + tháng + 12 x năm) không lớn "
+                 "hơn 0, tốc độ lún V/thg giữa hai chu kỳ để trống.");
+  }
   std::string groups;
   if (!files.Group.empty()) {
     std::vector<std::string> lines;
@@ -472,6 +514,7 @@ bool DeformationAnalysis::ComputeSettlementParameters(const TableRunFiles& files
   }
   view.SetViewText(first);
   if (!groups.empty()) view.AppendViewText(groups);
+  if (!undated.empty()) host.ShowMessage(undated);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,22 +65,24 @@ class DeformationAnalysis {
   std::vector<DeformationCycle> CoordinateCycles;  // element 0 unused
   std::vector<std::string> CyclePointNames{std::string()};  // 1..CyclePointCount
   // The chosen displacement direction of a point (radians), by point name; a
-  // point without an entry has no direction. Set by the last displacement table run.
+  // point without an entry has no direction, one listed with 0 has north. Set by
+  // the last displacement table run.
   std::map<std::string, double> DisplacementDirections;
 
   int32_t CyclePointCount() const { return static_cast<int32_t>(CyclePointNames.size()) - 1; }
   // Index 1..CyclePointCount of the name (exact, case-sensitive); 0 when absent.
   int32_t FindPoint(const std::string& name) const;
-  // The direction of the named point; 0 when it has none.
-  double Direction(const std::string& name) const;
+  // The direction of the named point; none when the direction lines do not list it.
+  std::optional<double> Direction(const std::string& name) const;
 
   void ClearPointTable() { CyclePointNames.assign(1, std::string()); }
   void SizeHeightCycles(int32_t n) { HeightCycles.assign(static_cast<size_t>(n) + 1, {}); }
   void SizeCoordinateCycles(int32_t n) { CoordinateCycles.assign(static_cast<size_t>(n) + 1, {}); }
 
   // Read a cycle list into slot k (which must exist), extending the point table.
-  // False with a message (TCVN3) when the file cannot be read or holds a bad line;
-  // the slot is then incomplete and the run that reads it must stop.
+  // False with a message (TCVN3) when the file cannot be read, holds a bad line
+  // or names one point twice; the slot is then incomplete and the run that reads
+  // it must stop.
   bool ReadHeightCycleFile(int32_t k, const std::string& path, std::string& message);
   bool ReadCoordinateCycleFile(int32_t k, const std::string& path, std::string& message);
   void StoreCycleHeight(int32_t k, const std::string& name, double h);
@@ -94,7 +97,9 @@ class DeformationAnalysis {
   // --- The runs of the dialog's first tab. A run with the base or the current
   // file empty does nothing. A run that meets an unreadable or bad file shows
   // its message through the host and leaves the view as it was. True when the
-  // tables were written into the view.
+  // tables were written into the view. A settlement run whose current cycle is
+  // not dated after an earlier one says so through the host once the tables are
+  // written, and leaves the velocities over that interval empty.
   bool ComputeSettlementParameters(const TableRunFiles& files, ReportSink& view, Host& host);
   bool ComputeDisplacementParameters(const TableRunFiles& files, ReportSink& view, Host& host);
 

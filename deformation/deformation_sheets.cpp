@@ -48,8 +48,10 @@ bool DeformationSheets::Value(bool displacement, int32_t i, int32_t j, double& v
   const double dx = c.Value(j) - base.Value(j);
   const double dy = c.ValueY(j) - base.ValueY(j);
   const double q = std::sqrt(dx * dx + dy * dy);
-  const double alpha = RealMod(AzimuthOf(dy, dx) + kTwoPi, kTwoPi);
-  const double direction = a_.Direction(a_.CyclePointNames[static_cast<size_t>(j)]);
+  const double alpha = IntoTurn(AzimuthOf(dy, dx));
+  // A point without a direction is drawn by its displacement along X, as one
+  // with the direction north.
+  const double direction = a_.Direction(a_.CyclePointNames[static_cast<size_t>(j)]).value_or(0);
   v = -q * std::cos(alpha - direction);
   return true;
 }

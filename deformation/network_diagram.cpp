@@ -179,7 +179,7 @@ void DiagramPainter::NameAtFrame(int32_t outer, int32_t inner, double innerX, do
   const double A = Azimuth(lib_, d_, inner, outer);
   const double L = std::hypot(outX - innerX, outY - innerY) - 0.01 * S_;
   const double px = innerX + L * std::cos(A), py = innerY + L * std::sin(A);
-  double rho = RealMod(kPi / 2 - A + kTwoPi, kTwoPi) * 180 / kPi;
+  double rho = IntoTurn(kPi / 2 - A) * 180 / kPi;
   std::string justification = T("Giữa-Trái");
   if (rho > 90 && rho <= 270) {
     rho -= 180;
@@ -281,14 +281,14 @@ double NameDirection(const std::vector<double>& a) {
   // Neighbours all in one direction leave no gap: the name goes north.
   double widest = 0, theta = 0;
   for (size_t i = 0; i + 1 < m; ++i) {
-    const double g = RealMod(a[i + 1] - a[i] + kTwoPi, kTwoPi);
+    const double g = IntoTurn(a[i + 1] - a[i]);
     if (g > widest) {
       widest = g;
-      theta = RealMod(a[i] + g / 2 + kTwoPi, kTwoPi);
+      theta = IntoTurn(a[i] + g / 2);
     }
   }
-  const double g = RealMod(a[0] - a[m - 1] + kTwoPi, kTwoPi);
-  if (g > widest) theta = RealMod(a[m - 1] + g / 2 + kTwoPi, kTwoPi);
+  const double g = IntoTurn(a[0] - a[m - 1]);
+  if (g > widest) theta = IntoTurn(a[m - 1] + g / 2);
   return theta;
 }
 

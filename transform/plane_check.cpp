@@ -88,7 +88,8 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
   }
 
   // A block of point lines; false when the file ends before its last line.
-  auto points = [&](int32_t count, int minFields, const std::string& missing) {
+  // `weightField` is the field of a weight, which cannot be negative (0: none).
+  auto points = [&](int32_t count, int minFields, int weightField, const std::string& missing) {
     for (int32_t k = 1; k <= count; ++k) {
       if (L >= lines.size()) {
         report += LineLabel(L + 1) + missing + kCrLf;
@@ -110,13 +111,17 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
           report += LineLabel(L) + T(", phần tử ") + std::to_string(f) + T(": |giá trị| > ") +
                     GeneralNumber(kCoordinateBound) + "!" + kCrLf;
           ++errors;
+        } else if (f == weightField && LeadingValue(field) < 0) {
+          report += LineLabel(L) + T(", phần tử ") + std::to_string(f) + NegativeWeightMessage() +
+                    kCrLf;
+          ++errors;
         }
       }
     }
     return true;
   };
 
-  if (!points(n, 6, T(": nhập thiếu điểm trùng!"))) return errors;
+  if (!points(n, 6, 7, T(": nhập thiếu điểm trùng!"))) return errors;
 
   // The count of points to transform: its line, or the line that should hold it.
   std::optional<int16_t> m16 = 0;
@@ -145,7 +150,7 @@ int32_t CheckPlaneTransformLines(std::string& report, int32_t minimum,
       ++errors;
     }
   }
-  if (!points(m, 4, T(": nhập thiếu điểm cần tính chuyển!"))) return errors;
+  if (!points(m, 4, 0, T(": nhập thiếu điểm cần tính chuyển!"))) return errors;
 
   const char* minimumMessage = MinimumMessage(minimum);
   if (minimumMessage && n < minimum) {

@@ -6,7 +6,8 @@
 //   lines n+3..     no name x y  old x, y
 //
 // Point lines split at runs of blanks and TABs; fields from the third on must be
-// numbers. Counts are 16-bit: a count outside -32768..32767 is an error of its line.
+// numbers, and a weight (1 when absent; 0 leaves the point out) not negative.
+// Counts are 16-bit: a count outside -32768..32767 is an error of its line.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "plane_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apptitle.h"
@@ -119,6 +120,17 @@ TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClo
     return FailTransform(host, T("Không có tệp: ") + PathForMessage(dataFile));
   return job(lines, start);
 }
+
+double UnitWeightError(double pvv, int perPoint, const std::vector<double>& weights, int n,
+                       int u) {
+  int64_t observations = 0;
+  for (int k = 1; k <= n && static_cast<size_t>(k) < weights.size(); ++k)
+    if (weights[static_cast<size_t>(k)] > 0) observations += perPoint;
+  if (observations <= u) return 0;
+  return std::sqrt(std::max(pvv, 0.0) / static_cast<double>(observations - u));
+}
+
+std::string NegativeWeightMessage() { return T(": trọng số không được âm!"); }
 
 std::string UndeterminedParametersMessage() {
   return T(

@@ -103,6 +103,16 @@ using TransformLinesJob =
 TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClock& clock,
                                  const TransformLinesJob& job);
 
+// The unit-weight error sqrt([pvv] / (r - u)): r the observations of the common
+// points 1..n of positive weight (`perPoint` each; a point of weight 0 takes no
+// part in the solution), u the parameters the solution determines. 0 when r is
+// not above u; a [pvv] that rounding left below 0 counts as 0.
+double UnitWeightError(double pvv, int perPoint, const std::vector<double>& weights, int n, int u);
+
+// A negative weight of a common point (the field after its coordinates) is
+// refused by the checks with this text after "Dòng L, phần tử F" (TCVN3).
+std::string NegativeWeightMessage();
+
 // The message of common points that do not determine the parameters (TCVN3).
 std::string UndeterminedParametersMessage();
 // The message of a data file that no longer passes its check (TCVN3).

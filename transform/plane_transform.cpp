@@ -106,12 +106,6 @@ std::string BuildPlaneReport(const PlaneReportData& d, const std::string& fmt,
   return rep.Take();
 }
 
-// The unit-weight error from [pvv]; a [pvv] that rounding left below 0 counts as 0.
-double UnitWeightError(double pvv, int64_t equations, int64_t unknowns) {
-  if (equations <= unknowns) return 0;
-  return std::sqrt(std::max(pvv, 0.0) / static_cast<double>(equations - unknowns));
-}
-
 // The work row 0..u with indices 1..u+1, the profile of a full triangle; false
 // when the profile is refused.
 bool PrepareSystem(int32_t u, EngineState& state, Library& lib, int32_t& size) {
@@ -210,7 +204,7 @@ int32_t SolveAffine(int K, int16_t n, std::vector<double>& parameters,
     if (converged) break;
     previous = parameters;
   }
-  state.UnitWeightSigma = UnitWeightError(pvv, 2 * static_cast<int64_t>(n), u);
+  state.UnitWeightSigma = UnitWeightError(pvv, 2, weights, n, u);
   return j;
 }
 
@@ -427,7 +421,7 @@ int32_t SolveHelmert2D(double scaleWeight, int16_t n, double& Xo, double& Yo, do
   // The start rotation: the direction from common point 1 to 2 in the new system
   // less the same direction in the old one, each in [0, 2π).
   const auto direction = [](const std::vector<double>& X, const std::vector<double>& Y) {
-    return RealMod(AzimuthOf(Y[2] - Y[1], X[2] - X[1]) + kTwoPi, kTwoPi);
+    return IntoTurn(AzimuthOf(Y[2] - Y[1], X[2] - X[1]));
   };
   Xo = 0;
   Yo = 0;
@@ -467,7 +461,8 @@ int32_t SolveHelmert2D(double scaleWeight, int16_t n, double& Xo, double& Yo, do
     previous[2] = phi;
     previous[3] = m;
   }
-  state.UnitWeightSigma = UnitWeightError(pvv, 2 * static_cast<int64_t>(n), 4);
+  // A held scale is no parameter of the solution: three remain.
+  state.UnitWeightSigma = UnitWeightError(pvv, 2, weights, n, scaleWeight > 0 ? 3 : 4);
   return j;
 }
 

@@ -49,7 +49,8 @@ TransformJobResult TransformPlaneHelmertLines(double scaleWeight,
 // hold the centroid-reduced common points 1..n and weights 1..n; they leave
 // p1..pu in parameters(1..u) (parameters(2t-1) multiplies term t of X, (2t) of Y,
 // terms 1, x, y, x², y², xy, x³, y³, x²y, xy²), set NumUnknowns and
-// UnitWeightSigma, and return the number of the iteration that ended the
+// UnitWeightSigma (over the observations of the points of positive weight less
+// the parameters solved), and return the number of the iteration that ended the
 // solution (101 when 100 did not converge), or 0 when there is no solution.
 int32_t SolveAffine1(int16_t n, std::vector<double>& parameters, const std::vector<double>& weights,
                      EngineState& state, Library& lib);
@@ -60,7 +61,8 @@ int32_t SolveAffine3(int16_t n, std::vector<double>& parameters, const std::vect
 
 // The Helmert solver on the common points 1..n as read (n at least 2): the start
 // values are its own; returns as the affine solvers. phi in radians, counted
-// from the X (north) axis toward Y.
+// from the X (north) axis toward Y. A positive scaleWeight holds the scale, so
+// that three parameters are solved.
 int32_t SolveHelmert2D(double scaleWeight, int16_t n, double& Xo, double& Yo, double& m,
                        double& phi, const std::vector<double>& weights, EngineState& state,
                        Library& lib);

@@ -35,19 +35,26 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
   if (3 * n < 7) return T("Dòng 1: số điểm trùng tối thiểu phải là 3 !");
 
   std::vector<std::string> fields;
-  auto points = [&](int count, int minFields, const std::string& missing) -> std::string {
+  // `weightField` is the field of a weight, which cannot be negative (0: none).
+  auto points = [&](int count, int minFields, int weightField,
+                    const std::string& missing) -> std::string {
     for (int k = 1; k <= count; ++k) {
       if (L >= lines.size()) return LineLabel(L + 1) + missing;
       const int found = SplitDataLine(lines[L++], fields);
       if (found < minFields) return LineLabel(L) + T(": nhập thiếu số!");
-      for (int f = 3; f <= found; ++f)
-        if (!IsNumeric(FieldAt(fields, found, f)))
+      for (int f = 3; f <= found; ++f) {
+        const std::string_view field = FieldAt(fields, found, f);
+        if (!IsNumeric(field))
           return LineLabel(L) + T(", phần tử ") + std::to_string(f) + T(": phải là số!");
+        if (f == weightField && LeadingValue(field) < 0)
+          return LineLabel(L) + T(", phần tử ") + std::to_string(f) + NegativeWeightMessage();
+      }
     }
     return {};
   };
 
-  if (std::string fault = points(n, 8, T(": nhập thiếu điểm trùng!")); !fault.empty()) return fault;
+  if (std::string fault = points(n, 8, 9, T(": nhập thiếu điểm trùng!")); !fault.empty())
+    return fault;
   // A file that ends after the common points lacks its points to transform: the
   // count is taken as n, so the first missing line is named.
   int m = n;
@@ -59,7 +66,7 @@ std::string SpatialFault(const std::vector<std::string>& lines) {
     m = *m16;
     if (m == 0) return LineLabel(L) + T(": số điểm cần tính chuyển = 0 !") + "\r\n";
   }
-  return points(m, 5, T(": nhập thiếu điểm cần tính chuyển!"));
+  return points(m, 5, 0, T(": nhập thiếu điểm cần tính chuyển!"));
 }
 
 struct SpatialRow {
@@ -358,8 +365,7 @@ int32_t SolveSpatial7Param(int16_t n, std::vector<double>& parameters,
     if (converged) break;
     previous = parameters;
   }
-  state.UnitWeightSigma =
-      3 * static_cast<int64_t>(n) > u ? std::sqrt(std::max(pvv, 0.0) / (3.0 * n - u)) : 0;
+  state.UnitWeightSigma = UnitWeightError(pvv, 3, weights, n, u);
   return j;
 }
 

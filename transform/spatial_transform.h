@@ -11,7 +11,8 @@
 //   z' = z + Zo + m·z + eY·x − eX·y
 // with the parameters p1..p7 = Xo, Yo, Zo, eX, eY, eZ (radians), m (scale
 // correction), solved by weighted least squares in the engine's tables with the
-// library's ptcR and KhuGauss.
+// library's ptcR and KhuGauss. A weight is 1 when absent, 0 leaves the point
+// out, and a negative one is refused by the check.
 #pragma once
 
 #include <cstdint>

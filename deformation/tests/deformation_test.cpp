@@ -205,8 +205,9 @@ TEST_F(DeformationTest, SettlementOfThreeCyclesWithGroupsIsTheGolden) {
   EXPECT_EQ(group, T("\r\nM3 M1\r\nM4\r\n \t\r\nM2 M2"));
 }
 
-// The statistics rows of one column, as (mean, largest, smallest, range) of S.
-std::vector<std::string> StatisticsS(const std::string& table) {
+// The statistics rows of a table's cell `cell` (3: S of the first column, 4: its
+// V, 5 and 6 those of the second), as (mean, largest, smallest, range).
+std::vector<std::string> Statistics(const std::string& table, size_t cell = 3) {
   std::vector<std::string> out;
   for (const std::string& line : SplitLines(table)) {
     const std::string row(TrimBlanks(line));
@@ -214,10 +215,24 @@ std::vector<std::string> StatisticsS(const std::string& table) {
       if (row.find(T(label)) == std::string::npos) continue;
       std::vector<std::string> cells;
       SplitFields(row, "|", cells);
-      out.push_back(std::string(TrimBlanks(cells[3])));
+      out.push_back(std::string(TrimBlanks(cells.at(cell))));
     }
   }
   return out;
+}
+
+// The cells after the name of the first row of the point `name` (heights, then
+// the columns' S and V, or the displacement cells), blanks trimmed.
+std::vector<std::string> RowCells(const std::string& table, const std::string& name) {
+  for (const std::string& line : SplitLines(table)) {
+    std::vector<std::string> cells;
+    const int n = SplitFields(TrimBlanks(line), "|", cells);
+    if (n < 3 || TrimBlanks(cells[3]) != name) continue;
+    std::vector<std::string> out;
+    for (int i = 4; i < n; ++i) out.push_back(std::string(TrimBlanks(cells[i])));
+    return out;
+  }
+  return {};
 }
 
 TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
@@ -225,31 +240,91 @@ TEST_F(DeformationTest, SettlementStatisticsTakeTheExtremeOfLargerMagnitude) {
     std::vector<double> settlementsMm;
     std::vector<std::string> stats;
   };
+  // The extremes start from the first value, also beyond a hundred metres: a
+  // range of -0.5 between -100001.0 and -100001.5 (the rest too wide for
+  // their cells).
   const Case cases[] = {
       {{-5, -3, -1}, {"-3.0", "-5.0", "-1.0", "-4.0"}},
       {{5, -3}, {"1.0", "5.0", "-3.0", "8.0"}},
+      {{-100001.0, -100001.5}, {"*******", "*******", "*******", "-0.5"}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, double>> base, cur;
     for (size_t i = 0; i < c.settlementsMm.size(); ++i) {
       const std::string n = std::string("P") + std::to_string(i + 1);
-      base.push_back({n, 100});
-      cur.push_back({n, 100 + c.settlementsMm[i] / 1000});
+      base.push_back({n, 1000});
+      cur.push_back({n, 1000 + c.settlementsMm[i] / 1000});
     }
     TableRunFiles f;
     f.Base = Heights("b.HHH", "1", "01/05/2009", base);
     f.Current = Heights("c.HHH", "2", "01/06/2009", cur);
     ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
-    EXPECT_EQ(StatisticsS(view_.text), c.stats);
+    EXPECT_EQ(Statistics(view_.text), c.stats);
   }
 }
 
-TEST_F(DeformationTest, SettlementSpeedOverEqualTimesOverflowsItsCell) {
-  TableRunFiles f;
-  f.Base = Heights("b.HHH", "1", "01/05/2009", {{"A", 1}});
-  f.Current = Heights("c.HHH", "2", "01/05/2009", {{"A", 1.0001}});
-  ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
-  EXPECT_NE(view_.text.find("|    0.1|******|"), std::string::npos);
+// Cycles a day apart across a month's end count the same months (31/30 + 1 and
+// 1/30 + 2), and a cycle can be dated before the one it is compared with: no
+// velocity is taken over such an interval. Its cells and statistics stay empty,
+// the settlements keep theirs, and a message names both cycles and their dates.
+// A column over a sound interval keeps its velocities.
+TEST_F(DeformationTest, NoVelocityOverAnIntervalOfZeroOrLess) {
+  const std::string why =
+      ": khoảng thời gian tính theo tháng (ngày/30 + tháng + 12 x năm) không lớn hơn 0, tốc "
+      "độ lún V/thg giữa hai chu kỳ để trống.";
+  struct Case {
+    const char* what;
+    const char* baseDate;
+    const char* previousDate;  // empty: two cycles
+    const char* currentDate;
+    std::vector<std::string> cellsOfA;  // heights, then S and V of each column
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"a day apart",
+       "31/01/2025",
+       "",
+       "01/02/2025",
+       {"10.0000", "9.9980", "-2.0", ""},
+       {"Chu kỳ I (31/01/2025) và chu kỳ III (01/02/2025)" + why}},
+      {"dated out of order",
+       "01/06/2009",
+       "",
+       "01/05/2009",
+       {"10.0000", "9.9980", "-2.0", ""},
+       {"Chu kỳ I (01/06/2009) và chu kỳ III (01/05/2009)" + why}},
+      {"the previous cycle on the current one's day",
+       "01/01/2009",
+       "16/07/2009",
+       "16/07/2009",
+       {"10.0000", "10.0000", "9.9980", "-2.0", "-0.3", "-2.0", ""},
+       {"Chu kỳ II (16/07/2009) và chu kỳ III (16/07/2009)" + why}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.messages.clear();
+    TableRunFiles f;
+    f.Base = Heights("1.HHH", "I", c.baseDate, {{"A", 10}, {"B", 20}});
+    if (*c.previousDate)
+      f.Previous = Heights("2.HHH", "II", c.previousDate, {{"A", 10}, {"B", 20}});
+    f.Current = Heights("3.HHH", "III", c.currentDate, {{"A", 9.998}, {"B", 19.995}});
+    ASSERT_TRUE(d_.ComputeSettlementParameters(f, view_, host_));
+    EXPECT_EQ(RowCells(view_.text, "A"), c.cellsOfA);
+    EXPECT_EQ(view_.text.find('*'), std::string::npos);
+    // The column over the empty interval: S from -2.0 and -5.0, no V.
+    const size_t last = *c.previousDate ? 5 : 3;
+    EXPECT_EQ(Statistics(view_.text, last),
+              (std::vector<std::string>{"-3.5", "-5.0", "-2.0", "-3.0"}));
+    EXPECT_EQ(Statistics(view_.text, last + 1), (std::vector<std::string>{"", "", "", ""}));
+    if (*c.previousDate) {
+      // -2.0 and -5.0 mm over 6.5 months (+ 0.00001): -0.31 and -0.77.
+      EXPECT_EQ(Statistics(view_.text, 4),
+                (std::vector<std::string>{"-0.5", "-0.8", "-0.3", "-0.5"}));
+    }
+    std::vector<std::string> said;
+    for (const auto& m : host_.messages) said.push_back(Tcvn3ToUtf8(m.text));
+    EXPECT_EQ(said, c.said);
+  }
 }
 
 TEST_F(DeformationTest, RunsWithoutBaseOrCurrentOrWithABadFileLeaveTheView) {
@@ -282,12 +357,12 @@ TEST_F(DeformationTest, DisplacementWithDirectionsAndGroupsIsTheGolden) {
   f.Current = Coordinates("2.OXY", "2", "01/06/2009",
                           {{"P1", 1000, 2000.010}, {"P2", 1099.997, 2100.004}, {"P3", 1200.002, 2200},
                            {"P4", 5, 5}});
-  // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (no direction).
+  // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (north).
   f.Group = Put("dir.txt", "P1 30.00\nP2 45.30\nP3 0.00\n\nP1 P2 P3\n");
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_EQ(view_.text, Golden("displacement_two_cycles.golden"));
-  EXPECT_DOUBLE_EQ(d_.Direction("P2"), (45 * 3600 + 30 * 60) / kRho);
-  EXPECT_EQ(d_.Direction("P4"), 0);
+  EXPECT_DOUBLE_EQ(d_.Direction("P2").value(), (45 * 3600 + 30 * 60) / kRho);
+  EXPECT_EQ(d_.Direction("P4"), std::nullopt);
 }
 
 TEST_F(DeformationTest, DisplacementOfThreeCyclesIsTheGolden) {
@@ -313,6 +388,61 @@ TEST_F(DeformationTest, DisplacementDirectionCarriesSecondsThatRoundTo60) {
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_NE(view_.text.find("|   3.0|  -3.0|   4.2|315 00 00.00|"), std::string::npos) << view_.text;
   EXPECT_EQ(view_.text.find("60.00"), std::string::npos);
+}
+
+// A direction of 0.00 is north: 10 mm north is 10.0 along it and 0.0 across,
+// 10 mm east 0.0 along and 10.0 across. A point that did not move has no
+// direction of its own (an empty cell) and 0.0 along and across a chosen one;
+// a point the direction lines do not list has dashes.
+TEST_F(DeformationTest, NorthIsADirectionAndAPointThatDidNotMoveHasNone) {
+  TableRunFiles f;
+  f.Base = Coordinates("1.OXY", "1", "01/01/2009",
+                       {{"N", 500, 600}, {"E", 700, 800}, {"S", 900, 100}, {"F", 300, 400}});
+  f.Current = Coordinates(
+      "2.OXY", "2", "01/02/2009",
+      {{"N", 500.010, 600}, {"E", 700, 800.010}, {"S", 900, 100}, {"F", 300, 400}});
+  f.Group = Put("g.txt", "N 0.00\nE 0\nS 30.00\n\nN E S F\n");
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(d_.Direction("N"), 0.0);
+  EXPECT_EQ(d_.Direction("F"), std::nullopt);
+  const std::string groupTable = view_.text.substr(view_.text.rfind(T("Chuyển dịch ngang")));
+  const std::vector<std::vector<std::string>> rows = {
+      {"10.0", "0.0", "10.0", "0 00 00.00", "10.0", "0.0"},
+      {"0.0", "10.0", "10.0", "90 00 00.00", "0.0", "10.0"},
+      {"0.0", "0.0", "0.0", "", "0.0", "0.0"},
+      {"0.0", "0.0", "0.0", "", "------", "------"},
+  };
+  const char* names[] = {"N", "E", "S", "F"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(RowCells(groupTable, names[i]), rows[i]) << names[i];
+  // The table of all points, before any direction is read.
+  EXPECT_EQ(RowCells(view_.text, "S"),
+            (std::vector<std::string>{"0.0", "0.0", "0.0", "", "------", "------"}));
+}
+
+// Points are matched by name: a cycle list that names one point twice (two
+// names cut alike by an adjustment) is refused, naming the point, its two lines
+// and the file, and no table is shown.
+TEST_F(DeformationTest, ACycleNamingOnePointTwiceIsRefused) {
+  for (const bool coordinates : {false, true}) {
+    SCOPED_TRACE(coordinates);
+    host_.messages.clear();
+    TableRunFiles f;
+    const std::string body = coordinates
+                                 ? "1 MOC-2024 10 20\n2 MOC-2025 30 40\n3 MOC-2024 11 21\n"
+                                 : "1 MOC-2024 10\n2 MOC-2025 30\n3 MOC-2024 11\n";
+    f.Base = coordinates ? Coordinates("1.OXY", "1", "01/01/2009", {{"MOC-2024", 10, 20}})
+                         : Heights("1.HHH", "1", "01/01/2009", {{"MOC-2024", 10}});
+    f.Current = Put("twice.txt", "Chu kỳ: 2\nSố điểm: 3\nNgày đo: 01/02/2009\n" + body);
+    EXPECT_FALSE(coordinates ? d_.ComputeDisplacementParameters(f, view_, host_)
+                             : d_.ComputeSettlementParameters(f, view_, host_));
+    EXPECT_EQ(view_.text, "old");
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text),
+              "Tệp " + Tcvn3ToUtf8(PathForMessage(f.Current)) +
+                  ", dòng 6: điểm MOC-2024 đã có ở dòng 4; mỗi điểm chỉ được ghi một lần trong "
+                  "tệp chu kỳ.");
+  }
 }
 
 TEST_F(DeformationTest, DirectionLineWithoutItsDirectionIsReported) {
@@ -357,7 +487,7 @@ TEST_F(DeformationTest, DirectionThatIsNoDegreesAndMinutesIsRefusedWithItsLine) 
   ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
   EXPECT_TRUE(host_.messages.empty());
   EXPECT_EQ(view_.sets, 1);
-  EXPECT_DOUBLE_EQ(d_.Direction("K2"), (45 * 3600 + 59 * 60) / kRho);
+  EXPECT_DOUBLE_EQ(d_.Direction("K2").value(), (45 * 3600 + 59 * 60) / kRho);
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ TEST(PlaneTransformCheckTest, ReportOfEachFault) {
        2,
        "Dòng 2, phần tử 7: phải là số!\r\nDòng 3, phần tử 6: phải là số!\r\n" + kRule +
            "\r\nTổng số dòng lỗi cú pháp: 2"},
+      {"a negative weight is refused; 0 and -0 pass, and a point to transform has no weight",
+       {"3", kCommon + " -0.5", kCommon + " 0", kCommon + "\t-0", "1", kPoint + " -1"},
+       kPlaneHelmert,
+       1,
+       "Dòng 2, phần tử 7: trọng số không được âm!\r\n" + kRule +
+           "\r\nTổng số dòng lỗi cú pháp: 1"},
       {"file ends after the common points",
        {"3", kCommon, kCommon, kCommon},
        kPlaneAffine1,

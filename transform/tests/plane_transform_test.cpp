@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../engine/tests/recording_host.h"
+#include "least_squares_reference.h"
 #include "numtext.h"
 #include "report_lines.h"
 #include "tcvn3.h"
@@ -149,6 +150,125 @@ TEST_F(PlaneTransformTest, HelmertWithFixedScaleIsTheRigidLeastSquaresFit) {
   EXPECT_NEAR(r.Parameters[4], 1.0, 1e-12);
   EXPECT_NEAR(r.Parameters[1], mX - (mx * std::cos(phi) - my * std::sin(phi)), 1e-6);
   EXPECT_NEAR(r.Parameters[2], mY - (mx * std::sin(phi) + my * std::cos(phi)), 1e-6);
+}
+
+// The unit-weight error is [pvv] over the observations of the common points of
+// positive weight less the parameters the method solves: 4 for a Helmert, 3
+// with its scale held, 2K for an affine method. [pvv] comes from the file's
+// numbers by an independent fit of the same model: the rigid fit in closed form
+// for the held scale, a projection onto the model's columns for the others.
+// The point of weight 0 is 0.5 m off, to no effect.
+TEST_F(PlaneTransformTest, UnitWeightErrorCountsWhatEachMethodSolves) {
+  struct Case {
+    const char* what;
+    int kind;  // 0 Helmert, 1..3 Affine
+    bool fixedScale;
+    int points;
+    int weightless;  // the common point of weight 0; 0 for none
+  };
+  const Case cases[] = {
+      {"Helmert", 0, false, 5, 0},
+      {"Helmert, a point of weight 0", 0, false, 5, 3},
+      {"Helmert, scale held", 0, true, 5, 0},
+      {"Helmert, scale held, two points", 0, true, 2, 0},
+      {"Helmert, scale held, a point of weight 0", 0, true, 4, 2},
+      {"Affine 1, a point of weight 0", 1, false, 5, 4},
+      {"Affine 2, a point of weight 0", 2, false, 8, 1},
+      {"Affine 3, a point of weight 0", 3, false, 12, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Point> common;
+    const double turn = 3600 / kRho, scale = 1.0001;
+    for (int k = 1; k <= c.points; ++k) {
+      const double x = 2300000 + 700 * std::cos(1.3 * k) + 31.7 * k;
+      const double y = 560000 + 900 * std::sin(2.1 * k);
+      const double off = k == c.weightless ? 0.5 : 0;
+      common.push_back({x, y,
+                        100 + scale * (x * std::cos(turn) - y * std::sin(turn)) +
+                            0.02 * std::sin(3.1 * k) + off,
+                        -200 + scale * (x * std::sin(turn) + y * std::cos(turn)) +
+                            0.02 * std::cos(1.7 * k)});
+    }
+    std::vector<std::string> lines = PlaneFile(common, {{2300100, 560100, 0, 0}});
+    if (c.weightless) lines[static_cast<size_t>(c.weightless)] += " 0";
+
+    // The file's numbers, reduced to their means.
+    std::vector<double> x, y, X, Y, w;
+    std::vector<std::string> fields;
+    for (int k = 1; k <= c.points; ++k) {
+      const int n = SplitDataLine(lines[static_cast<size_t>(k)], fields);
+      x.push_back(LeadingValue(fields[3])), y.push_back(LeadingValue(fields[4]));
+      X.push_back(LeadingValue(fields[5])), Y.push_back(LeadingValue(fields[6]));
+      w.push_back(n > 6 ? LeadingValue(fields[7]) : 1.0);
+    }
+    for (std::vector<double>* v : {&x, &y, &X, &Y}) {
+      double mean = 0;
+      for (double a : *v) mean += a / c.points;
+      for (double& a : *v) a -= mean;
+    }
+    double pvv = 0;
+    int solved = 0;
+    if (c.fixedScale) {
+      // The weighted rigid fit: centred on the weighted means, turned by the
+      // angle of the weighted cross sums.
+      double W = 0, mx = 0, my = 0, mX = 0, mY = 0;
+      for (int k = 0; k < c.points; ++k)
+        W += w[k], mx += w[k] * x[k], my += w[k] * y[k], mX += w[k] * X[k], mY += w[k] * Y[k];
+      mx /= W, my /= W, mX /= W, mY /= W;
+      double sCos = 0, sSin = 0;
+      for (int k = 0; k < c.points; ++k) {
+        sCos += w[k] * ((x[k] - mx) * (X[k] - mX) + (y[k] - my) * (Y[k] - mY));
+        sSin += w[k] * ((x[k] - mx) * (Y[k] - mY) - (y[k] - my) * (X[k] - mX));
+      }
+      const double phi = std::atan2(sSin, sCos);
+      for (int k = 0; k < c.points; ++k) {
+        const double vx = (x[k] - mx) * std::cos(phi) - (y[k] - my) * std::sin(phi) - (X[k] - mX);
+        const double vy = (x[k] - mx) * std::sin(phi) + (y[k] - my) * std::cos(phi) - (Y[k] - mY);
+        pvv += w[k] * (vx * vx + vy * vy);
+      }
+      solved = 3;
+    } else {
+      // X = a + c·x - d·y, Y = b + d·x + c·y for a Helmert; the polynomials of
+      // order 1, 2, 3 in x and y (in km) for the affine methods.
+      std::vector<std::vector<double>> rows;
+      std::vector<double> l, pw;
+      for (int k = 0; k < c.points; ++k) {
+        const double u = x[k] / 1000, v = y[k] / 1000;
+        if (c.kind == 0) {
+          rows.push_back({1, 0, u, -v});
+          rows.push_back({0, 1, v, u});
+        } else {
+          const std::vector<double> terms = {1, u, v, u * u, v * v, u * v,
+                                             u * u * u, v * v * v, u * u * v, u * v * v};
+          const size_t K = c.kind == 1 ? 3 : c.kind == 2 ? 6 : 10;
+          std::vector<double> rowX(2 * K, 0.0), rowY(2 * K, 0.0);
+          for (size_t t = 0; t < K; ++t) rowX[2 * t] = terms[t], rowY[2 * t + 1] = terms[t];
+          rows.push_back(rowX);
+          rows.push_back(rowY);
+        }
+        l.push_back(X[k]), l.push_back(Y[k]);
+        pw.push_back(w[k]), pw.push_back(w[k]);
+      }
+      pvv = test::WeightedResidualSquares(rows, l, pw);
+      solved = static_cast<int>(rows[0].size());
+    }
+    const int observations = 2 * (c.points - (c.weightless ? 1 : 0));
+    const double expected = std::sqrt(pvv / (observations - solved));
+    ASSERT_GT(expected, 0.005);
+
+    const TransformJobResult r =
+        c.kind == 0 ? TransformPlaneHelmertLines(c.fixedScale ? kFixedScaleWeight : 0, lines,
+                                                 state, lib, host)
+                    : TransformPlaneAffineLines(c.kind, lines, state, lib, host);
+    ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+    EXPECT_NEAR(state.UnitWeightSigma, expected, 1e-5 * expected);
+    const std::vector<std::string> reportLines = ReportLines(r.Report);
+    EXPECT_NE(std::find(reportLines.begin(), reportLines.end(),
+                        Blanks(16) + "Sai số trung phương trọng số đơn vị: " +
+                            FormatNumber(expected, "0.0000") + Blanks(17)),
+              reportLines.end());
+  }
 }
 
 TEST_F(PlaneTransformTest, DoublingEveryWeightScalesOnlyTheUnitWeightError) {

@@ -15,6 +15,7 @@
 #include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
+#include "least_squares_reference.h"
 #include "numtext.h"
 #include "report_lines.h"
 #include "resultpath.h"
@@ -166,6 +167,67 @@ TEST_F(SpatialTransformTest, IdenticalCoordinatesGiveTheIdentity) {
   for (const std::string& line : ReportLines(r.Report))
     sigmaLine |= line.find("Sai số trung phương trọng số đơn vị: 0.0000 ") != std::string::npos;
   EXPECT_TRUE(sigmaLine);
+}
+
+// The unit-weight error is [pvv] over the observations of the common points of
+// positive weight less the seven parameters; [pvv] comes from the file's numbers
+// by a projection onto the model's columns. The point of weight 0 is 0.5 m off,
+// to no effect.
+TEST_F(SpatialTransformTest, UnitWeightErrorCountsThePointsOfPositiveWeight) {
+  for (const int weightless : {0, 4}) {
+    SCOPED_TRACE(weightless);
+    int k = 0;
+    std::vector<std::string> lines = File([&](const double in[3], double out[3]) {
+      KnownTransform(in, out);
+      ++k;
+      out[0] += 0.02 * std::sin(3.1 * k) + (k == weightless ? 0.5 : 0);
+      out[1] += 0.02 * std::cos(1.7 * k);
+      out[2] += 0.015 * std::sin(2.3 * k);
+    });
+    if (weightless) lines[static_cast<size_t>(weightless)] += " 0";
+
+    const int n = 6;
+    std::vector<std::vector<double>> old(n, std::vector<double>(3)), made = old;
+    std::vector<double> w;
+    std::vector<std::string> fields;
+    for (int i = 0; i < n; ++i) {
+      const int count = SplitDataLine(lines[static_cast<size_t>(i) + 1], fields);
+      for (int a = 0; a < 3; ++a) {
+        old[i][a] = LeadingValue(fields[static_cast<size_t>(3 + a)]);
+        made[i][a] = LeadingValue(fields[static_cast<size_t>(6 + a)]);
+      }
+      w.push_back(count > 8 ? LeadingValue(fields[9]) : 1.0);
+    }
+    for (auto* v : {&old, &made})
+      for (int a = 0; a < 3; ++a) {
+        double mean = 0;
+        for (int i = 0; i < n; ++i) mean += (*v)[i][a] / n;
+        for (int i = 0; i < n; ++i) (*v)[i][a] -= mean;
+      }
+    // x' - x = Xo + m·x + eZ·y - eY·z, and so on, on the centred coordinates.
+    std::vector<std::vector<double>> rows;
+    std::vector<double> l, pw;
+    for (int i = 0; i < n; ++i) {
+      const double x = old[i][0], y = old[i][1], z = old[i][2];
+      rows.push_back({1, 0, 0, 0, -z, y, x});
+      rows.push_back({0, 1, 0, z, 0, -x, y});
+      rows.push_back({0, 0, 1, -y, x, 0, z});
+      for (int a = 0; a < 3; ++a) l.push_back(made[i][a] - old[i][a]), pw.push_back(w[i]);
+    }
+    const int observations = 3 * (n - (weightless ? 1 : 0));
+    const double expected =
+        std::sqrt(test::WeightedResidualSquares(rows, l, pw) / (observations - 7));
+    ASSERT_GT(expected, 0.005);
+
+    const TransformJobResult r = TransformSpatial7ParamLines(lines, state, lib, host);
+    ASSERT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+    EXPECT_NEAR(state.UnitWeightSigma, expected, 1e-5 * expected);
+    bool printed = false;
+    for (const std::string& line : ReportLines(r.Report))
+      printed |= line.find("Sai số trung phương trọng số đơn vị: " +
+                           FormatNumber(expected, "0.0000") + " ") != std::string::npos;
+    EXPECT_TRUE(printed);
+  }
 }
 
 TEST_F(SpatialTransformTest, UndeterminedParametersEndTheJobWithAMessage) {
@@ -389,6 +451,36 @@ TEST(SpatialTransformCheckTest, QjobRefusesACountThatIsNotOneWholeNumber) {
   }
 }
 
+// A negative weight is refused by the check, with its line and field, for the
+// plane and the spatial files alike: qjob ends with status 1 and writes no report.
+TEST(SpatialTransformCheckTest, QjobRefusesANegativeWeightAndWritesNoReport) {
+  const test::TempFolder dir("qv_qjob_weights");
+  const std::string spatial = dir.Path("gps"), plane = dir.Path("plane");
+  ASSERT_TRUE(WriteData({"3", "1 A 1 2 3 4 5 6", "2 B 7 8 9 1 2 3", "3 C 4 6 5 3 2 1 -2", "1",
+                         "1 P 1 2 3"},
+                        spatial));
+  ASSERT_TRUE(WriteData({"5", "1 A 1000 1000 2000.001 1999.998", "2 B 1000 2000 2000.002 3000.003",
+                         "3 C 2000 2000 3000.001 3000.002", "4 D 2000 1000 2999.999 2000.001",
+                         "5 E 1500 1500 2500.05 2500 -0.5", "1", "6 P 1500 1500"},
+                        plane));
+  const std::string qjob = std::string(QUORVIL_LIB_DIR) + "/qjob";
+  EXPECT_EQ(WEXITSTATUS(test::RunProgram({qjob, "spatial", spatial + ".txt"},
+                                         {spatial + ".out", spatial + ".err"},
+                                         test::RunAs::OrdinaryUser)),
+            1);
+  EXPECT_EQ(WEXITSTATUS(test::RunProgram({qjob, "plane", plane + ".txt", "method=3"},
+                                         {plane + ".out", plane + ".err"},
+                                         test::RunAs::OrdinaryUser)),
+            1);
+  std::string said;
+  ASSERT_TRUE(ReadFileBytes(spatial + ".out", said));
+  EXPECT_NE(said.find("Dòng 4, phần tử 9: trọng số không được âm!"), std::string::npos) << said;
+  ASSERT_TRUE(ReadFileBytes(plane + ".out", said));
+  EXPECT_NE(said.find("Dòng 6, phần tử 7: trọng số không được âm!"), std::string::npos) << said;
+  EXPECT_FALSE(FileExists(dir.Path("GPS.TC")));
+  EXPECT_FALSE(FileExists(dir.Path("PLANE.TC")));
+}
+
 TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
   const std::string common = "1 A 1 2 3 4 5 6";
   struct CheckCase {
@@ -406,6 +498,10 @@ TEST(SpatialTransformCheckTest, FirstFaultOfTheFile) {
       {{"3", common, "2 B 1 2 3 4 5", common}, "Dòng 3: nhập thiếu số!"},
       {{"3", common, "2 B 1 2 3 x 5 6", common}, "Dòng 3, phần tử 6: phải là số!"},
       {{"3", common, common, common + " 1 w"}, "Dòng 4, phần tử 10: phải là số!"},
+      // A weight cannot be negative; 0 leaves the point out, further fields are free.
+      {{"3", common, common + " -0.5", common, "1", "1 P 1 2 3"},
+       "Dòng 3, phần tử 9: trọng số không được âm!"},
+      {{"3", common + " 0", common + " -0", common + " 2 -1", "1", "1 P 1 2 3 -1"}, ""},
       {{"3", common, common, common}, "Dòng 5: nhập thiếu điểm cần tính chuyển!"},
       {{"3", common, common, common, "0"}, "Dòng 5: số điểm cần tính chuyển = 0 !\r\n"},
       {{"3", common, common, common, "99999"},
