@@ -33,6 +33,10 @@ std::string OutOfMemoryMessage() {
 
 }  // namespace
 
+double DistanceFromCentralMeridian(double Y) {
+  return std::fabs(RealMod(Y, kZoneNumberUnit) - kFalseEasting);
+}
+
 std::string SingularSystemMessage() {
   return T("Hệ phương trình chuẩn suy biến: lưới không xác định được (thiếu số liệu hoặc thiếu "
            "điểm gốc).");
@@ -122,7 +126,7 @@ double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* 
   if (plane) {
     // Element 0 holds the centroid's Y while the coordinates are reduced to it.
     const double Ym = (s_.CoordY[a] + s_.CoordY[b]) / 2 + s_.CoordY[0];
-    const double q = std::fabs(Ym - kFalseEasting) / kEarthRadius;
+    const double q = DistanceFromCentralMeridian(Ym) / kEarthRadius;
     dSP = S * ((k0 - 1) + k0 * 0.5 * q * q);
     result += dSP;
   }

@@ -26,6 +26,15 @@ namespace qv {
 inline constexpr double kDatumWeight = 1e9;  // datum conditions of a free network
 inline constexpr double kEarthRadius = 6372000.0;
 inline constexpr double kFalseEasting = 500000.0;
+// Y may carry its zone number in front of the easting (18 561 310.77 in zone
+// 18): the zone's millions are dropped before the distance is taken.
+inline constexpr double kZoneNumberUnit = 1000000.0;
+
+// Distance (metres) of an easting Y from its zone's central meridian, Y with or
+// without its zone number: the one reduction of the adjustment and the
+// preliminary computation.
+double DistanceFromCentralMeridian(double Y);
+
 // Horizontal adjustments iterate until no new point moves more than this (metres).
 inline constexpr double kConvergenceTolerance = 0.0001;
 inline constexpr int kMaxIterations = 10;

@@ -666,6 +666,32 @@ TEST_F(PlanAdjustTest, ShortSidedNetworkHoldsItsKnownPoints) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
+// Y written with its zone number in front (18 561 310.77 for 561 310.77): the
+// projection reduction counts from the zone's central meridian, and the
+// adjustment is that of the network without the zone number, plus it.
+TEST_F(PlanAdjustTest, ZoneNumberInYGivesTheNetworkWithoutItPlusTheZone) {
+  const Options hn72{false, 1, 0, 0, 1};
+  const double zone = 18000000;
+  std::string xy, zoneXY;
+  const std::string data = ShortSidedNetwork(30, 2300000, 561310.7715, 0, xy);
+  WriteAll(dir_.Path("plain.txt"), data);
+  WriteAll(dir_.Path("PLAIN.XY"), xy);
+  WriteAll(dir_.Path("zone.txt"), ShortSidedNetwork(30, 2300000, 561310.7715, zone, zoneXY));
+  WriteAll(dir_.Path("ZONE.XY"), zoneXY);
+  ASSERT_NE(zoneXY.find(" 18561341."), std::string::npos);  // N1, 31 m east of K1
+
+  state_.Options = EngineOptions{};
+  state_.Options.NetworkType = 2;
+  state_.Options.AdjustMethod = 2;
+  state_.Options.ScaleFactorK0 = 1;
+  state_.Options.HC_MP = 1;
+  const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("zone.txt"), clock_);
+  ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+  EXPECT_TRUE(host_.messages.empty());
+  const Net net = ReadNet(dir_.Path("plain.txt"), dir_.Path("PLAIN.XY"));
+  ExpectHeldAdjustment(state_, net, Adjust(net, hn72, FinalDatum(state_, net, hn72)), zone);
+}
+
 // Σ w·v² = m0²·f on the adjusted coordinates; Mp² = Mx² + My² in the report;
 // every pair of neighbours appears from both ends with the same figures and
 // opposite azimuths.
