@@ -33,6 +33,10 @@ std::string OutOfMemoryMessage() {
 
 }  // namespace
 
+double DistanceFromCentralMeridian(double Y) {
+  return std::fabs(RealMod(Y, kZoneNumberUnit) - kFalseEasting);
+}
+
 std::string SingularSystemMessage() {
   return T("Hệ phương trình chuẩn suy biến: lưới không xác định được (thiếu số liệu hoặc thiếu "
            "điểm gốc).");
@@ -122,7 +126,7 @@ double Driver::DistanceCorrections(int32_t a, int32_t b, double S, std::string* 
   if (plane) {
     // Element 0 holds the centroid's Y while the coordinates are reduced to it.
     const double Ym = (s_.CoordY[a] + s_.CoordY[b]) / 2 + s_.CoordY[0];
-    const double q = std::fabs(Ym - kFalseEasting) / kEarthRadius;
+    const double q = DistanceFromCentralMeridian(Ym) / kEarthRadius;
     dSP = S * ((k0 - 1) + k0 * 0.5 * q * q);
     result += dSP;
   }
@@ -193,6 +197,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
       if (!isWeight(w)) return BadWeight(o.From, o.To);
       lib_.A_chcao(o.From, o.To, n, o.Dh, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                    s_.Heights.data());
+      DropHeldUnknowns(3);
       s_.RowToColumns(3);
       lib_.ptcR(w, 3, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
     }
@@ -208,9 +213,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
       lib_.ptcR(kDatumWeight, K + 1, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                 prof, N);
     } else {
-      for (int32_t c = s_.NumNewPoints + 1; c <= n; ++c) {
-        N[prof[s_.UnknownColumn(c)]] += kDatumWeight;
-      }
+      HoldKnownPoints();
     }
     return {};
   }
@@ -225,6 +228,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     if (!isWeight(o.Weight)) return BadWeight(o.Left, o.Right);
     lib_.A_goc(kRho, o.Left, o.Station, o.Right, n, o.Value, s_.EquationIndex.data(),
                s_.EquationCoefficients.data(), X, Y);
+    DropHeldUnknowns(7);
     s_.RowToColumns(7);
     lib_.ptcR(o.Weight, 7, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
@@ -235,6 +239,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     const double reduced = DistanceCorrections(o.From, o.To, o.Value);
     lib_.A_canh(o.From, o.To, n, reduced, s_.EquationIndex.data(), s_.EquationCoefficients.data(),
                 X, Y);
+    DropHeldUnknowns(5);
     s_.RowToColumns(5);
     lib_.ptcR(o.Weight, 5, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
@@ -244,6 +249,7 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
     if (!isWeight(o.Weight)) return BadWeight(o.From, o.To);
     lib_.A_pvi(kRho, o.From, o.To, n, o.Value, s_.EquationIndex.data(),
                s_.EquationCoefficients.data(), X, Y);
+    DropHeldUnknowns(5);
     s_.RowToColumns(5);
     lib_.ptcR(o.Weight, 5, s_.EquationIndex.data(), s_.EquationCoefficients.data(), prof, N);
   }
@@ -287,11 +293,33 @@ DriverStatus Driver::BuildNormalEquations(int32_t size) {
       lib_.ptcR(kDatumWeight, m, idx, coef, prof, N);
     }
   } else {
-    for (int32_t c = 2 * s_.NumNewPoints + 1; c <= n; ++c) {
-      N[prof[s_.UnknownColumn(c)]] += kDatumWeight;
-    }
+    HoldKnownPoints();
   }
   return {};
+}
+
+int32_t Driver::FirstHeldUnknown() const {
+  if (s_.Options.AdjustMethod == 1) return s_.NumUnknowns + 1;
+  return (s_.Options.NetworkType == 1 ? 1 : 2) * s_.NumNewPoints + 1;
+}
+
+void Driver::DropHeldUnknowns(int32_t m) {
+  const int32_t first = FirstHeldUnknown();
+  const int32_t n = s_.NumUnknowns;
+  for (int32_t e = 0; e < m; ++e) {
+    const int32_t r = s_.EquationIndex[static_cast<size_t>(e)];
+    if (r >= first && r <= n) s_.EquationCoefficients[static_cast<size_t>(e)] = 0;
+  }
+}
+
+void Driver::HoldKnownPoints() {
+  // No row reaches a held unknown: its column holds only its diagonal, which
+  // gives it the correction 0 (its right-hand side is 0) and leaves the
+  // elimination of the new points exactly that of the known points as constants.
+  const int32_t* prof = s_.ProfileIndex.data();
+  for (int32_t c = FirstHeldUnknown(); c <= s_.NumUnknowns; ++c) {
+    s_.NormalMatrix[static_cast<size_t>(prof[s_.UnknownColumn(c)])] = 1;
+  }
 }
 
 double Driver::RoundingScale() const {
@@ -439,6 +467,11 @@ DriverStatus Driver::InvertNormalMatrix(int32_t n) {
   }
   for (int32_t i = prof[1]; i < prof[n + 1]; ++i) {
     if (!std::isfinite(s_.NormalMatrix[i])) return Fail(SingularSystemMessage());
+  }
+  // A held point is exact: no error of its own enters the accuracy of a point
+  // or a side. (Its cofactors off the diagonal are 0 already: its rows are empty.)
+  for (int32_t c = FirstHeldUnknown(); c <= n; ++c) {
+    s_.NormalMatrix[static_cast<size_t>(prof[s_.UnknownColumn(c)])] = 0;
   }
   return {};
 }

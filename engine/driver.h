@@ -23,9 +23,18 @@
 
 namespace qv {
 
-inline constexpr double kDatumWeight = 1e9;  // datum conditions and known-point pseudo-observations
+inline constexpr double kDatumWeight = 1e9;  // datum conditions of a free network
 inline constexpr double kEarthRadius = 6372000.0;
 inline constexpr double kFalseEasting = 500000.0;
+// Y may carry its zone number in front of the easting (18 561 310.77 in zone
+// 18): the zone's millions are dropped before the distance is taken.
+inline constexpr double kZoneNumberUnit = 1000000.0;
+
+// Distance (metres) of an easting Y from its zone's central meridian, Y with or
+// without its zone number: the one reduction of the adjustment and the
+// preliminary computation.
+double DistanceFromCentralMeridian(double Y);
+
 // Horizontal adjustments iterate until no new point moves more than this (metres).
 inline constexpr double kConvergenceTolerance = 0.0001;
 inline constexpr int kMaxIterations = 10;
@@ -74,7 +83,9 @@ class Driver {
                              std::string* planeText = nullptr, FieldRecorder* fields = nullptr);
 
   // NormalMatrix dimensioned 0..size afresh and filled with every observation row
-  // and the datum (free network) or the known points' large weights.
+  // and the datum of a free network. A constrained network holds its known
+  // points as given: their unknowns enter no row, so the new points are solved
+  // with the known ones as constants and the known points' corrections are 0.
   DriverStatus BuildNormalEquations(int32_t size);
 
   // The adjustment: order of the columns and profile, iterations, datum
@@ -104,7 +115,8 @@ class Driver {
   // counts. 0 when no point is in the datum.
   double RejectWorstDatumPoint();
 
-  // Cofactors of the eliminated matrix inside the profile; fails when one is not finite.
+  // Cofactors of the eliminated matrix inside the profile; fails when one is not
+  // finite. The known points of a constrained network have none: theirs are 0.
   DriverStatus InvertNormalMatrix(int32_t n);
 
  private:
@@ -115,6 +127,14 @@ class Driver {
   // Elimination with the test of [pvv] and of the solution for finiteness.
   DriverStatus Eliminate(double& pvv);
   void ApplyToKnownPoints();
+  // The first unknown of the known points held in a constrained network
+  // (NumUnknowns + 1 when none is held).
+  int32_t FirstHeldUnknown() const;
+  // Entries 0..m-1 of the work row: the coefficients of the held unknowns set
+  // to 0, so that the row joins the new points only.
+  void DropHeldUnknowns(int32_t m);
+  // The diagonal of every held unknown, which no row reaches, set to 1.
+  void HoldKnownPoints();
   // Sum over the observations of w·m², m the size of the numbers their free
   // terms are computed from: the scale of the rounding in [pvv].
   double RoundingScale() const;

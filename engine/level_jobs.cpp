@@ -310,6 +310,13 @@ void RouteNameLines(ReportWriter& w, const EngineState& s, size_t r,
   w.Block(kWidth, (firstLine ? prefix : std::string()) + part);
 }
 
+// A route closes on the heights it was run against: a known point's given
+// height, also when a free adjustment has moved it; a new point's adjusted one.
+double GivenOrAdjustedHeight(const EngineState& s, int32_t p) {
+  if (p > s.NumNewPoints) return s.KnownH[static_cast<size_t>(p - s.NumNewPoints)];
+  return s.Heights[static_cast<size_t>(p)];
+}
+
 void ClosureSection(ReportWriter& w, const EngineState& s,
                     const std::vector<std::vector<int32_t>>& routes, const std::string& nDec) {
   if (routes.empty()) return;
@@ -361,10 +368,9 @@ void ClosureSection(ReportWriter& w, const EngineState& s,
     }
 
     const size_t legs = route.size() - 1;
-    const double W =
-        (s.Heights[static_cast<size_t>(route.back())] - s.Heights[static_cast<size_t>(route.front())] -
-         sumDh) *
-        1000;
+    const double W = (GivenOrAdjustedHeight(s, route.back()) -
+                      GivenOrAdjustedHeight(s, route.front()) - sumDh) *
+                     1000;
     const double Wgh = s.PriorSigma * std::sqrt(sumLength);
     auto of = [&](const char* what) {
       return [&s, r, what] { return T(what) + T(" của tuyến ") + std::to_string(r + 1); };

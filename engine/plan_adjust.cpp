@@ -273,6 +273,14 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   const SolveResult solved = driver.RunAdjustment(tolerance, maxIterations);
   RestoreFromCentroid(s);
   if (!solved) return JobFailed(host, solved.message);
+  if (s.Options.AdjustMethod != 1) {
+    // Held points have the correction 0; their given values, not the round
+    // trip through the centroid, are what the list carries.
+    for (int32_t k = 1; k <= s.NumKnownPoints; ++k) {
+      s.CoordX[static_cast<size_t>(s.NumNewPoints + k)] = s.KnownX[static_cast<size_t>(k)];
+      s.CoordY[static_cast<size_t>(s.NumNewPoints + k)] = s.KnownY[static_cast<size_t>(k)];
+    }
+  }
 
   ReportWriter w;
   const std::string list = CoordinateList(s, clock.DateText(), w.Fields());

@@ -242,6 +242,15 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
       const int32_t j = list[e];
       double S = 0, A = 0;
       lib.dSA(i, j, &S, &A, X, Y);
+      auto of = [&](const char* what) { return [&s, i, j, what] { return s.OfSide(what, i, j); }; };
+      const std::string first = e == middle ? station : Blanks(8);
+      // Two held points: their side is given, without error, and no figure of
+      // accuracy belongs to it.
+      if (constrained && i > s.NumNewPoints && j > s.NumNewPoints) {
+        w.Centred(Cells({first, PlanName(s, j), fit(1, 10, S, nDec, of("chiều dài")), " ---- ",
+                         " ------- ", Dms(A), " ---- "}));
+        continue;
+      }
       lib.A_canh(i, j, n, S, idx, coef, X, Y);
       s.RowToColumns(4);
       const double qs = lib.Qff(4, idx, coef, prof, Q);
@@ -264,20 +273,11 @@ void WriteRelativePositionTable(ReportWriter& w, EngineState& s, Library& lib,
         weakest.azimuthFrom = i;
         weakest.azimuthTo = j;
       }
-
-      auto of = [&](const char* what) { return [&s, i, j, what] { return s.OfSide(what, i, j); }; };
-      const std::string first = e == middle ? station : Blanks(8);
-      const std::string length = fit(1, 10, S, nDec, of("chiều dài"));
-      if (constrained && i > s.NumNewPoints && j > s.NumNewPoints) {
-        w.Centred(Cells({first, PlanName(s, j), length, " ---- ", " ------- ", Dms(A), " ---- "}));
-      } else {
-        // Ms/S is no number with decimals to give up: a side known better than
-        // 1:9 999 900 (observations without noise) keeps the stars of its ratio.
-        w.Centred(Cells({first, PlanName(s, j), length,
-                         fit(1, 6, Ms * 1000, "0.0", of("sai số Ms")),
-                         RelativeAccuracyCell(ratio), Dms(A),
-                         fit(1, 6, ma, "0.00", of("sai số phương vị M(a)"))}));
-      }
+      // Ms/S is no number with decimals to give up: a side known better than
+      // 1:9 999 900 (observations without noise) keeps the stars of its ratio.
+      w.Centred(Cells({first, PlanName(s, j), fit(1, 10, S, nDec, of("chiều dài")),
+                       fit(1, 6, Ms * 1000, "0.0", of("sai số Ms")), RelativeAccuracyCell(ratio),
+                       Dms(A), fit(1, 6, ma, "0.00", of("sai số phương vị M(a)"))}));
     }
     if (i < N) w.Centred(kSeparator);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "driver.h"
 #include "numtext.h"
 #include "tcvn3.h"
 #include "textroutines.h"
@@ -182,7 +183,7 @@ void PrelimModel::AddRoute(std::string_view line) {
 }
 
 void PrelimModel::ReduceSides(const EngineOptions& options) {
-  const double y = std::fabs(500000 - RealMod(State.MeanY, 1000000));
+  const double y = DistanceFromCentralMeridian(State.MeanY);
   State.MeanY = y;
   const double k0 = State.K0;
   const double sf = options.ScaleFactorK0;

@@ -264,7 +264,14 @@ TEST(LevellingAdjustment, ConstrainedAndFreeMatchDenseSolutions) {
     EXPECT_EQ(f.host.iterationPanel, (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(f.host.progress, (std::vector<int>{50, 80}));
     // The cofactor of point 1 is the inverse's diagonal: a positive number.
-    EXPECT_GT(f.s.NormalMatrix[f.s.ProfileIndex[1]], 0);
+    EXPECT_GT(f.s.NormalElement(1, 1), 0);
+    if (method == 2) {
+      // The known points are held: exactly as given, without error of their own.
+      for (int32_t k = 1; k <= 2; ++k) {
+        EXPECT_EQ(f.s.Heights[3 + k], f.s.KnownH[k]) << k;
+        EXPECT_EQ(f.s.NormalElement(3 + k, 3 + k), 0) << k;
+      }
+    }
   }
 }
 

@@ -243,6 +243,28 @@ TEST_F(LevelJobTest, LoopClosureUsesTheDirectionOfTravel) {
   EXPECT_EQ(dc.find(T("A        - P        :")), std::string::npos);  // within tolerance
 }
 
+// A route closes on the given heights of its benchmarks, in a free adjustment
+// (which moves them) as in a constrained one: A 10 m and B 12 m joined through
+// P by 1.000 and 1.010 m miss by 12 - 10 - 2.010 = -10 mm.
+TEST_F(LevelJobTest, RouteClosuresUseTheGivenHeightsInBothMethods) {
+  const std::string input = Put("bench.txt", DataFile("Benchmarks\n"
+                                                       "2 1 2 20\n"
+                                                       "1 10.0000\n"
+                                                       "2 12.0000\n"
+                                                       "A\nB\nP\n"
+                                                       "1 1 3 1.00000 1\n"
+                                                       "2 3 2 1.01000 1\n"
+                                                       "  1  1  3  2\n"));
+  for (int method : {2, 1}) {
+    SCOPED_TRACE(method);
+    state_.Options.AdjustMethod = method;
+    ASSERT_TRUE(Adjust(input).ok);
+    const std::string dc = Bytes(Path("BENCH.DC"));
+    EXPECT_TRUE(HasCentred(dc, "Sai số khép          Wh     = -10.0(mm)"));
+    EXPECT_TRUE(HasCentred(dc, "Sai số khép giới hạn Wh(gh) =  28.3(mm)"));
+  }
+}
+
 // A route whose last name fills its line: the block still ends with the
 // remaining line, which holds only the indent.
 TEST_F(LevelJobTest, RouteNamesEndWithTheRemainingLine) {

@@ -35,9 +35,9 @@ constexpr double kPiTest = 3.14159265358979323846;
 // An independent least-squares adjustment of a data file: its own reader, its
 // own observation equations with analytic derivatives, dense normal equations
 // in long double, Gauss-Newton to a fixed point. Points are numbered as the
-// file numbers them (0-based). The datum is the one the program defines: known
-// points held by pseudo-observations of weight 1e9 (constrained), or the
-// translation and rotation conditions of weight 1e9 over the datum points
+// file numbers them (0-based). The datum: the known points held fixed at their
+// given coordinates (constrained: their unknowns take no part in the rows), or
+// the translation and rotation conditions of weight 1e9 over the datum points
 // (free network without azimuths).
 
 struct Options {
@@ -206,18 +206,7 @@ std::vector<Row> ObservationRows(const Net& n, const Options& o,
 std::vector<Row> DatumRows(const Net& n, const Options& o, const std::vector<int>& inDatum,
                            const std::vector<long double>& u) {
   std::vector<Row> rows;
-  if (!o.free) {
-    for (int p : n.knownNumbers) {
-      for (int c = 0; c < 2; ++c) {
-        Row r;
-        r.weight = 1e9;
-        r.coef = {{2 * p + c, 1}};
-        r.residual = u[2 * p + c] - (c == 0 ? n.X[p] : n.Y[p]);
-        rows.push_back(r);
-      }
-    }
-    return rows;
-  }
+  if (!o.free) return rows;  // the known points are held, not observed
   // Translation in X and Y, and the rotation with the coordinates reduced to
   // the mean of all points as read, the scale divisor from the datum points.
   double cx = 0, cy = 0, q = 0;
@@ -297,6 +286,11 @@ Reference Adjust(const Net& n, const Options& o, const std::vector<int>& inDatum
     u[2 * p] = n.X[p];
     u[2 * p + 1] = n.Y[p];
   }
+  // Unknowns held at their given values: a unit diagonal alone, no correction.
+  std::vector<bool> held(m, false);
+  if (!o.free) {
+    for (int p : n.knownNumbers) held[2 * p] = held[2 * p + 1] = true;
+  }
   // The normal matrix at v and its right-hand side; [pvv] at v.
   auto normals = [&](const std::vector<long double>& v, std::vector<long double>& b,
                      long double& pvv) {
@@ -308,9 +302,15 @@ Reference Adjust(const Net& n, const Options& o, const std::vector<int>& inDatum
     for (const Row& r : rows) {
       pvv += r.weight * r.residual * r.residual;
       for (const auto& [i, ci] : r.coef) {
+        if (held[i]) continue;
         b[i] -= r.weight * ci * r.residual;
-        for (const auto& [j, cj] : r.coef) N[i][j] += r.weight * ci * cj;
+        for (const auto& [j, cj] : r.coef) {
+          if (!held[j]) N[i][j] += r.weight * ci * cj;
+        }
       }
+    }
+    for (size_t i = 0; i < m; ++i) {
+      if (held[i]) N[i][i] = 1;
     }
     return N;
   };
@@ -327,9 +327,10 @@ Reference Adjust(const Net& n, const Options& o, const std::vector<int>& inDatum
     }
     if (largest < 1e-11) break;
   }
-  // The cofactors where the program takes them: the known points keep their
-  // given coordinates while it iterates and receive their correction once, at
-  // the end, so its observation rows stand at the given known points.
+  // The cofactors where the program takes them: a free network's known points
+  // keep their given coordinates while it iterates and receive their
+  // correction once, at the end, so its observation rows stand at the given
+  // known points.
   std::vector<long double> at = u;
   for (int p : n.knownNumbers) {
     at[2 * p] = n.X[p];
@@ -344,8 +345,10 @@ Reference Adjust(const Net& n, const Options& o, const std::vector<int>& inDatum
   for (int p = 0; p < n.N; ++p) {
     ref.X.push_back(static_cast<double>(u[2 * p]));
     ref.Y.push_back(static_cast<double>(u[2 * p + 1]));
-    ref.Mx.push_back(ref.m0 * static_cast<double>(std::sqrt(Q[2 * p][2 * p])));
-    ref.My.push_back(ref.m0 * static_cast<double>(std::sqrt(Q[2 * p + 1][2 * p + 1])));
+    const long double qx = held[2 * p] ? 0 : Q[2 * p][2 * p];
+    const long double qy = held[2 * p] ? 0 : Q[2 * p + 1][2 * p + 1];
+    ref.Mx.push_back(ref.m0 * static_cast<double>(std::sqrt(qx)));
+    ref.My.push_back(ref.m0 * static_cast<double>(std::sqrt(qy)));
   }
   return ref;
 }
@@ -524,6 +527,169 @@ TEST_F(PlanAdjustTest, AgreesWithAnIndependentAdjustment) {
           << name;
     }
   }
+}
+
+// A monitoring network of 8 new and 3 known points with sides of `side`
+// metres (a 3 by 4 grid with diagonals), 2" angles between successive
+// neighbours at every point and 1 mm + 1 ppm distances, both with a fixed
+// pattern of noise; the third known point is given 4 mm north and 5 mm west of
+// where the observations put it. Coordinates from (x0, y0); `zone` is written
+// in front of every Y. Returns the data file; the .XY goes to `xy`.
+std::string ShortSidedNetwork(double side, double x0, double y0, double zone, std::string& xy) {
+  struct P {
+    const char* name;
+    double x, y;
+    bool known;
+  };
+  const double k = side / 30;
+  std::vector<P> pts = {{"K1", 0, 0, true},   {"N1", 2, 31, false},  {"N2", -3, 60, false},
+                        {"K2", 1, 92, true},  {"N3", 30, -2, false}, {"N4", 29, 29, false},
+                        {"N5", 32, 61, false}, {"N6", 31, 90, false}, {"N7", 61, 3, false},
+                        {"N8", 59, 33, false}, {"K3", 62, 58, true}};
+  for (P& p : pts) p.x = x0 + p.x * k, p.y = y0 + p.y * k;
+  const std::vector<std::pair<int, int>> sides = {
+      {1, 2},  {2, 3}, {3, 4},  {5, 6}, {6, 7}, {7, 8}, {9, 10}, {10, 11}, {1, 5}, {5, 9}, {2, 6},
+      {6, 10}, {3, 7}, {7, 11}, {4, 8}, {2, 5}, {6, 9}, {3, 6},  {7, 10},  {4, 7}, {8, 11}};
+  auto az = [&](int p, int q) {
+    const double a = std::atan2(pts[q - 1].y - pts[p - 1].y, pts[q - 1].x - pts[p - 1].x);
+    return a < 0 ? a + 2 * kPiTest : a;
+  };
+  auto dms = [](double a) {
+    const long long cs = std::llround(a * kRhoTest * 100);  // hundredths of a second
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lld %02lld %02lld.%02lld", cs / 360000, cs / 6000 % 60,
+                  cs / 100 % 60, cs % 100);
+    return std::string(buf);
+  };
+  std::vector<std::vector<int>> around(pts.size() + 1);
+  for (const auto& [a, b] : sides) {
+    around[a].push_back(b);
+    around[b].push_back(a);
+  }
+  std::string angles;
+  int numAngles = 0;
+  for (int p = 1; p <= static_cast<int>(pts.size()); ++p) {
+    std::sort(around[p].begin(), around[p].end(),
+              [&](int a, int b) { return az(p, a) < az(p, b); });
+    for (size_t e = 0; e + 1 < around[p].size(); ++e) {
+      const int l = around[p][e], r = around[p][e + 1];
+      const double noise = 1.5 * ((numAngles + 1) * 7 % 9 - 4) / 4 / kRhoTest;
+      angles += std::to_string(++numAngles) + "  " + std::to_string(l) + " " + std::to_string(p) +
+                " " + std::to_string(r) + " " +
+                dms(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest) + noise) + "\r\n";
+    }
+  }
+  char buf[128];
+  std::string text = "Short sides\r\n" + std::to_string(numAngles) + " " +
+                     std::to_string(sides.size()) + " 0 8 3\r\n2 0.1 0.1 1 10000\r\n";
+  xy.clear();
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const P& p = pts[i];
+    if (p.known) {
+      const bool off = std::string(p.name) == "K3";
+      std::snprintf(buf, sizeof buf, "%zu %.4f %.4f\r\n", i + 1, p.x + (off ? 0.004 : 0),
+                    zone + p.y - (off ? 0.005 : 0));
+      text += buf;
+    } else {
+      std::snprintf(buf, sizeof buf, "%zu %.4f %.4f\r\n", i + 1, p.x + 0.05 * (i % 3 - 1.0),
+                    zone + p.y - 0.03 * (i % 2 * 2 - 1.0));
+      xy += buf;
+    }
+  }
+  for (const P& p : pts) text += std::string(p.name) + "\r\n";
+  text += angles;
+  for (size_t d = 0; d < sides.size(); ++d) {
+    const auto [a, b] = sides[d];
+    const double noise = 0.0008 * (static_cast<double>((d + 1) * 5 % 7) - 3) / 3;
+    std::snprintf(buf, sizeof buf, "%zu  %d %d %.4f\r\n", d + 1, a, b,
+                  std::hypot(pts[b - 1].x - pts[a - 1].x, pts[b - 1].y - pts[a - 1].y) + noise);
+    text += buf;
+  }
+  return text;
+}
+
+// The new points, m0 and the standard errors equal those of the independent
+// adjustment with the known points held; `zone` is added to its Y.
+void ExpectHeldAdjustment(const EngineState& s, const Net& net, const Reference& ref,
+                          double zone) {
+  EXPECT_NEAR(s.UnitWeightSigma, ref.m0, 1e-6 * ref.m0);
+  const std::vector<int> number = FileNumbers(s, net);
+  for (int32_t i = 1; i <= s.NumNewPoints; ++i) {
+    const int p = number[i];
+    ASSERT_GE(p, 0) << Trim(s.PointNames[i]);
+    SCOPED_TRACE(net.names[p]);
+    EXPECT_NEAR(s.CoordX[i], ref.X[p], 1e-6);
+    EXPECT_NEAR(s.CoordY[i], ref.Y[p] + zone, 1e-6);
+    const double m0 = s.UnitWeightSigma;
+    EXPECT_NEAR(m0 * std::sqrt(Cofactor(s, 2 * i - 1, 2 * i - 1)), ref.Mx[p], 1e-6 * ref.Mx[p]);
+    EXPECT_NEAR(m0 * std::sqrt(Cofactor(s, 2 * i, 2 * i)), ref.My[p], 1e-6 * ref.My[p]);
+  }
+}
+
+// Short sides and precise distances outweigh no hold on the known points: they
+// are listed exactly as given, with no accuracy of their own, and the new points
+// and m0 are those of an adjustment that holds them (sides of 30 and 25 m, a
+// known point that fits the observations 6 mm worse than the others).
+TEST_F(PlanAdjustTest, ShortSidedNetworkHoldsItsKnownPoints) {
+  const Options local{false, 0, 0, 0, 0};
+  for (double side : {30.0, 25.0}) {
+    SCOPED_TRACE(side);
+    std::string xy;
+    WriteAll(dir_.Path("short.txt"), ShortSidedNetwork(side, 1000, 2000, 0, xy));
+    WriteAll(dir_.Path("SHORT.XY"), xy);
+    state_.Options = EngineOptions{};
+    state_.Options.NetworkType = 2;
+    state_.Options.AdjustMethod = 2;
+    state_.Options.ScaleFactorK0 = 0;
+    state_.Options.nDecimal = "0.0000";
+    const JobResult r =
+        AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("short.txt"), clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+
+    const Net net = ReadNet(dir_.Path("short.txt"), dir_.Path("SHORT.XY"));
+    ExpectHeldAdjustment(state_, net, Adjust(net, local, FinalDatum(state_, net, local)), 0);
+    // The list carries the known points' lines as the data file gives them.
+    const std::string data = ReadAll(dir_.Path("short.txt"));
+    const std::string list = ReadAll(dir_.Path("SHORT.OXY"));
+    for (int32_t k = 1; k <= 3; ++k) {
+      const int32_t i = state_.NumNewPoints + k;
+      EXPECT_EQ(state_.CoordX[i], state_.KnownX[k]);
+      EXPECT_EQ(state_.CoordY[i], state_.KnownY[k]);
+      EXPECT_EQ(state_.NormalElement(2 * i - 1, 2 * i - 1), 0);
+      const std::vector<std::string> given = Words(Lines(data)[2 + k]);
+      EXPECT_NE(list.find(PlanName(state_, i) + " " + AlignText(1, 13, given[1]) + " " +
+                          AlignText(1, 13, given[2]) + "\r\n"),
+                std::string::npos)
+          << given[1] << " " << given[2];
+    }
+  }
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// Y written with its zone number in front (18 561 310.77 for 561 310.77): the
+// projection reduction counts from the zone's central meridian, and the
+// adjustment is that of the network without the zone number, plus it.
+TEST_F(PlanAdjustTest, ZoneNumberInYGivesTheNetworkWithoutItPlusTheZone) {
+  const Options hn72{false, 1, 0, 0, 1};
+  const double zone = 18000000;
+  std::string xy, zoneXY;
+  const std::string data = ShortSidedNetwork(30, 2300000, 561310.7715, 0, xy);
+  WriteAll(dir_.Path("plain.txt"), data);
+  WriteAll(dir_.Path("PLAIN.XY"), xy);
+  WriteAll(dir_.Path("zone.txt"), ShortSidedNetwork(30, 2300000, 561310.7715, zone, zoneXY));
+  WriteAll(dir_.Path("ZONE.XY"), zoneXY);
+  ASSERT_NE(zoneXY.find(" 18561341."), std::string::npos);  // N1, 31 m east of K1
+
+  state_.Options = EngineOptions{};
+  state_.Options.NetworkType = 2;
+  state_.Options.AdjustMethod = 2;
+  state_.Options.ScaleFactorK0 = 1;
+  state_.Options.HC_MP = 1;
+  const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("zone.txt"), clock_);
+  ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+  EXPECT_TRUE(host_.messages.empty());
+  const Net net = ReadNet(dir_.Path("plain.txt"), dir_.Path("PLAIN.XY"));
+  ExpectHeldAdjustment(state_, net, Adjust(net, hn72, FinalDatum(state_, net, hn72)), zone);
 }
 
 // Σ w·v² = m0²·f on the adjusted coordinates; Mp² = Mx² + My² in the report;
