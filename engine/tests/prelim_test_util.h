@@ -16,6 +16,7 @@
 #include "prelim_model.h"
 #include "tcvn3.h"
 #include "textfile.h"
+#include "textroutines.h"
 
 namespace qv::testing_prelim {
 
@@ -62,5 +63,8 @@ inline std::vector<std::string> Utf8Lines(const std::string& tcvn3) {
   for (const std::string& l : SplitLines(tcvn3)) out.push_back(Tcvn3ToUtf8(l));
   return out;
 }
+
+// A check line as the report writes it: left-aligned in 75, given in UTF-8.
+inline std::string Pad75(const std::string& utf8) { return Tcvn3ToUtf8(AlignText(0, 75, T(utf8))); }
 
 }  // namespace qv::testing_prelim
