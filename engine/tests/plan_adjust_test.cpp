@@ -130,6 +130,23 @@ Net ReadNet(const std::string& dataPath, const std::string& xyPath) {
   return n;
 }
 
+// The azimuth from P to Q in [0, 2π), and an angle as the "d m s" fields of
+// a data line: computed here, apart from the program's routines.
+double AzimuthFromTo(double xP, double yP, double xQ, double yQ) {
+  const double a = std::atan2(yQ - yP, xQ - xP);
+  return a < 0 ? a + 2 * kPiTest : a;
+}
+
+std::string DmsFields(double a) {
+  double s = a * kRhoTest;
+  const int d = static_cast<int>(s / 3600);
+  s -= d * 3600;
+  const int m = static_cast<int>(s / 60);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, s - m * 60);
+  return buf;
+}
+
 double Wrap(double d) {  // into (-π, π]
   while (d > kPiTest) d -= 2 * kPiTest;
   while (d <= -kPiTest) d += 2 * kPiTest;
@@ -585,20 +602,7 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
   const std::vector<std::pair<int, int>> sides = {{0, 5}, {5, 6}, {6, 3}, {5, 7}, {7, 1}, {6, 8},
                                                   {8, 2}, {7, 8}, {5, 8}, {6, 7}, {0, 3}, {1, 4},
                                                   {4, 2}, {8, 4}, {7, 4}, {0, 7}, {3, 8}};
-  auto az = [&](size_t p, size_t q) {
-    double a = std::atan2(pts[q].y - pts[p].y, pts[q].x - pts[p].x);
-    return a < 0 ? a + 2 * kPiTest : a;
-  };
-  auto dms = [](double a) {
-    double s = a * kRhoTest;
-    const int d = static_cast<int>(s / 3600);
-    s -= d * 3600;
-    const int m = static_cast<int>(s / 60);
-    s -= m * 60;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, s);
-    return std::string(buf);
-  };
+  auto az = [&](size_t p, size_t q) { return AzimuthFromTo(pts[p].x, pts[p].y, pts[q].x, pts[q].y); };
   // Angles at every point between its successive neighbours.
   std::vector<std::vector<size_t>> around(pts.size());
   for (const auto& [a, b] : sides) {
@@ -614,7 +618,7 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
       const size_t l = around[p][e], r = around[p][e + 1];
       angles += std::to_string(++numAngles) + "  " + std::to_string(l + 1) + " " +
                 std::to_string(p + 1) + " " + std::to_string(r + 1) + " " +
-                dms(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest)) + "\r\n";
+                DmsFields(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest)) + "\r\n";
     }
   }
   std::string text = "Five known points\r\n" + std::to_string(numAngles) + " " +
@@ -669,20 +673,10 @@ TEST_F(PlanAdjustTest, AdjustedAnglesAndAzimuthsNearNorthLieInOneTurn) {
   // P and Q lie 2.06" and 3.09" west of north from A; the sides fix them.
   const double x[] = {0, 2000, 3000, 1000, 1000, 2600};
   const double y[] = {0, 999.99, 999.97, 1000, 2000, 1900};
-  auto az = [&](int p, int q) {
-    const double a = std::atan2(y[q] - y[p], x[q] - x[p]);
-    return a < 0 ? a + 2 * kPiTest : a;
+  auto az = [&](int p, int q) { return AzimuthFromTo(x[p], y[p], x[q], y[q]); };
+  auto angle = [&](int l, int st, int r) {
+    return DmsFields(std::fmod(az(st, r) - az(st, l) + 2 * kPiTest, 2 * kPiTest));
   };
-  auto dms = [](double a) {
-    double sec = a * kRhoTest;
-    const int d = static_cast<int>(sec / 3600);
-    sec -= d * 3600;
-    const int m = static_cast<int>(sec / 60);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, sec - m * 60);
-    return std::string(buf);
-  };
-  auto angle = [&](int l, int st, int r) { return dms(std::fmod(az(st, r) - az(st, l) + 2 * kPiTest, 2 * kPiTest)); };
   std::string sides;
   const std::pair<int, int> measured[] = {{3, 1}, {4, 1}, {5, 1}, {3, 2}, {4, 2}, {5, 2}, {1, 2}};
   int d = 0;
@@ -706,8 +700,7 @@ TEST_F(PlanAdjustTest, AdjustedAnglesAndAzimuthsNearNorthLieInOneTurn) {
     ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
     // Internal points: P 1, Q 2, then A, B, C.
     const auto adjusted = [&](int32_t p, int32_t q) {
-      const double a = std::atan2(state_.CoordY[q] - state_.CoordY[p], state_.CoordX[q] - state_.CoordX[p]);
-      return (a < 0 ? a + 2 * kPiTest : a) * kRhoTest;
+      return AzimuthFromTo(state_.CoordX[p], state_.CoordY[p], state_.CoordX[q], state_.CoordY[q]) * kRhoTest;
     };
     const std::string report = ReadAll(dir_.Path("NORTH.BS"));
     const auto angles =
