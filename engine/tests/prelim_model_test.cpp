@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -157,15 +156,9 @@ TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
 std::string RoundOfTwoTurns(double extraSeconds) {
   const double x[] = {0, 2300000, 2300000, 2300800, 2300850};
   const double y[] = {0, 560000, 561000, 560100, 560950};
-  const double truePi = std::acos(-1.0);
   const auto text = [&](int l, int s, int r, double extra) {
-    double deg = (std::atan2(y[r] - y[s], x[r] - x[s]) - std::atan2(y[l] - y[s], x[l] - x[s])) * 180 / truePi;
-    if (deg < 0) deg += 360;
-    const long long tenThousandths = std::llround((deg * 3600 + extra) * 10000);
-    const long long d = tenThousandths / 36000000, m = tenThousandths / 600000 % 60;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%d %d %d %lld %lld %.4f", l, s, r, d, m, (tenThousandths % 600000) / 10000.0);
-    return std::string(buf);
+    return std::to_string(l) + " " + std::to_string(s) + " " + std::to_string(r) + " " +
+           AngleFields(x, y, l, s, r, extra);
   };
   return Lines({"Vong", "9 0 0 2 2", "2 0.1 0.1 1", "1 2300000 560000", "2 2300000 561000", "A", "B", "C", "D",
                 "1 " + text(3, 2, 1, 0), "2 " + text(4, 2, 3, 0), "3 " + text(1, 2, 4, extraSeconds),
