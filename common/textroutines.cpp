@@ -187,7 +187,7 @@ std::string AngleToDMS2(std::string_view separator, double a) {
 double RightPerpendicularPoint(double d, double X1, double Y1, double X2, double Y2, double& X,
                                double& Y) {
   if (X1 != X2 || Y1 != Y2) {
-    const double alpha = RealMod(AzimuthOf(Y2 - Y1, X2 - X1) + kTwoPi, kTwoPi) + kPi / 2;
+    const double alpha = IntoTurn(AzimuthOf(Y2 - Y1, X2 - X1)) + kPi / 2;
     X = X2 + d * std::cos(alpha);
     Y = Y2 + d * std::sin(alpha);
   } else {
@@ -200,7 +200,7 @@ double RightPerpendicularPoint(double d, double X1, double Y1, double X2, double
 double LeftPerpendicularPoint(double d, double X1, double Y1, double X2, double Y2, double& X,
                               double& Y) {
   if (X1 != X2 || Y1 != Y2) {
-    const double alpha = RealMod(AzimuthOf(Y2 - Y1, X2 - X1) + kTwoPi, kTwoPi) - kPi / 2;
+    const double alpha = IntoTurn(AzimuthOf(Y2 - Y1, X2 - X1)) - kPi / 2;
     X = X2 + d * std::cos(alpha);
     Y = Y2 + d * std::sin(alpha);
   } else {

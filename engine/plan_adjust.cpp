@@ -139,7 +139,7 @@ void AngleTable(ReportWriter& w, EngineState& s, Library& lib) {
                                   s.TrimmedPointName(o.Station) + " - " +
                                   s.TrimmedPointName(o.Right);
                          }),
-                     AngleToDMS2(" ", o.Value + v / kRho)}));
+                     AngleToDMS2(" ", IntoTurn(o.Value + v / kRho))}));
   }
   w.Rule('=', 67);
 }
@@ -198,7 +198,7 @@ void AzimuthTable(ReportWriter& w, EngineState& s, Library& lib) {
                AlignText(2, 10, PlanName(s, o.To)), AlignText(2, 14, AngleToDMS2(" ", o.Value)),
                fit(1, 7, v, "0.00",
                    [&] { return s.OfSide("số hiệu chỉnh phương vị", o.From, o.To); }),
-               AlignText(2, 14, AngleToDMS2(" ", o.Value + v / kRho))}));
+               AlignText(2, 14, AngleToDMS2(" ", IntoTurn(o.Value + v / kRho)))}));
   }
   w.Rule('=', 67);
 }

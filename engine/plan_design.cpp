@@ -43,7 +43,7 @@ void Update(Extreme& smallest, Extreme& largest, int32_t record, double value) {
 double PlannedAzimuth(const EngineState& s, int32_t p, int32_t q) {
   const double dX = s.CoordX[static_cast<size_t>(q)] - s.CoordX[static_cast<size_t>(p)];
   const double dY = s.CoordY[static_cast<size_t>(q)] - s.CoordY[static_cast<size_t>(p)];
-  return RealMod(AzimuthOf(dY, dX) + kTwoPi, kTwoPi);
+  return IntoTurn(AzimuthOf(dY, dX));
 }
 
 bool SamePlace(const EngineState& s, int32_t p, int32_t q) {
@@ -71,9 +71,7 @@ std::string PlanObservations(EngineState& s, const PlanFile& file, const std::ve
   steps.angle = [&](AngleObs& o, const PlanAngle&, int32_t a, int64_t line) -> std::string {
     if (SamePlace(s, o.Station, o.Left)) return SamePlaceMessage(s, o.Station, o.Left, line);
     if (SamePlace(s, o.Station, o.Right)) return SamePlaceMessage(s, o.Station, o.Right, line);
-    o.Value = RealMod(
-        PlannedAzimuth(s, o.Station, o.Right) - PlannedAzimuth(s, o.Station, o.Left) + kTwoPi,
-        kTwoPi);
+    o.Value = IntoTurn(PlannedAzimuth(s, o.Station, o.Right) - PlannedAzimuth(s, o.Station, o.Left));
     o.Weight = 1;
     Update(ext.minAngle, ext.maxAngle, a, o.Value);
     return {};

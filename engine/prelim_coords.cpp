@@ -35,7 +35,7 @@ bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
   // set, the target of the direction before it.
   if (d.Target != p.Target || d.SetNo != 1) return false;
   const double misclosure =
-      ReduceHalfTurn(RealMod(d.Value + kTwoPi, kTwoPi) - RealMod(p.Value + kTwoPi, kTwoPi));
+      ReduceHalfTurn(IntoTurn(d.Value) - IntoTurn(p.Value));
   w.Line(IndentedLine(75, T("Khép vòng tại điểm: ") + m.NameOf(s) + ", Wg=" + Seconds2(misclosure)));
   return true;
 }
@@ -78,9 +78,8 @@ void FixedAngleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
       if (!known(e)) continue;
       const PrelimPoint& pb = PointOf(m, b);
       const PrelimPoint& pe = PointOf(m, e);
-      const double k = RealMod(AzimuthBetween(station.X, station.Y, pe.X, pe.Y) -
-                                   AzimuthBetween(station.X, station.Y, pb.X, pb.Y) + kTwoPi,
-                               kTwoPi);
+      const double k = IntoTurn(AzimuthBetween(station.X, station.Y, pe.X, pe.Y) -
+                                AzimuthBetween(station.X, station.Y, pb.X, pb.Y));
       PrelimAngleQuery q{b, s, e, 0};
       if (!m.AngleAtStation(q) || dirs[i].SetNo != dirs[j].SetNo) continue;
       // Measured and known angle near 0 may lie on either side of it.

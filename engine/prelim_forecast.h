@@ -21,11 +21,16 @@ int64_t RelativeAgreement(double totalLength, double misfit, double floor);
 // forecast heading.
 void ForecastGrossErrors(PrelimModel& model, ReportWriter& w, int32_t r);
 
+// Each search lists the hypotheses it accepts likeliest first (the one that
+// leaves the least unexplained first) and says so when it accepts none; a
+// station or pair it cannot judge is passed over. A wrong angle's error is
+// written in whole degrees and minutes, (g - G) x 60, rounded to a tenth
+// (to whole minutes where a wrong side goes with it).
 void FindWrongAngleOpenEnd(const PrelimModel& model, ReportWriter& w, int32_t r);
 void FindWrongSide(const PrelimModel& model, ReportWriter& w, int32_t r);
+// One wrong angle; when none explains the closure, a wrong angle together
+// with a wrong side.
 void FindOneWrongAngle(const PrelimModel& model, ReportWriter& w, int32_t r);
-void FindWrongAngleAndSide(const PrelimModel& model, ReportWriter& w, int32_t k, double fx, double fy,
-                           double fs, int32_t r);
 void FindTwoWrongAngles(const PrelimModel& model, ReportWriter& w, int32_t r);
 
 }  // namespace qv

@@ -26,14 +26,12 @@ double DmsRadians(double d, double m, double s) {
 }  // namespace
 
 double AzimuthBetween(double xP, double yP, double xQ, double yQ) {
-  return RealMod(AzimuthOf(yQ - yP, xQ - xP) + kTwoPi, kTwoPi);
+  return IntoTurn(AzimuthOf(yQ - yP, xQ - xP));
 }
 
 double ReduceHalfTurn(double a) {
-  double r = RealMod(a, kTwoPi);
-  if (r > kPi) r -= kTwoPi;
-  if (r <= -kPi) r += kTwoPi;
-  return r;
+  const double r = IntoTurn(a);
+  return r > kPi ? r - kTwoPi : r;
 }
 
 double ToSeconds(double radians) { return radians * 180 / kPi * 3600; }
@@ -335,7 +333,7 @@ void PrelimModel::OrientDirectionSets() {
       }
       if (ref == nullptr) continue;
       PrelimDirection& d = dirs[j];
-      d.Azimuth = RealMod(ref->Azimuth - ref->Value + d.Value + kTwoPi, kTwoPi);
+      d.Azimuth = IntoTurn(ref->Azimuth - ref->Value + d.Value);
       d.Mark = 1;
       ++marked[static_cast<size_t>(p)][setIndex(d)];
       // The direction back from the target takes the reverse azimuth.
@@ -343,7 +341,7 @@ void PrelimModel::OrientDirectionSets() {
       const int32_t back = ValidPoint(q) ? FirstDirectionIndex(q, p) : -1;
       if (back >= 0) {
         PrelimDirection& e = Points[static_cast<size_t>(q)].Directions[static_cast<size_t>(back)];
-        e.Azimuth = RealMod(d.Azimuth + kPi, kTwoPi);
+        e.Azimuth = IntoTurn(d.Azimuth + kPi);
         if (e.Mark == 0) {
           e.Mark = 1;
           ++marked[static_cast<size_t>(q)][setIndex(e)];
@@ -394,7 +392,8 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
   if (!FindDirection(query.Station, query.Right, vRight, setRight)) return false;
   if (!FindDirection(query.Station, query.Left, vLeft, setLeft)) return false;
   if (setRight != setLeft) return false;
-  query.Value = RealMod(vRight - vLeft + kTwoPi, kTwoPi);
+  // A round's directions, chained from its angles, can span several turns.
+  query.Value = IntoTurn(vRight - vLeft);
   return true;
 }
 
@@ -403,7 +402,7 @@ bool PrelimModel::TriangleThirdAngle(PrelimAngleQuery& query) const {
   PrelimAngleQuery beta{query.Station, query.Right, query.Left, 0};
   if (!AngleAtStation(alpha) || !AngleAtStation(beta)) return false;
   const double g = alpha.Value < kPi ? kPi : 15.70796326794895;
-  query.Value = g - alpha.Value - beta.Value;
+  query.Value = IntoTurn(g - alpha.Value - beta.Value);
   return true;
 }
 

@@ -182,7 +182,7 @@ bool LinearIntersection(std::span<const IntersectionCentre> centres, double& X, 
     if (cosPhi > 1) cosPhi = 1;
     if (cosPhi < -1) cosPhi = -1;
     const double sinPhi = std::sqrt(1 - cosPhi * cosPhi);
-    const double phi = RealMod(AzimuthOf(sinPhi, cosPhi) + kTwoPi, kTwoPi);
+    const double phi = IntoTurn(AzimuthOf(sinPhi, cosPhi));
     const double ab = AzimuthBetween(a.X, a.Y, b.X, b.Y);
     x1 = a.X + d1 * std::cos(ab + phi);
     y1 = a.Y + d1 * std::sin(ab + phi);
@@ -236,7 +236,7 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   double beta = 0;
   if (kind == kTraverseBothEnds || kind == kTraverseStartOnly) {
     if (RouteAngle(m, Q(0), Q(1), Q(2), beta)) {
-      leg(1).Azimuth = RealMod(beta + leg(0).Azimuth + 3 * kPi, kTwoPi);
+      leg(1).Azimuth = IntoTurn(beta + leg(0).Azimuth + 3 * kPi);
     } else {
       MissingAngleLine(m, w, Q(0), Q(1), Q(2));
       m.RouteIncomplete = true;
@@ -244,7 +244,7 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   }
   for (int32_t i = 2; i <= n; ++i) {
     if (RouteAngle(m, Q(i - 1), Q(i), Q(i + 1), beta)) {
-      leg(i).Azimuth = RealMod(beta + leg(i - 1).Azimuth + 3 * kPi, kTwoPi);
+      leg(i).Azimuth = IntoTurn(beta + leg(i - 1).Azimuth + 3 * kPi);
     } else if (i < n || kind == kTraverseBothEnds) {
       // The closing angle at the end point is needed for the azimuth closure.
       MissingAngleLine(m, w, Q(i - 1), Q(i), Q(i + 1));

@@ -130,6 +130,23 @@ Net ReadNet(const std::string& dataPath, const std::string& xyPath) {
   return n;
 }
 
+// The azimuth from P to Q in [0, 2π), and an angle as the "d m s" fields of
+// a data line: computed here, apart from the program's routines.
+double AzimuthFromTo(double xP, double yP, double xQ, double yQ) {
+  const double a = std::atan2(yQ - yP, xQ - xP);
+  return a < 0 ? a + 2 * kPiTest : a;
+}
+
+std::string DmsFields(double a) {
+  double s = a * kRhoTest;
+  const int d = static_cast<int>(s / 3600);
+  s -= d * 3600;
+  const int m = static_cast<int>(s / 60);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, s - m * 60);
+  return buf;
+}
+
 double Wrap(double d) {  // into (-π, π]
   while (d > kPiTest) d -= 2 * kPiTest;
   while (d <= -kPiTest) d += 2 * kPiTest;
@@ -751,20 +768,7 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
   const std::vector<std::pair<int, int>> sides = {{0, 5}, {5, 6}, {6, 3}, {5, 7}, {7, 1}, {6, 8},
                                                   {8, 2}, {7, 8}, {5, 8}, {6, 7}, {0, 3}, {1, 4},
                                                   {4, 2}, {8, 4}, {7, 4}, {0, 7}, {3, 8}};
-  auto az = [&](size_t p, size_t q) {
-    double a = std::atan2(pts[q].y - pts[p].y, pts[q].x - pts[p].x);
-    return a < 0 ? a + 2 * kPiTest : a;
-  };
-  auto dms = [](double a) {
-    double s = a * kRhoTest;
-    const int d = static_cast<int>(s / 3600);
-    s -= d * 3600;
-    const int m = static_cast<int>(s / 60);
-    s -= m * 60;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%d %d %.5f", d, m, s);
-    return std::string(buf);
-  };
+  auto az = [&](size_t p, size_t q) { return AzimuthFromTo(pts[p].x, pts[p].y, pts[q].x, pts[q].y); };
   // Angles at every point between its successive neighbours.
   std::vector<std::vector<size_t>> around(pts.size());
   for (const auto& [a, b] : sides) {
@@ -780,7 +784,7 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
       const size_t l = around[p][e], r = around[p][e + 1];
       angles += std::to_string(++numAngles) + "  " + std::to_string(l + 1) + " " +
                 std::to_string(p + 1) + " " + std::to_string(r + 1) + " " +
-                dms(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest)) + "\r\n";
+                DmsFields(std::fmod(az(p, r) - az(p, l) + 4 * kPiTest, 2 * kPiTest)) + "\r\n";
     }
   }
   std::string text = "Five known points\r\n" + std::to_string(numAngles) + " " +
@@ -825,6 +829,56 @@ TEST_F(PlanAdjustTest, FreeNetworkFlagsTheShiftedKnownPoint) {
     if (bad) {
       EXPECT_NEAR(std::stod(c[4]), 30.0, 0.2);
     }
+  }
+}
+
+// An azimuth A-P and an angle P-A-Q observed as 0 whose adjusted values lie
+// just west of north: the tables print them in [0°, 360°), as the adjusted
+// coordinates give them, whether 0 was typed as 0 or as 360.
+TEST_F(PlanAdjustTest, AdjustedAnglesAndAzimuthsNearNorthLieInOneTurn) {
+  // P and Q lie 2.06" and 3.09" west of north from A; the sides fix them.
+  const double x[] = {0, 2000, 3000, 1000, 1000, 2600};
+  const double y[] = {0, 999.99, 999.97, 1000, 2000, 1900};
+  auto az = [&](int p, int q) { return AzimuthFromTo(x[p], y[p], x[q], y[q]); };
+  auto angle = [&](int l, int st, int r) {
+    return DmsFields(std::fmod(az(st, r) - az(st, l) + 2 * kPiTest, 2 * kPiTest));
+  };
+  std::string sides;
+  const std::pair<int, int> measured[] = {{3, 1}, {4, 1}, {5, 1}, {3, 2}, {4, 2}, {5, 2}, {1, 2}};
+  int d = 0;
+  for (const auto& [a, b] : measured) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d %d %d %.5f\r\n", ++d, a, b, std::hypot(x[b] - x[a], y[b] - y[a]));
+    sides += buf;
+  }
+  for (const char* zero : {"0 00 00.00", "360 00 00.00"}) {
+    SCOPED_TRACE(zero);
+    WriteAll(dir_.Path("north.txt"),
+             "North\r\n3 7 1 2 3\r\n2 0.1 0.1 1\r\n3 1000 1000\r\n4 1000 2000\r\n5 2600 1900\r\n"
+             "P\r\nQ\r\nA\r\nB\r\nC\r\n1 1 3 2 " + std::string(zero) + "\r\n2 4 3 1 " +
+                 angle(4, 3, 1) + "\r\n3 2 5 4 " + angle(2, 5, 4) +
+                 "\r\n" + sides + "1 3 1 " + zero + "\r\n");
+    WriteAll(dir_.Path("NORTH.XY"), "1 2000.1 1000.1\r\n2 3000.1 1000.1\r\n");
+    state_.Options = EngineOptions{};
+    state_.Options.NetworkType = 2;
+    state_.Options.AdjustMethod = 2;
+    const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("north.txt"), clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    // Internal points: P 1, Q 2, then A, B, C.
+    const auto adjusted = [&](int32_t p, int32_t q) {
+      return AzimuthFromTo(state_.CoordX[p], state_.CoordY[p], state_.CoordX[q], state_.CoordY[q]) * kRhoTest;
+    };
+    const std::string report = ReadAll(dir_.Path("NORTH.BS"));
+    const auto angles =
+        TableAfter(report, "|====|========|========|========|============|=======|============|");
+    const auto azimuths = TableAfter(report, "|=====|==========|==========|==============|=======|==============|");
+    ASSERT_EQ(angles.size(), 3u);
+    ASSERT_EQ(azimuths.size(), 1u);
+    const std::string angle = angles[0][6], azimuth = azimuths[0][5];
+    EXPECT_EQ(angle.substr(0, 6), "359 59");
+    EXPECT_NEAR(DmsSeconds(angle), adjusted(3, 2) - adjusted(3, 1) + 360 * 3600, 0.006);
+    EXPECT_EQ(azimuth.substr(0, 6), "359 59");
+    EXPECT_NEAR(DmsSeconds(azimuth), adjusted(3, 1), 0.006);
   }
 }
 

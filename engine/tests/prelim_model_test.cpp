@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "prelim_coords.h"
@@ -146,6 +147,64 @@ TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
   EXPECT_FALSE(StationClosure(m, w, 5));  // two sets
   EXPECT_EQ(Tcvn3ToUtf8(w.Text()), std::string(9, ' ') + "Khép vòng tại điểm: P4, Wg=3.00" +
                                        std::string(75 - 40, ' ') + "\r\n");
+}
+
+// Known A, B, new C, D. At B a full round (C, B, A), (D, B, C), (A, B, D)
+// sums to two turns, so its chained directions span more than one; the other
+// stations' angles close on their own. Every angle is computed here from the
+// coordinates; the case's extra seconds go on (A, B, D).
+std::string RoundOfTwoTurns(double extraSeconds) {
+  const double x[] = {0, 2300000, 2300000, 2300800, 2300850};
+  const double y[] = {0, 560000, 561000, 560100, 560950};
+  const auto text = [&](int l, int s, int r, double extra) {
+    return std::to_string(l) + " " + std::to_string(s) + " " + std::to_string(r) + " " +
+           AngleFields(x, y, l, s, r, extra);
+  };
+  return Lines({"Vong", "9 0 0 2 2", "2 0.1 0.1 1", "1 2300000 560000", "2 2300000 561000", "A", "B", "C", "D",
+                "1 " + text(3, 2, 1, 0), "2 " + text(4, 2, 3, 0), "3 " + text(1, 2, 4, extraSeconds),
+                "4 " + text(3, 1, 4, 0), "5 " + text(4, 1, 2, 0), "6 " + text(4, 3, 2, 0), "7 " + text(2, 3, 1, 0),
+                "8 " + text(2, 4, 1, 0), "9 " + text(1, 4, 3, 0)});
+}
+
+TEST(PrelimModelTest, RoundOverTwoTurnsGivesItsTrianglesTheirTrueMisclosure) {
+  struct Case {
+    double extra;
+    std::vector<std::string> lines;  // after the 9 blanks
+  };
+  // B's directions: A 0, D (A, B, D), C -(C, B, A), C (A, B, D) + (D, B, C).
+  // The angles at B come from the first direction to each target, so 3" on
+  // (A, B, D) raises B's angles of triangles A-B-D and B-C-D, and the round.
+  const std::vector<Case> cases = {
+      {0,
+       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
+        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=0.00\"",
+        "Khép hình tam giác D_B_C, wg=0.00\"", "Khép vòng tại điểm: B, Wg=0.00"}},
+      {3,
+       {"Khép hình tam giác D_A_B, wg=3.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
+        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=3.00\"",
+        "Khép hình tam giác D_B_C, wg=3.00\"", "Khép vòng tại điểm: B, Wg=3.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra);
+    PrelimModel m;
+    LoadModel(m, RoundOfTwoTurns(c.extra));
+    for (int32_t p = 1; p <= 4; ++p) m.BuildDirectionSets(p);
+    ReportWriter w;
+    for (int32_t p = 1; p <= 4; ++p) TriangleClosures(m, w, p);
+    for (int32_t p = 1; p <= 4; ++p) StationClosure(m, w, p);
+    std::vector<std::string> expected;
+    for (const std::string& l : c.lines) expected.push_back(Pad75(std::string(9, ' ') + l));
+    EXPECT_EQ(Utf8Lines(w.Text()), expected);
+  }
+  // Every angle at B, from any pair of its directions, lies in one turn.
+  PrelimModel m;
+  LoadModel(m, RoundOfTwoTurns(0));
+  m.BuildDirectionSets(2);
+  for (const auto& [l, r, deg] : {std::tuple{4, 3, 315.0}, std::tuple{3, 4, 45.0}, std::tuple{1, 3, 41.63353933657021}}) {
+    PrelimAngleQuery q{l, 2, r, 0};
+    ASSERT_TRUE(m.AngleAtStation(q));
+    EXPECT_NEAR(q.Value * 180 / kPi, deg, 1e-7) << l << " " << r;
+  }
 }
 
 TEST(PrelimModelTest, TriangleThirdAngleFromTheOtherTwo) {

@@ -87,10 +87,6 @@ std::vector<std::string> RunRoute(PrelimModel& m, const std::string& data, float
   return Utf8Lines(w.Text());
 }
 
-std::string Pad75(const std::string& utf8) {
-  return Tcvn3ToUtf8(AlignText(0, 75, T(utf8)));
-}
-
 TEST(TraverseTest, AzimuthClosureOfARaisedAngle) {
   PrelimModel m;
   const auto lines = RunRoute(m, Traverse("90 00 15.00"));

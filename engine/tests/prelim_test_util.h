@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "prelim_model.h"
 #include "tcvn3.h"
 #include "textfile.h"
+#include "textroutines.h"
 
 namespace qv::testing_prelim {
 
@@ -62,5 +65,23 @@ inline std::vector<std::string> Utf8Lines(const std::string& tcvn3) {
   for (const std::string& l : SplitLines(tcvn3)) out.push_back(Tcvn3ToUtf8(l));
   return out;
 }
+
+// The clockwise angle at s from l to r of points given by their X (north) and
+// Y (east), plus `extraSeconds`, as the "d m s" fields of an angle line with
+// four decimals of seconds: computed here with the true π, apart from the
+// program's routines.
+inline std::string AngleFields(const double* x, const double* y, int l, int s, int r, double extraSeconds = 0) {
+  const double truePi = std::acos(-1.0);
+  double deg = (std::atan2(y[r] - y[s], x[r] - x[s]) - std::atan2(y[l] - y[s], x[l] - x[s])) * 180 / truePi;
+  if (deg < 0) deg += 360;
+  const long long tenThousandths = std::llround((deg * 3600 + extraSeconds) * 10000);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld %lld %.4f", tenThousandths / 36000000, tenThousandths / 600000 % 60,
+                static_cast<double>(tenThousandths % 600000) / 10000);
+  return buf;
+}
+
+// A check line as the report writes it: left-aligned in 75, given in UTF-8.
+inline std::string Pad75(const std::string& utf8) { return Tcvn3ToUtf8(AlignText(0, 75, T(utf8))); }
 
 }  // namespace qv::testing_prelim
