@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTransform>
 
@@ -781,6 +782,48 @@ TEST_F(PlotTest, DialogStepsDriveTheCommand) {
   EXPECT_EQ(d.PlotSettings.AreaMode, 3);
   EXPECT_EQ(d.Display.CurrentView.Width, d.PrintView.Width);
   EXPECT_EQ(d.Display.CurrentView.CentreX, d.PrintView.CentreX);
+}
+
+// Esc and the close box leave the plot dialog as "Thoát in" does: the settings this
+// opening changed are put back, nothing is previewed or printed though "Đầy đủ" was
+// chosen, the dialog does not open again, and the command ends.
+TEST_F(PlotTest, EscAndTheCloseBoxLeaveThePlotDialogAsThoatIn) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(0, -1, 0, 0, 10, 10), "");
+  const PlotSettingsRecord before = d.PlotSettings;
+  const ViewRecord view = d.Display.CurrentView;
+  for (const char* how : {"Esc", "close box"}) {
+    SCOPED_TRACE(how);
+    core.State.CurrentCommand = "Plot";
+    int shown = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&shown, how] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || !dialog->isVisible()) return;
+      if (++shown > 1) {  // opened again: left through "Thoát in", so that the test ends
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+        return;
+      }
+      dialog->findChild<QRadioButton*>(QStringLiteral("optPlotParameters1"))->click();
+      dialog->findChild<QCheckBox*>(QStringLiteral("ChkFit"))->click();
+      dialog->findChild<QRadioButton*>(QStringLiteral("optPrintPreview1"))->click();
+      if (std::string(how) == "Esc")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        dialog->close();
+    });
+    answer.start();
+    RunPlotCommand("Show", ctx);
+    answer.stop();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(core.State.CurrentCommand, "End");
+    EXPECT_EQ(core.State.CommandOption, "");
+    EXPECT_EQ(d.PlotSettings.AreaMode, before.AreaMode);
+    EXPECT_EQ(d.PlotSettings.Fit, before.Fit);
+    EXPECT_EQ(d.Display.CurrentView.Width, view.Width);
+    EXPECT_EQ(d.Display.CurrentView.CentreX, view.CentreX);
+  }
 }
 
 TEST_F(PlotTest, DialogEditsScaleUnitsAndFit) {
