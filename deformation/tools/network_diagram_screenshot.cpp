@@ -1,11 +1,13 @@
 // Draws the network diagram of a horizontal network file through the Qt canvas
-// into PNG files (the whole sheet, and zoomed in on the middle), without a display.
+// into PNG files (the whole sheet, its full print preview, and zoomed in on the
+// middle) and prints it fitted to a page from its extents into a PDF file, as Tệp >
+// In bản vẽ... offers it ("Extend", "Vừa khít"), without a display.
 // Usage: quorvil_network_diagram_screenshot <out-dir> [data-file [design]]
 // Without a file it draws the engine's sample network; its .XY must lie beside it
 // under the upper-cased name.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "display.h"
 #include "library.h"
 #include "network_diagram.h"
+#include "plot_print.h"
 #include "qt_canvas.h"
 #include "tcvn3.h"
 
@@ -32,7 +35,7 @@ class PrintHost : public qv::Host {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(out);
   std::string path;
@@ -66,6 +69,26 @@ int main(int argc, char** argv) {
   if (outcome != qv::DiagramOutcome::Drawn) return 1;
   qv::draw::ZoomCmd(d, "Extents");
   image.save(out + QStringLiteral("/network_diagram.png"));
+  // The print menu's start without its dialog: the view kept, the extents fitted.
+  const qv::draw::ViewRecord& v = d.Display.CurrentView;
+  d.PrintView = {v.CentreX, v.CentreY, v.Height, v.Width};
+  qv::draw::CalcDrawingExt(d);
+  d.PlotSettings.AreaMode = 1;
+  d.PlotSettings.Fit = -1;
+  QPrinter& printer = qv::draw::PlotPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(out + QStringLiteral("/network_diagram_page.pdf"));
+  std::string problem = qv::draw::ComputePlotLayout(d, printer);
+  if (problem.empty()) problem = qv::draw::PreviewPlot(d);
+  if (problem.empty()) {
+    image.save(out + QStringLiteral("/network_diagram_preview.png"));
+    problem = qv::draw::PrintDrawingToPlotter(d, printer);
+  }
+  qv::draw::RestorePlotView(d);
+  if (!problem.empty()) {
+    host.ShowMessage(problem);
+    return 1;
+  }
   qv::draw::ZoomCmd(d, "Plus", 600, 450);
   qv::draw::ZoomCmd(d, "Plus", 600, 450);
   image.save(out + QStringLiteral("/network_diagram_zoomed.png"));

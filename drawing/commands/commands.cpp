@@ -611,7 +611,12 @@ void CommandCore::AddText() {
 }
 
 void CommandCore::PlaceInsert() {
-  if (dialogs_) dialogs_->Open("FrmBlocks");
+  // Cancelled, the dialog has left the insert values as they were: nothing is added,
+  // and the next click opens it again, as after an insert.
+  if (!dialogs_ || !dialogs_->Open("FrmBlocks")) {
+    State.ClickCount = 0;
+    return;
+  }
   const int32_t block = d_.FindBlock(d_.Params.CurrentBlockName);
   d_.InsertParams.InsertBlockIndex = static_cast<int16_t>(block);
   if (block < 1) return;  // the count stays 1

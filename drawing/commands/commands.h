@@ -95,8 +95,10 @@ class CommandDialogs {
   // ("FrmLayerCtrl", "FrmSelectLType", "FrmTextStyle", "FrmObjectInfo", "FrmBlocks",
   // ...); the snap dialog "FrmOSnapMode" stays open beside the drawing. The dialogs
   // exchange their values through the drawing (CurrentBlockName, InsertParams,
-  // DefPoint1, ...).
-  virtual void Open(std::string_view form) = 0;
+  // DefPoint1, ...). True when the user confirmed the dialog (its OK, or a dialog
+  // left open beside the drawing); false when it was closed by Cancel, Esc or its
+  // close box, which hand nothing over, and the command then does nothing with it.
+  virtual bool Open(std::string_view form) = 0;
   // The printing steps ("Show"), and the view put back after a print preview.
   virtual void PlotCommand(std::string_view option) = 0;
   virtual void RestoreDrawing() = 0;

@@ -90,7 +90,7 @@ void CommandCore::TrackCursor(float& x, float& y) {
     return;
   }
   if (option != "Dynamic") {
-    if (State.CurrentCommand == "Zoom" || State.CurrentCommand == "Pan" || OsnapFlags != 0) {
+    if (State.CurrentCommand == "Zoom" || OsnapFlags != 0) {
       MousePointer = kArrowPointer;
       EraseStandingMark();
       return;

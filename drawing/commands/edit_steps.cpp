@@ -72,8 +72,16 @@ void CommandCore::DivideOrMeasurePick() {
 void CommandCore::BlockClick() {
   if (State.CommandOption != "Block") return;
   // The dialog leaves the base point in DefPoint1 and the name in CurrentBlockName.
-  if (dialogs_) dialogs_->Open("FrmBlockMake");
-  MakeBlockFromSelection(d_, d_.Params.CurrentBlockName);
+  // Cancelled, it makes no block: the selection stays as it is, and the name that an
+  // OK without one emptied before is the one the next insert offers again.
+  const std::string name = d_.Params.CurrentBlockName;
+  if (dialogs_ && dialogs_->Open("FrmBlockMake")) {
+    MakeBlockFromSelection(d_, d_.Params.CurrentBlockName);
+  } else {
+    d_.Params.CurrentBlockName = name;
+    d_.StatusMessage = T("Không tạo khối, đối tượng vẫn được chọn");
+    d_.Status(d_.StatusMessage);
+  }
   State.ClickCount = 0;
   State.CurrentCommand = "End";
   State.CommandOption.clear();

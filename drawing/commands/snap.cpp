@@ -133,7 +133,7 @@ void IntersectTwoEntities(const Drawing& d, const VrtRect& aperture, const Entit
 int16_t FindSnapPoint(Drawing& d, std::string_view currentCommand, float& x, float& y,
                       std::string_view modes, double& wx, double& wy, double& wz) {
   const double modeValue = LeadingNumber(modes);
-  if (modeValue == 0 || currentCommand == "Zoom" || currentCommand == "Pan") return kFalse;
+  if (modeValue == 0 || currentCommand == "Zoom") return kFalse;
   const int32_t bits = Nearest(modeValue);
   const DisplayState& s = d.Display;
   const int32_t px = Nearest(x), py = Nearest(y);

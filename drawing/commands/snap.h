@@ -30,7 +30,8 @@ enum OsnapMode : uint16_t {
 // of the modes given as decimal text (the text of OsnapFlags). When one is found:
 // (wx, wy) and, where the mode defines it, wz hold the point, x and y its pixel, and
 // the answer is kTrue. Otherwise nothing changes and the answer is kFalse. The
-// commands "Zoom" and "Pan" never snap. CurrentEntity is put back either way.
+// command "Zoom" (every zoom and the pan) never snaps. CurrentEntity is put back
+// either way.
 int16_t FindSnapPoint(Drawing& d, std::string_view currentCommand, float& x, float& y,
                       std::string_view modes, double& wx, double& wy, double& wz);
 

@@ -177,6 +177,14 @@ void DrawTextBox(Canvas& c, int32_t x, int32_t y, int32_t rotation, int32_t heig
 
 namespace {
 
+// How far beyond the screen the clip of an oversized segment reaches, in pixels. The
+// clip rejects a segment that lies along its box's edge, and a clipped end is the
+// pixel a line leaves out: both must fall off the picture, whose columns run
+// 0..ScreenWidth (a preview) and rows 0..ScreenHeight + 1. A segment along the
+// screen's edge (a frame fitted to a printed page lies on its left and bottom
+// edges) is then on the screen, and is drawn.
+constexpr int32_t kOversizeClipMargin = 2;
+
 // A segment in pixels: clipped to the screen when what is drawn is oversized.
 void DrawSegment(Drawing& d, Canvas& c, int32_t lineType, Rgb color, int32_t x1, int32_t y1,
                  int32_t x2, int32_t y2, bool keepDirection, int32_t vx1, int32_t vx2) {
@@ -186,7 +194,8 @@ void DrawSegment(Drawing& d, Canvas& c, int32_t lineType, Rgb color, int32_t x1,
     return;
   }
   double a = x1, b = y1, e = x2, f = y2;
-  if (!ClipSegmentToBox(0, 0, s.ScreenWidth, s.ScreenHeight, a, b, e, f)) return;
+  constexpr int32_t m = kOversizeClipMargin;
+  if (!ClipSegmentToBox(-m, -m, s.ScreenWidth + m, s.ScreenHeight + m, a, b, e, f)) return;
   const int32_t cx1 = Nearest(a), cy1 = Nearest(b), cx2 = Nearest(e), cy2 = Nearest(f);
   const auto sign = [](int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
   if (!keepDirection || sign(static_cast<int64_t>(vx1) - vx2) == sign(static_cast<int64_t>(cx1) - cx2))

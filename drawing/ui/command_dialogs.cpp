@@ -24,12 +24,15 @@ void Redraw(DrawingDialogContext& ctx) {
 
 // The colour chooser over the core's ChosenColor, which the opener presets and
 // reads back (the Format menu: the current colour, with the by-layer swatch set).
-void ChooseCoreColour(DrawingDialogContext& ctx) {
+// True when a colour was chosen.
+bool ChooseCoreColour(DrawingDialogContext& ctx) {
   const auto palette = ctx.drawing.ColorPalette;
   // A preset outside 0..256 is shown as the nearest number; Cancel keeps it as it was.
   int32_t chosen = std::clamp<int32_t>(ctx.core.ChosenColor, 0, 256);
-  if (ChooseColor(ctx.drawing, chosen, ctx.owner, ctx.core.ChoosingLayerColor)) ctx.core.ChosenColor = chosen;
+  const bool confirmed = ChooseColor(ctx.drawing, chosen, ctx.owner, ctx.core.ChoosingLayerColor);
+  if (confirmed) ctx.core.ChosenColor = chosen;
   if (palette != ctx.drawing.ColorPalette) Redraw(ctx);
+  return confirmed;
 }
 
 void EditTextStyles(DrawingDialogContext& ctx) {
@@ -45,27 +48,31 @@ void EditTextStyles(DrawingDialogContext& ctx) {
 
 }  // namespace
 
-bool OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx) {
+OpenedDialog OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx) {
+  // The text box and the snap dialog stay open; the text style dialog has no OK, its
+  // changes take effect as they are made.
+  bool confirmed = true;
   if (form == "FrmText") {
     ShowTextBox(ctx.drawing, ctx.owner);
   } else if (form == "FrmBlocks") {
     FrmBlocks dialog(ctx.drawing, ctx.owner);
-    dialog.exec();
+    confirmed = dialog.exec() == QDialog::Accepted;
   } else if (form == "FrmBlockMake") {
     FrmBlockMake dialog(ctx.drawing, ctx.owner);
-    dialog.exec();
+    confirmed = dialog.exec() == QDialog::Accepted;
   } else if (form == "FrmOSnapMode") {
     ShowSnapDialog(ctx.core, ctx.owner);
   } else if (form == "FrmColorPallette") {
-    ChooseCoreColour(ctx);
+    confirmed = ChooseCoreColour(ctx);
   } else if (form == "FrmTextStyle") {
     EditTextStyles(ctx);
   } else if (form == "frmNewStr") {
     ctx.core.NewNameResult = AskNewName(ctx.core.NewNameMode, ctx.core.NewNameResult, ctx.owner);
+    confirmed = !ctx.core.NewNameResult.empty();  // Huỷ bỏ answers no name
   } else {
-    return false;
+    return {};
   }
-  return true;
+  return {true, confirmed};
 }
 
 }  // namespace qv::draw

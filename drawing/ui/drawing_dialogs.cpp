@@ -2,8 +2,9 @@
 
 namespace qv::draw {
 
-bool OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx) {
-  return OpenCommandDialog(form, ctx) || OpenLayerDialog(form, ctx);
+OpenedDialog OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx) {
+  if (const OpenedDialog opened = OpenCommandDialog(form, ctx)) return opened;
+  return OpenLayerDialog(form, ctx);
 }
 
 }  // namespace qv::draw

@@ -28,10 +28,19 @@ struct DrawingDialogContext {
   std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)> saveFileName = {};
 };
 
+// What became of a dialog opened by its form name. As a truth value: whether the
+// program has a dialog of that name.
+struct OpenedDialog {
+  bool available = false;
+  // Closed by its OK (or left open beside the drawing, as the snap dialog and the
+  // text box are); false after Cancel, Esc or the close box.
+  bool confirmed = false;
+  explicit operator bool() const { return available; }
+};
+
 // Opens the dialog with the form name ("FrmLayerCtrl", "FrmText", ...): modal, except
-// the snap dialog, which stays open beside the drawing. False when the program has
-// no dialog of that name.
-bool OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx);
+// the snap dialog, which stays open beside the drawing.
+OpenedDialog OpenDrawingDialog(std::string_view form, DrawingDialogContext& ctx);
 
 // The print menu's start: the command "Plot" at the step "Show", the current view
 // kept as the drawing's PrintView (put back after printing and previewing), the
@@ -43,8 +52,9 @@ void StartPlotCommand(DrawingDialogContext& ctx);
 void RunPlotCommand(std::string_view option, DrawingDialogContext& ctx);
 void RestoreDrawingAfterPlot(DrawingDialogContext& ctx);
 
-// The groups behind OpenDrawingDialog; each answers false for a form it does not own.
-bool OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx);  // text, blocks, snap, colours, text styles
-bool OpenLayerDialog(std::string_view form, DrawingDialogContext& ctx);    // layers, line types, properties
+// The groups behind OpenDrawingDialog; each answers "not available" for a form it
+// does not own.
+OpenedDialog OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx);  // text, blocks, snap, colours, text styles
+OpenedDialog OpenLayerDialog(std::string_view form, DrawingDialogContext& ctx);    // layers, line types, properties
 
 }  // namespace qv::draw

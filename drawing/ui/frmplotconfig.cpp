@@ -154,7 +154,7 @@ void FrmPlotConfig::Layout() {
   connect(optPrintPreview[1], &QRadioButton::clicked, this, [this] { Step() = "Preview"; });
   connect(cmdPrintPreview, &QPushButton::clicked, this, &FrmPlotConfig::PreviewClicked);
   connect(cmdPrint, &QPushButton::clicked, this, &FrmPlotConfig::PrintClicked);
-  connect(CmdCancel, &QPushButton::clicked, this, &FrmPlotConfig::CancelClicked);
+  connect(CmdCancel, &QPushButton::clicked, this, &FrmPlotConfig::reject);
 }
 
 std::string& FrmPlotConfig::Step() { return ctx_.core.State.CommandOption; }
@@ -272,10 +272,10 @@ void FrmPlotConfig::PrintClicked() {
   accept();
 }
 
-void FrmPlotConfig::CancelClicked() {
+void FrmPlotConfig::reject() {
   ctx_.drawing.PlotSettings = kept_;
   Step() = "Cancel";
-  reject();
+  QDialog::reject();
 }
 
 FrmPreview::FrmPreview(const PlotSettingsRecord& settings, QWidget* owner)

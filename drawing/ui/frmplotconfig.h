@@ -25,6 +25,9 @@ class FrmPlotConfig : public QDialog {
 
   // Shows PlotSettings in the controls.
   void ShowPlotSettings();
+  // "Thoát in", Esc and the close box: what this opening changed is put back and the
+  // step is "Cancel", so that nothing is previewed or printed and the command ends.
+  void reject() override;
 
   QLabel* lblShowPrinter = nullptr;
   QPushButton* cmdChangePrinter = nullptr;
@@ -57,7 +60,6 @@ class FrmPlotConfig : public QDialog {
   void PickWindowsClicked();
   void PreviewClicked();
   void PrintClicked();
-  void CancelClicked();
 
   DrawingDialogContext& ctx_;
   QPrinter& printer_;

@@ -232,7 +232,7 @@ class frmVPORT::WindowPanels : public draw::StatusPanels {
 class frmVPORT::WindowDialogs : public draw::CommandDialogs {
  public:
   explicit WindowDialogs(frmVPORT& w) : w_(w) {}
-  void Open(std::string_view form) override { w_.OpenDialog(form); }
+  bool Open(std::string_view form) override { return w_.OpenDialog(form); }
   void PlotCommand(std::string_view option) override {
     draw::DrawingDialogContext ctx = w_.DialogContext();
     draw::RunPlotCommand(option, ctx);
@@ -567,7 +567,7 @@ void frmVPORT::ToolbarButton(std::string_view key) {
 
 // The dialogs of the drawing, by form name. A form the program does not have yet
 // answers as its Cancel button would.
-void frmVPORT::OpenDialog(std::string_view form) {
+bool frmVPORT::OpenDialog(std::string_view form) {
   draw::Drawing& d = *drawing_;
   if (form == "FrmColorPallette") {
     // The by-layer swatch shows the current layer's colour.
@@ -577,11 +577,13 @@ void frmVPORT::OpenDialog(std::string_view form) {
     core_->ChosenColor = d.CurrentColor;
   }
   draw::DrawingDialogContext ctx = DialogContext();
-  if (!draw::OpenDrawingDialog(form, ctx))
+  const draw::OpenedDialog opened = draw::OpenDrawingDialog(form, ctx);
+  if (!opened)
     qInfo("Drawing window: the dialog %.*s is not available", static_cast<int>(form.size()), form.data());
   // The colour the dialog confirmed (or the preset one) becomes the current colour.
   if (form == "FrmColorPallette") d.CurrentColor = core_->ChosenColor;
   picture_->update();
+  return opened.confirmed;
 }
 
 draw::DrawingDialogContext frmVPORT::DialogContext() {

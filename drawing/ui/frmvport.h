@@ -108,7 +108,8 @@ class frmVPORT : public QMainWindow {
   void BuildStatusBar();
   void MenuItem(std::string_view item);
   void ToolbarButton(std::string_view key);
-  void OpenDialog(std::string_view form);
+  // True when the dialog was confirmed (OpenedDialog).
+  bool OpenDialog(std::string_view form);
   void SaveDxf();
   // The save dialog's answer, ".dxf" added to a name without an extension; empty
   // when the user gave no name. An existing file of that name has been asked about.

@@ -493,21 +493,22 @@ void FrmSelectLType::LoadLinetypes() {
 
 // ---------------------------------------------------------------------------
 
-bool OpenLayerDialog(std::string_view form, DrawingDialogContext& ctx) {
-  SubDialogOpener open = [&ctx](std::string_view f) { return OpenDrawingDialog(f, ctx); };
+OpenedDialog OpenLayerDialog(std::string_view form, DrawingDialogContext& ctx) {
+  SubDialogOpener open = [&ctx](std::string_view f) { return static_cast<bool>(OpenDrawingDialog(f, ctx)); };
+  int result = QDialog::Rejected;
   if (form == "FrmLayerCtrl") {
-    FrmLayerCtrl(ctx, open, ctx.owner).exec();
+    result = FrmLayerCtrl(ctx, open, ctx.owner).exec();
   } else if (form == "FrmSelectLayer") {
-    FrmSelectLayer(ctx, ctx.owner).exec();
+    result = FrmSelectLayer(ctx, ctx.owner).exec();
   } else if (form == "FrmSelectLType") {
-    FrmSelectLType(ctx, ctx.owner).exec();
+    result = FrmSelectLType(ctx, ctx.owner).exec();
   } else if (form == "FrmObjectInfo") {
     FrmObjectInfo info(ctx, open, ctx.owner);
-    if (info.HasEntity()) info.exec();
+    if (info.HasEntity()) result = info.exec();
   } else {
-    return false;
+    return {};
   }
-  return true;
+  return {true, result == QDialog::Accepted};
 }
 
 }  // namespace qv::draw

@@ -69,8 +69,8 @@ void StartPlotCommand(DrawingDialogContext& ctx) {
 void RunPlotCommand(std::string_view option, DrawingDialogContext& ctx) {
   CommandState& state = ctx.core.State;
   std::string step(option);
-  // "Show" comes back with the step the dialog left; a dialog closed through its
-  // frame leaves "Show" and opens again.
+  // "Show" comes back with the step the dialog left ("Cancel" when it was closed by
+  // "Thoát in", Esc or its close box).
   for (;;) {
     state.CommandOption = step;
     if (step != "Show") break;

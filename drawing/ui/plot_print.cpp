@@ -21,19 +21,31 @@ ViewRecord SheetView(const PlotSettingsRecord& p) {
   return {p.SheetCentreX, p.SheetCentreY, p.SheetWidth, p.SheetHeight};
 }
 
-// The view printed on the page: the sheet, widened about its lower-left corner (where
-// the plot area starts) by what the paper size lacks. The layout measures the
-// printer's page with 567 twips to the centimetre, 0.0125 % more than the true
-// 1440 / 2.54, so its paper, and the sheet with it, comes out that much short of the
-// page it is mapped onto; widened, a printed millimetre is a true one.
-ViewRecord PageView(const PlotSettingsRecord& p) {
+// The view printed on a page of `width` x `height` pixels: the sheet, widened about
+// its lower-left corner (where the plot area starts) by what the paper size lacks.
+// The layout measures the printer's page with 567 twips to the centimetre, 0.0125 %
+// more than the true 1440 / 2.54, so its paper, and the sheet with it, comes out that
+// much short of the page it is mapped onto; widened, a printed millimetre is a true
+// one.
+// The plot area's lower-left corner lies on the page's, and a fitted area reaches the
+// page's far side too: a line on those edges (a frame around the drawing) would be
+// inked half off the page. So the sheet's lower-left corner is put one page pixel in
+// from the page's, and a fitted sheet, whose scale is whatever fills the page, is
+// widened by two pixels more: every edge of the area then lies a pixel inside the
+// page, more than the half pixel the redraw's rounding may move a line.
+ViewRecord PageView(const PlotSettingsRecord& p, int width, int height) {
   ViewRecord v = SheetView(p);
-  if (p.Units != 5 && p.Units != 6) return v;  // a paper the layout did not measure
-  constexpr double kWiden = 567 / (1440 / 2.54);
-  v.CentreX += v.Width * (kWiden - 1) / 2;
-  v.CentreY += v.Height * (kWiden - 1) / 2;
-  v.Width *= kWiden;
-  v.Height *= kWiden;
+  double widen = 1;
+  if (p.Units == 5 || p.Units == 6) widen = 567 / (1440 / 2.54);  // a paper the layout measured
+  if (p.Fit == -1 && width > 2 && height > 2)
+    widen *= std::max(width / (width - 2.0), height / (height - 2.0));
+  v.CentreX += v.Width * (widen - 1) / 2;
+  v.CentreY += v.Height * (widen - 1) / 2;
+  v.Width *= widen;
+  v.Height *= widen;
+  const double pagePixel = v.Height / std::max(1, height);
+  v.CentreX -= pagePixel;
+  v.CentreY -= pagePixel;
   return v;
 }
 
@@ -104,7 +116,9 @@ QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& 
   DisplayState& s = d.Display;
   MapViewOntoOutput(s, width, height, view);
   GrowVrtSpaceToView(d);
-  const int pageCentreX = s.ScreenCentreX, pageCentreY = s.ScreenCentreY;
+  // The view's centre is the page's middle, between two pixels where the page has an
+  // even number of them (no whole pixel is needed here: the transform is exact).
+  const double pageCentreX = width / 2.0, pageCentreY = height / 2.0;
   const double pagePixel = view.Height / s.ScreenHeight;  // world units per page pixel
   const double vrtPerWorld = s.VrtExtentY / (s.VrtFactor * s.VrtWindow.Height / 2);
   const double exact = pagePixel * vrtPerWorld;  // virtual units per page pixel
@@ -129,8 +143,12 @@ QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& 
 
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY) {
-  const int x1 = s.WorldToScreenX(minX), y1 = s.WorldToScreenY(minY);  // lower edge
-  const int x2 = s.WorldToScreenX(maxX), y2 = s.WorldToScreenY(maxY);  // upper edge
+  // Through the virtual space with its whole zoom divisor, as the redraw places the
+  // entities: a point straight from the world may round to the pixel beside theirs.
+  const auto px = [&s](double x) { return s.VrtToScreenX(s.WorldToVrtX(x)); };
+  const auto py = [&s](double y) { return s.VrtToScreenY(s.WorldToVrtY(y)); };
+  const int x1 = px(minX), y1 = py(minY);  // lower edge
+  const int x2 = px(maxX), y2 = py(maxY);  // upper edge
   // Every edge included, so that an entity lying on the rectangle's right edge is
   // drawn as one on its left edge is: columns x1..x2, rows y2..y1.
   return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
@@ -179,12 +197,18 @@ std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
     return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
   }
 
-  // The clip in the page's own pixels, then the drawing through the exact mapping.
-  const ViewRecord view = PageView(p);
-  MapViewOntoOutput(s, page.Width(), page.Height() - 2, view);
-  const QRect whole(0, 0, s.ScreenWidth, s.ScreenHeight);
-  painter.setClipRect(whole & AreaPixels(s, p));
-  painter.setWorldTransform(MapViewOntoPage(d, page.Width(), page.Height() - 2, view));
+  // The drawing through the exact mapping, clipped in the pixels it is drawn in. A
+  // line on the plot area's edge is drawn on the edge's pixel, which a printer inks
+  // half a pixel of its own either side: the clip takes in one page pixel beyond
+  // every edge, so that what lies on the edge prints whole.
+  const ViewRecord view = PageView(p, page.Width(), page.Height() - 2);
+  const QTransform toPage = MapViewOntoPage(d, page.Width(), page.Height() - 2, view);
+  painter.setWorldTransform(toPage);
+  const QRect area = AreaPixels(s, p);
+  const double pagePixel = toPage.m11() > 0 ? 1 / toPage.m11() : 1;  // in drawn pixels
+  painter.setClipRect(QRectF(area.left() - pagePixel, area.top() - pagePixel,
+                             area.right() - area.left() + 2 * pagePixel,
+                             area.bottom() - area.top() + 2 * pagePixel));
   Redraw(d, page);
   painter.resetTransform();
   painter.setClipping(false);
@@ -202,17 +226,17 @@ std::string PreviewPlot(Drawing& d) {
   Canvas* picture = s.Picture;
   if (!picture) return {};
 
-  // The sheet widened to the picture's proportions. The last column is left out as
-  // the last two rows are, so that a sheet as wide as the picture still shows what
-  // lies on its right edge.
+  // The sheet widened to the picture's proportions, less a pixel. The last column is
+  // left out as the last two rows are, so that a sheet as wide as the picture still
+  // shows what lies on its right edge; and the sheet spans a pixel less than that,
+  // since the middle of an odd number of pixels is taken at a whole one, which moves
+  // the sheet by half a pixel, and its far edge must stay on the picture.
   const int width = std::max(1, picture->Width() - 1), height = std::max(1, picture->Height() - 2);
-  const auto aspect = static_cast<float>(static_cast<double>(height) / width);
-  ViewRecord view = SheetView(p);
-  if (static_cast<double>(aspect) * view.Width > view.Height)
-    view.Height = static_cast<double>(aspect) * view.Width;
-  else
-    view.Width = view.Height / static_cast<double>(aspect);
+  const double perPixel =
+      std::max(p.SheetWidth / std::max(1, width - 1), p.SheetHeight / std::max(1, height - 1));
+  const ViewRecord view{p.SheetCentreX, p.SheetCentreY, perPixel * width, perPixel * height};
   MapViewOntoOutput(s, width, height, view);
+  GrowVrtSpaceToView(d);  // the redraw then keeps the mapping the clip is taken in
   picture->Clear(s.BackColor);
 
   const QRect sheet = SheetPixels(s, p);
@@ -225,9 +249,7 @@ std::string PreviewPlot(Drawing& d) {
   const Rgb pen = picture->GetPenColor();
   picture->SetDrawMode(DrawMode::Copy);
   picture->SetPen(PenStyle::Solid, kSheetOutline);
-  const double left = p.SheetCentreX - p.SheetWidth / 2, bottom = p.SheetCentreY - p.SheetHeight / 2;
-  picture->Rectangle(s.WorldToScreenX(left), s.WorldToScreenY(bottom),
-                     s.WorldToScreenX(left + p.SheetWidth), s.WorldToScreenY(bottom + p.SheetHeight));
+  picture->Rectangle(sheet.left(), sheet.bottom(), sheet.right(), sheet.top());
   picture->SetPen(PenStyle::Solid, pen);
   picture->SetDrawMode(mode);
   return {};

@@ -44,7 +44,8 @@ void MapViewOntoOutput(DisplayState& s, int width, int height, const ViewRecord&
 QTransform MapViewOntoPage(Drawing& d, int width, int height, const ViewRecord& view);
 
 // The pixel rectangle between two world corners of the current mapping, as the clip
-// of printing and of the preview takes it: the pixels of all four edges included.
+// of printing and of the preview takes it: the pixels of all four edges included,
+// each where the redraw puts what lies on that edge (through the virtual space).
 QRect WorldRectToPixels(const DisplayState& s, double minX, double minY, double maxX,
                         double maxY);
 

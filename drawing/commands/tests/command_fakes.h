@@ -32,11 +32,13 @@ class RecordingPalette : public OptionPalette {
 
 class RecordingDialogs : public CommandDialogs {
  public:
-  void Open(std::string_view form) override {
+  bool Open(std::string_view form) override {
     opened.emplace_back(form);
     if (onOpen) onOpen(form);
+    return confirms;
   }
   std::function<void(std::string_view)> onOpen;  // what the dialog does
+  bool confirms = true;                          // closed by its OK
   void PlotCommand(std::string_view option) override { plots.emplace_back(option); }
   void RestoreDrawing() override { ++restores; }
   std::vector<std::string> opened, plots;

@@ -90,6 +90,33 @@ TEST_F(CursorTest, FiguresStayOffThePictureAndGoWithTheirStep) {
   EXPECT_TRUE(canvas.Only("Mode Xor").empty());
 }
 
+// The pan of the View menu and of the toolbar runs as the zoom command: with a snap
+// mode on, it shows neither a snap marker nor a mark at the cursor, and moves the
+// view by the way between its two clicks as made, never from a snapped point.
+TEST_F(CursorTest, PanNeitherSnapsNorMarksTheCursor) {
+  AddLine(0, 0, 40, 30);
+  core.OsnapFlags = kSnapEnd;
+  for (const bool toolbar : {false, true}) {
+    SCOPED_TRACE(toolbar ? "toolbar" : "View menu");
+    OneToOne();
+    if (toolbar)
+      Button("ZoomPan");
+    else
+      Start("mnuViewPan");
+    ASSERT_EQ(core.State.CurrentCommand, "Zoom");
+    Move(38, 29);  // two pixels from the line's end
+    EXPECT_EQ(d.Display.SnapMark.X, -1000);
+    EXPECT_EQ(core.MousePointer, kArrowPointer);
+    EXPECT_TRUE(OverlayFigures(core).empty());
+    Click(38, 29);
+    Move(48, 27);
+    Click(48, 27);
+    // The content dragged 10 right and 2 down: the view goes 10 left and 2 up.
+    EXPECT_EQ(d.Display.CurrentView.CentreX, -10);
+    EXPECT_EQ(d.Display.CurrentView.CentreY, 2);
+  }
+}
+
 TEST_F(CursorTest, RubberEndsOnTheSnapPoint) {
   AddLine(0, 0, 40, 30);
   core.OsnapFlags = kSnapEnd;

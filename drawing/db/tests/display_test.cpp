@@ -253,6 +253,53 @@ TEST_F(DisplayTest, AViewFarOutsideEnlargesTheVirtualSpaceWithinBounds) {
   EXPECT_LE(d.Display.VrtFactor, kMaxVrtFactor);
 }
 
+// Where what is drawn spans more pixels than a device takes, lines are clipped to the
+// screen first. A line lying along an edge of the screen is on it and is drawn as
+// it would be unclipped (a page fitted to a drawing has the drawing's frame on its
+// left and bottom edges), and a line running off the screen along an edge is drawn
+// over every pixel of the screen's side, its left-out last pixel off the screen.
+TEST_F(DisplayTest, OversizedLinesOnTheScreensEdgesAreDrawn) {
+  Line(0, 0, 400, 200);
+  ZoomCmd(d, "Extents");
+  // One drawing unit to the pixel, y down from 200: pixel (x, 200 - y).
+  ASSERT_EQ(d.Display.WorldToScreenX(0), 0);
+  ASSERT_EQ(d.Display.WorldToScreenY(0), 200);
+  ASSERT_EQ(d.Display.WorldToScreenX(400), 400);
+  const struct {
+    const char* what;
+    double x1, y1, x2, y2;
+    std::array<int, 4> drawn;  // the pixel ends drawn; {} when a span is checked instead
+    int from, to;              // the span along the edge whose every pixel is drawn
+  } cases[] = {
+      {"left edge", 0, 0, 0, 200, {0, 200, 0, 0}},
+      {"bottom edge", 0, 0, 400, 0, {0, 200, 400, 200}},
+      {"right edge", 400, 200, 400, 0, {400, 0, 400, 200}},
+      {"top edge", 400, 200, 0, 200, {400, 0, 0, 0}},
+      {"top edge, both ends off the screen", -1000, 200, 1400, 200, {}, 0, 400},
+      {"bottom edge, leaving the screen to the left", 300, 0, -1000, 0, {}, 0, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Line(c.x1, c.y1, c.x2, c.y2, 1);
+    d.Display.OverSizeFlag = true;
+    const auto lines = DrawnLines(canvas, d.EntityCount());
+    EXPECT_EQ(lines.size(), 1u);
+    if (lines.size() != 1) continue;
+    const auto& l = lines[0];
+    if (c.drawn != std::array<int, 4>{}) {
+      EXPECT_EQ(l, c.drawn);
+      continue;
+    }
+    // Along its edge; the pixels drawn run from the first end up to the second,
+    // which the canvas leaves out.
+    EXPECT_EQ(l[1], d.Display.WorldToScreenY(c.y1));
+    EXPECT_EQ(l[3], l[1]);
+    const int last = l[2] > l[0] ? l[2] - 1 : l[2] + 1;
+    EXPECT_LE(std::min(l[0], last), c.from);
+    EXPECT_GE(std::max(l[0], last), c.to);
+  }
+}
+
 TEST_F(DisplayTest, LinetypePatternIsCentredOnTheSegment) {
   LinetypeRecord dashed;
   dashed.Name = "DASHED";

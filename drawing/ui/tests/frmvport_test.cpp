@@ -38,6 +38,7 @@
 #include "display.h"
 #include "dwgreader.h"
 #include "dxfreader.h"
+#include "frmblocks.h"
 #include "frmosnapmode.h"
 #include "frmsubpallet.h"
 #include "numtext.h"
@@ -831,6 +832,132 @@ TEST_F(DrawingWindow, AnEditLeftAfterItsBasePointLeavesTheExportAsItWas) {
   }
   EXPECT_TRUE(messages.empty());
   palette->close();
+}
+
+// Tạo khối and Chèn khối, their dialogs closed by OK, Cancel, Esc or the close box.
+// Closed any way but OK they add nothing and make nothing: the export after is the
+// export before, the block table is as it was, and so are the insert values the next
+// Chèn khối offers, whatever an editing command left in them (Thu phóng by 1.5 and
+// 0.25, Quay by 30). Tạo khối keeps the picked side selected and says that no block
+// was made, an OK refused for want of a name before the cancel included; Chèn khối
+// waits for its next click, which opens its dialog again. OK with the values offered
+// inserts the block once at the click, at scale 1 and angle 0.
+TEST_F(DrawingWindow, BlockDialogsClosedButByOkChangeNothing) {
+  QTemporaryDir dir;
+  const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
+  const auto pixel = [this](double x, double y) {
+    return QPoint(D().Display.WorldToScreenX(x), D().Display.WorldToScreenY(y));
+  };
+  struct Offered {
+    QString block, scaleX, scaleY, angle;
+  };
+  std::vector<Offered> offered;
+  // The next modal dialog, once shown: what it offers kept, `type` run on it, then
+  // closed `how`.
+  const auto closeNext = [&offered](const char* how, std::function<void(QDialog&)> type = {}) {
+    QTimer::singleShot(0, [&offered, how, type] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << how;
+      if (auto* insert = qobject_cast<draw::FrmBlocks*>(dialog))
+        offered.push_back({insert->CmbBlocks->currentText(), insert->TxtXFactor->text(),
+                           insert->TxtYFactor->text(), insert->TxtRotationAngle->text()});
+      if (type) type(*dialog);
+      const std::string way = how;
+      if (way == "OK") dialog->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+      if (way == "Cancel") dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+      if (way == "Esc") QTest::keyClick(dialog, Qt::Key_Escape);
+      if (way == "close box") dialog->close();
+      if (dialog->isVisible()) dialog->done(QDialog::Rejected);  // a failing test ends
+    });
+  };
+  const auto name = [](const char* text) {
+    return [text](QDialog& dialog) { dialog.findChild<QLineEdit*>(QStringLiteral("TxtBlockName"))->setText(text); };
+  };
+  const std::string before = exported("truoc.dxf");
+  D().Params.CurrentBlockName = "OLD";
+
+  // Tạo khối: the bottom side picked, a click for the base point, the dialog.
+  const struct {
+    const char* how;
+    std::function<void(QDialog&)> type;
+  } makes[] = {{"Cancel", name("B1")},
+               {"Esc", name("B1")},
+               {"close box", {}},
+               {"Esc", [](QDialog& dialog) {  // OK without a name keeps the dialog open
+                  dialog.findChild<QLineEdit*>(QStringLiteral("TxtBlockName"))->setText("  ");
+                  dialog.findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+                }}};
+  for (const auto& m : makes) {
+    SCOPED_TRACE(std::string("Tạo khối closed by ") + m.how);
+    Action("MnuDrawBlockMake")->trigger();
+    Click(pixel(50, 0));
+    ASSERT_EQ(D().Selection.SelectionCount(), 1);
+    closeNext(m.how, m.type);
+    Click(pixel(20, 20));
+    EXPECT_EQ(D().BlockCount(), 0);
+    EXPECT_EQ(D().Params.CurrentBlockName, "OLD");
+    EXPECT_EQ(D().Entities[1].Status, draw::kSelected);
+    EXPECT_EQ(w->PanelText(2), QString::fromUtf8("Không tạo khối, đối tượng vẫn được chọn"));
+    EXPECT_EQ(exported("sau.dxf"), before);
+    QTest::keyClick(w->Picture(), Qt::Key_Escape);
+  }
+  closeNext("OK", name("B1"));
+  Action("MnuDrawBlockMake")->trigger();
+  Click(pixel(50, 0));
+  Click(pixel(20, 20));
+  const int32_t block = D().FindBlock("B1");
+  ASSERT_EQ(block, 1);
+  EXPECT_EQ(D().Entities[1].Status, draw::kErased);
+  const std::string made = exported("khoi.dxf");
+  EXPECT_NE(made, before);
+
+  // Chèn khối after editing commands left their values in the insert values.
+  draw::InsertParameters& insert = D().InsertParams;
+  insert.InsertScaleX = 1.5;
+  insert.InsertScaleY = 0.25;
+  insert.InsertRotation = 30 * 3.14159265358979 / 180;
+  const draw::InsertParameters left = insert;
+  const int32_t count = D().EntityCount();
+  Action("MnuDrawBlockInsert")->trigger();
+  for (const char* how : {"Cancel", "Esc", "close box"}) {
+    SCOPED_TRACE(std::string("Chèn khối closed by ") + how);
+    closeNext(how, [](QDialog& dialog) {  // changed, then not confirmed
+      dialog.findChild<QLineEdit*>(QStringLiteral("TxtXFactor"))->setText("7");
+    });
+    Click(pixel(40, 30));
+    EXPECT_EQ(D().EntityCount(), count);
+    EXPECT_EQ(insert.InsertScaleX, left.InsertScaleX);
+    EXPECT_EQ(insert.InsertScaleY, left.InsertScaleY);
+    EXPECT_EQ(insert.InsertRotation, left.InsertRotation);
+    EXPECT_EQ(insert.InsertBlockIndex, left.InsertBlockIndex);
+    EXPECT_EQ(D().Params.CurrentBlockName, "B1");
+    EXPECT_EQ(State().CurrentCommand, "Insert");
+    EXPECT_EQ(State().ClickCount, 0);
+    EXPECT_EQ(exported("sau.dxf"), made);
+    Action("MnuDrawBlockInsert")->trigger();  // the export left the command
+  }
+  closeNext("OK");
+  Click(pixel(40, 30));
+  ASSERT_EQ(D().EntityCount(), count + 1);
+  const draw::EntityHeader& h = D().Entities[count + 1];
+  ASSERT_EQ(h.Kind, draw::kInsert);
+  const draw::InsertRecord& placed = D().Inserts[h.Index];
+  const draw::DisplayState& s = D().Display;
+  EXPECT_EQ(placed.BlockIndex, block);
+  EXPECT_NEAR(placed.InsPoint.X, s.ScreenToWorldX(pixel(40, 30).x()), 5e-4);  // as the box shows it
+  EXPECT_NEAR(placed.InsPoint.Y, s.ScreenToWorldY(pixel(40, 30).y()), 5e-4);
+  EXPECT_EQ(placed.ScaleX, 1);
+  EXPECT_EQ(placed.ScaleY, 1);
+  EXPECT_EQ(placed.Rotation, 0);
+  // Every opening of the insert dialog offered B1 at scale 1 and angle 0.
+  ASSERT_EQ(offered.size(), 4u);
+  for (const Offered& o : offered) {
+    EXPECT_EQ(o.block, QStringLiteral("B1"));
+    EXPECT_EQ(o.scaleX, QStringLiteral("1"));
+    EXPECT_EQ(o.scaleY, QStringLiteral("1"));
+    EXPECT_EQ(o.angle, QStringLiteral("0"));
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 // The middle button (the wheel pressed) is no click of Move, Copy, Scale or Rotate:

@@ -8,19 +8,25 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../../../common/tests/read_only_folder.h"
@@ -113,8 +119,7 @@ class PlotTest : public ::testing::Test {
 };
 
 // Columns of a page holding dark pixels, grouped into runs: the centre of each run.
-std::vector<double> DarkColumns(const QImage& rendered) {
-  const QImage page = rendered.convertToFormat(QImage::Format_Grayscale8);
+std::vector<double> DarkColumns(const QImage& page) {
   std::vector<bool> dark(page.width() + 1, false);
   for (int y = 0; y < page.height(); ++y) {
     const uchar* row = page.constScanLine(y);
@@ -133,15 +138,59 @@ std::vector<double> DarkColumns(const QImage& rendered) {
   return centres;
 }
 
-// The straight strokes of a PDF file, in millimetres from the lower-left corner of
-// its page: every page-content stream inflated and its path operators followed
-// through the current transformation matrix (q, Q, cm, m, l, S). What the printer
-// was asked to draw, read without rounding.
+// The page of a PDF file as poppler's rasteriser renders it at `dpi`, in grey levels
+// without smoothing (its path `stem` + ".pgm"); a null image when it could not be.
+QImage RenderedPage(const QString& pdftoppm, const QString& pdf, const QString& stem, int dpi) {
+  const QStringList args{"-r", QString::number(dpi), "-gray", "-aa", "no", "-aaVector", "no",
+                         "-singlefile", pdf, stem};
+  if (QProcess::execute(pdftoppm, args) != 0) return {};
+  QImageReader::setAllocationLimit(1024);  // a whole page at 600 dpi
+  return QImage(stem + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The box around every dark pixel of a rendered page, and for each of its sides
+// (left, bottom, right, top) the pixels between its corners where neither the
+// side's own row or column nor the one next to it inside the box is dark.
+struct InkedBox {
+  QRect box;
+  std::array<int, 4> gaps{};
+};
+
+InkedBox InkOf(const QImage& page) {
+  const auto dark = [&page](int x, int y) { return page.constScanLine(y)[x] < 128; };
+  InkedBox ink;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (dark(x, y)) ink.box |= QRect(x, y, 1, 1);
+  const QRect& b = ink.box;
+  if (b.width() < 3 || b.height() < 3) return ink;
+  for (int y = b.top() + 1; y < b.bottom(); ++y) {
+    ink.gaps[0] += !dark(b.left(), y) && !dark(b.left() + 1, y);
+    ink.gaps[2] += !dark(b.right(), y) && !dark(b.right() - 1, y);
+  }
+  for (int x = b.left() + 1; x < b.right(); ++x) {
+    ink.gaps[1] += !dark(x, b.bottom()) && !dark(x, b.bottom() - 1);
+    ink.gaps[3] += !dark(x, b.top()) && !dark(x, b.top() + 1);
+  }
+  return ink;
+}
+
+// The straight strokes of a PDF file and the boxes of its clipping paths, in
+// millimetres from the lower-left corner of its page: every page-content stream
+// inflated and its path operators followed through the current transformation matrix
+// (q, Q, cm, m, l, re, S, W). What the printer was asked to draw, read without
+// rounding.
 struct Stroke {
   double x1, y1, x2, y2;
 };
 
-std::vector<Stroke> PdfStrokes(const QString& path) {
+struct PdfPage {
+  std::vector<Stroke> strokes;
+  std::vector<QRectF> clips;  // x right, y up
+  std::optional<QTransform> device;  // the first matrix: the printer's pixels onto the page
+};
+
+PdfPage ReadPdfPage(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray pdf = file.readAll();
@@ -153,7 +202,7 @@ std::vector<Stroke> PdfStrokes(const QString& path) {
     }
   };
   constexpr double kMm = 25.4 / 72;
-  std::vector<Stroke> strokes;
+  PdfPage page;
   for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0; at += 6) {
     if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
     const qsizetype dict = pdf.lastIndexOf("obj", at);
@@ -216,22 +265,37 @@ std::vector<Stroke> PdfStrokes(const QString& path) {
       } else if (token == "cm" && n >= 6) {
         const double* m = &operands[n - 6];
         ctm = Matrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(ctm);
+        if (!page.device)
+          page.device = QTransform(ctm.a * kMm, ctm.b * kMm, ctm.c * kMm, ctm.d * kMm, ctm.e * kMm, ctm.f * kMm);
       } else if (token == "m" && n >= 2) {
         pathPoints.assign(1, point(operands[n - 2], operands[n - 1]));
       } else if (token == "l" && n >= 2) {
         pathPoints.push_back(point(operands[n - 2], operands[n - 1]));
+      } else if (token == "re" && n >= 4) {
+        const double* r = &operands[n - 4];
+        pathPoints.assign({point(r[0], r[1]), point(r[0] + r[2], r[1]), point(r[0] + r[2], r[1] + r[3]),
+                           point(r[0], r[1] + r[3]), point(r[0], r[1])});
       } else if (token == "S") {
         for (size_t k = 1; k < pathPoints.size(); ++k)
-          strokes.push_back({pathPoints[k - 1].first, pathPoints[k - 1].second,
-                             pathPoints[k].first, pathPoints[k].second});
+          page.strokes.push_back({pathPoints[k - 1].first, pathPoints[k - 1].second,
+                                  pathPoints[k].first, pathPoints[k].second});
         pathPoints.clear();
-      } else if (token == "n" || token == "f" || token == "f*" || token == "re") {
+      } else if (token == "W" || token == "W*") {
+        double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+        for (const auto& [x, y] : pathPoints) {
+          x1 = std::min(x1, x);
+          y1 = std::min(y1, y);
+          x2 = std::max(x2, x);
+          y2 = std::max(y2, y);
+        }
+        if (!pathPoints.empty()) page.clips.push_back(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+      } else if (token == "n" || token == "f" || token == "f*") {
         pathPoints.clear();
       }
       operands.clear();
     }
   }
-  return strokes;
+  return page;
 }
 
 // Printing at 1 mm to the unit, with one line of the drawing lying far away (none,
@@ -267,7 +331,7 @@ TEST_P(PlotScaleTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
   // The ticks as the PDF draws them: 100 mm apart and 20 mm long, within 0.02 %
   // of the stated scale (a hundredth of a millimetre is half a pixel at 1200 dpi).
   std::vector<Stroke> ticks;
-  for (const Stroke& st : PdfStrokes(PdfPath()))
+  for (const Stroke& st : ReadPdfPage(PdfPath()).strokes)
     if (std::abs(st.x1 - st.x2) < 1e-6 && st.x1 > -1 && st.x1 < 1000) ticks.push_back(st);
   ASSERT_EQ(ticks.size(), 2u);
   std::sort(ticks.begin(), ticks.end(), [](const Stroke& a, const Stroke& b) { return a.x1 < b.x1; });
@@ -276,12 +340,7 @@ TEST_P(PlotScaleTest, PrintsToScaleInBlackAndPutsViewAndPaletteBack) {
 
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
   if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed: the PDF was not rendered";
-  const QString stem = dir.filePath(QStringLiteral("page"));
-  ASSERT_EQ(QProcess::execute(pdftoppm, {"-r", "600", "-gray", "-aa", "no", "-aaVector", "no",
-                                         "-singlefile", PdfPath(), stem}),
-            0);
-  QImageReader::setAllocationLimit(1024);  // a whole page at 600 dpi
-  const QImage page(stem + QStringLiteral(".pgm"));
+  const QImage page = RenderedPage(pdftoppm, PdfPath(), dir.filePath(QStringLiteral("page")), 600);
   ASSERT_FALSE(page.isNull());
   const std::vector<double> dark = DarkColumns(page);  // black on white paper
   ASSERT_EQ(dark.size(), 2u);
@@ -345,6 +404,108 @@ TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_TRUE(QFile::exists(PdfPath()));
+}
+
+// A drawing whose outermost figure is a frame, as a network diagram's is, at the
+// plane coordinates of a network, printed fitted to the page from its extents, from
+// limits or a window lying on the frame, on pages of several sizes: the frame lies on
+// the plot area's edges, and with it on the page's left and bottom edges and on its
+// right or top one. What the printer is asked to draw holds the four sides inside
+// the clip and inside the printable page, by half a pixel of the printer's at least,
+// at the size the fitted scale gives them (paper over sheet); the page rendered at
+// 100 and 150 dpi shows every side of the frame whole.
+TEST_F(PlotTest, FittedPrintShowsEverySideOfAFrameOnThePlotAreasEdges) {
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed: the page cannot be rendered";
+  QPrinter& printer = PlotPrinter();
+  const QPageLayout kept = printer.pageLayout();
+  struct Frame {
+    const char* what;
+    double width, height;  // metres
+  };
+  struct Case {
+    Frame frame;
+    uint8_t areaMode;
+    QPageSize::PageSizeId page;
+    QPageLayout::Orientation orientation;
+  };
+  const Frame wide{"wide", 2300, 2232.475772}, tall{"tall", 1234.5, 2987.25};
+  std::vector<Case> cases;
+  for (const Frame& f : {wide, tall}) {
+    for (const uint8_t mode : {1, 2, 3}) cases.push_back({f, mode, QPageSize::A4, QPageLayout::Portrait});
+    cases.push_back({f, 1, QPageSize::A4, QPageLayout::Landscape});
+    cases.push_back({f, 1, QPageSize::A3, QPageLayout::Portrait});
+    cases.push_back({f, 1, QPageSize::Letter, QPageLayout::Portrait});
+  }
+  const char* const areas[] = {"", "Extend", "Limmits", "Cửa sổ"};
+  for (const Case& c : cases) {
+    const Frame& f = c.frame;
+    const std::string what = std::string(f.what) + " frame, " + areas[c.areaMode] + ", " +
+                             QPageSize::name(c.page).toStdString() +
+                             (c.orientation == QPageLayout::Landscape ? " landscape" : "");
+    printer.setPageSize(QPageSize(c.page));
+    printer.setPageOrientation(c.orientation);
+    d.InitKestDrawing();
+    const double x0 = 562950, y0 = 2344050, x1 = x0 + f.width, y1 = y0 + f.height;
+    Line(x0, y0, x1, y0);
+    Line(x1, y0, x1, y1);
+    Line(x1, y1, x0, y1);
+    Line(x0, y1, x0, y0);
+    Line(x0 + f.width / 4, y0 + f.height / 3, x1 - f.width / 5, y1 - f.height / 7);
+    d.Display.LimMinX = x0;
+    d.Display.LimMinY = y0;
+    d.Display.LimMaxX = x1;
+    d.Display.LimMaxY = y1;
+    ASSERT_EQ(Prepare(c.areaMode, -1, x0, y0, x1, y1), "") << what;
+    QFile::remove(PdfPath());
+    printer.setOutputFileName(PdfPath());
+    ASSERT_EQ(PrintDrawingToPlotter(d, printer), "") << what;
+    RestorePlotView(d);
+    const PlotSettingsRecord& p = d.PlotSettings;
+    ASSERT_EQ(p.Units, 6);
+    const double widthMm = f.width * p.PaperWidth / p.SheetWidth;
+    const double heightMm = f.height * p.PaperHeight / p.SheetHeight;
+    {
+      SCOPED_TRACE(what + ", as the printer was asked");
+      const PdfPage pdf = ReadPdfPage(PdfPath());
+      double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
+      for (const Stroke& st : pdf.strokes) {
+        if (std::abs(st.x1 - st.x2) < 1e-6) {
+          left = std::min(left, st.x1);
+          right = std::max(right, st.x1);
+        }
+        if (std::abs(st.y1 - st.y2) < 1e-6) {
+          bottom = std::min(bottom, st.y1);
+          top = std::max(top, st.y1);
+        }
+      }
+      EXPECT_NEAR(right - left, widthMm, 0.1);
+      EXPECT_NEAR(top - bottom, heightMm, 0.1);
+      // A line one pixel of the printer's wide, centred on a side, lies inside the
+      // clip and the printer's pixels. Both boxes in millimetres, y up.
+      const double half = 25.4 / printer.resolution() / 2;
+      std::vector<QRectF> boxes = pdf.clips;
+      EXPECT_FALSE(boxes.empty());
+      ASSERT_TRUE(pdf.device);
+      boxes.push_back(pdf.device->mapRect(QRectF(0, 0, printer.width(), printer.height())));
+      for (const QRectF& box : boxes) {  // top() is the lower edge
+        EXPECT_GE(left - box.left(), half);
+        EXPECT_GE(box.right() - right, half);
+        EXPECT_GE(bottom - box.top(), half);
+        EXPECT_GE(box.bottom() - top, half);
+      }
+    }
+    for (const int dpi : {100, 150}) {
+      SCOPED_TRACE(what + ", " + std::to_string(dpi) + " dpi");
+      const QImage page = RenderedPage(pdftoppm, PdfPath(), dir.filePath(QStringLiteral("page")), dpi);
+      ASSERT_FALSE(page.isNull());
+      const InkedBox ink = InkOf(page);
+      EXPECT_EQ(ink.gaps, (std::array<int, 4>{0, 0, 0, 0})) << "left, bottom, right, top";
+      EXPECT_NEAR(ink.box.width() - 1, widthMm / 25.4 * dpi, 2);
+      EXPECT_NEAR(ink.box.height() - 1, heightMm / 25.4 * dpi, 2);
+    }
+  }
+  printer.setPageLayout(kept);
 }
 
 // Realistic networks (plane coordinates with their 500 000 m false easting, a few
@@ -508,42 +669,73 @@ TEST_F(PlotTest, FullPreviewShowsOnlyThePlotAreaInsideTheOutlinedSheet) {
 }
 
 // A frame around the drawing, previewed from the extents fitted to the page: all
-// four sides show, the right one too, both on a picture wider than the sheet's
-// proportions and on a narrower one, where the sheet spans the picture's width.
+// four sides show on pictures wider and narrower than the sheet's proportions, for a
+// small drawing and for frames at a network's plane coordinates, whose pixels the
+// redraw reaches through a rounded zoom divisor. Each side is looked for within a
+// pixel of where the view puts it. It shows in the frame's own white, except where
+// the sheet's red outline lies over it: the outline takes the sheet's left column
+// and top row, and leaves its right column and bottom row to what lies there.
 TEST_F(PlotTest, FullPreviewShowsEntitiesOnThePlotAreasEdges) {
-  Line(0, 0, 100, 0);
-  Line(100, 0, 100, 60);
-  Line(100, 60, 0, 60);
-  Line(0, 60, 0, 0);
-  Line(20, 20, 80, 40);
-  struct Case {
+  struct Frame {
+    double x0, y0, width, height;
+  };
+  struct Size {
     int width, height;
   };
-  for (const Case c : {Case{400, 302}, Case{200, 402}}) {
-    SCOPED_TRACE(c.width);
-    QImage shown(c.width, c.height, QImage::Format_RGB32);
-    shown.fill(Qt::black);
-    QtCanvas canvas(&shown);
-    d.Display.Picture = &canvas;
-    d.Display.SetScreenSize(c.width, c.height);
-    ASSERT_EQ(Prepare(1, -1), "");
-    ASSERT_EQ(PreviewPlot(d), "");
+  std::vector<Size> sizes{{400, 302}, {200, 402}};
+  for (int w = 300; w < 1400; w += 97)
+    for (int h = 250; h < 1000; h += 71) sizes.push_back({w, h});
+  const QRgb white = qRgb(255, 255, 255), red = qRgb(255, 0, 0);
+  for (const Frame f : {Frame{0, 0, 100, 60}, Frame{562950, 2344050, 2300, 2232.475772},
+                        Frame{562950, 2344050, 1234.5, 2987.25}}) {
+    d.InitKestDrawing();
+    const double x0 = f.x0, y0 = f.y0, x1 = x0 + f.width, y1 = y0 + f.height;
+    Line(x0, y0, x1, y0);
+    Line(x1, y0, x1, y1);
+    Line(x1, y1, x0, y1);
+    Line(x0, y1, x0, y0);
+    Line(x0 + f.width / 5, y0 + f.height / 3, x1 - f.width / 5, y1 - f.height / 3);
+    for (const Size c : sizes) {
+      SCOPED_TRACE(std::to_string(f.x0) + " frame on " + std::to_string(c.width) + " x " + std::to_string(c.height));
+      QImage shown(c.width, c.height, QImage::Format_RGB32);
+      shown.fill(Qt::black);
+      QtCanvas canvas(&shown);
+      d.Display.Picture = &canvas;
+      d.Display.SetScreenSize(c.width, c.height);
+      ASSERT_EQ(Prepare(1, -1), "");
+      ASSERT_EQ(PreviewPlot(d), "");
+      d.Display.Picture = nullptr;
 
-    const DisplayState& s = d.Display;
-    const int left = s.WorldToScreenX(0), right = s.WorldToScreenX(100);
-    const int top = s.WorldToScreenY(60), bottom = s.WorldToScreenY(0);
-    ASSERT_LT(right, c.width);
-    ASSERT_GT(bottom - top, 50);
-    // Every pixel of the four sides is drawn: white, or the sheet's red outline
-    // where it lies on a side.
-    int missing = 0;
-    for (int y = top + 1; y < bottom; ++y)
-      missing += (shown.pixel(left, y) == qRgb(0, 0, 0)) + (shown.pixel(right, y) == qRgb(0, 0, 0));
-    for (int x = left + 1; x < right; ++x)
-      missing += (shown.pixel(x, top) == qRgb(0, 0, 0)) + (shown.pixel(x, bottom) == qRgb(0, 0, 0));
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(shown.pixel(right, (top + bottom) / 2), qRgb(255, 255, 255));
-    d.Display.Picture = nullptr;
+      // Where the view puts a world point, unrounded.
+      const DisplayState& s = d.Display;
+      const ViewRecord& v = s.CurrentView;
+      const double pixel = v.Height / s.ScreenHeight;
+      const auto column = [&](double x) { return (x - v.CentreX) / pixel + s.ScreenCentreX; };
+      const auto row = [&](double y) { return s.ScreenCentreY - (y - v.CentreY) / pixel; };
+      const double left = column(x0), right = column(x1), top = row(y1), bottom = row(y0);
+      ASSERT_LT(right, c.width);
+      ASSERT_GT(bottom - top, 50);
+      // A side at `at` across, from `from` to `to` along: the places along it where no
+      // pixel within one of `at` is inked.
+      const auto gaps = [&](bool vertical, double at, double from, double to, bool outlined) {
+        int missing = 0;
+        for (int k = static_cast<int>(std::ceil(from)) + 2; k <= static_cast<int>(std::floor(to)) - 2; ++k) {
+          bool inked = false;
+          for (int a = static_cast<int>(std::floor(at)) - 1; a <= static_cast<int>(std::ceil(at)) + 1; ++a) {
+            const int x = vertical ? a : k, y = vertical ? k : a;
+            if (x < 0 || y < 0 || x >= c.width || y >= c.height) continue;
+            const QRgb p = shown.pixel(x, y);
+            inked = inked || p == white || (outlined && p == red);
+          }
+          missing += inked ? 0 : 1;
+        }
+        return missing;
+      };
+      EXPECT_EQ(gaps(true, left, top, bottom, true), 0) << "left";
+      EXPECT_EQ(gaps(false, bottom, left, right, false), 0) << "bottom";
+      EXPECT_EQ(gaps(true, right, top, bottom, false), 0) << "right";
+      EXPECT_EQ(gaps(false, top, left, right, true), 0) << "top";
+    }
   }
 }
 
@@ -590,6 +782,48 @@ TEST_F(PlotTest, DialogStepsDriveTheCommand) {
   EXPECT_EQ(d.PlotSettings.AreaMode, 3);
   EXPECT_EQ(d.Display.CurrentView.Width, d.PrintView.Width);
   EXPECT_EQ(d.Display.CurrentView.CentreX, d.PrintView.CentreX);
+}
+
+// Esc and the close box leave the plot dialog as "Thoát in" does: the settings this
+// opening changed are put back, nothing is previewed or printed though "Đầy đủ" was
+// chosen, the dialog does not open again, and the command ends.
+TEST_F(PlotTest, EscAndTheCloseBoxLeaveThePlotDialogAsThoatIn) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(0, -1, 0, 0, 10, 10), "");
+  const PlotSettingsRecord before = d.PlotSettings;
+  const ViewRecord view = d.Display.CurrentView;
+  for (const char* how : {"Esc", "close box"}) {
+    SCOPED_TRACE(how);
+    core.State.CurrentCommand = "Plot";
+    int shown = 0;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&shown, how] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || !dialog->isVisible()) return;
+      if (++shown > 1) {  // opened again: left through "Thoát in", so that the test ends
+        dialog->findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+        return;
+      }
+      dialog->findChild<QRadioButton*>(QStringLiteral("optPlotParameters1"))->click();
+      dialog->findChild<QCheckBox*>(QStringLiteral("ChkFit"))->click();
+      dialog->findChild<QRadioButton*>(QStringLiteral("optPrintPreview1"))->click();
+      if (std::string(how) == "Esc")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      else
+        dialog->close();
+    });
+    answer.start();
+    RunPlotCommand("Show", ctx);
+    answer.stop();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(core.State.CurrentCommand, "End");
+    EXPECT_EQ(core.State.CommandOption, "");
+    EXPECT_EQ(d.PlotSettings.AreaMode, before.AreaMode);
+    EXPECT_EQ(d.PlotSettings.Fit, before.Fit);
+    EXPECT_EQ(d.Display.CurrentView.Width, view.Width);
+    EXPECT_EQ(d.Display.CurrentView.CentreX, view.CentreX);
+  }
 }
 
 TEST_F(PlotTest, DialogEditsScaleUnitsAndFit) {
