@@ -221,8 +221,9 @@ std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, con
     const double number = LeadingValue(f[1]), x = LeadingValue(f[2]), y = LeadingValue(f[3]);
     if (!IsWhole32(number) || number < 1 || number > static_cast<double>(n)) continue;
     const size_t p = static_cast<size_t>(number);
-    // As the .XY check has it: a product of 0 is a point without coordinates.
-    if (known[p] || earlier[p].Number != 0 || x * y == 0) continue;
+    // Kept coordinates are written with status 0: only what the .XY check then
+    // takes for coordinates is kept.
+    if (known[p] || earlier[p].Number != 0 || ApproxCoordinatesMissing(x, y, false)) continue;
     earlier[p] = {static_cast<int32_t>(p), x, y};
   }
   return earlier;
