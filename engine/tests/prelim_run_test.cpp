@@ -17,6 +17,7 @@
 #include "plan_adjust.h"
 #include "plan_check.h"
 #include "prelim_test_util.h"
+#include "name_notice.h"
 #include "recording_host.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -50,7 +51,7 @@ TEST(PrelimRunTest, ApproxCoordinateLineInPrintZones) {
 struct GoldenCase {
   const char* name;  // fixture file name without ".txt"; results upper-cased
   EngineOptions options;
-  const char* unreached;  // UTF-8: the message after each run
+  std::string unreached;  // UTF-8: the message after each run
 };
 
 EngineOptions Options(double k0, int elip, int mp, int method, double height, const char* nDecimal) {
@@ -75,7 +76,8 @@ TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
       {"closures", Options(0.9999, 2, 1, 1, 10, "0.0000"),
        "Không tính được tọa độ gần đúng của 1 điểm mới, đầu tiên: N6 (điểm số 6). 0 điểm giữ "
        "tọa độ gần đúng cũ của tệp .XY; 1 điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các "
-       "điểm này vào tệp .XY trước khi bình sai."},
+       "điểm này vào tệp .XY trước khi bình sai. " +
+           test::NamesCutNotice(1, "LongName5")},  // a known point of the header table
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.name);
