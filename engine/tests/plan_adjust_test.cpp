@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "../../common/tests/run_program.h"
+#include "level_check.h"
 #include "level_jobs.h"
+#include "name_notice.h"
+#include "plan_check.h"
 #include "plan_design.h"
 #include "plan_tables.h"
-#include "prelim_run.h"
 #include "plan_test_util.h"
-#include "name_notice.h"
+#include "prelim_run.h"
 #include "recording_host.h"
 #include "renumber_util.h"
 #include "resultpath.h"
@@ -783,6 +785,7 @@ struct WideRun {
   const char* fixture;  // plan/<stem> or level/<file>
   std::vector<std::pair<std::string, std::string>> replaced;  // line of the fixture -> typed
   const char* options;
+  std::string before = "";  // put before the data file and the .XY, as an editor may
 };
 
 void SetOption(EngineOptions& o, const std::string& option) {
@@ -822,8 +825,8 @@ std::string WriteWideInput(const ScratchDir& dir, const WideRun& c) {
     EXPECT_NE(at, std::string::npos) << line;
     if (at != std::string::npos) data.replace(at, line.size(), typed);
   }
-  WriteAll(dir.Path("net.txt"), data);
-  if (!IsLevelJob(c)) WriteAll(dir.Path("NET.XY"), ReadAll(source + ".xy"));
+  WriteAll(dir.Path("net.txt"), c.before + data);
+  if (!IsLevelJob(c)) WriteAll(dir.Path("NET.XY"), c.before + ReadAll(source + ".xy"));
   return dir.Path("net.txt");
 }
 
@@ -1057,6 +1060,45 @@ TEST_F(PlanAdjustTest, NamesWrittenAlikeAreTold) {
     EXPECT_EQ(host.messages[0].text, r.notice);
     EXPECT_EQ(Tcvn3ToUtf8(r.notice), test::NamesCutNotice(c.alsoCut ? 3 : 2, c.a) + " " +
                                          test::NamesAlikeNotice(2, c.a, c.b));
+  }
+}
+
+// A data file and an .XY that a Windows editor saved as UTF-8 begin with a
+// byte-order mark: every check and job reads them as the same files without
+// it, results byte for byte (the preliminary computation also reads the .XY
+// it replaces).
+TEST_F(PlanAdjustTest, AByteOrderMarkIsReadAsNothing) {
+  const WideRun runs[] = {
+      {"adjust-level", "level/constrained.txt", {}, "AdjustMethod=2 dcKieuLuoi=2"},
+      {"design-level", "level/design.txt", {}, "dcKieuLuoi=3"},
+      {"adjust-plan", "plan/constrained", {}, "AdjustMethod=2"},
+      {"design-plan", "plan/design", {}, ""},
+      {"prelim", "plan/constrained", {}, ""},
+  };
+  for (WideRun run : runs) {
+    SCOPED_TRACE(run.job);
+    std::vector<std::string> results[2];
+    std::string reports[2];
+    int counts[2] = {};
+    for (int marked = 0; marked < 2; ++marked) {
+      run.before = marked ? "\xEF\xBB\xBF" : "";
+      RecordingHost host;
+      ASSERT_TRUE(RunWide(dir_, run, "0.000", lib_, host, clock_).ok);
+      for (const std::string& name : ResultNames(run)) results[marked].push_back(ReadAll(dir_.Path(name)));
+      // The check the dialog runs first, with the .XY for the horizontal jobs.
+      WriteWideInput(dir_, run);
+      EngineState state;
+      const std::string job = run.job, data = dir_.Path("net.txt");
+      std::string& report = reports[marked];
+      counts[marked] = job == "adjust-level"   ? CheckLevelNetworkFile(state, data, report)
+                       : job == "design-level" ? CheckLevelDesignFile(state, data, report)
+                       : job == "design-plan"  ? CheckPlanDesignFile(state, data, report, true)
+                                               : CheckPlanNetworkFile(state, data, report, true);
+    }
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(reports[1], reports[0]);
+    EXPECT_EQ(results[1], results[0]);
   }
 }
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "name_notice.h"
 #include "plan_adjust.h"
 #include "plan_test_util.h"
 #include "renumber_util.h"
-#include "name_notice.h"
 #include "recording_host.h"
 #include "tcvn3.h"
 

@@ -14,10 +14,10 @@
 
 #include "../../common/tests/run_program.h"
 #include "library.h"
+#include "name_notice.h"
 #include "plan_adjust.h"
 #include "plan_check.h"
 #include "prelim_test_util.h"
-#include "name_notice.h"
 #include "recording_host.h"
 #include "resultpath.h"
 #include "tcvn3.h"
