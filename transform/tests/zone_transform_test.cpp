@@ -327,6 +327,17 @@ TEST(TransformFilesTest, AByteOrderMarkIsReadAsNothing) {
     bool operator==(const Outcome&) const = default;
   };
   using Run = std::function<Outcome(const std::string& path)>;
+  const auto zone = [](int mode, const char* system, ZoneSettings zones) -> Run {
+    return [=](const std::string& path) {
+      RecordingHost host;
+      EngineState state;
+      Outcome o;
+      o.check = CheckZoneTransformFile(mode, path, host);
+      o.checkReport = Said(host);
+      o.report = ComputeZoneTransform(mode, system, path, zones, state).Report;
+      return o;
+    };
+  };
   const auto job = [](const TransformJobResult& r) {
     EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
     return r.Report;
@@ -335,26 +346,8 @@ TEST(TransformFilesTest, AByteOrderMarkIsReadAsNothing) {
     const char* file;
     Run run;
   } cases[] = {
-      {"zone_xy_xy.txt",
-       [](const std::string& path) {
-         RecordingHost host;
-         EngineState state;
-         Outcome o;
-         o.check = CheckZoneTransformFile(kZoneXYToXY, path, host);
-         o.checkReport = Said(host);
-         o.report = ComputeZoneTransform(kZoneXYToXY, "VN 2000", path, {0.9999, 0.9999, 0, 250}, state).Report;
-         return o;
-       }},
-      {"zone_bl_xy.txt",
-       [](const std::string& path) {
-         RecordingHost host;
-         EngineState state;
-         Outcome o;
-         o.check = CheckZoneTransformFile(kZoneBLToXY, path, host);
-         o.checkReport = Said(host);
-         o.report = ComputeZoneTransform(kZoneBLToXY, "UTM", path, {0.9996, 0.9996, 0, 120.5}, state).Report;
-         return o;
-       }},
+      {"zone_xy_xy.txt", zone(kZoneXYToXY, "VN 2000", {0.9999, 0.9999, 0, 250})},
+      {"zone_bl_xy.txt", zone(kZoneBLToXY, "UTM", {0.9996, 0.9996, 0, 120.5})},
       {"plane_points.txt",
        [&](const std::string& path) {
          RecordingHost host;
