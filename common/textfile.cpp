@@ -23,10 +23,14 @@ std::vector<std::string> SplitLines(std::string_view content) {
   return lines;
 }
 
-std::vector<std::string> LinesOfFile(std::string_view content) {
+std::string_view WithoutByteOrderMark(std::string_view content) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   if (content.substr(0, kMark.size()) == kMark) content.remove_prefix(kMark.size());
-  return SplitLines(content);
+  return content;
+}
+
+std::vector<std::string> LinesOfFile(std::string_view content) {
+  return SplitLines(WithoutByteOrderMark(content));
 }
 
 bool ReadAll(int fd, std::string& content) {

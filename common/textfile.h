@@ -12,8 +12,11 @@ namespace qv {
 std::vector<std::string> SplitLines(std::string_view content);
 // Whole file as bytes; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& content);
-// A file's lines as its reader takes them: a UTF-8 byte-order mark at its
-// start (Windows editors write one) is read as nothing, then SplitLines.
+// A file's content as its reader takes it: a UTF-8 byte-order mark at its
+// start (Windows editors write one) is read as nothing. Every reader of a file
+// the user gives takes it through here, the line readers by LinesOfFile.
+std::string_view WithoutByteOrderMark(std::string_view content);
+// A file's lines as its reader takes them: WithoutByteOrderMark, then SplitLines.
 std::vector<std::string> LinesOfFile(std::string_view content);
 // The file's lines (LinesOfFile); false when it cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);

@@ -26,7 +26,7 @@ namespace {
 
 // The height a new point holds while no height difference has reached it.
 constexpr double kUnknownHeight = -10000;
-constexpr size_t kNameWidth = 8;
+constexpr int kNameWidth = 8;
 
 // A file that cannot be read as its header announces.
 struct ReadFailure {
@@ -65,13 +65,12 @@ bool Number(const std::string& field, double& v) {
 }
 
 // The first word of a name line (blanks separate words, a TAB belongs to the
-// word), cut or padded to 8 characters.
-std::string PointName(const std::string& line) {
+// word), cut or padded to 8 characters; `names` notes a name cut and names that
+// come out alike, which the job tells once its results are saved.
+std::string PointName(const std::string& line, FieldRecorder& names) {
   std::vector<std::string> words(1);
   SplitFields(line, " ", words);
-  std::string name = words[1].substr(0, kNameWidth);
-  name.resize(kNameWidth, ' ');
-  return name;
+  return names.Name(kNameWidth, words[1]);
 }
 
 enum class LevelFile { Network, Design };
@@ -79,10 +78,11 @@ enum class LevelFile { Network, Design };
 // Reads a levelling network or design file into the engine tables. The file
 // passed its check once; every number that addresses a table or enters the
 // solution is tested again, so a file changed since ends the job cleanly.
-// `routes` (network files) receives the internal indices of each check route.
+// `routes` (network files) receives the internal indices of each check route;
+// `names` is the recorder of the report the names are written in.
 void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
                    const std::vector<std::string>& lines,
-                   std::vector<std::vector<int32_t>>* routes) {
+                   std::vector<std::vector<int32_t>>* routes, FieldRecorder& names) {
   const bool network = kind == LevelFile::Network;
   const EngineOptions& o = s.Options;
   if (network && !(o.dcDonVi_H > 0 && std::isfinite(o.dcDonVi_H) && o.dcDonVi_hh > 0 &&
@@ -155,7 +155,7 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
   for (int32_t k = 1; k <= N; ++k, ++line) {
     int32_t& index = pointMap[static_cast<size_t>(k)];
     if (index == 0) index = ++nextNew;
-    s.PointNames[static_cast<size_t>(index)] = PointName(lines[line]);
+    s.PointNames[static_cast<size_t>(index)] = PointName(lines[line], names);
   }
 
   const int minimum = network ? 5 : 4;
@@ -502,8 +502,9 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
 
   s.Options.NetworkType = 1;
   Driver driver(s, lib, host);
+  ReportWriter w;
   std::vector<std::vector<int32_t>> routes;
-  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(inputPath), &routes);
+  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(inputPath), &routes, w.Fields());
   host.SetProgress(20);
 
   if (!ComputeApproxHeights(s, host)) {
@@ -515,7 +516,6 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   if (!solved) return JobFailed(host, solved.message);
 
   const std::string nDec = ValidNDecimal(s.Options.nDecimal);
-  ReportWriter w;
   int table = 0;
   w.TitleBlock(T("Thành quả tính toán bình sai lưới độ cao"), s.NetworkTitle);
   const std::string method = s.Options.AdjustMethod == 1 ? T(" Tự do") : T("P.thuộc");
@@ -545,14 +545,14 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   s.Options.NetworkType = 1;
   s.Options.AdjustMethod = 2;
   Driver driver(s, lib, host);
-  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(inputPath), nullptr);
+  ReportWriter w;
+  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(inputPath), nullptr, w.Fields());
   host.SetProgress(20);
 
   const SolveResult solved = driver.RunDesignSolution();
   if (!solved) return JobFailed(host, solved.message);
 
   const std::string nDec = ValidNDecimal(s.Options.nDecimal);
-  ReportWriter w;
   int table = 0;
   w.TitleBlock(T("Thành quả tính toán thiết kế lưới độ cao"), s.NetworkTitle);
   ParameterBlock(w, s, T(" 4. Số chênh cao   : "), nullptr);

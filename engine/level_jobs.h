@@ -12,7 +12,9 @@
 // message through the host, no result file and a failed JobResult. A value too
 // wide for its field of the report or the list is written with the decimals
 // that fit (stars only when even its whole number does not); after saving, the
-// job says so once, naming the first such value.
+// job says so once, naming the first such value. A point name longer than its
+// 8 characters is written cut, and the same message names the first one cut
+// and the first two different names written alike.
 #pragma once
 
 #include <string>

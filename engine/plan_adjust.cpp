@@ -259,8 +259,9 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
   }
   s.Options.NetworkType = 2;
   Driver driver(s, lib, host);
+  ReportWriter w;
   std::vector<int32_t> map;
-  if (std::string fault = LoadPlanPoints(s, driver, file, map); !fault.empty()) {
+  if (std::string fault = LoadPlanPoints(s, driver, file, map, w.Fields()); !fault.empty()) {
     return JobFailed(host, fault);
   }
   if (std::string fault = LoadObservations(s, file, map); !fault.empty()) {
@@ -282,7 +283,6 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
     }
   }
 
-  ReportWriter w;
   const std::string list = CoordinateList(s, clock.DateText(), w.Fields());
   const double seconds = BuildAdjustmentReport(w, s, lib, driver, start);
 
@@ -343,7 +343,7 @@ std::string LoadPlanObservations(EngineState& s, const PlanFile& file,
 }
 
 std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
-                           std::vector<int32_t>& pointMap) {
+                           std::vector<int32_t>& pointMap, FieldRecorder& names) {
   const int32_t M = file.NumNewPoints, K = file.NumKnownPoints;
   const int64_t N64 = static_cast<int64_t>(M) + K;
   const std::string mapFault =
@@ -438,7 +438,7 @@ std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
   for (int32_t p = 1; p <= N; ++p) {
     const PlanPointName& in = file.Points[static_cast<size_t>(p) - 1];
     const size_t i = static_cast<size_t>(pointMap[static_cast<size_t>(p)]);
-    s.PointNames[i] = in.Name8();
+    s.PointNames[i] = names.Name(8, in.Name);
     s.Heights[i] = in.Height.value_or(0.0);
   }
   // Approximate coordinates beyond any point on the Earth would end the

@@ -12,7 +12,9 @@
 // still written and the host is told so afterwards, naming the point that kept
 // moving. A value too wide for its field of the report or the list is written
 // with the decimals that fit (stars only when even its whole number does not),
-// and the same message names the first such value. Results are built in
+// and the same message names the first such value; a point name longer than
+// its 8 characters is written cut, and the message names the first one cut and
+// the first two different names written alike. Results are built in
 // memory and written only when complete, each through a temporary file, so a
 // failed job leaves the results of an earlier run as they were.
 #pragma once
@@ -49,11 +51,13 @@ JobResult AdjustHorizontalNetwork(EngineState& state, Library& lib, Host& host,
 // names, heights, given coordinates, the datum flags a free network's file
 // clears, fresh neighbour lists and a work row of 7 entries. The observation
 // records are dimensioned and left empty. `pointMap` receives the internal
-// index of every point number 1..N. Returns an empty text, or the message
-// (TCVN3) when the known points and the .XY lines do not name every point
-// number 1..N exactly once.
+// index of every point number 1..N. The names go into their 8 characters
+// through `names`, the recorder of the job's report, which notes a name cut
+// and names that come out alike. Returns an empty text, or the message (TCVN3)
+// when the known points and the .XY lines do not name every point number 1..N
+// exactly once.
 std::string LoadPlanPoints(EngineState& s, Driver& driver, const PlanFile& file,
-                           std::vector<int32_t>& pointMap);
+                           std::vector<int32_t>& pointMap, FieldRecorder& names);
 
 // What a horizontal job makes of each observation once its endpoints are
 // mapped: value and weight. `record` counts from 1 within its kind and `line`

@@ -316,7 +316,9 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
             msgs += CheckMessage(T(" - Điểm mới trùng: ") + Num(p));
           }
         }
-        if (msgs.empty() && FieldValue(f, 2) * FieldValue(f, 3) == 0) {
+        // Status 1 (field 4): the preliminary computation placed the point.
+        const bool computed = count >= 4 && FieldValue(f, 4) == 1;
+        if (msgs.empty() && ApproxCoordinatesMissing(FieldValue(f, 2), FieldValue(f, 3), computed)) {
           msgs = CheckMessage(T(" - Điểm ") + f[1] + T(": thiếu tọa độ gần đúng"));
         }
       }

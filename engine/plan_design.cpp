@@ -211,8 +211,9 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   s.Options.AdjustMethod = 2;
   const ReductionsOff reductionsOff(s.Options);
   Driver driver(s, lib, host);
+  ReportWriter w;
   std::vector<int32_t> map;
-  if (std::string fault = LoadPlanPoints(s, driver, file, map); !fault.empty()) {
+  if (std::string fault = LoadPlanPoints(s, driver, file, map, w.Fields()); !fault.empty()) {
     return JobFailed(host, fault);
   }
   DesignExtremes ext;
@@ -227,7 +228,6 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
   RestoreFromCentroid(s);
   if (!solved) return JobFailed(host, solved.message);
 
-  ReportWriter w;
   s.EnsureWorkRow(7);
   w.TitleBlock(T("Thành quả tính toán thiết kế lưới mặt bằng"), s.NetworkTitle);
   WritePlanParameterBlock(w, s, PlanReport::Design);

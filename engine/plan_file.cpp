@@ -129,6 +129,10 @@ std::string PlanPointName::Name8() const {
   return name;
 }
 
+bool ApproxCoordinatesMissing(double x, double y, bool computed) {
+  return !computed && x == 0 && y == 0;
+}
+
 double PlanAngle::Radians() const { return DmsToRadians(Degrees, Minutes, Seconds); }
 double PlanAzimuth::Radians() const { return DmsToRadians(Degrees, Minutes, Seconds); }
 

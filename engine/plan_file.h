@@ -68,6 +68,14 @@ struct PlanXYPoint {
   double X = 0, Y = 0;
 };
 
+// Whether an .XY line's X and Y stand for no coordinates. The preliminary
+// computation writes a point it could not reach as 0 0 with status 0, so X and
+// Y both 0 mean "none" on a line whose status (field 4) is not 1 or that has
+// none, as hand-written lines have. A point the status says was computed has
+// its coordinates wherever it lies: a local grid may place one on an axis or
+// at the origin. One coordinate of 0 alone is a point on an axis.
+bool ApproxCoordinatesMissing(double x, double y, bool computed);
+
 struct PlanFile {
   std::string Title;  // line 1, whole
   int32_t NumAngles = 0, NumDistances = 0, NumAzimuths = 0;

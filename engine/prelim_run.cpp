@@ -49,8 +49,8 @@ void ParameterBlock(ReportWriter& w, const PlanFile& f, const EngineOptions& o) 
   WritePlanParameterBlock(w, p, o);
 }
 
-// The name of point p as the report's header table shows it: field 1 of its
-// name line split at blanks only, cut or padded to 8 characters.
+// The name of point p as the report's header table takes it: field 1 of its
+// name line split at blanks only.
 std::string HeaderName(const PlanFile& f, const std::vector<std::string>& raw, int32_t p) {
   std::string name;
   const int64_t index = static_cast<int64_t>(f.NumKnownPoints) + 2 + p;
@@ -61,8 +61,6 @@ std::string HeaderName(const PlanFile& f, const std::vector<std::string>& raw, i
   } else if (p >= 1 && p <= static_cast<int32_t>(f.Points.size())) {
     name = f.Points[static_cast<size_t>(p) - 1].Name;
   }
-  name = name.substr(0, 8);
-  name.resize(8, ' ');
   return name;
 }
 
@@ -79,16 +77,15 @@ void InitialDataTable(ReportWriter& w, const PlanFile& f, const std::vector<std:
   int64_t k = 0;
   for (const PlanKnownPoint& known : f.Known) {
     ++k;
+    // Cut or padded to 8 characters; the notice tells of a name cut.
+    const std::string name = w.Fields().Name(8, HeaderName(f, raw, known.Number));
     std::string row = "|";
     row += AlignText(2, 4, std::to_string(k));
     row += '|';
-    row += HeaderName(f, raw, known.Number);
+    row += name;
     row += '|';
     auto of = [&](const char* what) {
-      return [&, what] {
-        return T(what) + T(" của điểm ") +
-               std::string(TrimBlanks(HeaderName(f, raw, known.Number)));
-      };
+      return [&, what] { return T(what) + T(" của điểm ") + std::string(TrimBlanks(name)); };
     };
     row += w.Fields()(1, 14, known.X, nDec, of("tọa độ X"));
     row += '|';
@@ -221,8 +218,9 @@ std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, con
     const double number = LeadingValue(f[1]), x = LeadingValue(f[2]), y = LeadingValue(f[3]);
     if (!IsWhole32(number) || number < 1 || number > static_cast<double>(n)) continue;
     const size_t p = static_cast<size_t>(number);
-    // As the .XY check has it: a product of 0 is a point without coordinates.
-    if (known[p] || earlier[p].Number != 0 || x * y == 0) continue;
+    // Kept coordinates are written with status 0: only what the .XY check then
+    // takes for coordinates is kept.
+    if (known[p] || earlier[p].Number != 0 || ApproxCoordinatesMissing(x, y, false)) continue;
     earlier[p] = {static_cast<int32_t>(p), x, y};
   }
   return earlier;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -251,6 +252,32 @@ TEST_F(SheetsTest, RunReadsTheConfigurationAndDrawsEverySheet) {
   EXPECT_NE(Text("Tỷ lệ đứng:    1/    200"), nullptr);
   EXPECT_NE(Text("Tỷ lệ ngang: 1/   1000"), nullptr);
   EXPECT_NE(Text("2. Chu kỳ  2 : 01/06/2009"), nullptr);
+}
+
+// A configuration file and cycles that a Windows editor saved with a
+// byte-order mark draw what the same files without it draw.
+TEST_F(SheetsTest, AByteOrderMarkIsReadAsNothing) {
+  std::vector<std::string> drawn[2];
+  for (int marked = 0; marked < 2; ++marked) {
+    const std::string mark = marked ? "\xEF\xBB\xBF" : "";
+    const auto put = [&](const std::string& name, std::string_view utf8) {
+      EXPECT_TRUE(WriteFileAtomic(Path(name), mark + Tcvn(utf8)));
+    };
+    put("c1.HHH", "Chu kỳ: 1\nSố điểm: 2\nNgày đo: 01/05/2009\n1 A 10.000\n2 B 20.000\n");
+    put("c2.HHH", "Chu kỳ: 2\nSố điểm: 2\nNgày đo: 01/06/2009\n1 A 9.998\n2 B 19.999\n");
+    put("matcat.txt", "200\n1000\n2\nc1.HHH\nc2.HHH\nS:A B\n");
+    ASSERT_TRUE(d_.InitKestDrawing());
+    DrawingRunInput in;
+    in.Mode = 1;
+    in.ConfigPath = Path("matcat.txt");
+    in.ProgramFolder = QUORVIL_BIN_DIR;
+    RecordingHost host;
+    ASSERT_TRUE(RunDeformationDrawing(in, a_, d_, host))
+        << (host.messages.empty() ? "" : Tcvn3ToUtf8(host.messages[0].text));
+    for (const EntityHeader* h : Of(draw::kText)) drawn[marked].push_back(d_.Texts[static_cast<size_t>(h->Index)].Text);
+  }
+  EXPECT_NE(std::find(drawn[0].begin(), drawn[0].end(), T("Tỷ lệ đứng:    1/    200")), drawn[0].end());
+  EXPECT_EQ(drawn[1], drawn[0]);
 }
 
 TEST_F(SheetsTest, BadConfigurationsGiveAMessageAndLeaveTheDrawingAndTheFile) {

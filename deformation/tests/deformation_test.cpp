@@ -56,7 +56,7 @@ class DeformationTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Put(const std::string& name, std::string_view utf8) {
-    EXPECT_TRUE(WriteFileAtomic(Path(name), Tcvn(utf8)));
+    EXPECT_TRUE(WriteFileAtomic(Path(name), mark_ + Tcvn(utf8)));
     return Path(name);
   }
   // A height list as the levelling adjustment writes it, with the user's cycle name.
@@ -86,9 +86,32 @@ class DeformationTest : public ::testing::Test {
     return Put(file, s);
   }
 
+  // The cycles of settlement_three_cycles.golden (its groups are the test's).
+  TableRunFiles SettlementThreeCycles() {
+    TableRunFiles f;
+    f.Base = Heights("1.HHH", "I", "01/01/2009", {{"M1", 5.0}, {"M2", 6.0}, {"M3", 7.0}});
+    f.Previous = Heights("2.HHH", "II", "01/04/2009", {{"M1", 4.9970}, {"M2", 5.9990}});
+    f.Current = Heights("3.HHH", "III", "16/07/2009",
+                        {{"M1", 4.9950}, {"M2", 5.9984}, {"M3", 7.0030}});
+    return f;
+  }
+  // The files of displacement_two_cycles.golden.
+  TableRunFiles DisplacementTwoCycles() {
+    TableRunFiles f;
+    f.Base = Coordinates("1.OXY", "1", "01/05/2009",
+                         {{"P1", 1000, 2000}, {"P2", 1100, 2100}, {"P3", 1200, 2200}});
+    f.Current = Coordinates("2.OXY", "2", "01/06/2009",
+                            {{"P1", 1000, 2000.010}, {"P2", 1099.997, 2100.004}, {"P3", 1200.002, 2200},
+                             {"P4", 5, 5}});
+    // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (north).
+    f.Group = Put("dir.txt", "P1 30.00\nP2 45.30\nP3 0.00\n\nP1 P2 P3\n");
+    return f;
+  }
+
   DeformationAnalysis d_;
   RecordingView view_;
   RecordingHost host_;
+  std::string mark_;  // put before every file, as a Windows editor may
 };
 
 // ---------------------------------------------------------------------------
@@ -189,11 +212,7 @@ TEST_F(DeformationTest, SettlementTableOfTwoCyclesIsTheGolden) {
 }
 
 TEST_F(DeformationTest, SettlementOfThreeCyclesWithGroupsIsTheGolden) {
-  TableRunFiles f;
-  f.Base = Heights("1.HHH", "I", "01/01/2009", {{"M1", 5.0}, {"M2", 6.0}, {"M3", 7.0}});
-  f.Previous = Heights("2.HHH", "II", "01/04/2009", {{"M1", 4.9970}, {"M2", 5.9990}});
-  f.Current = Heights("3.HHH", "III", "16/07/2009",
-                      {{"M1", 4.9950}, {"M2", 5.9984}, {"M3", 7.0030}});
+  TableRunFiles f = SettlementThreeCycles();
   f.Group = Put("group.txt", "");
   f.GroupText = T("  \r\nM3 M1\r\nM4\r\n \t\r\nM2 M2  ");
   f.GroupTextEdited = true;
@@ -350,16 +369,23 @@ TEST_F(DeformationTest, RunsWithoutBaseOrCurrentOrWithABadFileLeaveTheView) {
 // ---------------------------------------------------------------------------
 // Displacement
 
+// Cycle and group files that a Windows editor saved with a byte-order mark
+// give the tables of the same files without it.
+TEST_F(DeformationTest, AByteOrderMarkIsReadAsNothing) {
+  mark_ = "\xEF\xBB\xBF";
+  TableRunFiles h = SettlementThreeCycles();
+  // The group file's first line is empty: the mark alone must not make it a group.
+  h.Group = Put("group.txt", "\nM3 M1\nM4\n \t\nM2 M2");
+  ASSERT_TRUE(d_.ComputeSettlementParameters(h, view_, host_));
+  EXPECT_EQ(view_.text, Golden("settlement_three_cycles.golden"));
+
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(DisplacementTwoCycles(), view_, host_));
+  EXPECT_EQ(view_.text, Golden("displacement_two_cycles.golden"));
+  EXPECT_TRUE(host_.messages.empty());
+}
+
 TEST_F(DeformationTest, DisplacementWithDirectionsAndGroupsIsTheGolden) {
-  TableRunFiles f;
-  f.Base = Coordinates("1.OXY", "1", "01/05/2009",
-                       {{"P1", 1000, 2000}, {"P2", 1100, 2100}, {"P3", 1200, 2200}});
-  f.Current = Coordinates("2.OXY", "2", "01/06/2009",
-                          {{"P1", 1000, 2000.010}, {"P2", 1099.997, 2100.004}, {"P3", 1200.002, 2200},
-                           {"P4", 5, 5}});
-  // P1 30.00 (30 degrees), P2 45.30 (45 degrees 30 minutes), P3 0.00 (north).
-  f.Group = Put("dir.txt", "P1 30.00\nP2 45.30\nP3 0.00\n\nP1 P2 P3\n");
-  ASSERT_TRUE(d_.ComputeDisplacementParameters(f, view_, host_));
+  ASSERT_TRUE(d_.ComputeDisplacementParameters(DisplacementTwoCycles(), view_, host_));
   EXPECT_EQ(view_.text, Golden("displacement_two_cycles.golden"));
   EXPECT_DOUBLE_EQ(d_.Direction("P2").value(), (45 * 3600 + 30 * 60) / kRho);
   EXPECT_EQ(d_.Direction("P4"), std::nullopt);

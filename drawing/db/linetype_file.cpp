@@ -34,7 +34,7 @@ bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile miss
     problems += "\r\n" + T("Dòng ") + std::to_string(lineNo) + ": " + what;
   };
 
-  const std::vector<std::string> lines = SplitLines(content);
+  const std::vector<std::string> lines = LinesOfFile(content);
   std::vector<std::string> fields;
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];

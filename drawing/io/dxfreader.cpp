@@ -832,7 +832,8 @@ class DxfReader {
 
 DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string& name,
                            const DxfViewValues& view) {
-  return DxfReader(d, bytes, view).Run(name);
+  // An ASCII file saved by a Windows editor may begin with a byte-order mark.
+  return DxfReader(d, WithoutByteOrderMark(bytes), view).Run(name);
 }
 
 void ApplyDxfView(Drawing& d, const DxfViewValues& v) {

@@ -20,6 +20,7 @@
 #include "../../common/tests/temp_folder.h"
 #include "driver.h"
 #include "level_check.h"
+#include "name_notice.h"
 #include "numtext.h"
 #include "recording_host.h"
 #include "renumber_util.h"
@@ -126,6 +127,7 @@ struct GoldenCase {
   const char* nDecimal;
   const char* dcGolden;
   const char* hhhGolden;  // nullptr: the job writes no height list
+  const char* longName = nullptr;  // the file's one name longer than 8 characters
 };
 
 const GoldenCase kGoldenCases[] = {
@@ -134,7 +136,8 @@ const GoldenCase kGoldenCases[] = {
      "constrained_hhh.golden"},
     // Free with a deviation limit, station counts, millimetres; routes that wrap,
     // lack a leg and exceed their tolerance; a flag-0 known point; a long name.
-    {"free.txt", false, 1, 1, 1000, 1000, 0.010, "0.0000", "free_dc.golden", "free_hhh.golden"},
+    {"free.txt", false, 1, 1, 1000, 1000, 0.010, "0.0000", "free_dc.golden", "free_hhh.golden",
+     "LONGNAME123"},
     // Design, kind 3 (weights 1/L²), m0 = 2 mm.
     {"design.txt", true, 2, 3, 1, 1, 0, "0.000", "design_dc.golden", nullptr},
 };
@@ -157,7 +160,8 @@ TEST_F(LevelJobTest, ReportsMatchGoldenFilesByteForByte) {
     ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
     EXPECT_EQ(r.seconds, 0);  // the fixed clock does not move; still a success
     EXPECT_EQ(r.reportPath, Path("NET.DC"));
-    EXPECT_TRUE(host_.messages.empty());
+    ASSERT_EQ(host_.messages.size(), c.longName ? 1u : 0u);
+    if (c.longName) EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text), test::NamesCutNotice(1, c.longName));
     EXPECT_EQ(host_.progress, (std::vector<int>{20, 50, 80}));
     EXPECT_EQ(host_.iterationPanel.back(), c.design ? "1" : "4");
 

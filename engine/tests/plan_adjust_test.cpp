@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "../../common/tests/run_program.h"
+#include "level_check.h"
 #include "level_jobs.h"
+#include "name_notice.h"
+#include "plan_check.h"
 #include "plan_design.h"
 #include "plan_tables.h"
 #include "plan_test_util.h"
+#include "prelim_run.h"
 #include "recording_host.h"
 #include "renumber_util.h"
 #include "resultpath.h"
@@ -417,12 +421,13 @@ struct Fixture {
   const char* misfit;
   const char* fitted;
   double pvvTolerance;
+  const char* longName = nullptr;  // the file's one name longer than 8 characters
 };
 
 const Fixture kFixtures[] = {
     // VN 2000, 3-degree zone, both distance reductions; own sigmas on some lines;
     // an angle that closes across north; a side between two known points.
-    {"constrained", {false, 0.9999, 0, 2, 1}, 0, nullptr, nullptr, 1e-6},
+    {"constrained", {false, 0.9999, 0, 2, 1}, 0, nullptr, nullptr, 1e-6, "DC4LONGNAME"},
     // Free network: one known point left out of the datum by its file, one
     // whose given coordinates are 24 mm off and leaves the datum.
     {"free", {true, 1, 0, 0, 0}, 10, "4 1020.019 1849.986", "4 1020.000 1850.000", 1e-4},
@@ -460,6 +465,7 @@ TEST_F(PlanAdjustTest, GoldenReportsAndCoordinateLists) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.stem);
     SetOptions(state_, f);
+    host_ = RecordingHost();
     const std::string data = dir_.CopyFixture(f.stem);
     const JobResult r = AdjustHorizontalNetwork(state_, lib_, host_, data, clock_);
     ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
@@ -469,8 +475,9 @@ TEST_F(PlanAdjustTest, GoldenReportsAndCoordinateLists) {
                 ReadAll(FixturePath(std::string(f.stem) + ".expected." + ext)))
           << ext;
     }
+    ASSERT_EQ(host_.messages.size(), f.longName ? 1u : 0u);
+    if (f.longName) EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text), test::NamesCutNotice(1, f.longName));
   }
-  EXPECT_TRUE(host_.messages.empty());
 }
 
 // The adjustment does not depend on how the user numbered the points: randomly
@@ -496,6 +503,7 @@ TEST_F(PlanAdjustTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
       const JobResult r =
           AdjustHorizontalNetwork(state_, lib_, host_, dir_.Path("net.txt"), clock_);
       ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+      EXPECT_EQ(Tcvn3ToUtf8(r.notice), f.longName ? test::NamesCutNotice(1, f.longName) : "");
       for (const char* ext : {"BS", "OXY"}) {
         SCOPED_TRACE(ext);
         renumber::ExpectSameRows(ReadAll(dir_.Path(std::string("NET.") + ext)),
@@ -503,7 +511,6 @@ TEST_F(PlanAdjustTest, RandomlyRenumberedCopiesPrintTheSameDigits) {
       }
     }
   }
-  EXPECT_TRUE(host_.messages.empty());
 }
 
 // The coordinates, m0 and the standard errors agree with the independent
@@ -994,10 +1001,11 @@ TEST_F(PlanAdjustTest, UnfinishedIterationIsWrittenAndReported) {
 // may be replaced, with qjob's options.
 
 struct WideRun {
-  const char* job;      // qjob's name: adjust-plan, design-plan, adjust-level, design-level
+  const char* job;      // qjob's name: adjust-plan, design-plan, adjust-level, design-level, prelim
   const char* fixture;  // plan/<stem> or level/<file>
   std::vector<std::pair<std::string, std::string>> replaced;  // line of the fixture -> typed
   const char* options;
+  std::string before = "";  // put before the data file and the .XY, as an editor may
 };
 
 void SetOption(EngineOptions& o, const std::string& option) {
@@ -1024,6 +1032,7 @@ std::vector<std::string> ResultNames(const WideRun& c) {
   if (job == "adjust-plan") return {"NET.BS", "NET.OXY"};
   if (job == "design-plan") return {"NET.DCX"};
   if (job == "adjust-level") return {"NET.DC", "NET.HHH"};
+  if (job == "prelim") return {"NET.KL", "NET.XY"};
   return {"NET.DC"};
 }
 
@@ -1036,8 +1045,8 @@ std::string WriteWideInput(const ScratchDir& dir, const WideRun& c) {
     EXPECT_NE(at, std::string::npos) << line;
     if (at != std::string::npos) data.replace(at, line.size(), typed);
   }
-  WriteAll(dir.Path("net.txt"), data);
-  if (!IsLevelJob(c)) WriteAll(dir.Path("NET.XY"), ReadAll(source + ".xy"));
+  WriteAll(dir.Path("net.txt"), c.before + data);
+  if (!IsLevelJob(c)) WriteAll(dir.Path("NET.XY"), c.before + ReadAll(source + ".xy"));
   return dir.Path("net.txt");
 }
 
@@ -1053,6 +1062,10 @@ JobResult RunWide(const ScratchDir& dir, const WideRun& c, const std::string& nD
   if (job == "adjust-plan") return AdjustHorizontalNetwork(state, lib, host, data, clock);
   if (job == "design-plan") return DesignHorizontalNetwork(state, lib, host, data, clock);
   if (job == "adjust-level") return AdjustLevellingNetwork(state, lib, host, data, clock);
+  if (job == "prelim") {
+    PrelimModel model;
+    return RunPreliminaryComputation(model, state, host, data, clock);
+  }
   return DesignLevellingNetwork(state, lib, host, data, clock);
 }
 
@@ -1079,23 +1092,24 @@ TEST_F(PlanAdjustTest, ValuesTooWideForTheirCellsKeepTheDecimalsThatFit) {
     const char* row;    // UTF-8: part of the row, with the shortened cell between its bars
     int shortened;      // cells written with fewer decimals
     const char* first;  // UTF-8: the first of them, as the message names it
+    const char* longName = nullptr;  // the file's one name longer than 8 characters
   };
   const Case cases[] = {
       {"horizontal adjustment: a measured side of 1 056.89 m",
        {"adjust-plan", "plan/constrained", {},
         "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=1"},
        "|DC1     |DC3     |1056.8900|", 6,
-       "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900"},
+       "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900", "DC4LONGNAME"},
       {"horizontal adjustment: an ellipsoid correction of -1 433.8 mm",
        {"adjust-plan",
         "plan/constrained",
         {{"DC1        25.3", "DC1        " + highlands}, {"DC3     ", "DC3      " + highlands}},
         "AdjustMethod=2 ScaleFactorK0=0.9999 HC_Elip=2 HC_MP=0"},
-       "|1056.8900| -1434|", 7, "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900"},
+       "|1056.8900| -1434|", 7, "cạnh đo DC1 - DC3 = 1056.89000, ghi 1056.8900", "DC4LONGNAME"},
       {"horizontal design: a planned side of 1 029.56 m",
        {"design-plan", "plan/design", {}, ""},
        "|  P2        |  B         |    1029.5630   |", 5,
-       "cạnh thiết kế P2 - B = 1029.56301, ghi 1029.5630"},
+       "cạnh thiết kế P2 - B = 1029.56301, ghi 1029.5630", "TRAMTHIETKE5"},
       {"levelling adjustment: a leg of -125.2174 m",
        {"adjust-level", "level/constrained.txt",
         {{"1 10.000", "1 1000.000"}, {"3 12.000", "3 875.795"}, {"1 1 2 1.000 1", "1 1 2 -125.2174 1"}},
@@ -1128,7 +1142,7 @@ TEST_F(PlanAdjustTest, ValuesTooWideForTheirCellsKeepTheDecimalsThatFit) {
     EXPECT_EQ(Tcvn3ToUtf8(r.notice),
               std::to_string(c.shortened) +
                   " giá trị được ghi với ít chữ số thập phân hơn (ô quá hẹp); đầu tiên: " +
-                  c.first + ".");
+                  c.first + "." + (c.longName ? " " + test::NamesCutNotice(1, c.longName) : ""));
   }
 }
 
@@ -1199,6 +1213,112 @@ TEST_F(PlanAdjustTest, AMistypedValueIsSavedAndPointedOut) {
     EXPECT_EQ(ReadAll(dir_.Path("stderr.txt")), message + "\n");
     for (const std::string& name : results)
       EXPECT_EQ(ReadAll(dir_.Path(name)).rfind("earlier", 0), std::string::npos) << name;
+  }
+}
+
+// Two different names that come out alike in their 8 characters are told,
+// once the results are saved, by every job that writes names into them; the
+// results are those of the same file with the two names typed as written,
+// which tells of no names alike. (The preliminary report names points whole
+// in its closure lines: only its table of known points holds 8 characters.)
+TEST_F(PlanAdjustTest, NamesWrittenAlikeAreTold) {
+  struct Case {
+    WideRun run;  // `replaced`: the names as typed
+    const char* a;
+    const char* b;
+    const char* alsoCut;  // the fixture's own long name that the job writes, or nullptr
+  };
+  const std::pair<std::string, std::string> levelNames = {"A\r\nP\r\nB\r\n",
+                                                          "MOC-2024-A\r\nP\r\nMOC-2024-B\r\n"};
+  const std::vector<std::pair<std::string, std::string>> planNames = {
+      {"GPS-01     20.1", "MOC2023AX  20.1"}, {"GPS-02     42.5", "MOC2023AY  42.5"}};
+  const Case cases[] = {
+      {{"adjust-level", "level/constrained.txt", {levelNames}, "AdjustMethod=2 dcKieuLuoi=2"},
+       "MOC-2024-A", "MOC-2024-B", nullptr},
+      {{"design-level", "level/design.txt",
+        {{"N1\r\nN2\r\n", "MOC-2024-A\r\nMOC-2024-B\r\n"}}, "dcKieuLuoi=3"},
+       "MOC-2024-A", "MOC-2024-B", nullptr},
+      {{"adjust-plan", "plan/constrained", planNames, "AdjustMethod=2"}, "MOC2023AX", "MOC2023AY",
+       "DC4LONGNAME"},
+      // Both are known points, in the preliminary report's table.
+      {{"prelim", "plan/constrained", planNames, ""}, "MOC2023AX", "MOC2023AY", nullptr},
+      {{"design-plan", "plan/design", {{"P1      \r\nB       \r\nP2      \r\n",
+                                        "MOC2023AX\r\nB\r\nMOC2023AY\r\n"}}, ""},
+       "MOC2023AX", "MOC2023AY", "TRAMTHIETKE5"},
+  };
+  const auto fixedWidth = [](const WideRun& run, const std::string& text) {
+    if (std::string(run.job) != "prelim") return text;
+    std::string table;
+    for (const std::string& line : Lines(text))
+      if (line.find('|') != std::string::npos) table += line + "\n";
+    return table;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run.job);
+    WideRun typed8 = c.run;  // both names typed as they are written
+    for (auto& [line, typed] : typed8.replaced) {
+      for (const char* name : {c.a, c.b}) {
+        const size_t at = typed.find(name);
+        if (at != std::string::npos) typed.replace(at, std::string(name).size(), std::string(name).substr(0, 8));
+      }
+    }
+    const std::string alsoCut = c.alsoCut ? test::NamesCutNotice(1, c.alsoCut) : "";
+    RecordingHost quiet;
+    const JobResult typed8Result = RunWide(dir_, typed8, "0.000", lib_, quiet, clock_);
+    ASSERT_TRUE(typed8Result.ok);
+    EXPECT_EQ(Tcvn3ToUtf8(typed8Result.notice), alsoCut);
+    const std::vector<std::string> names = ResultNames(c.run);
+    std::vector<std::string> written;
+    for (const std::string& name : names) written.push_back(fixedWidth(c.run, ReadAll(dir_.Path(name))));
+
+    RecordingHost host;
+    const JobResult r = RunWide(dir_, c.run, "0.000", lib_, host, clock_);
+    ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+    for (size_t k = 0; k < names.size(); ++k)
+      EXPECT_EQ(fixedWidth(c.run, ReadAll(dir_.Path(names[k]))), written[k]) << names[k];
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, r.notice);
+    EXPECT_EQ(Tcvn3ToUtf8(r.notice), test::NamesCutNotice(c.alsoCut ? 3 : 2, c.a) + " " +
+                                         test::NamesAlikeNotice(2, c.a, c.b));
+  }
+}
+
+// A data file and an .XY that a Windows editor saved as UTF-8 begin with a
+// byte-order mark: every check and job reads them as the same files without
+// it, results byte for byte (the preliminary computation also reads the .XY
+// it replaces).
+TEST_F(PlanAdjustTest, AByteOrderMarkIsReadAsNothing) {
+  const WideRun runs[] = {
+      {"adjust-level", "level/constrained.txt", {}, "AdjustMethod=2 dcKieuLuoi=2"},
+      {"design-level", "level/design.txt", {}, "dcKieuLuoi=3"},
+      {"adjust-plan", "plan/constrained", {}, "AdjustMethod=2"},
+      {"design-plan", "plan/design", {}, ""},
+      {"prelim", "plan/constrained", {}, ""},
+  };
+  for (WideRun run : runs) {
+    SCOPED_TRACE(run.job);
+    std::vector<std::string> results[2];
+    std::string reports[2];
+    int counts[2] = {};
+    for (int marked = 0; marked < 2; ++marked) {
+      run.before = marked ? "\xEF\xBB\xBF" : "";
+      RecordingHost host;
+      ASSERT_TRUE(RunWide(dir_, run, "0.000", lib_, host, clock_).ok);
+      for (const std::string& name : ResultNames(run)) results[marked].push_back(ReadAll(dir_.Path(name)));
+      // The check the dialog runs first, with the .XY for the horizontal jobs.
+      WriteWideInput(dir_, run);
+      EngineState state;
+      const std::string job = run.job, data = dir_.Path("net.txt");
+      std::string& report = reports[marked];
+      counts[marked] = job == "adjust-level"   ? CheckLevelNetworkFile(state, data, report)
+                       : job == "design-level" ? CheckLevelDesignFile(state, data, report)
+                       : job == "design-plan"  ? CheckPlanDesignFile(state, data, report, true)
+                                               : CheckPlanNetworkFile(state, data, report, true);
+    }
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(reports[1], reports[0]);
+    EXPECT_EQ(results[1], results[0]);
   }
 }
 

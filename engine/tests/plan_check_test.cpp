@@ -312,7 +312,9 @@ TEST_F(PlanCheckTest, MissingFile) {
   }
 }
 
-// The approximate coordinates: every new point in <BASE>.XY, once, with X·Y ≠ 0.
+// The approximate coordinates: every new point in <BASE>.XY, once, with
+// coordinates: 0 0 is none unless status 1 says the point was computed there;
+// a point on an axis has coordinates, whatever its status.
 TEST_F(PlanCheckTest, XYCheck) {
   const std::string net = Write(T(kCleanNetwork), "net.dat");
   const std::string xyPath = (dir_ / "NET.XY").string();
@@ -350,7 +352,14 @@ TEST_F(PlanCheckTest, XYCheck) {
        " - Dòng 2: thiếu tọa độ gần đúng\n * Số điểm thiếu tọa độ gần đúng: 1\n"},
       {"empty file", "", 1,
        " - Dòng 1: thiếu tọa độ gần đúng\n * Số điểm thiếu tọa độ gần đúng: 2\n"},
-      {"X of 0", "1 0.000 96.25 0\n2 700 100\n", 1, "Dòng 1:\n - Điểm 1: thiếu tọa độ gần đúng\n"},
+      {"computed at the origin and on an axis", " 1 0.000 0.000 1\n 2 0.000 96.25 1\n", 0, ""},
+      {"on an axis, not computed or without a status", "1 0.000 96.25 0\n2 700 0\n", 0, ""},
+      {"not computed, written 0 0", "1 0.000 0.000 0\n2 700 100 1\n", 1,
+       "Dòng 1:\n - Điểm 1: thiếu tọa độ gần đúng\n"},
+      {"no status, both 0 (-0 too)", "1 5 5\n2 0 -0\n", 1,
+       "Dòng 2:\n - Điểm 2: thiếu tọa độ gần đúng\n"},
+      {"a status other than 1", "1 0 0 2\n2 5 5 1\n", 1,
+       "Dòng 1:\n - Điểm 1: thiếu tọa độ gần đúng\n"},
       {"a known point and a repeated new point", "3 1 1\n3 1 1\n", 2,
        "Dòng 1:\n - Điểm gốc trùng: 3\nDòng 2:\n - Điểm gốc trùng: 3\n"},
       {"new point twice", "1 5 5\n1 6 6\n", 1, "Dòng 2:\n - Điểm mới trùng: 1\n"},

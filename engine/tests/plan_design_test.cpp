@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "name_notice.h"
 #include "plan_adjust.h"
 #include "plan_test_util.h"
 #include "renumber_util.h"
@@ -51,7 +52,8 @@ TEST_F(PlanDesignTest, GoldenReport) {
   EXPECT_EQ(ReadAll(dir_.Path("DESIGN.DCX")), ReadAll(FixturePath("design.expected.DCX")));
   EXPECT_EQ(state_.Options.HC_Elip, 2);
   EXPECT_EQ(state_.Options.HC_MP, 1);
-  EXPECT_TRUE(host_.messages.empty());
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host_.messages[0].text), test::NamesCutNotice(1, "TRAMTHIETKE5"));
   EXPECT_EQ(host_.iterationPanel, std::vector<std::string>{"1"});
 }
 

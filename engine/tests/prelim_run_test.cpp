@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "../../common/tests/run_program.h"
 #include "library.h"
+#include "name_notice.h"
 #include "plan_adjust.h"
 #include "plan_check.h"
 #include "prelim_test_util.h"
@@ -48,7 +51,7 @@ TEST(PrelimRunTest, ApproxCoordinateLineInPrintZones) {
 struct GoldenCase {
   const char* name;  // fixture file name without ".txt"; results upper-cased
   EngineOptions options;
-  const char* unreached;  // UTF-8: the message after each run
+  std::string unreached;  // UTF-8: the message after each run
 };
 
 EngineOptions Options(double k0, int elip, int mp, int method, double height, const char* nDecimal) {
@@ -73,7 +76,8 @@ TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
       {"closures", Options(0.9999, 2, 1, 1, 10, "0.0000"),
        "Không tính được tọa độ gần đúng của 1 điểm mới, đầu tiên: N6 (điểm số 6). 0 điểm giữ "
        "tọa độ gần đúng cũ của tệp .XY; 1 điểm ghi tọa độ 0: hãy nhập tọa độ gần đúng cho các "
-       "điểm này vào tệp .XY trước khi bình sai."},
+       "điểm này vào tệp .XY trước khi bình sai. " +
+           test::NamesCutNotice(1, "LongName5")},  // a known point of the header table
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +176,10 @@ TEST(PrelimRunTest, UnreachedPointsKeepTheirEarlierCoordinates) {
       {"both, in the other order", " 2 1000.020 1400.010 0\r\n 1  999.990 1199.980 1\r\n", keptP1 + keptP2, 2},
       {"typed by hand, TABs and LF", "1\t999.99\t1199.98\n2 1000.02 1400.01", keptP1 + keptP2, 2},
       {"one written as 0", " 1 0.000 0.000 0\r\n 2 1000.02 1400.01 0\r\n", zeroP1 + keptP2, 1},
-      {"X times Y is 0", " 1 999.99 0 0\r\n 2 1000.02 1400.01 0\r\n", zeroP1 + keptP2, 1},
+      {"on an axis", " 1 999.99 0 0\r\n 2 0 1400.01\r\n",
+       ApproxCoordinateLine(1, 999.99, 0, 0) + "\r\n" + ApproxCoordinateLine(2, 0, 1400.01, 0) + "\r\n", 2},
+      // Written again with status 0, the origin would read as no coordinates.
+      {"computed at the origin", " 1 0 0 1\r\n 2 1000.02 1400.01 0\r\n", zeroP1 + keptP2, 1},
       {"no earlier .XY", nullptr, zeroP1 + zeroP2, 0},
       {"not an .XY", "old list", zeroP1 + zeroP2, 0},
       {"an empty file", "", zeroP1 + zeroP2, 0},
@@ -242,6 +249,84 @@ TEST(PrelimRunTest, TheAdjustmentRunsOnTheKeptCoordinates) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadAll(dir.Path("err.txt")), UnreachedMessage(2) + "\n");
   EXPECT_EQ(test::RunProgram({qjob, "adjust-plan", path, "AdjustMethod=2"}), 0);
+}
+
+// A local grid: known points A (800, 0) and B (850, 950); the preliminary
+// computation places G1 at the origin and G2 on the Y axis, as a point it
+// computed, and the adjustment takes them. The observations are computed here
+// from these coordinates, so the adjustment must give them back. A point the
+// .XY marks not computed at 0 0 is still refused.
+TEST(PrelimRunTest, ALocalGridWithNewPointsOnItsAxesIsAdjusted) {
+  const double X[] = {0, 0, 0, 420, 800, 850}, Y[] = {0, 0, 1000, 480, 0, 950};  // by point number
+  const auto az = [&](int a, int b) {
+    const double t = std::atan2(Y[b] - Y[a], X[b] - X[a]) * 180 / 3.14159265358979323846;
+    return t < 0 ? t + 360 : t;
+  };
+  const auto dms = [](double deg) {
+    double d = deg < 0 ? deg + 360 : deg;
+    const int whole = static_cast<int>(d);
+    const int minutes = static_cast<int>((d - whole) * 60);
+    const double seconds = (d - whole) * 3600 - minutes * 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %.5f", whole, minutes, seconds);
+    return std::string(text);
+  };
+  std::vector<std::string> lines = {"Luoi cuc bo", "9 7 0 3 2", "2 0.3 0.2 1", "4 800.000 0.000",
+                                    "5 850.000 950.000", "G1", "G2", "G3", "A", "B"};
+  const int angles[][3] = {{5, 4, 1}, {5, 4, 3}, {4, 5, 3}, {4, 5, 2}, {1, 3, 2},
+                           {4, 3, 1}, {3, 1, 2}, {3, 2, 1}, {3, 2, 5}};
+  int i = 0;
+  for (const auto& a : angles) {
+    lines.push_back(std::to_string(++i) + " " + std::to_string(a[0]) + " " + std::to_string(a[1]) +
+                    " " + std::to_string(a[2]) + " " + dms(az(a[1], a[2]) - az(a[1], a[0])));
+  }
+  const int sides[][2] = {{4, 1}, {4, 3}, {5, 3}, {5, 2}, {1, 3}, {2, 3}, {1, 2}};
+  i = 0;
+  for (const auto& d : sides) {
+    char length[32];
+    std::snprintf(length, sizeof length, "%.5f", std::hypot(X[d[1]] - X[d[0]], Y[d[1]] - Y[d[0]]));
+    lines.push_back(std::to_string(++i) + " " + std::to_string(d[0]) + " " + std::to_string(d[1]) +
+                    " " + length);
+  }
+  ScratchDir dir;
+  const std::string path = dir.Write("net.dat", Lines(lines));
+  EngineState state;
+  state.Options.NetworkType = 2;
+  state.Options.ScaleFactorK0 = 0;
+  RecordingHost host;
+  PrelimModel model;
+  ASSERT_TRUE(RunPreliminaryComputation(model, state, host, path).ok);
+  const std::vector<std::string> xy = SplitLines(ReadAll(dir.Path("NET.XY")));
+  ASSERT_EQ(xy.size(), 3u);
+  for (int p = 1; p <= 3; ++p) {
+    std::vector<std::string> f(1);
+    ASSERT_EQ(SplitFields(xy[p - 1], " ", f), 4) << xy[p - 1];
+    EXPECT_EQ(f[1], std::to_string(p));
+    EXPECT_NEAR(LeadingValue(f[2]), X[p], 5e-4) << xy[p - 1];
+    EXPECT_NEAR(LeadingValue(f[3]), Y[p], 5e-4) << xy[p - 1];
+    EXPECT_EQ(f[4], "1") << xy[p - 1];
+  }
+
+  std::string report;
+  EXPECT_EQ(CheckPlanNetworkFile(state, path, report, true), 0) << Tcvn3ToUtf8(report);
+  Library lib(QUORVIL_LIB_DIR);
+  const JobResult adjusted = AdjustHorizontalNetwork(state, lib, host, path);
+  ASSERT_TRUE(adjusted.ok) << Tcvn3ToUtf8(adjusted.message);
+  // New points take the internal indices 1..3 in .XY order, the known ones follow.
+  for (int p = 1; p <= 5; ++p) {
+    EXPECT_NEAR(state.CoordX[static_cast<size_t>(p)], X[p], 1e-3) << "point " << p;
+    EXPECT_NEAR(state.CoordY[static_cast<size_t>(p)], Y[p], 1e-3) << "point " << p;
+  }
+
+  // G2 marked not computed, at 0 0: refused by the check and by the job, whose
+  // earlier results stay.
+  const std::string oxy = ReadAll(dir.Path("NET.OXY"));
+  dir.Write("NET.XY", xy[0] + "\r\n" + ApproxCoordinateLine(2, 0, 0, 0) + "\r\n" + xy[2] + "\r\n");
+  EXPECT_EQ(CheckPlanNetworkFile(state, path, report, true), 1);
+  EXPECT_NE(Tcvn3ToUtf8(report).find("Dòng 2:\r\n - Điểm 2: thiếu tọa độ gần đúng"), std::string::npos)
+      << Tcvn3ToUtf8(report);
+  EXPECT_FALSE(AdjustHorizontalNetwork(state, lib, host, path).ok);
+  EXPECT_EQ(ReadAll(dir.Path("NET.OXY")), oxy);
 }
 
 // A network the run reaches whole writes the list it always wrote, whatever the

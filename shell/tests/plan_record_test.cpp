@@ -256,6 +256,24 @@ TEST(PlanRecordReader, RefusesFilesItCannotReadWholeAndKeepsTheRecord) {
   EXPECT_FALSE(message.empty());
 }
 
+// A network file that a Windows editor saved as UTF-8 begins with a
+// byte-order mark: both readers fill the record the same file without it gives.
+TEST(PlanRecordReader, AByteOrderMarkIsReadAsNothing) {
+  TempFolder dir;
+  const std::string golden = Bytes(QUORVIL_SHELL_FIXTURES "/plan_writer_golden.dat");
+  const std::string plain = dir.Write("plain.dat", golden);
+  const std::string marked = dir.Write("marked.dat", "\xEF\xBB\xBF" + golden);
+  std::string message;
+  PlanNetworkRecord expected, read;
+  ASSERT_TRUE(LoadFileQorv_BS(expected, plain, message)) << message;
+  ASSERT_TRUE(LoadFileQorv_BS(read, marked, message)) << message;
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(read.NetName, T("Lưới Bến Lức"));
+  ASSERT_TRUE(LoadFileQorv_BS_Auto(expected, plain));
+  ASSERT_TRUE(LoadFileQorv_BS_Auto(read, marked));
+  EXPECT_EQ(read, expected);
+}
+
 TEST(PlanRecordReader, TolerantReaderFindsSectionsByTheirFields) {
   TempFolder dir;
   const std::string path = dir.Write(

@@ -62,6 +62,19 @@ TEST_F(ShellView, UnchangedFileSavesByteIdentical) {
   EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// The view shows a file's bytes for editing: a byte-order mark at its start is
+// shown (as the letters its bytes are) and saved back, never dropped unseen;
+// the readers of the jobs read it as nothing.
+TEST_F(ShellView, AByteOrderMarkIsShownAndSavedBack) {
+  const std::string bytes = "\xEF\xBB\xBF" + qv::T("Lưới độ cao\r\n2 1 2 20\r\n");
+  WriteAll(Path("in.txt"), bytes);
+  ASSERT_TRUE(w_.LoadViewFile(Path("in.txt").toStdString()));
+  EXPECT_EQ(w_.rtbView->document()->findBlockByNumber(0).text(),
+            QString::fromStdString(qv::Tcvn3ToUtf8("\xEF\xBB\xBF" + qv::T("Lưới độ cao"))));
+  ASSERT_TRUE(w_.SaveQuorvilFile(Path("out.txt").toStdString()));
+  EXPECT_EQ(ReadAll(Path("out.txt")), bytes);
+}
+
 TEST_F(ShellView, LfOnlyFileShowsItsLinesAndSavesUnchanged) {
   const std::string bytes = qv::T("Lưới độ cao\n2 1 2 20\n\tx\ry\n");
   WriteAll(Path("lf.txt"), bytes);

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
+#include "plane_check.h"
+#include "plane_transform.h"
 #include "report_lines.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "savejob.h"
+#include "spatial_transform.h"
 #include "textfile.h"
 
 namespace qv {
@@ -302,6 +306,81 @@ TEST(ZoneTransformCheckTest, ReadsTheNamedFile) {
   ASSERT_TRUE(r.Ok);
   EXPECT_EQ(PointRow(ReportLines(r.Report), 1),
             "     | 1 |P1      |  2300000.0000|   550000.0000|  2301768.3436|   263652.1115|");
+}
+
+// What the checks that speak through message boxes said.
+std::string Said(const RecordingHost& host) {
+  std::string said;
+  for (const RecordingHost::Message& m : host.messages) said += m.text + "\n";
+  return said;
+}
+
+// A file a Windows editor saved as UTF-8 begins with a byte-order mark: each
+// transformation's check and job read it as the same file without it.
+TEST(TransformFilesTest, AByteOrderMarkIsReadAsNothing) {
+  const test::TempFolder folder("qv_zone_mark");
+  const std::string fixtures = QUORVIL_TRANSFORM_FIXTURES;
+  Library lib(QUORVIL_LIB_DIR);
+  struct Outcome {
+    int check = -1;
+    std::string checkReport, report;
+    bool operator==(const Outcome&) const = default;
+  };
+  using Run = std::function<Outcome(const std::string& path)>;
+  const auto zone = [](int mode, const char* system, ZoneSettings zones) -> Run {
+    return [=](const std::string& path) {
+      RecordingHost host;
+      EngineState state;
+      Outcome o;
+      o.check = CheckZoneTransformFile(mode, path, host);
+      o.checkReport = Said(host);
+      o.report = ComputeZoneTransform(mode, system, path, zones, state).Report;
+      return o;
+    };
+  };
+  const auto job = [](const TransformJobResult& r) {
+    EXPECT_TRUE(r.Ok) << Tcvn3ToUtf8(r.Message);
+    return r.Report;
+  };
+  const struct {
+    const char* file;
+    Run run;
+  } cases[] = {
+      {"zone_xy_xy.txt", zone(kZoneXYToXY, "VN 2000", {0.9999, 0.9999, 0, 250})},
+      {"zone_bl_xy.txt", zone(kZoneBLToXY, "UTM", {0.9996, 0.9996, 0, 120.5})},
+      {"plane_points.txt",
+       [&](const std::string& path) {
+         RecordingHost host;
+         EngineState state;
+         Outcome o;
+         o.check = CheckPlaneTransformFile(o.checkReport, kPlaneAffine3, path);
+         o.report = job(TransformPlaneAffine(3, path, state, lib, host)) +
+                    job(TransformPlaneHelmert(0, path, state, lib, host));
+         return o;
+       }},
+      {"spatial_points.txt",
+       [&](const std::string& path) {
+         RecordingHost host;
+         EngineState state;
+         Outcome o;
+         o.check = CheckSpatialTransformFile(path, host);
+         o.checkReport = Said(host);
+         o.report = job(TransformSpatial7Param(path, state, lib, host));
+         return o;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string content;
+    ASSERT_TRUE(ReadFileBytes(fixtures + "/" + c.file, content));
+    const std::string plain = folder.Path("plain.txt"), marked = folder.Path("marked.txt");
+    ASSERT_TRUE(WriteFileAtomic(plain, content));
+    ASSERT_TRUE(WriteFileAtomic(marked, "\xEF\xBB\xBF" + content));
+    const Outcome expected = c.run(plain);
+    EXPECT_EQ(expected.check, 0);
+    EXPECT_FALSE(expected.report.empty());
+    EXPECT_TRUE(c.run(marked) == expected);
+  }
 }
 
 }  // namespace

@@ -128,6 +128,27 @@ TEST_F(LinetypeFileTest, FaultyPatternLinesKeepWhatFitsAndAreReported) {
   EXPECT_EQ(host.programEnds, 0);
 }
 
+// A file that a Windows editor saved as UTF-8 begins with a byte-order mark:
+// its first line type is read as from the same file without it.
+TEST_F(LinetypeFileTest, AByteOrderMarkIsReadAsNothing) {
+  const std::string plain = Write("plain.lin", {"*DASHED,Dashed __ __", "A,.5,-.25"});
+  const std::string marked = Write("marked.lin", {"\xEF\xBB\xBF*DASHED,Dashed __ __", "A,.5,-.25"});
+  ASSERT_TRUE(d.LoadLinetypeFile(plain));
+  const LinetypeRecord expected = Last();
+  RecordingDrawingHost otherHost;
+  Drawing other{&otherHost};
+  ASSERT_TRUE(other.InitKestDrawing());
+  ASSERT_TRUE(other.LoadLinetypeFile(marked));
+  EXPECT_TRUE(otherHost.messages.empty());
+  ASSERT_EQ(other.LinetypeCount(), d.LinetypeCount());
+  const LinetypeRecord& read = other.Linetypes.back();
+  EXPECT_EQ(read.Name, "DASHED");
+  EXPECT_EQ(read.Name, expected.Name);
+  EXPECT_EQ(read.Description, expected.Description);
+  EXPECT_EQ(read.ElementCount, expected.ElementCount);
+  EXPECT_EQ(read.Dash, expected.Dash);
+}
+
 TEST_F(LinetypeFileTest, MissingFile) {
   const std::string path = (dir / "none.lin").string();
   EXPECT_FALSE(d.LoadLinetypeFile(path, MissingLinetypeFile::kKeepDrawing));

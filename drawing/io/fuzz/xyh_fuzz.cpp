@@ -1,5 +1,5 @@
-// libFuzzer driver: the first line is the template, every further line a point
-// line; the points parsed are then drawn.
+// libFuzzer driver: the input read as a file's lines; the first line is the
+// template, every further line a point line; the points parsed are then drawn.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> lines =
-      qv::SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
+      qv::LinesOfFile(std::string_view(reinterpret_cast<const char*>(data), size));
   if (lines.empty()) return 0;
   std::vector<std::string> names{""}, codes{""};
   std::vector<double> xs{0}, ys{0}, hs{0};

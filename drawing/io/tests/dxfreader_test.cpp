@@ -348,6 +348,28 @@ TEST(DxfReader, FilesOfAnotherWriter) {
   EXPECT_EQ(binary.Texts[1].Text, ascii.Texts[1].Text);
 }
 
+// An ASCII file that a Windows editor saved as UTF-8 begins with a byte-order
+// mark: it is read as the same file without it.
+TEST(DxfReader, AByteOrderMarkIsReadAsNothing) {
+  RecordingDrawingHost host;
+  testing::TempDir dir;
+  const std::string bytes = FixtureBytes("ezdxf_r2000.dxf");
+  const std::string plain = dir.File("plain.dxf"), marked = dir.File("marked.dxf");
+  ASSERT_TRUE(WriteFileAtomic(plain, bytes));
+  ASSERT_TRUE(WriteFileAtomic(marked, "\xEF\xBB\xBF" + bytes));
+  Drawing a(&host), b(&host);
+  a.InitKestDrawing();
+  b.InitKestDrawing();
+  const DxfReadResult ra = OpenDXF(a, plain), rb = OpenDXF(b, marked);
+  EXPECT_TRUE(ra.complete);
+  EXPECT_TRUE(rb.complete);
+  EXPECT_EQ(rb.message, ra.message);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(testing::KindCounts(b), testing::KindCounts(a));
+  ExpectPoint(b.Points[1], a.Points[1], 0, "point");
+  EXPECT_EQ(b.Texts[1].Text, a.Texts[1].Text);
+}
+
 // A file cut anywhere ends reading with a message and keeps what it could read.
 TEST(DxfReader, CutFilesEndWithAMessage) {
   RecordingDrawingHost host;
