@@ -197,9 +197,9 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
   }
 }
 
-std::vector<std::string> ReadInput(const std::string& path) {
+std::vector<std::string> ReadInput(PendingFiles& files, const std::string& path) {
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
+  if (!files.Read(path, lines)) {
     throw ReadFailure{T("Không đọc được tệp số liệu: ") + PathForMessage(path)};
   }
   return lines;
@@ -497,7 +497,7 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   s.Options.NetworkType = 1;
   Driver driver(s, lib, host);
   std::vector<std::vector<int32_t>> routes;
-  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(inputPath), &routes);
+  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(results, inputPath), &routes);
   host.SetProgress(20);
 
   if (!ComputeApproxHeights(s, host)) {
@@ -539,7 +539,7 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   s.Options.NetworkType = 1;
   s.Options.AdjustMethod = 2;
   Driver driver(s, lib, host);
-  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(inputPath), nullptr);
+  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(results, inputPath), nullptr);
   host.SetProgress(20);
 
   const SolveResult solved = driver.RunDesignSolution();
