@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -411,6 +413,10 @@ TEST(SpatialTransformQjobTest, EachFolderReportsThePointsBesideIt) {
     fs::create_directories(q);
     ASSERT_TRUE(WriteData(lines, (p / "net").string()));
     ASSERT_TRUE(WriteData(others, (q / "net").string()));
+    // Named through a descriptor the program inherits: the loader splits its
+    // list of libraries at blanks, which a checkout's path may hold.
+    const int library = ::open(QUORVIL_SWAP_AT_OPENING, O_RDONLY);
+    ASSERT_GE(library, 0);
     const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     ::setenv("QV_SWAP_NAME", "net.txt", 1);
     ::setenv("QV_SWAP_AT", std::to_string(at).c_str(), 1);
@@ -418,10 +424,11 @@ TEST(SpatialTransformQjobTest, EachFolderReportsThePointsBesideIt) {
     ::setenv("QV_SWAP_B", q.c_str(), 1);
     // Loaded after the sanitizers' runtime in a sanitizer build.
     ::setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
-    ::setenv("LD_PRELOAD", QUORVIL_SWAP_AT_OPENING, 1);
+    ::setenv("LD_PRELOAD", ("/proc/self/fd/" + std::to_string(library)).c_str(), 1);
     const int status = test::RunProgram(
         {std::string(QUORVIL_LIB_DIR) + "/qjob", "spatial", (p / "net.txt").string()},
         {"", scratch.Path("err.txt")});
+    ::close(library);
     ::unsetenv("LD_PRELOAD");
     for (const char* name : {"QV_SWAP_NAME", "QV_SWAP_AT", "QV_SWAP_A", "QV_SWAP_B"}) ::unsetenv(name);
     if (asan.empty()) {
