@@ -51,7 +51,9 @@ bool ReadFileBytes(const std::string& path, std::string& content) {
 
 bool ReadFileBytesAt(int dir, const std::string& name, std::string& content, struct stat* st) {
   content.clear();
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO or a device put under the name is refused
+  // below, never waited on.
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat own {};
   struct stat& status = st ? *st : own;
