@@ -50,12 +50,23 @@ bool ReadAll(int fd, std::string& content) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& content) {
+  return ReadFileBytesAt(AT_FDCWD, path, content);
+}
+
+bool ReadFileBytesAt(int dir, const std::string& name, std::string& content, struct stat* st) {
   content.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO or a device put under the name is refused
+  // below, never waited on.
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  struct stat own {};
+  struct stat& status = st ? *st : own;
+  bool ok = ::fstat(fd, &status) == 0;
+  if (ok && !S_ISREG(status.st_mode)) {
+    ok = false;
+    errno = EINVAL;
+  }
+  if (ok && status.st_size > 0) content.reserve(static_cast<size_t>(status.st_size));
   ok = ok && ReadAll(fd, content);
   const int error = errno;
   ::close(fd);
@@ -64,8 +75,12 @@ bool ReadFileBytes(const std::string& path, std::string& content) {
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  return ReadLinesAt(AT_FDCWD, path, lines);
+}
+
+bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines, struct stat* st) {
   std::string content;
-  if (!ReadFileBytes(path, content)) {
+  if (!ReadFileBytesAt(dir, name, content, st)) {
     lines.clear();
     return false;
   }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host.h"
 #include "resultpath.h"
@@ -45,8 +46,9 @@ inline JobResult ResultNotWritten(Host& host, const PendingFiles& files) {
 
 // As a job starts, before it reads its data: notes its input and finds the
 // folders of its result files, which hold until the results are saved there,
-// whatever is done to the paths while the job computes. Where one cannot be
-// reached, shows why as the save would and returns false.
+// whatever is done to the paths while the job computes; the job then reads its
+// data through them (ReadThrough). Where one cannot be reached, shows why as
+// the save would and returns false.
 inline bool ReachJobResults(Host& host, PendingFiles& files, const std::string& input,
                             std::initializer_list<std::string> results, JobResult& failure) {
   files.Input(input);
@@ -57,6 +59,13 @@ inline bool ReachJobResults(Host& host, PendingFiles& files, const std::string& 
     }
   }
   return true;
+}
+
+// How a job reads its data once ReachJobResults has found its folders: through
+// them (see PendingFiles::Read), so that its results are computed from the
+// files that lie where they are written.
+inline LinesReader ReadThrough(PendingFiles& files) {
+  return [&files](const std::string& path, std::vector<std::string>& lines) { return files.Read(path, lines); };
 }
 
 // Writes every result file of a job, all or none; on failure shows which file

@@ -197,9 +197,9 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
   }
 }
 
-std::vector<std::string> ReadInput(const std::string& path) {
+std::vector<std::string> ReadInput(PendingFiles& files, const std::string& path) {
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
+  if (!files.Read(path, lines)) {
     throw ReadFailure{T("Không đọc được tệp số liệu: ") + PathForMessage(path)};
   }
   return lines;
@@ -504,7 +504,7 @@ JobResult RunLevellingAdjustment(EngineState& s, Library& lib, Host& host,
   Driver driver(s, lib, host);
   ReportWriter w;
   std::vector<std::vector<int32_t>> routes;
-  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(inputPath), &routes, w.Fields());
+  ReadLevelFile(LevelFile::Network, s, driver, ReadInput(results, inputPath), &routes, w.Fields());
   host.SetProgress(20);
 
   if (!ComputeApproxHeights(s, host)) {
@@ -546,7 +546,7 @@ JobResult RunLevellingDesign(EngineState& s, Library& lib, Host& host, const std
   s.Options.AdjustMethod = 2;
   Driver driver(s, lib, host);
   ReportWriter w;
-  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(inputPath), nullptr, w.Fields());
+  ReadLevelFile(LevelFile::Design, s, driver, ReadInput(results, inputPath), nullptr, w.Fields());
   host.SetProgress(20);
 
   const SolveResult solved = driver.RunDesignSolution();

@@ -254,7 +254,7 @@ JobResult RunPlanAdjustment(EngineState& s, Library& lib, Host& host, const std:
 
   PlanFile file;
   std::string message;
-  if (!ReadPlanFile(inputPath, PlanFileKind::Network, true, file, message)) {
+  if (!ReadPlanFile(inputPath, PlanFileKind::Network, true, file, message, ReadThrough(results))) {
     return JobFailed(host, message);
   }
   s.Options.NetworkType = 2;

@@ -203,7 +203,7 @@ JobResult RunPlanDesign(EngineState& s, Library& lib, Host& host, const std::str
 
   PlanFile file;
   std::string message;
-  if (!ReadPlanFile(inputPath, PlanFileKind::Design, true, file, message)) {
+  if (!ReadPlanFile(inputPath, PlanFileKind::Design, true, file, message, ReadThrough(results))) {
     return JobFailed(host, message);
   }
   // A design holds its known points and plans plane distances.

@@ -137,20 +137,20 @@ double PlanAngle::Radians() const { return DmsToRadians(Degrees, Minutes, Second
 double PlanAzimuth::Radians() const { return DmsToRadians(Degrees, Minutes, Seconds); }
 
 bool ReadPlanFile(const std::string& path, PlanFileKind kind, bool withXY, PlanFile& file,
-                  std::string& message) {
+                  std::string& message, const LinesReader& read) {
   file = PlanFile{};
   message.clear();
   std::vector<std::string> lines;
-  if (path.empty() || !FileExists(path) || !ReadLines(path, lines)) {
+  if (path.empty() || !read(path, lines)) {
     message = T("Không có tệp: ") + PathForMessage(path);
     return false;
   }
 
   // The check and the parse see the same bytes of both files.
   std::vector<std::string> xyLines;
-  const PlanXYLoader loader = [&xyLines](const std::string& xyPath,
-                                         std::vector<std::string>& loaded) {
-    if (!FileExists(xyPath) || !ReadLines(xyPath, loaded)) return false;
+  const PlanXYLoader loader = [&xyLines, &read](const std::string& xyPath,
+                                                std::vector<std::string>& loaded) {
+    if (!read(xyPath, loaded)) return false;
     xyLines = loaded;
     return true;
   };

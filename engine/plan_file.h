@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "textfile.h"
+
 namespace qv {
 
 enum class PlanFileKind { Network, Design };
@@ -112,7 +114,8 @@ struct PlanFile {
 // whole number in 1..N, each known point is listed once, mandatory fields are
 // numbers, own sigmas are positive and, with `withXY`, the known points and the
 // .XY lines name every point exactly once.
+// Both files are read through `read`.
 bool ReadPlanFile(const std::string& path, PlanFileKind kind, bool withXY, PlanFile& file,
-                  std::string& message);
+                  std::string& message, const LinesReader& read = ReadLines);
 
 }  // namespace qv

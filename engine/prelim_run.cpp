@@ -129,10 +129,15 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
 
   PlanFile file;
   std::string message;
-  if (!ReadPlanFile(dataPath, PlanFileKind::Network, false, file, message)) return JobFailed(host, message);
-  // The header's name table splits the name lines at blanks only.
+  // The header's name table splits the name lines at blanks only: the lines
+  // read once for the file are kept for it.
   std::vector<std::string> raw;
-  if (!ReadLines(dataPath, raw)) raw.clear();
+  const LinesReader keep = [&results, &raw](const std::string& path, std::vector<std::string>& lines) {
+    if (!results.Read(path, lines)) return false;
+    raw = lines;
+    return true;
+  };
+  if (!ReadPlanFile(dataPath, PlanFileKind::Network, false, file, message, keep)) return JobFailed(host, message);
   host.SetProgress(20);
 
   // The relative tolerance is 50000 / accuracy for most accuracies.
@@ -146,7 +151,7 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   InitialDataTable(w, file, raw, nDec);
   // Coordinates the user typed or kept in the .XY for points no step reaches
   // must survive the run that replaces it.
-  const std::vector<PlanXYPoint> earlier = EarlierApproxCoordinates(xy.Path, file);
+  const std::vector<PlanXYPoint> earlier = EarlierApproxCoordinates(xy.Path, file, ReadThrough(results));
   ApproxCoordinates approx = CheckNetwork(model, state.Options, file, earlier, w);
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
@@ -193,13 +198,14 @@ std::string ApproxCoordinateLine(int32_t point, double x, double y, int32_t stat
   return line;
 }
 
-std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file) {
+std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file,
+                                                  const LinesReader& read) {
   const int64_t n = static_cast<int64_t>(file.NumNewPoints) + file.NumKnownPoints;
   std::vector<PlanXYPoint> earlier;
   if (file.NumNewPoints <= 0 || n <= 0 || n > INT32_MAX) return earlier;
   std::vector<std::string> lines;
   try {
-    if (!FileExists(xyPath) || !ReadLines(xyPath, lines)) return earlier;
+    if (!read(xyPath, lines)) return earlier;
     earlier.assign(static_cast<size_t>(n) + 1, PlanXYPoint{});
   } catch (const std::exception&) {  // too large to hold: as good as none
     return {};

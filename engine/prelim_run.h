@@ -5,7 +5,8 @@
 // the approximate coordinates of the new points <BASE>.XY.
 //
 // The job runs on a file that passed its syntax check; it reads the file
-// through ReadPlanFile and still refuses, with a message, a file that changed
+// through ReadPlanFile, and the earlier .XY, in the folders of its results as
+// found when it starts, and still refuses, with a message, a file that changed
 // since. Both results are built in memory and written only when complete, so a
 // failed run leaves earlier results untouched.
 #pragma once
@@ -47,7 +48,9 @@ struct ApproxCoordinates {
 // first NumNewPoints lines, each naming its point by field 1. A missing or
 // unreadable file gives nothing, a line that is not three numbers naming a new
 // point gives nothing for that line, and the first line naming a point wins.
-std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file);
+// The file is read through `read`.
+std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file,
+                                                  const LinesReader& read);
 
 // The check sections of the report for a file already read: the model is
 // emptied, filled, worked on and emptied again. A new point the run cannot

@@ -432,8 +432,8 @@ void frmRA2005::NotWritten(const std::string& path, const SaveFailure& why) {
   Message(U("Không ghi được tệp: ") + PathText(path) + FromTcvn3(SaveFailureNote(why)));
 }
 
-std::optional<std::string> frmRA2005::ReachResult(const std::string& extension,
-                                                  PendingFiles& files) {
+std::optional<std::string> frmRA2005::ReachResult(const std::string& extension, PendingFiles& files,
+                                                  std::vector<std::string>& data) {
   const ResultPathResult result = ResultPath(CurrentDataFile_, extension);
   if (!result.Ok()) {
     ShowMessage(result.Message);
@@ -443,6 +443,10 @@ std::optional<std::string> frmRA2005::ReachResult(const std::string& extension,
   files.Input(CurrentDataFile_);
   if (!files.Reach(result.Path)) {
     NotWritten(result.Path, files.Failure());
+    return std::nullopt;
+  }
+  if (!files.Read(CurrentDataFile_, data)) {
+    ShowMessage(T("Không có tệp: ") + PathForMessage(CurrentDataFile_));
     return std::nullopt;
   }
   return result.Path;
@@ -705,8 +709,8 @@ void frmRA2005::SetDeformationHandler(
 
 void frmRA2005::SetSpatialTransform(
     std::function<int()> check,
-    std::function<std::optional<double>(int32_t& iterations, std::string& report,
-                                        std::string& notice)>
+    std::function<std::optional<double>(const std::vector<std::string>& data, int32_t& iterations,
+                                        std::string& report, std::string& notice)>
         run) {
   mnuTinhChuyenToaDoGiuaCacHeQuyChieu->setEnabled(check && run);
   spatialCheck_ = std::move(check);
@@ -745,11 +749,12 @@ void frmRA2005::SpatialTransform() {
     // A data file whose report would replace it, or a report that could not be
     // written, is refused before anything runs; the report's folder holds.
     PendingFiles files;
-    const std::optional<std::string> result = ReachResult("TC", files);
+    std::vector<std::string> data;
+    const std::optional<std::string> result = ReachResult("TC", files, data);
     if (!result) return;
     int32_t iterations = 0;
     std::string report, notice;
-    const std::optional<double> elapsed = spatialRun_(iterations, report, notice);
+    const std::optional<double> elapsed = spatialRun_(data, iterations, report, notice);
     if (!elapsed) return;
     SetViewText(report);
     InHoaCacBang();

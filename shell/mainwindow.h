@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "aboutbox.h"
 #include "engine_state.h"
@@ -54,8 +55,8 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   bool ViewText(std::string& tcvn3) override;
   void InHoaCacBang() override;
   bool SaveQuorvilFile(const std::string& path) override;
-  std::optional<std::string> ReachResult(const std::string& extension,
-                                         PendingFiles& files) override;
+  std::optional<std::string> ReachResult(const std::string& extension, PendingFiles& files,
+                                         std::vector<std::string>& data) override;
   bool SaveResult(const std::string& path, PendingFiles* reached = nullptr) override;
   bool MayReplaceView() override;
   void BeginViewCommand() override { ++viewCommands_; }
@@ -115,15 +116,16 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   void SetJobHandler(Job job, std::function<void()> handler);
   // Prepares the deformation dialog for the mode with its start folder and shows it.
   void SetDeformationHandler(std::function<void(int mode, const std::string& startFolder)> handler);
-  // The spatial transformation's check (1 when it found an error) and run (elapsed
-  // seconds; the iteration count, the report and the notice of values that did
-  // not fit their cells, shown after the report is saved, as out values).
-  // An empty result is a failed run that has told the user why. The report's
-  // .TC is found before the run (see ReachResult) and saved there after it.
+  // The spatial transformation's check (1 when it found an error) and run on the
+  // data file's lines (elapsed seconds; the iteration count, the report and the
+  // notice of values that did not fit their cells, shown after the report is
+  // saved, as out values). An empty result is a failed run that has told the
+  // user why. The report's .TC is found before the run, and the lines read
+  // through its folder (see ReachResult); the report is saved there after it.
   void SetSpatialTransform(
       std::function<int()> check,
-      std::function<std::optional<double>(int32_t& iterations, std::string& report,
-                                          std::string& notice)>
+      std::function<std::optional<double>(const std::vector<std::string>& data, int32_t& iterations,
+                                          std::string& report, std::string& notice)>
           run);
 
   // The About box (modeless, owned by this window); loaded again when closed.
@@ -201,7 +203,9 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   std::array<std::function<void()>, 6> jobHandlers_;
   std::function<void(int, const std::string&)> deformationHandler_;
   std::function<int()> spatialCheck_;
-  std::function<std::optional<double>(int32_t&, std::string&, std::string&)> spatialRun_;
+  std::function<std::optional<double>(const std::vector<std::string>&, int32_t&, std::string&,
+                                      std::string&)>
+      spatialRun_;
   QPointer<frmAbout> about_;
   // What HideMainWindow found, so that ShowMainWindow brings it back as it was: the
   // window state, the size it had un-maximised and the window the user was in.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "shellsettings.h"
@@ -34,14 +35,17 @@ class ShellServices : public Host {
   virtual void InHoaCacBang() = 0;
   // Writes the view's text to `path`; the text then counts as unchanged.
   virtual bool SaveQuorvilFile(const std::string& path) = 0;
-  // As a job on the current data file starts, before it reads the data: the
-  // path of its result <BASE>.<extension>, whose folder is found now and held
-  // in `files`, so that SaveResult with them saves there whatever is done to
-  // the path while the job computes. A data file whose name gives no result
-  // (see ResultPath), or a result that could not be written there, is refused
-  // with the message its save would show, and nothing is returned.
-  virtual std::optional<std::string> ReachResult(const std::string& extension,
-                                                 PendingFiles& files) = 0;
+  // As a job on the current data file starts: the path of its result
+  // <BASE>.<extension>, whose folder is found now and held in `files`, so that
+  // SaveResult with them saves there whatever is done to the path while the
+  // job computes; then the data file's lines, read into `data` through that
+  // folder, so that the result is computed from the file beside it. A data
+  // file whose name gives no result (see ResultPath), or a result that could
+  // not be written there, is refused with the message its save would show, a
+  // data file that cannot be read with "Không có tệp: " and its path, and
+  // nothing is returned.
+  virtual std::optional<std::string> ReachResult(const std::string& extension, PendingFiles& files,
+                                                 std::vector<std::string>& data) = 0;
   // Writes the result the program has just put into the view to `path`, which
   // becomes the shown file either way; through `reached`, when given, where
   // ReachResult found it. A result that could not be written (the write has

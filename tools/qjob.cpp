@@ -114,13 +114,15 @@ int CheckSpatialTool(EngineState&, const std::string& path, std::string& report)
 
 // The report's file, <BASE>.TC, is found as the job starts, before the data is
 // read, and held: nothing done to the path while the job computes moves the
-// report. A file that cannot be written is told as the main window tells it.
+// report, and the data is read through the folder found, so that the report
+// is computed from the file beside it. A file that cannot be written is told
+// as the main window tells it.
 qv::JobResult ReportNotWritten(qv::Host& host, const qv::PendingFiles& files, const std::string& target) {
   return qv::JobFailed(host, qv::T("Không ghi được tệp: ") + qv::PathForMessage(target) +
                                  qv::SaveFailureNote(files.Failure()));
 }
 bool ReachTransformReport(qv::Host& host, const std::string& path, qv::PendingFiles& files,
-                          std::string& target, qv::JobResult& failure) {
+                          std::string& target, std::vector<std::string>& lines, qv::JobResult& failure) {
   const qv::ResultPathResult r = qv::ResultPath(path, "TC");
   if (!r.Ok()) {
     failure = qv::JobFailed(host, r.Message);
@@ -128,8 +130,12 @@ bool ReachTransformReport(qv::Host& host, const std::string& path, qv::PendingFi
   }
   target = r.Path;
   files.Input(path);
-  if (files.Reach(target)) return true;
-  failure = ReportNotWritten(host, files, target);
+  if (!files.Reach(target)) {
+    failure = ReportNotWritten(host, files, target);
+    return false;
+  }
+  if (files.Read(path, lines)) return true;
+  failure = qv::JobFailed(host, qv::T("Không có tệp: ") + qv::PathForMessage(path));
   return false;
 }
 // The notice of values written with fewer decimals or as stars comes after
@@ -154,9 +160,10 @@ qv::JobResult RunZoneTool(EngineState& s, qv::Library&, qv::Host& host, const st
   const double start = clock.MonotonicSeconds();
   qv::PendingFiles files;
   std::string target;
-  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
+  std::vector<std::string> lines;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, lines, failure)) return failure;
   const qv::ZoneTransformResult r =
-      qv::ComputeZoneTransform(gTransform.mode, gTransform.system, path, gTransform.zones, s);
+      qv::ComputeZoneTransformLines(gTransform.mode, gTransform.system, lines, gTransform.zones, s);
   if (!r.Ok) return qv::JobFailed(host, r.Message);
   return SaveTransformReport(host, files, target, r.Report, clock.MonotonicSeconds() - start, r.Notice);
 }
@@ -168,11 +175,12 @@ qv::JobResult RunPlaneTool(EngineState& s, qv::Library& lib, qv::Host& host,
                                                             : 0;
   qv::PendingFiles files;
   std::string target;
-  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
+  std::vector<std::string> lines;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, lines, failure)) return failure;
   const qv::TransformJobResult r =
-      kind == 0 ? qv::TransformPlaneHelmert(gTransform.fixScale ? qv::kFixedScaleWeight : 0, path,
-                                            s, lib, host, clock)
-                : qv::TransformPlaneAffine(kind, path, s, lib, host, clock);
+      kind == 0 ? qv::TransformPlaneHelmertLines(gTransform.fixScale ? qv::kFixedScaleWeight : 0,
+                                                 lines, s, lib, host, clock)
+                : qv::TransformPlaneAffineLines(kind, lines, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
   return SaveTransformReport(host, files, target, r.Report, r.Seconds, r.Notice);
@@ -181,8 +189,9 @@ qv::JobResult RunSpatialTool(EngineState& s, qv::Library& lib, qv::Host& host,
                              const std::string& path, qv::JobClock& clock) {
   qv::PendingFiles files;
   std::string target;
-  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, failure)) return failure;
-  const qv::TransformJobResult r = qv::TransformSpatial7Param(path, s, lib, host, clock);
+  std::vector<std::string> lines;
+  if (qv::JobResult failure; !ReachTransformReport(host, path, files, target, lines, failure)) return failure;
+  const qv::TransformJobResult r = qv::TransformSpatial7ParamLines(lines, s, lib, host, clock);
   if (!r.Ok) return TransformFailed(r);
   std::printf("iterations: %d\n", static_cast<int>(r.Iterations));
   return SaveTransformReport(host, files, target, r.Report, r.Seconds, r.Notice);

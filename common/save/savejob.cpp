@@ -211,7 +211,14 @@ bool PendingFiles::Reach(const std::string& path) {
   SaveFailure why;
   if (!WalkToFile(e.path, e.place, why, walks_.get())) return Refuse(e, why);
   reached_.push_back(std::move(e));
+  SaveStep("reached");
   return true;
+}
+
+const Place* PendingFiles::ReachedPlace(const std::string& path) const {
+  for (const Entry& r : reached_)
+    if (r.path == path) return &r.place;
+  return nullptr;
 }
 
 void PendingFiles::Add(std::string path, std::string content) {

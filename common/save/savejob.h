@@ -21,6 +21,7 @@ namespace earlier {
 class Survey;
 }  // namespace earlier
 class Walks;
+struct Place;
 
 // TCVN3: names the copies of `path`'s earlier text that interrupted saves left
 // (one line each) and, for a save of several files stopped midway, which of
@@ -105,6 +106,13 @@ class PendingFiles {
   void Add(std::string path, std::string content);
   // The file the job reads its data from, as it is now: no result may be it.
   void Input(std::string path);
+  // The lines (LinesOfFile) of the file `path` names, read whole where the
+  // job's walks found it, whatever is done to the path meanwhile: a result
+  // reached already from its place, any other file (the input, a file beside
+  // it) by its name in the folder held for its folder, walked now if none
+  // is. The input read so is, from then on, the file no result may be.
+  // False when it cannot be read.
+  bool Read(const std::string& path, std::vector<std::string>& lines);
   bool Commit();
   // The target that could not be written, after a failed Reach or Commit, as
   // it was named (the link's name, not the file it leads to).
@@ -129,6 +137,7 @@ class PendingFiles {
   bool Moved(bool& moved);
   void Unlock();
   std::string LeftoverCopies() const;
+  const Place* ReachedPlace(const std::string& path) const;
   bool Write(Entry& e);
   bool KeepAll();
   bool Keep(Entry& e);

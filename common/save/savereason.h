@@ -4,7 +4,9 @@
 // may write what (fileaccess.h), the walk to a file's folder with its link
 // rule (savewalk.h), the new text's temporary files and the removal of the
 // save's own names (newtext.h), the copies of a file's earlier text
-// (earliercopy.h), and the job of saving result files on top (savejob.h).
+// (earliercopy.h), and the job of saving result files on top (savejob.h),
+// with its reading of the job's data through the folders it holds
+// (jobinput.cpp).
 #pragma once
 
 #include <sys/stat.h>
@@ -72,7 +74,8 @@ std::string SaveFailureNote(const SaveFailure& failure);
 void AddLines(std::string& text, const std::string& lines);
 
 // Tests only: called with a step's name just before each step of a save that
-// changes the disk, so that a test can stop or hold a save there.
+// changes the disk, and once a job has reached a result's folder ("reached"),
+// so that a test can stop or hold a save there, or act on the paths.
 extern void (*gSaveStepForTest)(const char* step);
 inline void SaveStep(const char* name) {
   if (gSaveStepForTest) gSaveStepForTest(name);

@@ -178,7 +178,7 @@ bool Walk(Held& folder, std::string& shown, const std::string& text, std::string
 
 }  // namespace
 
-bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* walks) {
+bool WalkToFolder(const std::string& path, Place& place, SaveFailure& why, Walks* walks) {
   place = {};
   if (path.empty()) {
     why = FailureOf(ENOENT);
@@ -213,8 +213,19 @@ bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* 
       walks->folders_[folderText] = {dir, shown};
     }
   }
-  std::string name;
-  if (!Walk(folder, shown, path.substr(folderText.size()), &name, why)) return false;
+  place.dir = folder.Release();
+  place.folder = shown;
+  place.name = path.substr(folderText.size());
+  return true;
+}
+
+bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* walks) {
+  if (!WalkToFolder(path, place, why, walks)) return false;
+  Held folder(place.dir);
+  std::string shown = place.folder, name;
+  const std::string last = place.name;
+  place = {};
+  if (!Walk(folder, shown, last, &name, why)) return false;
   place.dir = folder.Release();
   place.folder = shown;
   place.name = name;

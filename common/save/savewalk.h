@@ -55,7 +55,7 @@ class Walks {
   Walks& operator=(const Walks&) = delete;
 
  private:
-  friend bool WalkToFile(const std::string&, Place&, SaveFailure&, Walks*);
+  friend bool WalkToFolder(const std::string&, Place&, SaveFailure&, Walks*);
   struct Folder {
     int dir;
     std::string shown;
@@ -70,5 +70,10 @@ class Walks {
 // refused (see above); nothing is then held open. With `walks`, a folder
 // named as an earlier walk of the job named it is not walked again.
 bool WalkToFile(const std::string& path, Place& place, SaveFailure& why, Walks* walks = nullptr);
+// The first half of that walk, for a file that is read, not saved: the folder
+// held as WalkToFile holds it, and in `place.name` the path's last name as it
+// stands, not walked (a reader follows its links as any reader does). "" for
+// a path that ends in "/".
+bool WalkToFolder(const std::string& path, Place& place, SaveFailure& why, Walks* walks = nullptr);
 
 }  // namespace qv

@@ -2,9 +2,12 @@
 #include "textfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
+
+#include "temp_folder.h"
 
 namespace qv {
 namespace {
@@ -40,6 +43,19 @@ TEST(LinesOfFile, AByteOrderMarkAtTheStartIsReadAsNothing) {
       {"1\n\xEF\xBB\xBF" "2", {"1", "\xEF\xBB\xBF" "2"}},
   };
   for (const auto& c : cases) EXPECT_EQ(LinesOfFile(c.content), c.lines) << c.content;
+}
+
+// A data file's name may come to lead to a FIFO or a folder, put there by
+// another program: it is refused at once, never waited on until a writer comes.
+TEST(ReadFileBytes, OnlyARegularFileIsRead) {
+  const test::TempFolder dir("qv_textfile");
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(dir.Path("folder").c_str(), 0700), 0);
+  for (const char* name : {"fifo", "folder", "missing"}) {
+    std::string bytes = "earlier";
+    EXPECT_FALSE(ReadFileBytes(dir.Path(name), bytes)) << name;
+    EXPECT_EQ(bytes, "") << name;
+  }
 }
 
 }  // namespace

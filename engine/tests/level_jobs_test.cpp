@@ -19,6 +19,7 @@
 #include "../../common/tests/run_program.h"
 #include "../../common/tests/temp_folder.h"
 #include "driver.h"
+#include "folder_swap.h"
 #include "level_check.h"
 #include "name_notice.h"
 #include "numtext.h"
@@ -635,22 +636,14 @@ TEST_F(LevelJobTest, AResultThatIsTheDataFileIsRefused) {
   }
 }
 
-// A host that acts the first time a job shows its progress, which it does once
-// it has read its data.
-class ActingHost : public RecordingHost {
- public:
-  std::function<void()> act;
-  void SetProgress(int value) override {
-    RecordingHost::SetProgress(value);
-    if (act) std::exchange(act, nullptr)();
-  }
-};
-
-// A job's results land in the folder it read its data from, whatever is done
-// to the path while it computes: its folder p exchanged in one step with q,
-// another network's, just after the job read p's data. q's earlier list, and
-// the file elsewhere that q's report is a link to, keep their text; p's
-// results are those of an undisturbed run.
+// A job's results land in the folder it read its data from, and are computed
+// from the network there, whatever is done to the path: its folder p exchanged
+// in one step with q, another network's, just after the job found its
+// results' folder and before it read its data, or while it computes. q's
+// network, its earlier list, and the file elsewhere that q's report is a link
+// to, keep their text; p's results are those of an undisturbed run, P's
+// height in the list that of p's network (A 10.000 + 1.000, less half the
+// closure 10 + 1.000 + 1.006 - 12.000: 10.997; q's B at 12.100 gives 11.047).
 TEST_F(LevelJobTest, ResultsLandInTheFolderTheJobStartedIn) {
   struct Case {
     const char* name;
@@ -669,34 +662,43 @@ TEST_F(LevelJobTest, ResultsLandInTheFolderTheJobStartedIn) {
     EXPECT_EQ(c.check(state, input.string(), report), 0) << Tcvn3ToUtf8(report);
     return c.job(state, lib_, host, input.string(), clock_);
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path base = dir_ / c.name, p = base / "p", q = base / "q", keep = base / "keep";
-    const fs::path alone = base / "alone";
-    for (const fs::path& d : {p, q, keep, alone}) fs::create_directories(d);
-    const std::string data = Bytes(kFixtures + c.input);
-    ASSERT_TRUE(WriteFileAtomic((p / "NET.TXT").string(), data));
-    ASSERT_TRUE(WriteFileAtomic((alone / "NET.TXT").string(), data));
-    ASSERT_TRUE(WriteFileAtomic((q / "NET.HHH").string(), "q's list\r\n"));
-    ASSERT_TRUE(WriteFileAtomic((keep / "A.DC").string(), "q's report\r\n"));
-    fs::create_symlink("../keep/A.DC", q / "NET.DC");
+  for (const bool found : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (found ? ", swapped once found" : ", swapped computing"));
+      const fs::path base = dir_ / (std::string(c.name) + (found ? "-found" : ""));
+      const fs::path p = base / "p", q = base / "q", keep = base / "keep", alone = base / "alone";
+      for (const fs::path& d : {p, q, keep, alone}) fs::create_directories(d);
+      const std::string data = Bytes(kFixtures + c.input);
+      // q's own network: another title, and B 0.100 m higher.
+      std::string other = "Other" + data.substr(data.find("\r\n"));
+      if (const size_t b = other.find("\r\n3 12.000\r\n"); b != std::string::npos)
+        other.replace(b + 4, 6, "12.100");
+      ASSERT_TRUE(WriteFileAtomic((p / "NET.TXT").string(), data));
+      ASSERT_TRUE(WriteFileAtomic((alone / "NET.TXT").string(), data));
+      ASSERT_TRUE(WriteFileAtomic((q / "NET.TXT").string(), other));
+      ASSERT_TRUE(WriteFileAtomic((q / "NET.HHH").string(), "q's list\r\n"));
+      ASSERT_TRUE(WriteFileAtomic((keep / "A.DC").string(), "q's report\r\n"));
+      fs::create_symlink("../keep/A.DC", q / "NET.DC");
 
-    RecordingHost undisturbed;
-    ASSERT_TRUE(run(c, undisturbed, alone / "NET.TXT").ok);
+      RecordingHost undisturbed;
+      ASSERT_TRUE(run(c, undisturbed, alone / "NET.TXT").ok);
 
-    ActingHost host;
-    host.act = [&] {
-      ASSERT_EQ(::renameat2(AT_FDCWD, p.c_str(), AT_FDCWD, q.c_str(), RENAME_EXCHANGE), 0);
-    };
-    const JobResult r = run(c, host, p / "NET.TXT");
-    EXPECT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
-    EXPECT_FALSE(host.act);
-    // p's folder is now named q, and q's p.
-    for (const std::string& name : c.results)
-      EXPECT_EQ(Bytes((q / name).string()), Bytes((alone / name).string())) << name;
-    EXPECT_EQ(Bytes((p / "NET.HHH").string()), "q's list\r\n");
-    EXPECT_TRUE(fs::is_symlink(p / "NET.DC"));
-    EXPECT_EQ(Bytes((keep / "A.DC").string()), "q's report\r\n");
+      const JobResult r =
+          test::RunWithFoldersSwapped(found, p, q, [&](Host& host) { return run(c, host, p / "NET.TXT"); });
+      EXPECT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+      // p's folder is now named q, and q's p.
+      for (const std::string& name : c.results)
+        EXPECT_EQ(Bytes((q / name).string()), Bytes((alone / name).string())) << name;
+      if (c.results.size() > 1) {
+        const std::string list = Bytes((q / "NET.HHH").string());
+        EXPECT_NE(list.find("10.997\r\n"), std::string::npos) << list;
+        EXPECT_EQ(list.find("11.047"), std::string::npos) << list;
+      }
+      EXPECT_EQ(Bytes((p / "NET.TXT").string()), other);
+      EXPECT_EQ(Bytes((p / "NET.HHH").string()), "q's list\r\n");
+      EXPECT_TRUE(fs::is_symlink(p / "NET.DC"));
+      EXPECT_EQ(Bytes((keep / "A.DC").string()), "q's report\r\n");
+    }
   }
 }
 

@@ -128,14 +128,6 @@ TEST(PrelimRunTest, PointWithoutCoordinatesIsReportedByTheXYCheck) {
   EXPECT_EQ(CheckPlanNetworkFile(state, path, report), 0);
 }
 
-// B-P1-P2-C: a traverse between two known points, without a route line and
-// without a known direction at B, so that no step reaches P1 or P2. Their
-// approximate coordinates can only come from the user, through the .XY.
-const std::string kUnreachedTraverse =
-    Lines({"Thang", "2 3 0 2 2", "5 0.3 0.2 1", "3 1000.000 1000.000", "4 1000.000 1600.000", "P1", "P2",
-           "B", "C", "1  3 1 2 180 00 00.00", "2  1 2 4 180 00 00.00", "1  3 1 200.004", "2  1 2 200.004",
-           "3  2 4 200.004"});
-
 // What the user is told after a run of kUnreachedTraverse that kept `kept` of
 // its two points.
 std::string UnreachedMessage(int kept) {

@@ -1,7 +1,9 @@
 // A host for tests: records every message, progress value and status text.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -24,6 +26,17 @@ class RecordingHost : public Host {
   std::vector<Message> messages;
   std::vector<int> progress;
   std::vector<std::string> iterationPanel;  // every text shown in status panel 5, in order
+};
+
+// A host that acts the first time a job shows its progress, which it does once
+// it has read its data.
+class ActingHost : public RecordingHost {
+ public:
+  std::function<void()> act;
+  void SetProgress(int value) override {
+    RecordingHost::SetProgress(value);
+    if (act) std::exchange(act, nullptr)();
+  }
 };
 
 }  // namespace qv

@@ -174,14 +174,15 @@ JobOutcome frmTCTDCungHe::Transform() {
     return JobOutcome::CheckFailed;
   }
   PendingFiles files;
-  const std::optional<std::string> result = TransformResultPath(shell_, files);
+  std::vector<std::string> lines;
+  const std::optional<std::string> result = TransformResultPath(shell_, files, lines);
   if (!result) return JobOutcome::JobFailed;
 
   CopySettingsToEngine(s, shell_.Engine().Options);
   const ZoneSettings zones{s.KoTC1, s.KoTC2, s.HoTC1, s.HoTC2};
   const int system = cmbQChieu->currentIndex();
-  const ZoneTransformResult r = ComputeZoneTransform(
-      mode, kSystems[system >= 0 && system <= 2 ? system : kUTM], data, zones, shell_.Engine());
+  const ZoneTransformResult r = ComputeZoneTransformLines(
+      mode, kSystems[system >= 0 && system <= 2 ? system : kUTM], lines, zones, shell_.Engine());
   if (!r.Ok) {
     shell_.ShowMessage(r.Message);
     return JobOutcome::JobFailed;

@@ -106,19 +106,19 @@ JobOutcome frmTCTDPhang::Transform() {
   if (!MayStartOn(shell_, shell_.CurrentDataFile(), true)) return JobOutcome::Kept;
   if (CheckFile() > 0) return JobOutcome::CheckFailed;
   PendingFiles files;
-  const std::optional<std::string> result = TransformResultPath(shell_, files);
+  std::vector<std::string> data;
+  const std::optional<std::string> result = TransformResultPath(shell_, files, data);
   if (!result) return JobOutcome::JobFailed;
 
-  const std::string& data = shell_.CurrentDataFile();
   CopySettingsToEngine(shell_.Settings(), shell_.Engine().Options);
   const int32_t code = MethodCode();
   TransformJobResult r;
   if (code == kPlaneHelmert) {
     const double w = chkTL->isChecked() ? kScaleHold : 0;
-    r = TransformPlaneHelmert(w * w, data, shell_.Engine(), shell_.Lib(), shell_);
+    r = TransformPlaneHelmertLines(w * w, data, shell_.Engine(), shell_.Lib(), shell_);
   } else {
     const int32_t kind = code == kPlaneAffine1 ? 1 : code == kPlaneAffine2 ? 2 : 3;
-    r = TransformPlaneAffine(kind, data, shell_.Engine(), shell_.Lib(), shell_);
+    r = TransformPlaneAffineLines(kind, data, shell_.Engine(), shell_.Lib(), shell_);
   }
   if (!r.Ok) return JobOutcome::JobFailed;  // the job has told the user why
 

@@ -61,8 +61,9 @@ double TwipsPlacement::Apply(QWidget* dialog, QSize clientTw) {
   return scale;
 }
 
-std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files) {
-  return shell.ReachResult("TC", files);
+std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files,
+                                               std::vector<std::string>& data) {
+  return shell.ReachResult("TC", files, data);
 }
 
 void ShowAndSaveTransformReport(ShellServices& shell, const std::string& report,
@@ -89,11 +90,10 @@ void InstallTransformDialogs(frmRA2005& w) {
                   });
   w.SetSpatialTransform(
       [&shell] { return CheckSpatialTransformFile(shell.CurrentDataFile(), shell); },
-      [&shell](int32_t& iterations, std::string& report,
+      [&shell](const std::vector<std::string>& data, int32_t& iterations, std::string& report,
                std::string& notice) -> std::optional<double> {
         CopySettingsToEngine(shell.Settings(), shell.Engine().Options);
-        TransformJobResult r =
-            TransformSpatial7Param(shell.CurrentDataFile(), shell.Engine(), shell.Lib(), shell);
+        TransformJobResult r = TransformSpatial7ParamLines(data, shell.Engine(), shell.Lib(), shell);
         if (!r.Ok) return std::nullopt;
         iterations = r.Iterations;
         report = std::move(r.Report);

@@ -39,12 +39,14 @@ class TwipsPlacement {
   std::vector<Item> items_;
 };
 
-// As a transformation starts, before it reads its data: the .TC path of the
-// main window's current data file, its folder found and held in `files` (see
-// ReachResult). A name that gives none (no "." in the file name, or the data
-// file is itself that .TC), or a report that could not be written there, is
-// refused with a message, and nothing is returned.
-std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files);
+// As a transformation starts: the .TC path of the main window's current data
+// file, its folder found and held in `files`, and the data file's lines read
+// through it into `data` (see ReachResult). A name that gives none (no "." in
+// the file name, or the data file is itself that .TC), a report that could not
+// be written there, or a data file that cannot be read, is refused with a
+// message, and nothing is returned.
+std::optional<std::string> TransformResultPath(ShellServices& shell, PendingFiles& files,
+                                               std::vector<std::string>& data);
 
 // The report (TCVN3) becomes the main window's text with its headings
 // formatted, is saved as `resultPath` through `files`, where TransformResultPath

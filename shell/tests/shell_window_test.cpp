@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "../../common/save/tests/save_fixture.h"
 #include "../../desktop/tests/stand_in_programs.h"
 #include "aboutbox.h"
 #include "mainwindow.h"
@@ -286,10 +287,11 @@ TEST_F(ShellWindow, MenusOfUnwiredJobsWaitForTheirHandlers) {
 }
 
 TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
+  Write(QStringLiteral("khong gian.txt"), "4\r\n");
   w_.CurrentDataFile() = Path(QStringLiteral("khong gian.txt")).toStdString();
   int checks = 0;
   w_.SetSpatialTransform([&] { return checks++ == 0 ? 0 : 1; },
-                         [](int32_t& iterations, std::string& report,
+                         [](const std::vector<std::string>&, int32_t& iterations, std::string& report,
                             std::string& notice) -> std::optional<double> {
                            iterations = 3;
                            report = qv::T("\t\r\nkết quả\r\n");
@@ -315,23 +317,28 @@ TEST_F(ShellWindow, SpatialTransformationShowsSavesAndNamesItsReport) {
   EXPECT_EQ(w_.ShownFile(), w_.CurrentDataFile());
 }
 
-// The report's folder is found as a transformation starts: the project folder
-// swapped with another while it computes still takes the report, and the other
+// The report's folder is found as a transformation starts, and the data read
+// through it: the project folder swapped with another, in one step, just after
+// that folder was found and before the data is read, or while the job computes,
+// still takes the report, computed from the data beside it, and the other
 // folder stays as it was; so for the spatial transformation from the menu and
 // for the dialogs' start and save. A report that cannot be written there stops
 // the transformation before it runs, with the message of its save.
 TEST_F(ShellWindow, TransformationReportGoesToTheFolderFoundAsItStarts) {
   const std::string report = qv::T("kết quả\r\n");
+  // What the job was handed: the data lines, then the report computed from them.
+  std::vector<std::string> data;
   const struct {
     const char* name;
-    std::function<void(frmRA2005& w, const std::function<void()>& swap)> run;
+    std::function<void(frmRA2005& w, const std::function<void()>& computing)> run;
   } ways[] = {
       {"menu",
-       [&](frmRA2005& w, const std::function<void()>& swap) {
+       [&](frmRA2005& w, const std::function<void()>& computing) {
          w.SetSpatialTransform([] { return 0; },
-                               [&](int32_t& iterations, std::string& text,
-                                   std::string&) -> std::optional<double> {
-                                 swap();
+                               [&](const std::vector<std::string>& lines, int32_t& iterations,
+                                   std::string& text, std::string&) -> std::optional<double> {
+                                 data = lines;
+                                 computing();
                                  iterations = 3;
                                  text = report;
                                  return 1.0;
@@ -339,37 +346,49 @@ TEST_F(ShellWindow, TransformationReportGoesToTheFolderFoundAsItStarts) {
          w.mnuTinhChuyenToaDoGiuaCacHeQuyChieu->trigger();
        }},
       {"dialog",
-       [&](frmRA2005& w, const std::function<void()>& swap) {
+       [&](frmRA2005& w, const std::function<void()>& computing) {
          PendingFiles files;
-         const std::optional<std::string> tc = TransformResultPath(w, files);
+         const std::optional<std::string> tc = TransformResultPath(w, files, data);
          ASSERT_TRUE(tc);
-         swap();
+         computing();
          ShowAndSaveTransformReport(w, report, *tc, files, {});
        }},
   };
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.name);
-    const QString base = QString::fromUtf8(way.name);
-    const QString p = base + QStringLiteral("/p"), q = base + QStringLiteral("/q");
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(p));
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(q));
-    Write(p + QStringLiteral("/khong gian.txt"), "4\r\n");
-    w_.CurrentDataFile() = Path(p + QStringLiteral("/khong gian.txt")).toStdString();
-    int swaps = 0;
-    way.run(w_, [&] {
-      ++swaps;
-      EXPECT_EQ(::renameat2(AT_FDCWD, Path(p).toUtf8().constData(), AT_FDCWD,
-                            Path(q).toUtf8().constData(), RENAME_EXCHANGE),
-                0);
-    });
-    EXPECT_EQ(swaps, 1);
-    EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
-    // p's folder is now named q, and q's p.
-    EXPECT_EQ(Read(q + QStringLiteral("/KHONG GIAN.TC")), report);
-    const QStringList other = QDir(Path(p)).entryList(QDir::AllEntries | QDir::Hidden |
-                                                      QDir::System | QDir::NoDotAndDotDot);
-    EXPECT_TRUE(other.isEmpty()) << other.join(' ').toStdString();
-    EXPECT_EQ(w_.ShownFile(), Path(p + QStringLiteral("/KHONG GIAN.TC")).toStdString());
+  // The folders swapped just after the report's folder is found, or while the
+  // job computes.
+  for (const bool found : {true, false}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (found ? ", swapped once found" : ", swapped computing"));
+      const QString base = QString::fromUtf8(way.name) + (found ? QStringLiteral("-found") : QString());
+      const QString p = base + QStringLiteral("/p"), q = base + QStringLiteral("/q");
+      ASSERT_TRUE(QDir(dir_.path()).mkpath(p));
+      ASSERT_TRUE(QDir(dir_.path()).mkpath(q));
+      Write(p + QStringLiteral("/khong gian.txt"), "4\r\np's points\r\n");
+      Write(q + QStringLiteral("/khong gian.txt"), "5\r\nq's points\r\n");
+      w_.CurrentDataFile() = Path(p + QStringLiteral("/khong gian.txt")).toStdString();
+      data.clear();
+      int swaps = 0;
+      const auto swap = [&] {
+        ++swaps;
+        EXPECT_EQ(::renameat2(AT_FDCWD, Path(p).toUtf8().constData(), AT_FDCWD,
+                              Path(q).toUtf8().constData(), RENAME_EXCHANGE),
+                  0);
+      };
+      {
+        std::optional<savetest::ActAt> once;
+        if (found) once.emplace("reached", 1, swap);
+        way.run(w_, found ? [] {} : std::function<void()>(swap));
+      }
+      EXPECT_EQ(swaps, 1);
+      EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join('\n').toStdString();
+      // p's folder is now named q, and q's p.
+      EXPECT_EQ(data, (std::vector<std::string>{"4", "p's points"}));
+      EXPECT_EQ(Read(q + QStringLiteral("/KHONG GIAN.TC")), report);
+      const QStringList other = QDir(Path(p)).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
+      EXPECT_EQ(other, QStringList(QStringLiteral("khong gian.txt")));
+      EXPECT_EQ(w_.ShownFile(), Path(p + QStringLiteral("/KHONG GIAN.TC")).toStdString());
+    }
   }
 
   ASSERT_TRUE(QFile::remove(Path(QStringLiteral("menu/q/KHONG GIAN.TC"))));
@@ -377,7 +396,8 @@ TEST_F(ShellWindow, TransformationReportGoesToTheFolderFoundAsItStarts) {
   w_.CurrentDataFile() = Path(QStringLiteral("menu/q/khong gian.txt")).toStdString();
   int runs = 0;
   w_.SetSpatialTransform([] { return 0; },
-                         [&](int32_t&, std::string&, std::string&) -> std::optional<double> {
+                         [&](const std::vector<std::string>&, int32_t&, std::string&,
+                             std::string&) -> std::optional<double> {
                            ++runs;
                            return std::nullopt;
                          });

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +40,13 @@ int RunQjobSpatialOn(const std::string& base, const std::string& options = {},
   return test::RunProgram(
       test::Arguments({std::string(QUORVIL_LIB_DIR) + "/qjob", "spatial", base + ".txt"}, options),
       {"", err}, test::RunAs::OrdinaryUser);
+}
+
+// The bytes of the file at `path`; empty when there is none.
+std::string Contents(const std::string& path) {
+  std::string bytes;
+  ReadFileBytes(path, bytes);
+  return bytes;
 }
 
 // Writes `lines` as the data file `base`.txt.
@@ -424,6 +433,85 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     EXPECT_EQ(S_ISLNK(st.st_mode), c.linked);
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
+}
+
+// qjob finds the folder of its report as the job starts, before it reads the
+// data or computes: a report that cannot be written there fails the job with
+// the message of its save, not with what computing would have said (common
+// points on one line leave the parameters undetermined).
+TEST(SpatialTransformQjobTest, AnUnreachableReportFailsBeforeTheJobComputes) {
+  const test::TempFolder dir("qv_qjob_reach");
+  const std::string base = dir.Path("gps");
+  std::filesystem::create_symlink("gone/A.TC", dir.Path("GPS.TC"));
+  const int status = RunQjobSpatial(
+      {"3", "1 A 0 0 0 1 1 1", "2 B 10 20 30 11 21 31", "3 C 20 40 60 21 41 61", "1", "1 P 5 5 5"}, base);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::string printed;
+  ASSERT_TRUE(ReadFileBytes(base + ".err", printed));
+  const std::string said = "Không ghi được tệp: " + Tcvn3ToUtf8(PathForMessage(dir.Path("GPS.TC"))) +
+                           " (không có thư mục chứa tệp)";
+  EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
+}
+
+// qjob reads its data through the folder its report was found in: the
+// project folder p exchanged in one step with q, another project's, by another
+// program just before qjob's first opening of the data file (its check) or its
+// second (the job's), each folder's report, where it has one, is computed from
+// the points beside it, and one of them has it.
+TEST(SpatialTransformQjobTest, EachFolderReportsThePointsBesideIt) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLines(std::string(QUORVIL_TRANSFORM_FIXTURES) + "/spatial_points.txt", lines));
+  ASSERT_EQ(lines.at(7).substr(0, 5), "1 P1 ");
+  std::vector<std::string> others = lines;
+  others[7] = "1 FROMQ " + lines[7].substr(5);
+  for (const int at : {1, 2}) {
+    SCOPED_TRACE("swapped at opening " + std::to_string(at));
+    const test::TempFolder scratch("qv_qjob_swap");
+    const fs::path p = scratch.Dir() / "p", q = scratch.Dir() / "q";
+    fs::create_directories(p);
+    fs::create_directories(q);
+    ASSERT_TRUE(WriteData(lines, (p / "net").string()));
+    ASSERT_TRUE(WriteData(others, (q / "net").string()));
+    // Named through a descriptor the program inherits: the loader splits its
+    // list of libraries at blanks, which a checkout's path may hold.
+    const int library = ::open(QUORVIL_SWAP_AT_OPENING, O_RDONLY);
+    ASSERT_GE(library, 0);
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    ::setenv("QV_SWAP_NAME", "net.txt", 1);
+    ::setenv("QV_SWAP_AT", std::to_string(at).c_str(), 1);
+    ::setenv("QV_SWAP_A", p.c_str(), 1);
+    ::setenv("QV_SWAP_B", q.c_str(), 1);
+    // Loaded after the sanitizers' runtime in a sanitizer build.
+    ::setenv("ASAN_OPTIONS", (asan + ":verify_asan_link_order=0").c_str(), 1);
+    ::setenv("LD_PRELOAD", ("/proc/self/fd/" + std::to_string(library)).c_str(), 1);
+    const int status = test::RunProgram(
+        {std::string(QUORVIL_LIB_DIR) + "/qjob", "spatial", (p / "net.txt").string()},
+        {"", scratch.Path("err.txt")});
+    ::close(library);
+    ::unsetenv("LD_PRELOAD");
+    for (const char* name : {"QV_SWAP_NAME", "QV_SWAP_AT", "QV_SWAP_A", "QV_SWAP_B"}) ::unsetenv(name);
+    if (asan.empty()) {
+      ::unsetenv("ASAN_OPTIONS");
+    } else {
+      ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Contents(scratch.Path("err.txt"));
+    // The folders were swapped.
+    EXPECT_NE(Contents((p / "net.txt").string()).find("FROMQ"), std::string::npos);
+    int reports = 0;
+    for (const fs::path& folder : {p, q}) {
+      const std::string report = Contents((folder / "NET.TC").string());
+      if (report.empty()) continue;
+      ++reports;
+      const bool fromQ = Contents((folder / "net.txt").string()).find("FROMQ") != std::string::npos;
+      EXPECT_NE(report.find(fromQ ? "|FROMQ   |" : "|P1      |"), std::string::npos) << folder;
+      EXPECT_EQ(report.find(fromQ ? "|P1      |" : "|FROMQ   |"), std::string::npos) << folder;
+    }
+    EXPECT_EQ(reports, 1);
   }
 }
 
