@@ -38,9 +38,10 @@ BELOW = {
 TOP = {"tools", "bench"}  # may include anything
 # The files of common/save by their name without its ending, lowest first: why
 # a save is refused, who may write what, the walk to a file's folder, the new
-# text's files, the copies of earlier text, the job on top.
+# text's files, how a file takes a name, the copies of earlier text, the job on
+# top.
 SAVE = "common/save"
-SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "earliercopy", "savejob"]
+SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "putname", "earliercopy", "savejob"]
 HEADLESS = {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
             "drawing/io", "deformation", "wordconv"}
 FOLDERS = sorted(set(BELOW) | TOP, key=len, reverse=True)

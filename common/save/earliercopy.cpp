@@ -371,8 +371,7 @@ bool PairedName(const Listing& in, const Listed& x, const struct stat& st, bool 
   if (in.own) return false;
   for (const Listed& other : in.names) {
     if (other.temp == otherIsCopy || other.stem != x.stem) continue;
-    struct stat o {};
-    if (::fstatat(in.dir, other.name.c_str(), &o, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(o, st)) return true;
+    if (Holds(in.dir, other.name, &st)) return true;
   }
   return false;
 }
@@ -565,10 +564,8 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   // own name.
   if (st && st->st_uid == ::geteuid()) {
     std::erase_if(beside->names, [&](const Listed& x) {
-      struct stat copy {};
       std::string kept;
-      return !x.temp && x.stem == stem &&
-             ::fstatat(beside->dir, x.name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(copy, *st) &&
+      return !x.temp && x.stem == stem && Holds(beside->dir, x.name, st) &&
              newtext::RemoveOwn(beside->dir, x.name, *st, CopyNames(stem), kept, true, &temps) ==
                  newtext::Took::kRemoved;
     });
@@ -681,13 +678,22 @@ newtext::Namer CopyNames(const std::string& stem) {
   return [stem](const std::string& token) { return stem + token + std::string(kCopyEnd); };
 }
 
+newtext::Took RemoveCopy(Copy& copy, std::string& kept) {
+  kept.clear();
+  if (copy.Empty()) return newtext::Took::kNone;
+  const newtext::Namer temps = newtext::TempNames(copy.stem);
+  const newtext::Took took =
+      newtext::RemoveOwn(copy.dir, copy.name, copy.st, CopyNames(copy.stem), kept, false, &temps);
+  copy = {};
+  return took;
+}
+
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy) {
   const std::string stem = StemBeside(place.name);
   if (!NameCopy(place.dir, place.name, fd, nullptr, stem, token, false, copy)) return false;
   struct stat made {};
-  if (::fstatat(place.dir, copy.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, st))
-    return true;
+  if (Holds(place.dir, copy, &st, &made)) return true;
   // Not the file that is locked (another file took the name it was linked
   // by): never taken for its earlier text. The name goes where it is only a
   // second name of that file; whatever else holds it is left.

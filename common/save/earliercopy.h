@@ -67,6 +67,10 @@ struct Copy {
   struct stat st {};   // the copy, as it was made: removed only while it is so
   bool Empty() const { return name.empty(); }
 };
+// Removes the copy `copy` a save made, beside its file or in the user's
+// folders, where its name still holds it, and empties it. `kept`: where
+// another file put under the name is now, when not back under it.
+newtext::Took RemoveCopy(Copy& copy, std::string& kept);
 
 // What saves stopped midway left beside a job's files and in the user's own
 // folders. Each folder is listed once, when the survey is taken; what a

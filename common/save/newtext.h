@@ -41,6 +41,10 @@ int OpenFolder(int dir);
 bool SyncFolder(int dir, int fileFd = -1);
 // Writes all of `content` at the file offset of `fd`.
 bool WriteAll(int fd, std::string_view content);
+// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
+// (its links, owner and mode: an ordinary user's write clears set-id bits,
+// which are put back; any other change to the mode meanwhile stands).
+bool WriteInPlace(int fd, std::string_view content);
 
 // A fresh random token of ten letters and digits, drawn from the system's
 // random source. False (errno set) when there is none to draw from.

@@ -14,6 +14,7 @@
 
 #include "earliercopy.h"
 #include "fileaccess.h"
+#include "putname.h"
 #include "resultpath.h"
 #include "savewalk.h"
 #include "tcvn3.h"
@@ -25,7 +26,9 @@ namespace {
 
 using newtext::RemoveOwn;
 using newtext::Took;
-using newtext::WriteAll;
+using newtext::WriteInPlace;
+using putname::Swap;
+using putname::SwapNames;
 
 // Gives the temporary file `fd` the user.* extended attributes of the file
 // open as `from` (notes other programs keep on a file). False when one cannot
@@ -48,19 +51,6 @@ bool CopyUserAttributes(int from, int fd) {
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
-}
-
-// Removes a copy this save made, beside its file or in the user's folders,
-// where its name still holds it. `kept`: where another file put under the
-// name is now, when not back under it.
-Took RemoveCopy(earlier::Copy& copy, std::string& kept) {
-  kept.clear();
-  if (copy.Empty()) return Took::kNone;
-  const newtext::Namer temps = newtext::TempNames(copy.stem);
-  const Took took = RemoveOwn(copy.dir, copy.name, copy.st, earlier::CopyNames(copy.stem), kept, false,
-                              &temps);
-  copy = {};
-  return took;
 }
 
 // How a save opens an existing file: never through a link (the walk followed
@@ -88,56 +78,6 @@ bool Listable(int dir) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
-}
-
-// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
-// (its links, owner and mode: an ordinary user's write clears set-id bits,
-// which are put back; any other change to the mode meanwhile stands).
-bool WriteInPlace(int fd, std::string_view content) {
-  struct stat before {};
-  bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
-  if (ok) SaveStep("inplace-write");
-  ok = ok && WriteAll(fd, content);
-  if (ok) SaveStep("inplace-truncate");
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
-  if (ok) SaveStep("inplace-fsync");
-  ok = ok && ::fsync(fd) == 0;
-  KeepingErrno([&] {
-    struct stat after {};
-    if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
-      const mode_t cleared = before.st_mode & ~after.st_mode & (S_ISUID | S_ISGID);
-      if (cleared != 0) (void)::fchmod(fd, (after.st_mode & 07777) | cleared);
-    }
-  });
-  return ok;
-}
-
-// What came of putting a file under a name by exchanging the two names.
-enum class Swap {
-  kDone,        // the file has the name, and what the name held has the file's
-  kOther,       // the name held another file than the one meant: undone, and
-                // the file is back under its own name
-  kStrayed,     // undone, but what came back is neither: a file put under the
-                // name meanwhile, now under the file's own name
-  kStuck,       // it held another file, and the undoing failed: that file
-                // has the file's name, and the file the name
-  kFailed,      // nothing exchanged (errno set)
-  kNoExchange,  // the file system exchanges no names
-};
-// Exchanges the names `from` (of the file of status `arriving`) and `name` of
-// the folder `dir` in one step, then looks at what came out under `from`:
-// where it is not the file of status `leaving`, exchanges them back and looks
-// again.
-Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving,
-               const struct stat& arriving) {
-  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
-    return errno == EINVAL || errno == ENOSYS || errno == EXDEV ? Swap::kNoExchange : Swap::kFailed;
-  struct stat out {};
-  if (::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, leaving)) return Swap::kDone;
-  SaveStep("exchange-back");
-  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0) return Swap::kStuck;
-  const bool back = ::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, arriving);
-  return back ? Swap::kOther : Swap::kStrayed;
 }
 
 // What the save's names beside the file at `place` begin with, and its
@@ -488,10 +428,9 @@ void PendingFiles::Unlock() {
 bool PendingFiles::Moved(bool& moved) {
   moved = false;
   for (Entry& e : entries_) {
-    struct stat st {};
-    const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) return Refuse(e, FailureOf(errno));
-    if (exists != (e.fd >= 0) || (exists && !SameFile(st, e.st))) moved = true;
+    if (Holds(e.place.dir, e.place.name, e.fd >= 0 ? &e.st : nullptr)) continue;
+    if (errno != EBUSY && errno != ENOENT) return Refuse(e, FailureOf(errno));
+    moved = true;
   }
   return true;
 }
@@ -821,9 +760,8 @@ bool PendingFiles::Rename(Entry& e, int& error) {
   // A file system that exchanges no names, or renames none without replacing:
   // the name must still hold the file this save locked, or, for a new file,
   // none.
-  struct stat now {};
-  const bool named = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0;
-  if (e.fd >= 0 ? !named || !SameFile(now, e.st) : named) return busy();
+  if (!Holds(dir, e.place.name, e.fd >= 0 ? &e.st : nullptr)) return busy();
+  SaveStep("rename-over");
   if (::renameat(dir, e.temp.c_str(), dir, name) == 0) return done();
   error = errno;
   return false;
@@ -929,11 +867,11 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, co
 // temporary name, which is said.
 void PendingFiles::KeepEarlierAt(Entry& e, const std::string& name) {
   const int dir = e.place.dir;
-  struct stat now {};
-  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, e.st)) {
+  if (!Holds(dir, name, &e.st)) {
     TellOthersFileAt(e, e.place.folder + name, e.place.folder + e.temp);
     return;
   }
+  SaveStep("keep-earlier");
   std::string copy;
   if (!newtext::MoveAside(dir, name, earlier::CopyNames(e.copy.stem), copy)) copy = name;
   FreeCopyName(e);
@@ -966,15 +904,11 @@ bool PendingFiles::PutBack(Entry& e) {
     e.copy = {};
     e.earlierMoved = true;
   };
-  struct stat kept {};
-  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
-    e.copy = {};
-    return false;
-  }
-  if (!SameFile(kept, e.st)) {
+  if (!Holds(dir, e.copy.name, &e.st)) {
     // Whatever holds the name now is not the earlier text: never said to be,
     // nor put under the file's name.
-    moveOff();
+    if (errno == EBUSY) moveOff();
+    else e.copy = {};
     return false;
   }
   switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st)) {
@@ -1003,10 +937,9 @@ bool PendingFiles::PutBack(Entry& e) {
       if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
       if (took != Took::kRemoved && took != Took::kNone) return false;
       if (::renameat2(dir, e.copy.name.c_str(), dir, e.place.name.c_str(), RENAME_NOREPLACE) != 0) {
-        struct stat now {};
-        if (errno != EINVAL || ::fstatat(dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 ||
-            ::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0)
-          return false;
+        if (errno != EINVAL || !Holds(dir, e.place.name, nullptr)) return false;
+        SaveStep("rename-over");
+        if (::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0) return false;
       }
       e.copy = {};
       return true;
@@ -1031,7 +964,7 @@ void PendingFiles::DropTemp(Entry& e) {
 void PendingFiles::DropCopy(Entry& e) {
   const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder, under = e.copy.shown;
   std::string kept;
-  if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
+  if (earlier::RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
 }
 
 
@@ -1044,10 +977,8 @@ void PendingFiles::Discard() {
   for (Entry& e : entries_) {
     DropTemp(e);
     if (!e.keep && !e.copy.Empty()) {
-      struct stat now {};
-      const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-      const bool isNew = exists && !e.inPlace && SameFile(now, e.made);
-      const bool named = exists && (SameFile(now, e.st) || (done_ && isNew));
+      const bool isNew = !e.inPlace && Holds(e.place.dir, e.place.name, &e.made);
+      const bool named = Holds(e.place.dir, e.place.name, &e.st) || (done_ && isNew);
       if (named) {
         SaveStep("copy-unlink");
         DropCopy(e);

@@ -1,10 +1,12 @@
 // What every part of a save shares: why a save was refused, in the user's
-// words; the seam tests stop or hold a save at; what tells two files apart.
+// words; the seam tests stop or hold a save at; what tells two files apart,
+// and the one look a save takes at a name before it acts on it.
 // The save's folder is layered one way: these reasons at the bottom, then who
 // may write what (fileaccess.h), the walk to a file's folder with its link
 // rule (savewalk.h), the new text's temporary files and the removal of the
-// save's own names (newtext.h), the copies of a file's earlier text
-// (earliercopy.h), and the job of saving result files on top (savejob.h).
+// save's own names (newtext.h), how a file takes a name (putname.h), the
+// copies of a file's earlier text (earliercopy.h), and the job of saving
+// result files on top (savejob.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -72,7 +74,9 @@ std::string SaveFailureNote(const SaveFailure& failure);
 void AddLines(std::string& text, const std::string& lines);
 
 // Tests only: called with a step's name just before each step of a save that
-// changes the disk, so that a test can stop or hold a save there.
+// changes the disk, after the look (Holds) that step hangs on, so that a test
+// can stop or hold a save there, or change the folder between the look and
+// the act that follows it.
 extern void (*gSaveStepForTest)(const char* step);
 inline void SaveStep(const char* name) {
   if (gSaveStepForTest) gSaveStepForTest(name);
@@ -81,6 +85,14 @@ inline void SaveStep(const char* name) {
 inline bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// The one look a save takes at a name before it acts on it by what the name
+// holds: whether the name `name` of the folder `dir` (O_PATH is enough) holds
+// the file of status `file` (with `file` null: no file at all), by what the
+// file is, never through a link. `now`, when given, gets what the name holds
+// (zeroed where it holds nothing). False where it holds another file (errno
+// EBUSY), or none, or cannot be looked at (errno as the system says).
+bool Holds(int dir, const std::string& name, const struct stat* file, struct stat* now = nullptr);
 
 // Runs `clean` (closing, removing what a failed step made) and leaves errno as
 // it was before: the reason of a failure outlives the clean-up after it.
