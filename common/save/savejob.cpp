@@ -1,6 +1,7 @@
 #include "savejob.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -650,7 +651,6 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
 bool PendingFiles::Replace(Entry& e) {
   if (!e.inPlace) {
     if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
-    SaveStep("rename");
     int error = 0;
     if (Rename(e, error)) {
       // A change made to the earlier file in the last instant before the
@@ -684,22 +684,30 @@ bool PendingFiles::Replace(Entry& e) {
       if (!UnderFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) return false;
     }
   }
-  // A write that stops halfway is undone with the others.
+  // A write that stops halfway is undone with the others, and so is one to a
+  // file another program has taken the name from meanwhile.
   e.replaced = true;
-  return WriteInPlace(e.fd, e.content) || Stop(FailureOf(errno));
+  if (!WriteInPlace(e.fd, e.content)) return Stop(FailureOf(errno));
+  return Holds(e.place.dir, e.place.name, &e.st) || Stop({SaveReason::kBusy, EBUSY, {}});
 }
 
 // The new file takes its file's name. Another program that put a file of its
 // own under the name meanwhile keeps it: the two names are exchanged in one
-// step and what came out must be the file this save locked (for a new file,
-// the rename makes sure there is none), or the exchange is undone and the
-// save stops as busy. True once the new file has the name; otherwise false
-// with the refusal in `refusal_`, or with `error` for a rename the folder
-// refused.
+// step, and where the name then holds another file than the new one, or what
+// came out is not the file this save locked, the exchange is undone and the
+// save stops as busy. For a new file, the rename never replaces a file, and
+// what the name then holds must be the new one. Another file put under the
+// temporary name is never put under the file's name: the save stops as busy,
+// saying where its new text is now. True once the new file has the name;
+// otherwise false with the refusal in `refusal_`, or with `error` for a
+// rename the folder refused.
 bool PendingFiles::Rename(Entry& e, int& error) {
   const int dir = e.place.dir;
-  const char* name = e.place.name.c_str();
-  auto busy = [this] { return Stop({SaveReason::kBusy, EBUSY, {}}); };
+  const std::string& folder = e.place.folder;
+  auto busy = [&] {
+    TellNewTextAt(e);
+    return Stop({SaveReason::kBusy, EBUSY, {}});
+  };
   auto done = [&e] {
     e.temp.clear();
     e.replaced = true;
@@ -708,7 +716,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
     return true;
   };
   if (e.fd >= 0) {
-    switch (SwapNames(dir, e.temp, e.place.name, e.st, e.made)) {
+    switch (SwapNames(dir, e.temp, e.place.name, e.st, e.made, "rename")) {
       case Swap::kDone: {
         e.replaced = true;
         // The earlier file now has the temporary name besides its copy's:
@@ -719,27 +727,26 @@ bool PendingFiles::Rename(Entry& e, int& error) {
           KeepEarlierAt(e, kept.empty() ? e.temp : kept);
         return done();
       }
+      case Swap::kNotThere:
+        // Another file is under the temporary name: it stays there, said
+        // when the save's names go.
       case Swap::kOther:
         // Their file is back under the name, and the new file under the
         // temporary one, which goes with the save's other names.
         return busy();
-      case Swap::kStrayed: {
-        // Yet another change to the name while the first file went back:
-        // what came out under the temporary name is the earlier file (which
-        // keeps its copy's name), or a file put under the name meanwhile,
+      case Swap::kStrayed:
+      case Swap::kStuck: {
+        // What is under the temporary name now is the earlier file (which
+        // keeps its copy's name), or a file put under a name meanwhile,
         // which stays, said, and is never removed with the save's names.
+        // Where the new file has the name, it is put back with the others.
         std::string kept;
         if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
-          TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept));
+          TellOthersFileAt(e, folder + (kept.empty() ? e.temp : kept));
         e.temp.clear();
+        if (Holds(dir, e.place.name, &e.made)) done();
         return busy();
       }
-      case Swap::kStuck:
-        // The other program's file could not go back: it stays under the
-        // temporary name, which is said, and the new file has the name.
-        TellOthersFileAt(e, e.place.folder + e.temp);
-        done();
-        return busy();
       case Swap::kFailed:
         // The name holds no file any more: another program took it away.
         if (errno == ENOENT) return busy();
@@ -749,22 +756,43 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         break;
     }
   }
-  if (e.fd < 0) {
-    if (::renameat2(dir, e.temp.c_str(), dir, name, RENAME_NOREPLACE) == 0) return done();
-    if (errno == EEXIST) return busy();
-    if (errno != EINVAL) {
-      error = errno;
-      return false;
-    }
+  std::string kept;
+  switch (putname::PutByRename(dir, e.temp, e.place.name, e.fd >= 0 ? &e.st : nullptr, e.made, "rename",
+                               Temps(e.place), kept)) {
+    case putname::Moved::kDone:
+      return done();
+    case putname::Moved::kOther:
+      // Another file came under the name with the rename, or just after it:
+      // it is off the name again, said; the earlier file, which the rename
+      // took the name from, goes back with the others.
+      e.temp.clear();
+      e.replaced = e.fd >= 0;
+      TellOthersFileAt(e, folder + kept);
+      return busy();
+    case putname::Moved::kNotThere:
+    case putname::Moved::kTaken:
+      return busy();
+    case putname::Moved::kFailed:
+      break;
   }
-  // A file system that exchanges no names, or renames none without replacing:
-  // the name must still hold the file this save locked, or, for a new file,
-  // none.
-  if (!Holds(dir, e.place.name, e.fd >= 0 ? &e.st : nullptr)) return busy();
-  SaveStep("rename-over");
-  if (::renameat(dir, e.temp.c_str(), dir, name) == 0) return done();
   error = errno;
   return false;
+}
+
+// Where the new text is when neither the file's name nor the temporary name
+// holds it (another program gave it a name of its own): said, as the system
+// names the file this save holds open. Unsaid where it has no name at all.
+void PendingFiles::TellNewTextAt(const Entry& e) {
+  struct stat held {};
+  if (e.tempFd < 0 || ::fstat(e.tempFd, &held) != 0 || held.st_nlink == 0 ||
+      Holds(e.place.dir, e.place.name, &e.made) || (!e.temp.empty() && Holds(e.place.dir, e.temp, &e.made)))
+    return;
+  std::string where(PATH_MAX, '\0');
+  const ssize_t got = ::readlink(access::HeldPath(e.tempFd).c_str(), where.data(), where.size());
+  if (got <= 0 || static_cast<size_t>(got) >= where.size() || where.front() != '/') return;
+  where.resize(static_cast<size_t>(got));
+  AddLines(failure_.notice, T("Nội dung mới của tệp ") + PathForMessage(e.path) +
+                                T(" mà lần ghi này đã viết nay ở: ") + PathForMessage(where));
 }
 
 // Flush: the folders whose names changed, so that a save reported done stays
@@ -904,14 +932,7 @@ bool PendingFiles::PutBack(Entry& e) {
     e.copy = {};
     e.earlierMoved = true;
   };
-  if (!Holds(dir, e.copy.name, &e.st)) {
-    // Whatever holds the name now is not the earlier text: never said to be,
-    // nor put under the file's name.
-    if (errno == EBUSY) moveOff();
-    else e.copy = {};
-    return false;
-  }
-  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st)) {
+  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st, "put-back")) {
     case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
@@ -919,16 +940,29 @@ bool PendingFiles::PutBack(Entry& e) {
       e.copy = {};
       return true;
     }
-    case Swap::kStuck:
-      // The earlier file is back, and another program's file, which could
+    case Swap::kNotThere:
+      // Whatever holds the copy's name now is not the earlier text: never
+      // said to be, nor put under the file's name.
+      if (errno == EBUSY) moveOff();
+      else e.copy = {};
+      return false;
+    case Swap::kStuck: {
+      // Whatever has the copy's name now is not the earlier file: where the
+      // earlier file has its name back, another program's file, which could
       // not go back, has the copy's name.
+      const bool back = Holds(dir, e.place.name, &e.st);
       moveOff();
-      return true;
+      return back;
+    }
     case Swap::kStrayed:
       // Not back, and a file put under the name meanwhile came out under
       // the copy's name.
       moveOff();
       return false;
+    case Swap::kFailed:
+      // The name holds no file: the earlier file takes it as below.
+      if (errno != ENOENT) return false;
+      [[fallthrough]];
     case Swap::kNoExchange: {
       // The new file goes, by what it is; the earlier file then takes the
       // name, never over a file put there meanwhile.
@@ -936,16 +970,14 @@ bool PendingFiles::PutBack(Entry& e) {
       const Took took = RemoveOwn(dir, e.place.name, e.made, Temps(e.place), other);
       if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
       if (took != Took::kRemoved && took != Took::kNone) return false;
-      if (::renameat2(dir, e.copy.name.c_str(), dir, e.place.name.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL || !Holds(dir, e.place.name, nullptr)) return false;
-        SaveStep("rename-over");
-        if (::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0) return false;
-      }
+      const putname::Moved put =
+          putname::PutByRename(dir, e.copy.name, e.place.name, nullptr, e.st, "put-back", Temps(e.place), other);
+      if (put == putname::Moved::kOther) TellOthersFileAt(e, e.place.folder + other);
+      if (put != putname::Moved::kDone) return false;
       e.copy = {};
       return true;
     }
     case Swap::kOther:
-    case Swap::kFailed:
       return false;
   }
   return false;
@@ -955,8 +987,8 @@ bool PendingFiles::PutBack(Entry& e) {
 void PendingFiles::DropTemp(Entry& e) {
   if (e.temp.empty()) return;
   std::string kept;
-  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther && !kept.empty())
-    TellOthersFileAt(e, e.place.folder + kept, e.place.folder + e.temp);
+  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther)
+    TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept), e.place.folder + e.temp);
   e.temp.clear();
 }
 

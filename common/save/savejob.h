@@ -139,6 +139,7 @@ class PendingFiles {
   void Restore();
   bool PutBack(Entry& e);
   void TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under = {});
+  void TellNewTextAt(const Entry& e);
   void KeepEarlierAt(Entry& e, const std::string& name);
   void FreeCopyName(Entry& e);
   void Discard();
