@@ -178,8 +178,10 @@ bool PendingFiles::Commit() {
   failed_.clear();
   failure_ = {};
   refusal_ = {};
+  noted_.clear();
   try {
     const bool ok = Run();
+    AddLines(failure_.notice, noted_);
     survey_.reset();
     ClosePlaces();
     return ok;
@@ -221,15 +223,13 @@ bool PendingFiles::Run() {
   if (!Flush()) return false;
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
-  failure_.notice.clear();
   done_ = true;
   Discard();
-  const std::string discarded = failure_.notice;
   // Said as things now stand: this save has changed files that an earlier
-  // stopped one had left holding their earlier text.
+  // stopped one had left holding their earlier text. What the save noted on
+  // the way is said after it.
   failure_.notice = LeftoverCopies();
   AddLines(failure_.notice, untidy);
-  AddLines(failure_.notice, discarded);
   return true;
 }
 
@@ -791,8 +791,8 @@ void PendingFiles::TellNewTextAt(const Entry& e) {
   const ssize_t got = ::readlink(access::HeldPath(e.tempFd).c_str(), where.data(), where.size());
   if (got <= 0 || static_cast<size_t>(got) >= where.size() || where.front() != '/') return;
   where.resize(static_cast<size_t>(got));
-  AddLines(failure_.notice, T("Nội dung mới của tệp ") + PathForMessage(e.path) +
-                                T(" mà lần ghi này đã viết nay ở: ") + PathForMessage(where));
+  AddLines(noted_, T("Nội dung mới của tệp ") + PathForMessage(e.path) + T(" mà lần ghi này đã viết nay ở: ") +
+                       PathForMessage(where));
 }
 
 // Flush: the folders whose names changed, so that a save reported done stays
@@ -857,7 +857,7 @@ void PendingFiles::Restore() {
         std::string line =
             T("Không xoá được tệp mới ") + PathForMessage(done.path) + T(" mà lần ghi không trọn này đã tạo");
         if (!kept.empty()) line += T("; tệp nay ở: ") + PathForMessage(done.place.folder + kept);
-        AddLines(failure_.notice, line);
+        AddLines(noted_, line);
       }
     } else {
       back = false;  // replaced with no copy: only a failed flush comes here
@@ -875,7 +875,7 @@ void PendingFiles::Restore() {
     if (!e->copy.Empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e->copy.shown);
     if (e->copy.Empty() && e->earlierMoved)
       line += T("; một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác");
-    AddLines(failure_.notice, line);
+    AddLines(noted_, line);
   }
 }
 
@@ -883,9 +883,8 @@ void PendingFiles::Restore() {
 // under `under`, one of the save's names, as messages name it), is now: under
 // `where`, a name of this save's that it could not leave again.
 void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under) {
-  AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
-                                PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") +
-                                PathForMessage(where));
+  AddLines(noted_, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
+                       PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") + PathForMessage(where));
 }
 
 // After the exchange, the temporary name `name` held not the earlier file of
@@ -1017,7 +1016,7 @@ void PendingFiles::Discard() {
       } else {
         // Another program's file; or the new one, which another program's
         // changes to the name put back under it after this save failed.
-        AddLines(failure_.notice,
+        AddLines(noted_,
                  T("Tên ") + PathForMessage(e.path) +
                      (isNew ? T(" nay mang nội dung mới của lần ghi không trọn này")
                             : T(" nay mang tệp của một chương trình khác")) +

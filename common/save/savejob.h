@@ -167,6 +167,8 @@ class PendingFiles {
   bool done_ = false;  // every new text is whole on disk under its name
   SaveFailure failure_;
   SaveFailure refusal_;  // why the step that failed stopped
+  std::string noted_;    // TCVN3: what the save noted on the way, said
+                         // whatever its outcome
   std::unique_ptr<earlier::Survey> survey_;  // what stopped saves left beside the files
 };
 

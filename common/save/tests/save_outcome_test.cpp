@@ -542,6 +542,8 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
        SaveReason::kBusy, Earlier::kTaken, "một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác"},
       {"a file renamed onto the copy's name before the put-back of a failed job",
        true, true, {{"restore", C::kRenameOnto, "x", "copy"}}, SaveReason::kBusy, Earlier::kTaken},
+      {"a file renamed onto the temporary name as the earlier file comes out under it",
+       true, false, {{"exchanged", C::kRenameOnto, "x", "temp"}}, SaveReason::kNone, Earlier::kGone},
       {"another program's file renamed onto the name of a file written in place, as it is written",
        true, false, {{"inplace-write", C::kRenameOnto, "x", "NET.DC"}}, SaveReason::kBusy, Earlier::kKept, "", true},
       {"a teammate's file under the temporary name, and a second one put there as the save gives the first back",
