@@ -638,16 +638,21 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
   const int fd =
       newtext::WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
   if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
-  bool ok = ::fstat(fd, &made) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  const bool named = ::fstat(fd, &made) == 0 && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  // Named as a copy, it is earlier text, no save's temporary new text: the
+  // mark goes, so that no later save removes it unsaid whatever name a
+  // failure moves it to.
+  if (named) newtext::Unmark(fd);
   std::string kept;
-  if (!ok) {
+  if (!named) {
     const bool taken = errno == EEXIST;
-    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, temp, made, newtext::TempNames(stem), kept); });
+    KeepingErrno([&] {
+      ::close(fd);
+      (void)newtext::RemoveOwn(place.dir, temp, made, newtext::TempNames(stem), kept);
+    });
     return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
-  if (!SyncFolder(place.dir)) {
+  if (::close(fd) != 0 || !SyncFolder(place.dir)) {
     const newtext::Namer temps = newtext::TempNames(stem);
     KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, CopyNames(stem), kept, false, &temps);
     });
@@ -689,18 +694,20 @@ newtext::Took RemoveCopy(Copy& copy, std::string& kept) {
 }
 
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
-              std::string& copy) {
+              std::string& copy, std::string& other) {
+  other.clear();
   const std::string stem = StemBeside(place.name);
   if (!NameCopy(place.dir, place.name, fd, nullptr, stem, token, false, copy)) return false;
-  struct stat made {};
-  if (Holds(place.dir, copy, &st, &made)) return true;
+  SaveStep("copy-linked");
+  if (Holds(place.dir, copy, &st)) return true;
   // Not the file that is locked (another file took the name it was linked
-  // by): never taken for its earlier text. The name goes where it is only a
-  // second name of that file; whatever else holds it is left.
-  std::string kept;
+  // by, or the name could not be looked at): never taken for its earlier
+  // text. The name goes where it is a second name of the locked file, judged
+  // by that file; anything else goes to a temporary name, which no later save
+  // takes for a copy, and is said.
   const newtext::Namer temps = newtext::TempNames(stem);
-  (void)newtext::RemoveOwn(place.dir, copy, made, temps, kept, true, &temps);
-  copy.clear();
+  if (newtext::RemoveOwn(place.dir, copy, st, temps, other, true, &temps) != newtext::Took::kOther) other.clear();
+  if (other.empty()) copy.clear();
   errno = EBUSY;
   return false;
 }

@@ -43,9 +43,11 @@ namespace earlier {
 // Makes `copy` (a name in the folder) a second name of the file at `place`,
 // open as `fd` (status `st`, which the caller holds locked), as the copy of
 // its earlier text, named with `token`. False (errno set) when the folder
-// takes no link; EEXIST when the name is taken.
+// takes no link; EEXIST when the name is taken; EBUSY when the name then
+// held another file, which is moved off it: `other` then says where it is
+// now, and `copy` is the name it had.
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
-              std::string& copy);
+              std::string& copy, std::string& other);
 
 // The names of copies of `stem`: a copy's earlier text moved aside keeps a
 // copy's name, so that a save stopped just then leaves it named.

@@ -317,10 +317,9 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
   struct stat left {};
   if (::fstatat(dir, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(left.st_mode) || (file && SameFile(left, *file))) return false;
-  // A name of another file; or, where the earlier file of a stopped save has
-  // its copy's name too, the one name that goes.
+  // Where the earlier file of a stopped save has its copy's name too, the one
+  // name that goes.
   const bool pair = left.st_nlink == 2 && paired(left);
-  if (left.st_nlink != 1 && !pair) return false;
   const std::string leftover = PathForMessage(shown + name);
   if (left.st_uid != ::geteuid()) {
     if (file && mayWrite(left.st_uid))
@@ -328,7 +327,8 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
     return false;
   }
-  if (!pair && !Marked(dir, name)) {
+  // A file of other names is no save's new text, whatever it bears.
+  if (!pair && (left.st_nlink != 1 || !Marked(dir, name))) {
     AddLines(text, T("Tệp ") + leftover + T(" mang tên tệp tạm của lần ghi tệp ") + PathForMessage(path) +
                        T(" nhưng không rõ là của lần ghi nào: chương trình "
                          "giữ nguyên, không xoá tệp này"));

@@ -613,13 +613,14 @@ bool PendingFiles::UnderFreshToken(const std::function<bool(const std::string& t
 bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
   if (e.inPlace) return CopyEarlier(e, token_);
-  std::string name;
-  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
+  std::string name, other;
+  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name, other)) {
     e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st};
     e.copyIsName = true;
     return true;
   }
   if (errno == EEXIST) return false;
+  if (!other.empty()) TellOthersFileAt(e, e.place.folder + other, e.place.folder + name);
   return ToInPlace(e) && CopyEarlier(e, token_);
 }
 
