@@ -49,9 +49,11 @@ struct SaveFailure {
   SaveReason reason = SaveReason::kNone;
   int error = 0;  // the system's error number behind it, 0 when none
   // TCVN3, whatever the outcome: what the user must be told besides, one line
-  // each: copies of a file's earlier text that interrupted saves left, and
-  // after a failure, a file that could not be put back and where its earlier
-  // text is kept. Empty when there is nothing to tell.
+  // each: copies of a file's earlier text that interrupted saves left; where
+  // another program's file that the save found under one of its names is
+  // kept; after a failure, a file that could not be put back and where its
+  // earlier text is kept, and where the new text is when another program gave
+  // it a name. Empty when there is nothing to tell.
   std::string notice;
   // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
   // took none; with kForeignLink: the link, as the walk reached it.
