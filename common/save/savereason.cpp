@@ -13,14 +13,11 @@ void (*gSaveStepForTest)(const char* step) = nullptr;
 
 bool Holds(int dir, const std::string& name, const struct stat* file, struct stat* now) {
   struct stat held {};
-  const bool named = ::fstatat(dir, name.c_str(), &held, AT_SYMLINK_NOFOLLOW) == 0;
-  const int error = errno;
-  if (!named) held = {};
-  if (now) *now = held;
-  if (!named) {
-    errno = error;
-    return !file && error == ENOENT;
+  if (::fstatat(dir, name.c_str(), &held, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (now) *now = {};
+    return !file && errno == ENOENT;
   }
+  if (now) *now = held;
   if (file && SameFile(held, *file)) return true;
   errno = EBUSY;
   return false;
