@@ -324,7 +324,8 @@ TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
 // the folder is still there, under as many names, under a name the notice
 // gives where it is one of the save's hidden names; the earlier text of NET.DC
 // is in NET.DC or in a file the notice names, a failed save that did not put
-// it back says so, and a done save keeps it nowhere; a failed save's new text
+// it back says so, and a done save keeps no copy of it but one it could not
+// look at; a failed save's new text
 // is under no name of the save's, and under any other the notice gives;
 // opening NET.DC names no other text as its earlier one; a failed save gives
 // its true reason (busy where the name changed); and the user's next save
