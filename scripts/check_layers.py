@@ -38,10 +38,11 @@ BELOW = {
 TOP = {"tools", "bench"}  # may include anything
 # The files of common/save by their name without its ending, lowest first: why
 # a save is refused, who may write what, the walk to a file's folder, the new
-# text's files, the copies of earlier text, the job, and its reading of its
-# data through the folders it holds.
+# text's files, how a file takes a name, the copies of earlier text, the job,
+# and its reading of its data through the folders it holds.
 SAVE = "common/save"
-SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "earliercopy", "savejob", "jobinput"]
+SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "putname", "earliercopy", "savejob",
+              "jobinput"]
 HEADLESS = {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
             "drawing/io", "deformation", "wordconv"}
 FOLDERS = sorted(set(BELOW) | TOP, key=len, reverse=True)

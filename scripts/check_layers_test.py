@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that check_layers.py fails a tree with one include across the order.
+"""Checks that check_layers.py fails a tree with one include across the order,
+or with a file of common/save that the order does not name.
 
 Usage: check_layers_test.py [source-root]
 
 Copies the sources of the tree to a temporary folder, checks that the copy
-passes as it is, then puts in one bad include at a time: each must fail the
-check, naming the file that holds it. Exits 1 when one does not.
+passes as it is, then puts in one bad include at a time, and then one file of
+common/save the order leaves out: each must fail the check, naming the file.
+Exits 1 when one does not.
 """
 import os
 import shutil
@@ -22,6 +24,8 @@ BAD = [
     ("common/save/fileaccess.cpp", "savejob.h"),
     ("common/save/savewalk.cpp", "earliercopy.h"),
 ]
+# A file of common/save that the order does not name, including one it does.
+STRAY = ("common/save/stray.cpp", '#include "savereason.h"\n')
 
 
 def run(root):
@@ -52,6 +56,13 @@ def main():
                 wrong.append(f'{rel} including "{header}" passed the check (exit {code}):\n{out}')
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
+        rel, text = STRAY
+        with open(os.path.join(copy, rel), "w", encoding="utf-8") as f:
+            f.write(text)
+        code, out = run(copy)
+        if code == 0 or f"{rel}: has no place in the order" not in out:
+            wrong.append(f"{rel}, which the order does not name, passed the check (exit {code}):\n{out}")
+        os.remove(os.path.join(copy, rel))
     for line in wrong:
         print(line)
     return 1 if wrong else 0

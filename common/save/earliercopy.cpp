@@ -371,8 +371,7 @@ bool PairedName(const Listing& in, const Listed& x, const struct stat& st, bool 
   if (in.own) return false;
   for (const Listed& other : in.names) {
     if (other.temp == otherIsCopy || other.stem != x.stem) continue;
-    struct stat o {};
-    if (::fstatat(in.dir, other.name.c_str(), &o, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(o, st)) return true;
+    if (Holds(in.dir, other.name, &st)) return true;
   }
   return false;
 }
@@ -565,10 +564,8 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
   // own name.
   if (st && st->st_uid == ::geteuid()) {
     std::erase_if(beside->names, [&](const Listed& x) {
-      struct stat copy {};
       std::string kept;
-      return !x.temp && x.stem == stem &&
-             ::fstatat(beside->dir, x.name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(copy, *st) &&
+      return !x.temp && x.stem == stem && Holds(beside->dir, x.name, st) &&
              newtext::RemoveOwn(beside->dir, x.name, *st, CopyNames(stem), kept, true, &temps) ==
                  newtext::Took::kRemoved;
     });
@@ -641,16 +638,21 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
   const int fd =
       newtext::WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
   if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
-  bool ok = ::fstat(fd, &made) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  const bool named = ::fstat(fd, &made) == 0 && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  // Named as a copy, it is earlier text, no save's temporary new text: the
+  // mark goes, so that no later save removes it unsaid whatever name a
+  // failure moves it to.
+  if (named) newtext::Unmark(fd);
   std::string kept;
-  if (!ok) {
+  if (!named) {
     const bool taken = errno == EEXIST;
-    KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, temp, made, newtext::TempNames(stem), kept); });
+    KeepingErrno([&] {
+      ::close(fd);
+      (void)newtext::RemoveOwn(place.dir, temp, made, newtext::TempNames(stem), kept);
+    });
     return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
-  if (!SyncFolder(place.dir)) {
+  if (::close(fd) != 0 || !SyncFolder(place.dir)) {
     const newtext::Namer temps = newtext::TempNames(stem);
     KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, CopyNames(stem), kept, false, &temps);
     });
@@ -681,20 +683,31 @@ newtext::Namer CopyNames(const std::string& stem) {
   return [stem](const std::string& token) { return stem + token + std::string(kCopyEnd); };
 }
 
+newtext::Took RemoveCopy(Copy& copy, std::string& kept) {
+  kept.clear();
+  if (copy.Empty()) return newtext::Took::kNone;
+  const newtext::Namer temps = newtext::TempNames(copy.stem);
+  const newtext::Took took =
+      newtext::RemoveOwn(copy.dir, copy.name, copy.st, CopyNames(copy.stem), kept, false, &temps);
+  copy = {};
+  return took;
+}
+
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
-              std::string& copy) {
+              std::string& copy, std::string& other) {
+  other.clear();
   const std::string stem = StemBeside(place.name);
   if (!NameCopy(place.dir, place.name, fd, nullptr, stem, token, false, copy)) return false;
-  struct stat made {};
-  if (::fstatat(place.dir, copy.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(made, st))
-    return true;
+  SaveStep("copy-linked");
+  if (Holds(place.dir, copy, &st)) return true;
   // Not the file that is locked (another file took the name it was linked
-  // by): never taken for its earlier text. The name goes where it is only a
-  // second name of that file; whatever else holds it is left.
-  std::string kept;
+  // by, or the name could not be looked at): never taken for its earlier
+  // text. The name goes where it is a second name of the locked file, judged
+  // by that file; anything else goes to a temporary name, which no later save
+  // takes for a copy, and is said.
   const newtext::Namer temps = newtext::TempNames(stem);
-  (void)newtext::RemoveOwn(place.dir, copy, made, temps, kept, true, &temps);
-  copy.clear();
+  if (newtext::RemoveOwn(place.dir, copy, st, temps, other, true, &temps) != newtext::Took::kOther) other.clear();
+  if (other.empty()) copy.clear();
   errno = EBUSY;
   return false;
 }

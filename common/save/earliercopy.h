@@ -43,9 +43,11 @@ namespace earlier {
 // Makes `copy` (a name in the folder) a second name of the file at `place`,
 // open as `fd` (status `st`, which the caller holds locked), as the copy of
 // its earlier text, named with `token`. False (errno set) when the folder
-// takes no link; EEXIST when the name is taken.
+// takes no link; EEXIST when the name is taken; EBUSY when the name then
+// held another file, which is moved off it: `other` then says where it is
+// now, and `copy` is the name it had.
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
-              std::string& copy);
+              std::string& copy, std::string& other);
 
 // The names of copies of `stem`: a copy's earlier text moved aside keeps a
 // copy's name, so that a save stopped just then leaves it named.
@@ -67,6 +69,10 @@ struct Copy {
   struct stat st {};   // the copy, as it was made: removed only while it is so
   bool Empty() const { return name.empty(); }
 };
+// Removes the copy `copy` a save made, beside its file or in the user's
+// folders, where its name still holds it, and empties it. `kept`: where
+// another file put under the name is now, when not back under it.
+newtext::Took RemoveCopy(Copy& copy, std::string& kept);
 
 // What saves stopped midway left beside a job's files and in the user's own
 // folders. Each folder is listed once, when the survey is taken; what a

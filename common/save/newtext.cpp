@@ -96,6 +96,25 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+bool WriteInPlace(int fd, std::string_view content) {
+  struct stat before {};
+  bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+  if (ok) SaveStep("inplace-write");
+  ok = ok && WriteAll(fd, content);
+  if (ok) SaveStep("inplace-truncate");
+  ok = ok && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  if (ok) SaveStep("inplace-fsync");
+  ok = ok && ::fsync(fd) == 0;
+  KeepingErrno([&] {
+    struct stat after {};
+    if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
+      const mode_t cleared = before.st_mode & ~after.st_mode & (S_ISUID | S_ISGID);
+      if (cleared != 0) (void)::fchmod(fd, (after.st_mode & 07777) | cleared);
+    }
+  });
+  return ok;
+}
+
 bool NewToken(std::string& token) {
   // Straight from the system's random source each time: a generator seeded
   // once would let anyone who saw one name work out the seed, and so every
@@ -244,10 +263,11 @@ bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string
   if (moved != Fresh::kDone) return false;
   kept = aside;
   if (linked) {
-    struct stat a {}, n {};
-    if (::fstatat(dir, aside.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstatat(dir, name.c_str(), &n, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(a, n))
+    struct stat a {};
+    if (::fstatat(dir, aside.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 && Holds(dir, name, &a)) {
+      SaveStep("first-name-unlink");
       (void)::unlinkat(dir, name.c_str(), 0);
+    }
   }
   return true;
 }
@@ -268,8 +288,8 @@ Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const N
   if (!MoveAside(dir, name, fresh, aside)) return errno == ENOENT ? Took::kNone : Took::kFailed;
   SaveStep("took-aside");
   struct stat moved {};
-  const bool looked = ::fstatat(dir, aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0;
-  if (looked && SameFile(moved, own) && (!onlyAnotherName || moved.st_nlink > 1)) {
+  if (Holds(dir, aside, &own, &moved) && (!onlyAnotherName || moved.st_nlink > 1)) {
+    SaveStep("own-unlink");
     if (::unlinkat(dir, aside.c_str(), 0) == 0 || errno == ENOENT) return Took::kRemoved;
     // It stays, under its name again where it can, so that what the caller
     // says of the name is true; the error is what is said.
@@ -297,10 +317,9 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
   struct stat left {};
   if (::fstatat(dir, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(left.st_mode) || (file && SameFile(left, *file))) return false;
-  // A name of another file; or, where the earlier file of a stopped save has
-  // its copy's name too, the one name that goes.
+  // Where the earlier file of a stopped save has its copy's name too, the one
+  // name that goes.
   const bool pair = left.st_nlink == 2 && paired(left);
-  if (left.st_nlink != 1 && !pair) return false;
   const std::string leftover = PathForMessage(shown + name);
   if (left.st_uid != ::geteuid()) {
     if (file && mayWrite(left.st_uid))
@@ -308,7 +327,8 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
                          T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
     return false;
   }
-  if (!pair && !Marked(dir, name)) {
+  // A file of other names is no save's new text, whatever it bears.
+  if (!pair && (left.st_nlink != 1 || !Marked(dir, name))) {
     AddLines(text, T("Tệp ") + leftover + T(" mang tên tệp tạm của lần ghi tệp ") + PathForMessage(path) +
                        T(" nhưng không rõ là của lần ghi nào: chương trình "
                          "giữ nguyên, không xoá tệp này"));

@@ -41,6 +41,10 @@ int OpenFolder(int dir);
 bool SyncFolder(int dir, int fileFd = -1);
 // Writes all of `content` at the file offset of `fd`.
 bool WriteAll(int fd, std::string_view content);
+// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
+// (its links, owner and mode: an ordinary user's write clears set-id bits,
+// which are put back; any other change to the mode meanwhile stands).
+bool WriteInPlace(int fd, std::string_view content);
 
 // A fresh random token of ten letters and digits, drawn from the system's
 // random source. False (errno set) when there is none to draw from.
@@ -137,10 +141,11 @@ bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string
 // temporary file, of status `st`, is a second name of a copy of that file's
 // earlier text; `mayWrite(uid)` whether a user may write the file. A file of
 // the user's own that bears the mark, or that is the paired name of a copy, is
-// removed; one of the user's own with no mark is kept and named; another user's
-// is named where that user may write the file, and otherwise left alone unsaid:
-// it may be anything of theirs. TCVN3 lines added to `text`. True when the name
-// is gone.
+// removed; one of the user's own with no mark, or with other names, is kept
+// and named; another user's is named where that user may write the file, and
+// otherwise left alone unsaid: it may be anything of theirs. A second name of
+// the file itself is left alone. TCVN3 lines added to `text`. True when the
+// name is gone.
 bool TidyTemp(int dir, const std::string& shown, const std::string& name, const std::string& stem,
               const std::string& path, const struct stat* file,
               const std::function<bool(const struct stat&)>& paired, const std::function<bool(uid_t)>& mayWrite,

@@ -1,6 +1,7 @@
 #include "savejob.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -14,6 +15,7 @@
 
 #include "earliercopy.h"
 #include "fileaccess.h"
+#include "putname.h"
 #include "resultpath.h"
 #include "savewalk.h"
 #include "tcvn3.h"
@@ -25,7 +27,9 @@ namespace {
 
 using newtext::RemoveOwn;
 using newtext::Took;
-using newtext::WriteAll;
+using newtext::WriteInPlace;
+using putname::Swap;
+using putname::SwapNames;
 
 // Gives the temporary file `fd` the user.* extended attributes of the file
 // open as `from` (notes other programs keep on a file). False when one cannot
@@ -48,19 +52,6 @@ bool CopyUserAttributes(int from, int fd) {
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
   }
   return true;
-}
-
-// Removes a copy this save made, beside its file or in the user's folders,
-// where its name still holds it. `kept`: where another file put under the
-// name is now, when not back under it.
-Took RemoveCopy(earlier::Copy& copy, std::string& kept) {
-  kept.clear();
-  if (copy.Empty()) return Took::kNone;
-  const newtext::Namer temps = newtext::TempNames(copy.stem);
-  const Took took = RemoveOwn(copy.dir, copy.name, copy.st, earlier::CopyNames(copy.stem), kept, false,
-                              &temps);
-  copy = {};
-  return took;
 }
 
 // How a save opens an existing file: never through a link (the walk followed
@@ -88,56 +79,6 @@ bool Listable(int dir) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
-}
-
-// Makes the file open as `fd` hold exactly `content`, on disk, keeping the file
-// (its links, owner and mode: an ordinary user's write clears set-id bits,
-// which are put back; any other change to the mode meanwhile stands).
-bool WriteInPlace(int fd, std::string_view content) {
-  struct stat before {};
-  bool ok = ::fstat(fd, &before) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
-  if (ok) SaveStep("inplace-write");
-  ok = ok && WriteAll(fd, content);
-  if (ok) SaveStep("inplace-truncate");
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
-  if (ok) SaveStep("inplace-fsync");
-  ok = ok && ::fsync(fd) == 0;
-  KeepingErrno([&] {
-    struct stat after {};
-    if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
-      const mode_t cleared = before.st_mode & ~after.st_mode & (S_ISUID | S_ISGID);
-      if (cleared != 0) (void)::fchmod(fd, (after.st_mode & 07777) | cleared);
-    }
-  });
-  return ok;
-}
-
-// What came of putting a file under a name by exchanging the two names.
-enum class Swap {
-  kDone,        // the file has the name, and what the name held has the file's
-  kOther,       // the name held another file than the one meant: undone, and
-                // the file is back under its own name
-  kStrayed,     // undone, but what came back is neither: a file put under the
-                // name meanwhile, now under the file's own name
-  kStuck,       // it held another file, and the undoing failed: that file
-                // has the file's name, and the file the name
-  kFailed,      // nothing exchanged (errno set)
-  kNoExchange,  // the file system exchanges no names
-};
-// Exchanges the names `from` (of the file of status `arriving`) and `name` of
-// the folder `dir` in one step, then looks at what came out under `from`:
-// where it is not the file of status `leaving`, exchanges them back and looks
-// again.
-Swap SwapNames(int dir, const std::string& from, const std::string& name, const struct stat& leaving,
-               const struct stat& arriving) {
-  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0)
-    return errno == EINVAL || errno == ENOSYS || errno == EXDEV ? Swap::kNoExchange : Swap::kFailed;
-  struct stat out {};
-  if (::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, leaving)) return Swap::kDone;
-  SaveStep("exchange-back");
-  if (::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_EXCHANGE) != 0) return Swap::kStuck;
-  const bool back = ::fstatat(dir, from.c_str(), &out, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(out, arriving);
-  return back ? Swap::kOther : Swap::kStrayed;
 }
 
 // What the save's names beside the file at `place` begin with, and its
@@ -244,8 +185,10 @@ bool PendingFiles::Commit() {
   failed_.clear();
   failure_ = {};
   refusal_ = {};
+  noted_.clear();
   try {
     const bool ok = Run();
+    AddLines(failure_.notice, noted_);
     survey_.reset();
     ClosePlaces();
     return ok;
@@ -287,15 +230,13 @@ bool PendingFiles::Run() {
   if (!Flush()) return false;
   // Every new text is whole on disk: the copies of the earlier ones may go.
   for (Entry& e : entries_) e.replaced = false;
-  failure_.notice.clear();
   done_ = true;
   Discard();
-  const std::string discarded = failure_.notice;
   // Said as things now stand: this save has changed files that an earlier
-  // stopped one had left holding their earlier text.
+  // stopped one had left holding their earlier text. What the save noted on
+  // the way is said after it.
   failure_.notice = LeftoverCopies();
   AddLines(failure_.notice, untidy);
-  AddLines(failure_.notice, discarded);
   return true;
 }
 
@@ -495,10 +436,9 @@ void PendingFiles::Unlock() {
 bool PendingFiles::Moved(bool& moved) {
   moved = false;
   for (Entry& e : entries_) {
-    struct stat st {};
-    const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!exists && errno != ENOENT) return Refuse(e, FailureOf(errno));
-    if (exists != (e.fd >= 0) || (exists && !SameFile(st, e.st))) moved = true;
+    if (Holds(e.place.dir, e.place.name, e.fd >= 0 ? &e.st : nullptr)) continue;
+    if (errno != EBUSY && errno != ENOENT) return Refuse(e, FailureOf(errno));
+    moved = true;
   }
   return true;
 }
@@ -680,13 +620,14 @@ bool PendingFiles::UnderFreshToken(const std::function<bool(const std::string& t
 bool PendingFiles::Keep(Entry& e) {
   if (e.fd < 0) return true;
   if (e.inPlace) return CopyEarlier(e, token_);
-  std::string name;
-  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name)) {
+  std::string name, other;
+  if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name, other)) {
     e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st};
     e.copyIsName = true;
     return true;
   }
   if (errno == EEXIST) return false;
+  if (!other.empty()) TellOthersFileAt(e, e.place.folder + other, e.place.folder + name);
   return ToInPlace(e) && CopyEarlier(e, token_);
 }
 
@@ -718,7 +659,6 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
 bool PendingFiles::Replace(Entry& e) {
   if (!e.inPlace) {
     if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
-    SaveStep("rename");
     int error = 0;
     if (Rename(e, error)) {
       // A change made to the earlier file in the last instant before the
@@ -752,22 +692,30 @@ bool PendingFiles::Replace(Entry& e) {
       if (!UnderFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) return false;
     }
   }
-  // A write that stops halfway is undone with the others.
+  // A write that stops halfway is undone with the others, and so is one to a
+  // file another program has taken the name from meanwhile.
   e.replaced = true;
-  return WriteInPlace(e.fd, e.content) || Stop(FailureOf(errno));
+  if (!WriteInPlace(e.fd, e.content)) return Stop(FailureOf(errno));
+  return Holds(e.place.dir, e.place.name, &e.st) || Stop({SaveReason::kBusy, EBUSY, {}});
 }
 
 // The new file takes its file's name. Another program that put a file of its
 // own under the name meanwhile keeps it: the two names are exchanged in one
-// step and what came out must be the file this save locked (for a new file,
-// the rename makes sure there is none), or the exchange is undone and the
-// save stops as busy. True once the new file has the name; otherwise false
-// with the refusal in `refusal_`, or with `error` for a rename the folder
-// refused.
+// step, and where the name then holds another file than the new one, or what
+// came out is not the file this save locked, the exchange is undone and the
+// save stops as busy. For a new file, the rename never replaces a file, and
+// what the name then holds must be the new one. Another file put under the
+// temporary name is never put under the file's name: the save stops as busy,
+// saying where its new text is now. True once the new file has the name;
+// otherwise false with the refusal in `refusal_`, or with `error` for a
+// rename the folder refused.
 bool PendingFiles::Rename(Entry& e, int& error) {
   const int dir = e.place.dir;
-  const char* name = e.place.name.c_str();
-  auto busy = [this] { return Stop({SaveReason::kBusy, EBUSY, {}}); };
+  const std::string& folder = e.place.folder;
+  auto busy = [&] {
+    TellNewTextAt(e);
+    return Stop({SaveReason::kBusy, EBUSY, {}});
+  };
   auto done = [&e] {
     e.temp.clear();
     e.replaced = true;
@@ -776,7 +724,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
     return true;
   };
   if (e.fd >= 0) {
-    switch (SwapNames(dir, e.temp, e.place.name, e.st, e.made)) {
+    switch (SwapNames(dir, e.temp, e.place.name, e.st, e.made, "rename")) {
       case Swap::kDone: {
         e.replaced = true;
         // The earlier file now has the temporary name besides its copy's:
@@ -787,27 +735,26 @@ bool PendingFiles::Rename(Entry& e, int& error) {
           KeepEarlierAt(e, kept.empty() ? e.temp : kept);
         return done();
       }
+      case Swap::kNotThere:
+        // Another file is under the temporary name: it stays there, said
+        // when the save's names go.
       case Swap::kOther:
         // Their file is back under the name, and the new file under the
         // temporary one, which goes with the save's other names.
         return busy();
-      case Swap::kStrayed: {
-        // Yet another change to the name while the first file went back:
-        // what came out under the temporary name is the earlier file (which
-        // keeps its copy's name), or a file put under the name meanwhile,
+      case Swap::kStrayed:
+      case Swap::kStuck: {
+        // What is under the temporary name now is the earlier file (which
+        // keeps its copy's name), or a file put under a name meanwhile,
         // which stays, said, and is never removed with the save's names.
+        // Where the new file has the name, it is put back with the others.
         std::string kept;
         if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
-          TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept));
+          TellOthersFileAt(e, folder + (kept.empty() ? e.temp : kept));
         e.temp.clear();
+        if (Holds(dir, e.place.name, &e.made)) done();
         return busy();
       }
-      case Swap::kStuck:
-        // The other program's file could not go back: it stays under the
-        // temporary name, which is said, and the new file has the name.
-        TellOthersFileAt(e, e.place.folder + e.temp);
-        done();
-        return busy();
       case Swap::kFailed:
         // The name holds no file any more: another program took it away.
         if (errno == ENOENT) return busy();
@@ -817,23 +764,43 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         break;
     }
   }
-  if (e.fd < 0) {
-    if (::renameat2(dir, e.temp.c_str(), dir, name, RENAME_NOREPLACE) == 0) return done();
-    if (errno == EEXIST) return busy();
-    if (errno != EINVAL) {
-      error = errno;
-      return false;
-    }
+  std::string kept;
+  switch (putname::PutByRename(dir, e.temp, e.place.name, e.fd >= 0 ? &e.st : nullptr, e.made, "rename",
+                               Temps(e.place), kept)) {
+    case putname::Moved::kDone:
+      return done();
+    case putname::Moved::kOther:
+      // Another file came under the name with the rename, or just after it:
+      // it is off the name again, said; the earlier file, which the rename
+      // took the name from, goes back with the others.
+      e.temp.clear();
+      e.replaced = e.fd >= 0;
+      TellOthersFileAt(e, folder + kept);
+      return busy();
+    case putname::Moved::kNotThere:
+    case putname::Moved::kTaken:
+      return busy();
+    case putname::Moved::kFailed:
+      break;
   }
-  // A file system that exchanges no names, or renames none without replacing:
-  // the name must still hold the file this save locked, or, for a new file,
-  // none.
-  struct stat now {};
-  const bool named = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0;
-  if (e.fd >= 0 ? !named || !SameFile(now, e.st) : named) return busy();
-  if (::renameat(dir, e.temp.c_str(), dir, name) == 0) return done();
   error = errno;
   return false;
+}
+
+// Where the new text is when neither the file's name nor the temporary name
+// holds it (another program gave it a name of its own): said, as the system
+// names the file this save holds open. Unsaid where it has no name at all.
+void PendingFiles::TellNewTextAt(const Entry& e) {
+  struct stat held {};
+  if (e.tempFd < 0 || ::fstat(e.tempFd, &held) != 0 || held.st_nlink == 0 ||
+      Holds(e.place.dir, e.place.name, &e.made) || (!e.temp.empty() && Holds(e.place.dir, e.temp, &e.made)))
+    return;
+  std::string where(PATH_MAX, '\0');
+  const ssize_t got = ::readlink(access::HeldPath(e.tempFd).c_str(), where.data(), where.size());
+  if (got <= 0 || static_cast<size_t>(got) >= where.size() || where.front() != '/') return;
+  where.resize(static_cast<size_t>(got));
+  AddLines(noted_, T("Nội dung mới của tệp ") + PathForMessage(e.path) + T(" mà lần ghi này đã viết nay ở: ") +
+                       PathForMessage(where));
 }
 
 // Flush: the folders whose names changed, so that a save reported done stays
@@ -898,7 +865,7 @@ void PendingFiles::Restore() {
         std::string line =
             T("Không xoá được tệp mới ") + PathForMessage(done.path) + T(" mà lần ghi không trọn này đã tạo");
         if (!kept.empty()) line += T("; tệp nay ở: ") + PathForMessage(done.place.folder + kept);
-        AddLines(failure_.notice, line);
+        AddLines(noted_, line);
       }
     } else {
       back = false;  // replaced with no copy: only a failed flush comes here
@@ -916,7 +883,7 @@ void PendingFiles::Restore() {
     if (!e->copy.Empty()) line += T("; nội dung trước đó của tệp còn giữ ở: ") + PathForMessage(e->copy.shown);
     if (e->copy.Empty() && e->earlierMoved)
       line += T("; một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác");
-    AddLines(failure_.notice, line);
+    AddLines(noted_, line);
   }
 }
 
@@ -924,9 +891,8 @@ void PendingFiles::Restore() {
 // under `under`, one of the save's names, as messages name it), is now: under
 // `where`, a name of this save's that it could not leave again.
 void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under) {
-  AddLines(failure_.notice, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
-                                PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") +
-                                PathForMessage(where));
+  AddLines(noted_, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
+                       PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") + PathForMessage(where));
 }
 
 // After the exchange, the temporary name `name` held not the earlier file of
@@ -936,11 +902,11 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, co
 // temporary name, which is said.
 void PendingFiles::KeepEarlierAt(Entry& e, const std::string& name) {
   const int dir = e.place.dir;
-  struct stat now {};
-  if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, e.st)) {
+  if (!Holds(dir, name, &e.st)) {
     TellOthersFileAt(e, e.place.folder + name, e.place.folder + e.temp);
     return;
   }
+  SaveStep("keep-earlier");
   std::string copy;
   if (!newtext::MoveAside(dir, name, earlier::CopyNames(e.copy.stem), copy)) copy = name;
   FreeCopyName(e);
@@ -973,18 +939,7 @@ bool PendingFiles::PutBack(Entry& e) {
     e.copy = {};
     e.earlierMoved = true;
   };
-  struct stat kept {};
-  if (::fstatat(dir, e.copy.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
-    e.copy = {};
-    return false;
-  }
-  if (!SameFile(kept, e.st)) {
-    // Whatever holds the name now is not the earlier text: never said to be,
-    // nor put under the file's name.
-    moveOff();
-    return false;
-  }
-  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st)) {
+  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st, "put-back")) {
     case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
@@ -992,16 +947,29 @@ bool PendingFiles::PutBack(Entry& e) {
       e.copy = {};
       return true;
     }
-    case Swap::kStuck:
-      // The earlier file is back, and another program's file, which could
+    case Swap::kNotThere:
+      // Whatever holds the copy's name now is not the earlier text: never
+      // said to be, nor put under the file's name.
+      if (errno == EBUSY) moveOff();
+      else e.copy = {};
+      return false;
+    case Swap::kStuck: {
+      // Whatever has the copy's name now is not the earlier file: where the
+      // earlier file has its name back, another program's file, which could
       // not go back, has the copy's name.
+      const bool back = Holds(dir, e.place.name, &e.st);
       moveOff();
-      return true;
+      return back;
+    }
     case Swap::kStrayed:
       // Not back, and a file put under the name meanwhile came out under
       // the copy's name.
       moveOff();
       return false;
+    case Swap::kFailed:
+      // The name holds no file: the earlier file takes it as below.
+      if (errno != ENOENT) return false;
+      [[fallthrough]];
     case Swap::kNoExchange: {
       // The new file goes, by what it is; the earlier file then takes the
       // name, never over a file put there meanwhile.
@@ -1009,17 +977,14 @@ bool PendingFiles::PutBack(Entry& e) {
       const Took took = RemoveOwn(dir, e.place.name, e.made, Temps(e.place), other);
       if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
       if (took != Took::kRemoved && took != Took::kNone) return false;
-      if (::renameat2(dir, e.copy.name.c_str(), dir, e.place.name.c_str(), RENAME_NOREPLACE) != 0) {
-        struct stat now {};
-        if (errno != EINVAL || ::fstatat(dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 ||
-            ::renameat(dir, e.copy.name.c_str(), dir, e.place.name.c_str()) != 0)
-          return false;
-      }
+      const putname::Moved put =
+          putname::PutByRename(dir, e.copy.name, e.place.name, nullptr, e.st, "put-back", Temps(e.place), other);
+      if (put == putname::Moved::kOther) TellOthersFileAt(e, e.place.folder + other);
+      if (put != putname::Moved::kDone) return false;
       e.copy = {};
       return true;
     }
     case Swap::kOther:
-    case Swap::kFailed:
       return false;
   }
   return false;
@@ -1029,8 +994,8 @@ bool PendingFiles::PutBack(Entry& e) {
 void PendingFiles::DropTemp(Entry& e) {
   if (e.temp.empty()) return;
   std::string kept;
-  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther && !kept.empty())
-    TellOthersFileAt(e, e.place.folder + kept, e.place.folder + e.temp);
+  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther)
+    TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept), e.place.folder + e.temp);
   e.temp.clear();
 }
 
@@ -1038,7 +1003,7 @@ void PendingFiles::DropTemp(Entry& e) {
 void PendingFiles::DropCopy(Entry& e) {
   const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder, under = e.copy.shown;
   std::string kept;
-  if (RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
+  if (earlier::RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
 }
 
 
@@ -1051,17 +1016,15 @@ void PendingFiles::Discard() {
   for (Entry& e : entries_) {
     DropTemp(e);
     if (!e.keep && !e.copy.Empty()) {
-      struct stat now {};
-      const bool exists = ::fstatat(e.place.dir, e.place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-      const bool isNew = exists && !e.inPlace && SameFile(now, e.made);
-      const bool named = exists && (SameFile(now, e.st) || (done_ && isNew));
+      const bool isNew = !e.inPlace && Holds(e.place.dir, e.place.name, &e.made);
+      const bool named = Holds(e.place.dir, e.place.name, &e.st) || (done_ && isNew);
       if (named) {
         SaveStep("copy-unlink");
         DropCopy(e);
       } else {
         // Another program's file; or the new one, which another program's
         // changes to the name put back under it after this save failed.
-        AddLines(failure_.notice,
+        AddLines(noted_,
                  T("Tên ") + PathForMessage(e.path) +
                      (isNew ? T(" nay mang nội dung mới của lần ghi không trọn này")
                             : T(" nay mang tệp của một chương trình khác")) +

@@ -59,14 +59,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   file, which then takes the file's name: exchanged with it in one step,
 //   where the file system can, so that another program's file put under the
 //   name meanwhile comes out, goes back and is kept; for a file that does not
-//   exist yet, never over one that does. It is made for its maker alone
-//   and has the file's owner, group and ACL before its first byte, and its
-//   access is looked at again just before it takes the name. A file is
-//   written in place, its inode and names kept, where the new file could not
-//   carry its owner, group, ACL and user.* attributes, where its folder takes
-//   no new file or refuses the rename, where its user may not list its folder
-//   (a drop box: no later save could find what this one left there), or where
-//   it has other names (hard links).
+//   exist yet, never over one that does. The save holds the new file open,
+//   and looks at what the temporary name holds before, and the name after
+//   (putname.h): it is done only where the name holds its new text; another
+//   file found under either is never left under the name, the save is busy
+//   and says where that file and the new text are. A file written in place is
+//   looked at in the same way after its write. The new file is made for its
+//   maker alone and has the file's owner, group and ACL before its first
+//   byte, and its access is looked at again just before it takes the name.
+//   A file is written in place, its inode and names kept, where the new file
+//   could not carry its owner, group, ACL and user.* attributes, where its
+//   folder takes no new file or refuses the rename, where its user may not
+//   list its folder (a drop box: no later save could find what this one left
+//   there), or where it has other names (hard links).
 // - Earlier text: before anything is replaced, each existing file's earlier
 //   text is kept whole on disk until the job has ended: a second name of the
 //   file where it is replaced by a rename, else a copy that no one may read
@@ -148,6 +153,7 @@ class PendingFiles {
   void Restore();
   bool PutBack(Entry& e);
   void TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under = {});
+  void TellNewTextAt(const Entry& e);
   void KeepEarlierAt(Entry& e, const std::string& name);
   void FreeCopyName(Entry& e);
   void Discard();
@@ -175,6 +181,8 @@ class PendingFiles {
   bool done_ = false;  // every new text is whole on disk under its name
   SaveFailure failure_;
   SaveFailure refusal_;  // why the step that failed stopped
+  std::string noted_;    // TCVN3: what the save noted on the way, said
+                         // whatever its outcome
   std::unique_ptr<earlier::Survey> survey_;  // what stopped saves left beside the files
 };
 

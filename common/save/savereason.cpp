@@ -1,5 +1,7 @@
 #include "savereason.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "tcvn3.h"
@@ -8,6 +10,18 @@
 namespace qv {
 
 void (*gSaveStepForTest)(const char* step) = nullptr;
+
+bool Holds(int dir, const std::string& name, const struct stat* file, struct stat* now) {
+  struct stat held {};
+  if (::fstatat(dir, name.c_str(), &held, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (now) *now = {};
+    return !file && errno == ENOENT;
+  }
+  if (now) *now = held;
+  if (file && SameFile(held, *file)) return true;
+  errno = EBUSY;
+  return false;
+}
 
 void AddLines(std::string& text, const std::string& lines) {
   for (const std::string& line : SplitLines(lines)) {

@@ -1,12 +1,13 @@
 // What every part of a save shares: why a save was refused, in the user's
-// words; the seam tests stop or hold a save at; what tells two files apart.
+// words; the seam tests stop or hold a save at; what tells two files apart,
+// and the one look a save takes at a name before it acts on it.
 // The save's folder is layered one way: these reasons at the bottom, then who
 // may write what (fileaccess.h), the walk to a file's folder with its link
 // rule (savewalk.h), the new text's temporary files and the removal of the
-// save's own names (newtext.h), the copies of a file's earlier text
-// (earliercopy.h), and the job of saving result files on top (savejob.h),
-// with its reading of the job's data through the folders it holds
-// (jobinput.cpp).
+// save's own names (newtext.h), how a file takes a name (putname.h), the
+// copies of a file's earlier text (earliercopy.h), and the job of saving
+// result files on top (savejob.h), with its reading of the job's data through
+// the folders it holds (jobinput.cpp).
 #pragma once
 
 #include <sys/stat.h>
@@ -49,9 +50,11 @@ struct SaveFailure {
   SaveReason reason = SaveReason::kNone;
   int error = 0;  // the system's error number behind it, 0 when none
   // TCVN3, whatever the outcome: what the user must be told besides, one line
-  // each: copies of a file's earlier text that interrupted saves left, and
-  // after a failure, a file that could not be put back and where its earlier
-  // text is kept. Empty when there is nothing to tell.
+  // each: copies of a file's earlier text that interrupted saves left; where
+  // another program's file that the save found under one of its names is
+  // kept; after a failure, a file that could not be put back and where its
+  // earlier text is kept, and where the new text is when another program gave
+  // it a name. Empty when there is nothing to tell.
   std::string notice;
   // TCVN3, with kNoCopy: the places a copy was tried in, each with why it
   // took none; with kForeignLink: the link, as the walk reached it.
@@ -74,8 +77,10 @@ std::string SaveFailureNote(const SaveFailure& failure);
 void AddLines(std::string& text, const std::string& lines);
 
 // Tests only: called with a step's name just before each step of a save that
-// changes the disk, and once a job has reached a result's folder ("reached"),
-// so that a test can stop or hold a save there, or act on the paths.
+// changes the disk, after the look (Holds) that step hangs on, and once a job
+// has reached a result's folder ("reached"), so that a test can stop or hold a
+// save there, change the folder between the look and the act that follows it,
+// or act on the paths.
 extern void (*gSaveStepForTest)(const char* step);
 inline void SaveStep(const char* name) {
   if (gSaveStepForTest) gSaveStepForTest(name);
@@ -84,6 +89,14 @@ inline void SaveStep(const char* name) {
 inline bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// The one look a save takes at a name before it acts on it by what the name
+// holds: whether the name `name` of the folder `dir` (O_PATH is enough) holds
+// the file of status `file` (with `file` null: no file at all), by what the
+// file is, never through a link. `now`, when given, gets what the name holds
+// (zeroed where it holds nothing). False where it holds another file (errno
+// EBUSY), or none, or cannot be looked at (errno as the system says).
+bool Holds(int dir, const std::string& name, const struct stat* file, struct stat* now = nullptr);
 
 // Runs `clean` (closing, removing what a failed step made) and leaves errno as
 // it was before: the reason of a failure outlives the clean-up after it.

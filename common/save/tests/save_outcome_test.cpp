@@ -314,39 +314,62 @@ TEST_F(TextFileTest, AFileAnotherProgramPutsUnderTheNameIsKept) {
   }
 }
 
-// Another program that changes a result's name while a save removes, moves
-// back or frees a name loses nothing: the save acts only on a file it finds,
-// by what the file is, to be its own. Each case holds the save at a step and
+// Another program that changes a result's name while a save writes, removes,
+// moves back or frees a name loses nothing: the save acts only on a file it
+// finds, by what the file is, to be its own. Each recipe holds the save at a
+// step (between a look and the act that follows it, or just after an act) and
 // there changes the folder, as a teammate's exchange loop or another program
-// of the user's would; some make the disk fail from a step on. Afterwards
-// every text put in the folder is still there, under a name the notice gives
-// where it is one of the save's hidden names; the earlier text of NET.DC is in
-// NET.DC or in a file the notice names, and a failed save that did not put it
-// back says so; opening NET.DC names no other text as
-// its earlier one; a failed save gives its true reason (busy where the name
-// changed); and the user's next save keeps and names what the first had to
-// leave under its names.
+// of the user's would; some make the disk fail from a step on. Afterwards the
+// save says it saved only where NET.DC holds its new text; every text put in
+// the folder is still there, under as many names, under a name the notice
+// gives where it is one of the save's hidden names; the earlier text of NET.DC
+// is in NET.DC or in a file the notice names, a failed save that did not put
+// it back says so, and a done save keeps no copy of it but one it could not
+// look at; a failed save's new text
+// is under no name of the save's, and under any other the notice gives;
+// opening NET.DC names no other text as its earlier one; a failed save gives
+// its true reason (busy where the name changed); and the user's next save
+// keeps and names what the first had to leave under its names.
 struct Change {
   const char* step;  // the step the change is made at
-  enum What { kExchange, kRenameOnto, kFailRenames, kFailFlush } what;
+  enum What {
+    kExchange,
+    kRenameOnto,
+    kLinkedOnto,  // `from`, which has a second name `from`.also, renamed onto `to`
+    kFailRenames,
+    kFailFlush,
+    kFailLooks,   // every look at a name's status fails from then on
+  } what;
   const char* from = "";  // a file of the folder
-  const char* to = "";    // the name it goes to; "copy": the save's copy
+  const char* to = "";    // the name it goes to; "copy": the save's copy;
+                          // "temp": the save's first temporary name
+};
+// What becomes of NET.DC's earlier text.
+enum class Earlier {
+  kKept,   // in NET.DC, or in a file the notice names
+  kTaken,  // the change itself took it away
+  kGone,   // a done save's copy of it went with the save
 };
 struct Recipe {
   const char* name;
   bool existing;  // NET.DC holds the earlier text before the save
   bool job;       // a job of NET.DC and NET.HHH whose NET.HHH cannot be replaced
   std::vector<Change> changes;
-  SaveReason reason;        // kNone: saved
-  bool earlierKept = true;  // false: the change itself took the earlier text away
-  const char* told = "";    // what the notice must say besides (UTF-8)
+  SaveReason reason;  // kNone: saved
+  Earlier earlier = Earlier::kKept;
+  const char* told = "";   // what the notice must say besides (UTF-8)
+  bool twoNames = false;   // NET.DC has a second name: written in place
+  bool neverNamed = false;  // NET.DC holds no text of another program's at any step
 };
 const Recipe* gRecipe = nullptr;
 std::set<std::string> gRecipeDone;
 int gJobRenames = 0;
+std::string gRecipeTemp;  // the save's first temporary name, once seen
+bool gOthersNamed = false;  // NET.DC held a text of another program's at a step
 
 void MakeRecipeChange(const char* step) {
   const std::string_view at = step;
+  for (const char* theirs : {"mine\r\n", "theirs\r\n"}) gOthersNamed = gOthersNamed || Read("NET.DC") == theirs;
   if (gRecipe->job && at == "rename" && ++gJobRenames == 2) fs::create_directory("NET.HHH");
   for (const Change& c : gRecipe->changes) {
     const std::string key = std::string(c.step) + c.from + c.to;
@@ -358,11 +381,18 @@ void MakeRecipeChange(const char* step) {
       if (copies.empty()) ::_exit(97);
       to = copies.front();
     }
+    if (to == "temp") {
+      for (const std::string& name : Names("."))
+        if (gRecipeTemp.empty() && name.rfind(".NET.DC.", 0) == 0 && IsSaveName(name)) gRecipeTemp = name;
+      if (gRecipeTemp.empty()) ::_exit(97);
+      to = gRecipeTemp;
+    }
     switch (c.what) {
       case Change::kExchange:
         (void)::renameat2(AT_FDCWD, c.from, AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
         break;
       case Change::kRenameOnto:
+      case Change::kLinkedOnto:
         (void)::rename(c.from, to.c_str());
         break;
       case Change::kFailRenames:
@@ -371,13 +401,117 @@ void MakeRecipeChange(const char* step) {
       case Change::kFailFlush:
         if (!FailCall(SYS_fsync, EIO)) ::_exit(98);
         break;
+      case Change::kFailLooks:
+        if (!FailCall(SYS_newfstatat, EIO)) ::_exit(98);
+        break;
     }
   }
 }
 
+// Runs each of `recipes` in a folder of its own under `dir` and checks what it
+// left, as said above. False where this system lets no test make a call fail.
+bool RunRecipes(const fs::path& dir, const std::vector<Recipe>& recipes) {
+  const std::map<std::string, std::string> theirs = {
+      {"mine", "mine\r\n"}, {"v1", "version 1\r\n"}, {"v2", "version 2\r\n"}, {"x", "theirs\r\n"}};
+  for (const Recipe& r : recipes) {
+    SCOPED_TRACE(r.name);
+    const fs::path d = dir / std::to_string(&r - recipes.data());
+    fs::create_directory(d);
+    if (r.existing) EXPECT_TRUE(WriteFileAtomic((d / "NET.DC").string(), "earlier\r\n"));
+    if (r.twoNames) fs::create_hard_link(d / "NET.DC", d / "NET.DC.mine");
+    // What must stay in the folder, and under how many names.
+    std::map<std::string, size_t> texts;
+    for (const Change& c : r.changes)
+      if (theirs.count(c.from)) {
+        EXPECT_TRUE(WriteFileAtomic((d / c.from).string(), theirs.at(c.from)));
+        if (c.what == Change::kLinkedOnto) fs::create_hard_link(d / c.from, d / (std::string(c.from) + ".also"));
+        texts[theirs.at(c.from)] = c.what == Change::kLinkedOnto ? 2 : 1;
+      }
+    const ChildSaid child = InChild([&] {
+      if (::chdir(d.c_str()) != 0) ::_exit(99);
+      gRecipe = &r;
+      gRecipeTemp.clear();
+      gOthersNamed = false;
+      gSaveStepForTest = MakeRecipeChange;
+      PendingFiles files;
+      files.Add("NET.DC", "new\r\n");
+      if (r.job) files.Add("NET.HHH", "new list\r\n");
+      const bool saved = files.Commit();
+      return std::string(saved ? "1" : "0") + static_cast<char>('a' + static_cast<int>(files.Failure().reason)) +
+             static_cast<char>('a' + gRecipeDone.size()) + (gOthersNamed ? "1" : "0") + files.Notice();
+    });
+    if (child.status == 98) return false;
+    EXPECT_EQ(child.status, 0) << "the save's child failed";
+    const std::string& said = child.text;
+    if (said.size() < 4) {
+      ADD_FAILURE() << "the save's child said nothing";
+      continue;
+    }
+    const bool saved = said[0] == '1';
+    EXPECT_EQ(saved, r.reason == SaveReason::kNone);
+    EXPECT_EQ(said[1] - 'a', static_cast<int>(r.reason)) << "the reason a save gives";
+    EXPECT_EQ(static_cast<size_t>(said[2] - 'a'), r.changes.size()) << "changes made";
+    if (r.neverNamed) EXPECT_EQ(said[3], '0') << "NET.DC held another program's file during the save";
+    const std::string notice = said.substr(4);
+    const std::string report = (d / "NET.DC").string();
+    // A save says it saved only where the name holds its new text.
+    if (saved) EXPECT_EQ(Read(report), "new\r\n");
+    if (r.job && fs::is_directory(d / "NET.HHH")) fs::remove(d / "NET.HHH");
+    // Where each text is, by the names of the folder.
+    auto holding = [&d](const std::string& text) {
+      std::vector<std::string> names;
+      for (const std::string& name : Names(d))
+        if (Read((d / name).string()) == text) names.push_back(name);
+      return names;
+    };
+    auto findable = [&](const std::string& text, const std::string& told, bool named, size_t names = 0) {
+      const std::vector<std::string> at = holding(text);
+      EXPECT_FALSE(at.empty()) << text << " is gone";
+      if (names > 0) EXPECT_EQ(at.size(), names) << text << " lost a name";
+      for (const std::string& name : at) {
+        const bool hidden = name.front() == '.';
+        if ((hidden || named) && name != "NET.DC" && name != "NET.DC.mine")
+          EXPECT_NE(told.find(name), std::string::npos)
+              << text << " is in " << name << ", which the notice does not give:\n"
+              << told;
+      }
+    };
+    for (const auto& [text, names] : texts) findable(text, notice, false, names);
+    if (r.existing && r.earlier == Earlier::kKept) findable("earlier\r\n", notice, true);
+    if (r.earlier == Earlier::kGone) EXPECT_TRUE(holding("earlier\r\n").empty()) << "a done save kept the earlier text";
+    EXPECT_NE(notice.find(T(r.told)), std::string::npos) << notice;
+    if (!saved) {
+      // A failed save leaves none of its new texts under a name of its own,
+      // and names any other that holds it.
+      for (const std::string& name : holding("new\r\n")) {
+        EXPECT_FALSE(IsSaveName(name)) << name << " holds the save's new text";
+        if (name != "NET.DC" && name != "NET.DC.mine")
+          EXPECT_NE(notice.find(name), std::string::npos) << "the new text is in " << name << ", unsaid:\n" << notice;
+      }
+      // It leaves NET.DC's earlier text in it, or says it did not.
+      if (r.existing && Read(report) != "earlier\r\n")
+        EXPECT_TRUE(notice.find(T("Không đặt lại được tệp NET.DC")) != std::string::npos ||
+                    notice.find(T("Tên NET.DC nay mang ")) != std::string::npos)
+            << notice;
+    }
+    // What the next save must keep: all but what NET.DC holds.
+    if (r.existing && r.earlier == Earlier::kKept) texts["earlier\r\n"] = 0;
+    std::erase_if(texts, [&](const auto& text) { return Read(report) == text.first; });
+    // An opening of NET.DC takes no other text for its earlier one.
+    for (const std::string& copy : CopiesIn(d))
+      if (EarlierCopiesNotice(report).find(fs::path(copy).filename().string()) != std::string::npos)
+        EXPECT_EQ(Read(copy), "earlier\r\n") << copy << " is named as NET.DC's earlier text";
+    // The user's next save keeps and names what the first had to leave.
+    SaveFailure why;
+    EXPECT_TRUE(WriteFileAtomic(report, "later\r\n", &why));
+    for (const auto& [text, names] : texts) findable(text, why.notice, false, names);
+  }
+  return true;
+}
+
 TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
   using C = Change;
-  const Recipe recipes[] = {
+  const std::vector<Recipe> recipes = {
       {"a teammate exchanges his file with the name at each rename",
        true, false, {{"rename", C::kExchange, "mine", "NET.DC"}, {"exchange-back", C::kExchange, "mine", "NET.DC"}},
        SaveReason::kBusy},
@@ -396,7 +530,7 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
        false, false, {{"folder-fsync", C::kFailFlush}, {"took-aside", C::kRenameOnto, "x", "NET.DC"}},
        FailureOf(EIO).reason},
       {"a file renamed onto the copy's name as a done save removes it",
-       true, false, {{"copy-unlink", C::kRenameOnto, "x", "copy"}}, SaveReason::kNone, false},
+       true, false, {{"copy-unlink", C::kRenameOnto, "x", "copy"}}, SaveReason::kNone, Earlier::kGone},
       {"another program's file renamed onto the name, and the exchange back failing",
        true, false, {{"rename", C::kRenameOnto, "x", "NET.DC"}, {"exchange-back", C::kFailRenames}},
        SaveReason::kBusy},
@@ -406,84 +540,48 @@ TEST_F(TextFileTest, ASaveRemovesAndPutsBackOnlyWhatIsItsOwn) {
       {"a teammate exchanges his file with the name at the put-back of a failed job and at its undoing",
        true, true,
        {{"restore", C::kExchange, "mine", "NET.DC"}, {"exchange-back", C::kExchange, "mine", "NET.DC"}},
-       SaveReason::kBusy, false, "một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác"},
+       SaveReason::kBusy, Earlier::kTaken, "một chương trình khác đã dời nội dung trước đó của tệp đi nơi khác"},
       {"a file renamed onto the copy's name before the put-back of a failed job",
-       true, true, {{"restore", C::kRenameOnto, "x", "copy"}}, SaveReason::kBusy, false},
+       true, true, {{"restore", C::kRenameOnto, "x", "copy"}}, SaveReason::kBusy, Earlier::kTaken},
+      {"a file renamed onto the temporary name as the earlier file comes out under it",
+       true, false, {{"exchanged", C::kRenameOnto, "x", "temp"}}, SaveReason::kNone, Earlier::kGone},
+      {"a file of two names renamed onto the copy's name as the save makes it",
+       true, false, {{"copy-linked", C::kLinkedOnto, "x", "copy"}}, SaveReason::kNone, Earlier::kGone},
+      {"no look at a name works once a done save, written in place, takes its copy aside",
+       true, false, {{"took-aside", C::kFailLooks}}, SaveReason::kNone, Earlier::kKept, "", true},
+      {"another program's file renamed onto the name of a file written in place, as it is written",
+       true, false, {{"inplace-write", C::kRenameOnto, "x", "NET.DC"}}, SaveReason::kBusy, Earlier::kKept, "", true},
+      {"a teammate's file under the temporary name, and a second one put there as the save gives the first back",
+       true, false, {{"temp-write", C::kExchange, "mine", "temp"}, {"give-back", C::kRenameOnto, "v2", "temp"}},
+       SaveReason::kBusy},
   };
-  const std::map<std::string, std::string> theirs = {
-      {"mine", "mine\r\n"}, {"v1", "version 1\r\n"}, {"v2", "version 2\r\n"}, {"x", "theirs\r\n"}};
-  for (const Recipe& r : recipes) {
-    SCOPED_TRACE(r.name);
-    const fs::path d = dir_ / std::to_string(&r - recipes);
-    fs::create_directory(d);
-    if (r.existing) ASSERT_TRUE(WriteFileAtomic((d / "NET.DC").string(), "earlier\r\n"));
-    std::vector<std::string> texts;  // what must stay in the folder
-    for (const Change& c : r.changes)
-      if (theirs.count(c.from)) {
-        ASSERT_TRUE(WriteFileAtomic((d / c.from).string(), theirs.at(c.from)));
-        texts.push_back(theirs.at(c.from));
-      }
-    const ChildSaid child = InChild([&] {
-      if (::chdir(d.c_str()) != 0) ::_exit(99);
-      gRecipe = &r;
-      gSaveStepForTest = MakeRecipeChange;
-      PendingFiles files;
-      files.Add("NET.DC", "new\r\n");
-      if (r.job) files.Add("NET.HHH", "new list\r\n");
-      const bool saved = files.Commit();
-      return std::string(saved ? "1" : "0") + static_cast<char>('a' + static_cast<int>(files.Failure().reason)) +
-             files.Notice();
-    });
-    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
-    ASSERT_EQ(child.status, 0) << "the save's child failed";
-    const std::string& said = child.text;
-    ASSERT_GE(said.size(), 2u);
-    EXPECT_EQ(said[0] == '1', r.reason == SaveReason::kNone);
-    EXPECT_EQ(said[1] - 'a', static_cast<int>(r.reason)) << "the reason a save gives";
-    const std::string notice = said.substr(2);
-    if (r.job && fs::is_directory(d / "NET.HHH")) fs::remove(d / "NET.HHH");
-    // Where each text is, by the names of the folder.
-    auto holding = [&d](const std::string& text) {
-      std::vector<std::string> names;
-      for (const std::string& name : Names(d))
-        if (Read((d / name).string()) == text) names.push_back(name);
-      return names;
-    };
-    auto findable = [&](const std::string& text, const std::string& told, bool named) {
-      const std::vector<std::string> at = holding(text);
-      EXPECT_FALSE(at.empty()) << text << " is gone";
-      for (const std::string& name : at) {
-        const bool hidden = name.front() == '.';
-        if ((hidden || named) && name != "NET.DC")
-          EXPECT_NE(told.find(name), std::string::npos)
-              << text << " is in " << name << ", which the notice does not give:\n"
-              << told;
-      }
-    };
-    for (const std::string& text : texts) findable(text, notice, false);
-    if (r.existing && r.earlierKept) findable("earlier\r\n", notice, true);
-    EXPECT_NE(notice.find(T(r.told)), std::string::npos) << notice;
-    // A failed save leaves none of its new texts under a name of its own.
-    if (r.reason != SaveReason::kNone)
-      for (const std::string& name : Names(d))
-        if (IsSaveName(name))
-          EXPECT_TRUE(Read((d / name).string()).rfind("new", 0) != 0) << name << " holds the save's new text";
-    // A failed save leaves NET.DC's earlier text in it, or says it did not.
-    if (r.existing && r.reason != SaveReason::kNone && Read((d / "NET.DC").string()) != "earlier\r\n")
-      EXPECT_TRUE(notice.find(T("Không đặt lại được tệp NET.DC")) != std::string::npos ||
-                  notice.find(T("Tên NET.DC nay mang ")) != std::string::npos)
-          << notice;
-    // What the next save must keep: all but what NET.DC holds.
-    std::erase_if(texts, [&](const std::string& text) { return Read((d / "NET.DC").string()) == text; });
-    // An opening of NET.DC takes no other text for its earlier one.
-    for (const std::string& copy : CopiesIn(d))
-      if (EarlierCopiesNotice((d / "NET.DC").string()).find(fs::path(copy).filename().string()) != std::string::npos)
-        EXPECT_EQ(Read(copy), "earlier\r\n") << copy << " is named as NET.DC's earlier text";
-    // The user's next save keeps and names what another program left.
-    SaveFailure why;
-    EXPECT_TRUE(WriteFileAtomic((d / "NET.DC").string(), "later\r\n", &why));
-    for (const std::string& text : texts) findable(text, why.notice, false);
-  }
+  if (!RunRecipes(dir_, recipes)) GTEST_SKIP() << "this system lets no test make a call fail";
+}
+
+// The save is done only where the file's name holds its new text. A teammate's
+// program puts a file of its own under the save's hidden temporary name
+// (exchanging the two names, or renaming its file onto it) the moment that
+// name appears, or between the save's look at it and the rename; NET.DC
+// exists, or not yet. The save fails as busy: NET.DC holds its earlier text,
+// or still none, and where the teammate acted before the look it never held
+// his file, not even for a moment; his file is kept, named; the new text,
+// where his exchange gave it his file's name, is named too.
+TEST_F(TextFileTest, ASaveIsDoneOnlyWhereTheNameHoldsItsNewText) {
+  using C = Change;
+  std::vector<std::string> names;
+  std::vector<Recipe> recipes;
+  for (const char* step : {"temp-write", "rename"})
+    for (const C::What what : {C::kExchange, C::kRenameOnto})
+      for (const bool existing : {false, true})
+        names.push_back(std::string(what == C::kExchange ? "exchanged with" : "renamed onto") +
+                        " the temporary name at the step " + step + (existing ? ", over an earlier file" : ""));
+  for (const char* step : {"temp-write", "rename"})
+    for (const C::What what : {C::kExchange, C::kRenameOnto})
+      for (const bool existing : {false, true})
+        recipes.push_back({names[recipes.size()].c_str(), existing, false,
+                           {{step, what, what == C::kExchange ? "mine" : "x", "temp"}}, SaveReason::kBusy,
+                           Earlier::kKept, "", false, std::string_view(step) == "temp-write"});
+  if (!RunRecipes(dir_, recipes)) GTEST_SKIP() << "this system lets no test make a call fail";
 }
 
 // Where the exchange that hands another program's file back fails too, that
