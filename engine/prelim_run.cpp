@@ -273,7 +273,7 @@ ApproxCoordinates CheckNetwork(PrelimModel& model, const EngineOptions& options,
     } else {
       if (approx.NotReached++ == 0) {
         approx.FirstNotReached = p;
-        approx.FirstName = std::string(TrimBlanks(point.Name.substr(0, 8)));
+        approx.FirstName = std::string(TrimBlanks(point.Name));
       }
       if (static_cast<size_t>(p) < earlier.size() && earlier[static_cast<size_t>(p)].Number == p) {
         x = earlier[static_cast<size_t>(p)].X;

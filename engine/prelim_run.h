@@ -38,7 +38,7 @@ struct ApproxCoordinates {
   int32_t NotReached = 0;      // new points the run computed no coordinates for
   int32_t Kept = 0;            // of those, points written with earlier coordinates
   int32_t FirstNotReached = 0; // point number of the first of them; 0 when none
-  std::string FirstName;       // its name, cut to 8 characters and trimmed
+  std::string FirstName;       // its name, whole (two names may be cut alike), trimmed
 };
 
 // The coordinates that an earlier .XY file (`xyPath`, about to be replaced)

@@ -321,17 +321,19 @@ bool TidyTemp(int dir, const std::string& shown, const std::string& name, const 
   // name that goes.
   const bool pair = left.st_nlink == 2 && paired(left);
   const std::string leftover = PathForMessage(shown + name);
+  // A file of other names is no save's new text, whatever it bears.
+  const bool saves = pair || (left.st_nlink == 1 && Marked(dir, name));
+  const std::string unknown = T("Tệp ") + leftover + T(" mang tên tệp tạm của lần ghi tệp ") + PathForMessage(path) +
+                              T(" nhưng không rõ là của lần ghi nào: chương trình giữ nguyên, không xoá tệp này");
   if (left.st_uid != ::geteuid()) {
     if (file && mayWrite(left.st_uid))
-      AddLines(text, T("Một lần ghi tệp ") + PathForMessage(path) +
-                         T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover);
+      AddLines(text, saves ? T("Một lần ghi tệp ") + PathForMessage(path) +
+                                 T(" bị ngắt giữa chừng đã để lại tệp tạm của người dùng khác: ") + leftover
+                           : unknown);
     return false;
   }
-  // A file of other names is no save's new text, whatever it bears.
-  if (!pair && (left.st_nlink != 1 || !Marked(dir, name))) {
-    AddLines(text, T("Tệp ") + leftover + T(" mang tên tệp tạm của lần ghi tệp ") + PathForMessage(path) +
-                       T(" nhưng không rõ là của lần ghi nào: chương trình "
-                         "giữ nguyên, không xoá tệp này"));
+  if (!saves) {
+    AddLines(text, unknown);
     return false;
   }
   std::string kept;

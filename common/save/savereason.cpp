@@ -73,6 +73,10 @@ std::string SaveReasonText(const SaveFailure& failure) {
     case SaveReason::kNoFolder:
       return T("không có thư mục chứa tệp");
     case SaveReason::kBusy:
+      // A lock or a lease refuses with EWOULDBLOCK; EBUSY is what a save says
+      // where it found another file under one of its names.
+      if (failure.error == EBUSY)
+        return T("một chương trình khác đã đặt tệp khác vào tên tệp hay tên tạm của lần ghi trong lúc ghi");
       return T("tệp đang bị một lần chạy khác hay một chương trình khác khoá");
     case SaveReason::kFolderBusy:
       return T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá");

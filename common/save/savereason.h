@@ -28,8 +28,9 @@ enum class SaveReason {
   kNotRegularFile,  // the name leads to a folder, a FIFO, a device, a socket or
                     // a loop of links
   kNoFolder,        // a folder of the path does not exist
-  kBusy,            // another run, or another program, holds the file locked,
-                    // or put another file under its name meanwhile
+  kBusy,            // another run, or another program, holds the file locked
+                    // (error EWOULDBLOCK), or put another file under its name
+                    // or the save's temporary name meanwhile (EBUSY)
   kFolderBusy,      // another run, or another program, holds locked the
                     // folder a new file is to be made in
   kForeignLink,     // a link that stands in a folder others may write

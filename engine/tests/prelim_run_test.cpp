@@ -139,6 +139,23 @@ std::string UnreachedMessage(int kept) {
          "bình sai.";
 }
 
+// Points not reached are named whole: two names alike in their first eight
+// characters stay apart in the message.
+TEST(PrelimRunTest, APointNotReachedIsNamedWhole) {
+  std::string content = kUnreachedTraverse;
+  content.replace(content.find("\r\nP1\r\n"), 6, "\r\nMOC2023AX\r\n");
+  content.replace(content.find("\r\nP2\r\n"), 6, "\r\nMOC2023AY\r\n");
+  ScratchDir dir;
+  const std::string path = dir.Write("net.txt", content);
+  EngineState state;
+  RecordingHost host;
+  PrelimModel model;
+  ASSERT_TRUE(RunPreliminaryComputation(model, state, host, path).ok);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_NE(Tcvn3ToUtf8(host.messages[0].text).find("đầu tiên: MOC2023AX (điểm số 1)"), std::string::npos)
+      << Tcvn3ToUtf8(host.messages[0].text);
+}
+
 // A host that notes what the .XY held when the message came.
 class PeekingHost : public RecordingHost {
  public:

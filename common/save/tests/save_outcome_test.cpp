@@ -437,13 +437,15 @@ bool RunRecipes(const fs::path& dir, const std::vector<Recipe>& recipes) {
       files.Add("NET.DC", "new\r\n");
       if (r.job) files.Add("NET.HHH", "new list\r\n");
       const bool saved = files.Commit();
+      const bool saysLocked = SaveReasonText(files.Failure()).find(T("khoá")) != std::string::npos;
       return std::string(saved ? "1" : "0") + static_cast<char>('a' + static_cast<int>(files.Failure().reason)) +
-             static_cast<char>('a' + gRecipeDone.size()) + (gOthersNamed ? "1" : "0") + files.Notice();
+             static_cast<char>('a' + gRecipeDone.size()) + (gOthersNamed ? "1" : "0") + (saysLocked ? "1" : "0") +
+             files.Notice();
     });
     if (child.status == 98) return false;
     EXPECT_EQ(child.status, 0) << "the save's child failed";
     const std::string& said = child.text;
-    if (said.size() < 4) {
+    if (said.size() < 5) {
       ADD_FAILURE() << "the save's child said nothing";
       continue;
     }
@@ -452,7 +454,10 @@ bool RunRecipes(const fs::path& dir, const std::vector<Recipe>& recipes) {
     EXPECT_EQ(said[1] - 'a', static_cast<int>(r.reason)) << "the reason a save gives";
     EXPECT_EQ(static_cast<size_t>(said[2] - 'a'), r.changes.size()) << "changes made";
     if (r.neverNamed) EXPECT_EQ(said[3], '0') << "NET.DC held another program's file during the save";
-    const std::string notice = said.substr(4);
+    // No recipe locks anything: a save that another program's file stopped
+    // says so, never that the file was locked.
+    EXPECT_EQ(said[4], '0') << "the reason speaks of a lock";
+    const std::string notice = said.substr(5);
     const std::string report = (d / "NET.DC").string();
     // A save says it saved only where the name holds its new text.
     if (saved) EXPECT_EQ(Read(report), "new\r\n");

@@ -341,15 +341,19 @@ TEST_F(TextFileTest, AHardLinkUnderACopysNameIsNotNamed) {
 // save names it; the leftover of a user the file's ACL lets write it stays for
 // the owner's and root's saves, which name it, and goes at that user's own
 // where it bears the mark of a save's text; a file of his under such a name
-// without the mark is no save's: kept, and named to him too.
+// without the mark is no save's: kept, and named to him too, and to no one as
+// a stopped save's.
 // (The ACL names him: the user database knows none of these users' groups.)
 TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to play the users of a shared folder";
   fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   if (!KeepsAcls(dir_)) GTEST_SKIP() << "the file system keeps no ACL";
+  // How a run's notice names the leftover.
+  enum Named { kUnnamed, kAsAStoppedSaves, kAsNoKnownSaves };
   struct Run {
     const User& by;
-    bool stays, named;
+    bool stays;
+    Named named;
   };
   struct Case {
     const char* name;
@@ -358,11 +362,11 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
     std::vector<Run> runs;  // in turn
   } cases[] = {
       {"a stranger's name", {"a stranger", kStranger, kStranger, {}}, true,
-       {{kOwnerUser, true, false}, {kRootUser, true, false}, {kMateUser, true, false}}},
+       {{kOwnerUser, true, kUnnamed}, {kRootUser, true, kUnnamed}, {kMateUser, true, kUnnamed}}},
       {"the leftover of a user the ACL lets write the file", kMateUser, true,
-       {{kOwnerUser, true, true}, {kRootUser, true, true}, {kMateUser, false, false}}},
+       {{kOwnerUser, true, kAsAStoppedSaves}, {kRootUser, true, kAsAStoppedSaves}, {kMateUser, false, kUnnamed}}},
       {"a file of that user's that no save wrote", kMateUser, false,
-       {{kOwnerUser, true, true}, {kRootUser, true, true}, {kMateUser, true, true}}},
+       {{kOwnerUser, true, kAsNoKnownSaves}, {kRootUser, true, kAsNoKnownSaves}, {kMateUser, true, kAsNoKnownSaves}}},
   };
   const std::string left = ".NET.DC.abcdefghij.tmp", leftText = "half a report";
   for (const Case& c : cases) {
@@ -386,9 +390,12 @@ TEST_F(TextFileTest, ASaveRemovesOnlyItsOwnUsersLeftovers) {
         SaveFailure why;
         if (!WriteFileAtomic("NET.DC", text, &why)) return 10 + static_cast<int>(why.reason);
         if (why.notice.empty()) return 0;
-        return why.notice.find(PathForMessage(left)) != std::string::npos ? 1 : 2;
+        if (why.notice.find(PathForMessage(left)) == std::string::npos) return 9;
+        if (why.notice.find(T("bị ngắt giữa chừng")) != std::string::npos) return 1;
+        return why.notice.find(T("không rõ là của lần ghi nào")) != std::string::npos ? 2 : 9;
       });
-      EXPECT_EQ(status, r.named ? 1 : 0) << "1: the notice names the leftover; 2: it says something else";
+      EXPECT_EQ(status, static_cast<int>(r.named))
+          << "1: the notice names the leftover as a stopped save's; 2: as no known save's; 9: it says something else";
       EXPECT_EQ(Read((d / "NET.DC").string()), text);
       EXPECT_EQ(Read((d / left).string()), r.stays ? leftText : "<unreadable>");
     }
