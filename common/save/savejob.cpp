@@ -891,8 +891,9 @@ void PendingFiles::Restore() {
 // under `under`, one of the save's names, as messages name it), is now: under
 // `where`, a name of this save's that it could not leave again.
 void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, const std::string& under) {
-  AddLines(noted_, T("Tệp mà một chương trình khác vừa đặt vào tên ") +
-                       PathForMessage(under.empty() ? e.path : under) + T(" nay ở: ") + PathForMessage(where));
+  const std::string put = PathForMessage(under.empty() ? e.path : under), at = PathForMessage(where);
+  AddLines(noted_, T("Tệp mà một chương trình khác vừa đặt vào tên ") + put +
+                       (at == put ? T(" vẫn mang tên đó, chương trình không xoá tệp này") : T(" nay ở: ") + at));
 }
 
 // After the exchange, the temporary name `name` held not the earlier file of
