@@ -126,7 +126,9 @@ PlanFiles TraverseNetworkFiles(int traverses, int perTraverse, int tieEvery, Num
   };
   auto dms = [&](double a) {
     a = std::fmod(a + 4 * pi, 2 * pi);
-    double s = a * rho;
+    // Whole hundredths of a second first, so that 59.996" is written as the
+    // next minute, never as 60.00" (which the check rightly refuses).
+    double s = std::round(a * rho * 100) / 100;
     const int d = static_cast<int>(s / 3600);
     s -= d * 3600.0;
     const int m = static_cast<int>(s / 60);
