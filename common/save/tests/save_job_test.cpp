@@ -26,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -1098,11 +1099,14 @@ class LoopDisk {
     device_ = out.substr(0, out.find('\n'));
     return device_.rfind("/dev/", 0) == 0;
   }
-  bool Mount(const std::string& image, const std::string& at) {
-    if (!Attach(image) || ::mount(device_.c_str(), at.c_str(), "ext4", 0, nullptr) != 0) return false;
+  bool Mount(const std::string& image, const std::string& at) { return Attach(image) && MountAttached(at); }
+  // Mounts the disk attached at `at`.
+  bool MountAttached(const std::string& at) {
+    if (::mount(device_.c_str(), at.c_str(), "ext4", 0, nullptr) != 0) return false;
     at_ = at;
     return true;
   }
+  const std::string& Device() const { return device_; }
   ~LoopDisk() {
     if (!at_.empty()) ::umount2(at_.c_str(), 0);
     if (!device_.empty()) (void)test::RunProgram({"losetup", "-d", device_});
@@ -1155,11 +1159,12 @@ TEST_F(TextFileTest, ACopyInTheUsersFolderIsNamedOnAnyDisk) {
         if (Read(copy) == text) made = copy;
       return made;
     };
-    std::string kept;
+    std::string kept, firstDevice;
     dev_t mounted = 0;
     {
       LoopDisk first;
       if (!first.Mount(image.string(), disk.string())) GTEST_SKIP() << "cannot mount a loop device here";
+      firstDevice = first.Device();
       kept = interrupted(job, "project " + n + "\r\n");
       ASSERT_FALSE(kept.empty());
       struct stat st {};
@@ -1174,9 +1179,18 @@ TEST_F(TextFileTest, ACopyInTheUsersFolderIsNamedOnAnyDisk) {
       ExpectNoCopyNamedFor((other / "SP.TC").string());
       EXPECT_TRUE(fs::exists(goneCopy));
     }
-    LoopDisk holder, second;  // the first free device is held: the disk comes back through another
-    ASSERT_TRUE(holder.Attach(image.string()));
-    ASSERT_TRUE(second.Mount(image.string(), disk.string()));
+    // The disk comes back through another device. Other runs take and free
+    // loop devices meanwhile: each one that would be the first again is held.
+    std::vector<std::unique_ptr<LoopDisk>> held;
+    auto second = std::make_unique<LoopDisk>();
+    ASSERT_TRUE(second->Attach(image.string()));
+    while (second->Device() == firstDevice) {
+      ASSERT_LT(held.size(), 8u) << "the loop devices keep giving " << firstDevice;
+      held.push_back(std::move(second));
+      second = std::make_unique<LoopDisk>();
+      ASSERT_TRUE(second->Attach(image.string()));
+    }
+    ASSERT_TRUE(second->MountAttached(disk.string()));
     struct stat st {};
     ASSERT_EQ(::stat(job.c_str(), &st), 0);
     EXPECT_NE(st.st_dev, mounted);
