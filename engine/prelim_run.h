@@ -44,11 +44,12 @@ struct ApproxCoordinates {
 // The coordinates that an earlier .XY file (`xyPath`, about to be replaced)
 // gave the new points of `file`: element p for point number p, with Number p
 // when the file gave the point an X and a Y that a line of status 0 holds as
-// coordinates (ApproxCoordinatesMissing: not both 0), and Number 0 otherwise. The lines are taken as the adjustment takes them: the
-// first NumNewPoints lines, each naming its point by field 1. A missing or
-// unreadable file gives nothing, a line that is not three numbers naming a new
-// point gives nothing for that line, and the first line naming a point wins.
-// The file is read through `read`.
+// coordinates (ApproxCoordinatesMissing: not both 0), and Number 0 otherwise.
+// The lines are taken as the adjustment takes them: the first NumNewPoints
+// lines, each naming its point by field 1. A missing or unreadable file gives
+// nothing, a line that is not three numbers naming a new point gives nothing
+// for that line, and the first line naming a point wins. The file is read
+// through `read`.
 std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file,
                                                   const LinesReader& read);
 
