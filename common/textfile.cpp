@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "resultpath.h"
+#include "tcvn3.h"
 
 namespace qv {
 
@@ -33,7 +37,7 @@ std::vector<std::string> LinesOfFile(std::string_view content) {
   return SplitLines(WithoutByteOrderMark(content));
 }
 
-bool ReadAll(int fd, std::string& content) {
+bool ReadAll(int fd, std::string& content, off_t limit) {
   content.clear();
   char buf[65536];
   for (off_t at = 0;;) {
@@ -44,48 +48,136 @@ bool ReadAll(int fd, std::string& content) {
       return false;
     }
     if (got == 0) return true;
+    if (got > limit - at) {
+      content.clear();
+      content.shrink_to_fit();
+      errno = EFBIG;
+      return false;
+    }
     content.append(buf, static_cast<size_t>(got));
     at += got;
   }
 }
 
-bool ReadFileBytes(const std::string& path, std::string& content) {
-  return ReadFileBytesAt(AT_FDCWD, path, content);
+bool ReadFileBytes(const std::string& path, std::string& content, ReadRefusal* why, off_t limit) {
+  return ReadFileBytesAt(AT_FDCWD, path, content, nullptr, why, limit);
 }
 
-bool ReadFileBytesAt(int dir, const std::string& name, std::string& content, struct stat* st) {
+bool ReadFileBytesAt(int dir, const std::string& name, std::string& content, struct stat* st, ReadRefusal* why,
+                     off_t limit) {
   content.clear();
+  struct stat own {};
+  struct stat& status = st ? *st : own;
+  status = {};
+  ReadRefusal failure;
   // Opened without waiting: a FIFO or a device put under the name is refused
   // below, never waited on.
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat own {};
-  struct stat& status = st ? *st : own;
-  bool ok = ::fstat(fd, &status) == 0;
-  if (ok && !S_ISREG(status.st_mode)) {
+  bool ok = fd >= 0 && ::fstat(fd, &status) == 0;
+  if (fd < 0) {
+    failure.error = errno;
+    // A socket cannot be opened at all: say what it is all the same.
+    struct stat there {};
+    if (::fstatat(dir, name.c_str(), &there, 0) == 0 && !S_ISREG(there.st_mode)) failure.type = there.st_mode & S_IFMT;
+  } else if (!ok) {
+    failure.error = errno;
+  } else if (!S_ISREG(status.st_mode)) {
     ok = false;
-    errno = EINVAL;
+    failure.error = EINVAL;
+    failure.type = status.st_mode & S_IFMT;
+  } else if (status.st_size > limit) {
+    ok = false;
+    failure.error = EFBIG;
+    failure.size = status.st_size;
+    failure.limit = limit;
+  } else {
+    if (status.st_size > 0) content.reserve(static_cast<size_t>(status.st_size));
+    ok = ReadAll(fd, content, limit);
+    if (!ok) {
+      failure.error = errno;
+      if (errno == EFBIG) {
+        // It grew past the bound while it was read.
+        struct stat now {};
+        failure.size = ::fstat(fd, &now) == 0 ? std::max(now.st_size, limit + 1) : limit + 1;
+        failure.limit = limit;
+      }
+    }
   }
-  if (ok && status.st_size > 0) content.reserve(static_cast<size_t>(status.st_size));
-  ok = ok && ReadAll(fd, content);
-  const int error = errno;
-  ::close(fd);
-  errno = error;
-  return ok;
+  if (fd >= 0) ::close(fd);
+  if (ok) return true;
+  content.clear();
+  if (why) *why = failure;
+  errno = failure.error;
+  return false;
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return ReadLinesAt(AT_FDCWD, path, lines);
 }
 
-bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines, struct stat* st) {
+bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines, struct stat* st,
+                 ReadRefusal* why) {
   std::string content;
-  if (!ReadFileBytesAt(dir, name, content, st)) {
+  if (!ReadFileBytesAt(dir, name, content, st, why)) {
     lines.clear();
     return false;
   }
   lines = LinesOfFile(content);
   return true;
+}
+
+namespace {
+
+// Whole megabytes, rounded up: a size just past the bound never reads as the bound.
+std::string Megabytes(off_t bytes) {
+  return std::to_string((static_cast<unsigned long long>(bytes) + (1u << 20) - 1) >> 20) + " MB";
+}
+
+}  // namespace
+
+std::string ReadRefusalText(const ReadRefusal& why) {
+  if (!why.said.empty()) return why.said;
+  if (why.type != 0) {
+    switch (why.type) {
+      case S_IFDIR:
+        return T("là một thư mục, không phải tệp");
+      case S_IFIFO:
+        return T("là một đường ống (FIFO), không phải tệp");
+      case S_IFCHR:
+      case S_IFBLK:
+        return T("là một thiết bị, không phải tệp");
+      case S_IFSOCK:
+        return T("là một socket, không phải tệp");
+      default:
+        return T("không phải tệp thông thường");
+    }
+  }
+  switch (why.error) {
+    case EFBIG:
+      return T("tệp quá lớn: ") + Megabytes(why.size) + T(", tệp dữ liệu không được quá ") + Megabytes(why.limit);
+    case ENOENT:
+      return T("không có tệp");
+    case EISDIR:
+      return T("là một thư mục, không phải tệp");
+    case ENOTDIR:
+      return T("không có thư mục chứa tệp");
+    case EACCES:
+    case EPERM:
+      return T("không có quyền đọc");
+    case ELOOP:
+      return T("quá nhiều liên kết nối tiếp nhau");
+    case ENAMETOOLONG:
+      return T("tên tệp quá dài");
+    case EIO:
+      return T("lỗi đọc ổ đĩa");
+    default:
+      return T("lỗi hệ thống số ") + std::to_string(why.error);
+  }
+}
+
+std::string ReadRefusalMessage(const std::string& path, const ReadRefusal& why) {
+  if (why.error == ENOENT && why.type == 0 && why.said.empty()) return T("Không có tệp: ") + PathForMessage(path);
+  return T("Không đọc được tệp: ") + PathForMessage(path) + " (" + ReadRefusalText(why) + ")";
 }
 
 bool FileExists(const std::string& path) {

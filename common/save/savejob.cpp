@@ -562,7 +562,7 @@ bool PendingFiles::ToInPlace(Entry& e) {
     if (errno == EACCES) return Stop({SaveReason::kNoRead, EACCES, {}});
     return Stop(FailureOf(errno));
   }
-  const bool ok = ReadAll(fd, e.earlier);
+  const bool ok = ReadAll(fd, e.earlier, kLargestDrawingFile);
   KeepingErrno([&] { ::close(fd); });
   return ok || Stop(FailureOf(errno));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "savereason.h"
+#include "textfile.h"
 
 namespace qv {
 
@@ -114,10 +115,15 @@ class PendingFiles {
   // The lines (LinesOfFile) of the file `path` names, read whole where the
   // job's walks found it, whatever is done to the path meanwhile: a result
   // reached already from its place, any other file (the input, a file beside
-  // it) by its name in the folder held for its folder, walked now if none
-  // is. The input read so is, from then on, the file no result may be.
-  // False when it cannot be read.
+  // it) walked as a save walks it (savewalk.h), through the folder held for
+  // its folder: a link is followed only where the save would follow it, so
+  // that a link someone else put beside the results never feeds them a file
+  // its user did not mean. The input read so is, from then on, the file no
+  // result may be. False when it cannot be read, with the reason in
+  // ReadFailed.
   bool Read(const std::string& path, std::vector<std::string>& lines);
+  // Why the last Read failed.
+  const ReadRefusal& ReadFailed() const { return readFailed_; }
   bool Commit();
   // The target that could not be written, after a failed Reach or Commit, as
   // it was named (the link's name, not the file it leads to).
@@ -173,6 +179,7 @@ class PendingFiles {
   std::vector<Entry> reached_;  // reached, not added yet
   std::unique_ptr<Walks> walks_;  // the folders the job's walks reached
   std::string input_;
+  ReadRefusal readFailed_;
   bool haveInput_ = false;
   struct stat inputSt_ {};  // the input as the job named it
   std::vector<int> folderLocks_;  // folders of files that do not exist yet, locked

@@ -2,11 +2,14 @@
 #include "textfile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "tcvn3.h"
 #include "temp_folder.h"
 
 namespace qv {
@@ -51,11 +54,45 @@ TEST(ReadFileBytes, OnlyARegularFileIsRead) {
   const test::TempFolder dir("qv_textfile");
   ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir(dir.Path("folder").c_str(), 0700), 0);
-  for (const char* name : {"fifo", "folder", "missing"}) {
+  ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero").c_str()), 0);
+  // Each is called what it is, never "no such file".
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"fifo", "Không đọc được tệp: %s (là một đường ống (FIFO), không phải tệp)"},
+      {"folder", "Không đọc được tệp: %s (là một thư mục, không phải tệp)"},
+      {"zero", "Không đọc được tệp: %s (là một thiết bị, không phải tệp)"},
+      {"missing", "Không có tệp: %s"},
+  };
+  for (const auto& c : cases) {
     std::string bytes = "earlier";
-    EXPECT_FALSE(ReadFileBytes(dir.Path(name), bytes)) << name;
-    EXPECT_EQ(bytes, "") << name;
+    ReadRefusal why;
+    EXPECT_FALSE(ReadFileBytes(dir.Path(c.name), bytes, &why)) << c.name;
+    EXPECT_EQ(bytes, "") << c.name;
+    std::string says = c.says;
+    says.replace(says.find("%s"), 2, dir.Path(c.name));
+    EXPECT_EQ(Tcvn3ToUtf8(ReadRefusalMessage(dir.Path(c.name), why)), says) << c.name;
   }
+}
+
+// A file far larger than any data (a sparse one costs no disk) is refused by
+// its size, before a byte of it is read; one at the bound is read.
+TEST(ReadFileBytes, AFileLargerThanTheBoundIsRefusedUnread) {
+  const test::TempFolder dir("qv_textfile");
+  const std::string big = dir.Path("NET.TXT");
+  ASSERT_EQ(::close(::open(big.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+  ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
+  std::string bytes;
+  ReadRefusal why;
+  EXPECT_FALSE(ReadFileBytes(big, bytes, &why));
+  EXPECT_EQ(why.error, EFBIG);
+  EXPECT_EQ(Tcvn3ToUtf8(ReadRefusalMessage(big, why)),
+            "Không đọc được tệp: " + big + " (tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB)");
+  ASSERT_EQ(::truncate(big.c_str(), 100), 0);
+  EXPECT_FALSE(ReadFileBytes(big, bytes, &why, 99));
+  EXPECT_TRUE(ReadFileBytes(big, bytes, &why, 100));
+  EXPECT_EQ(bytes, std::string(100, '\0'));
 }
 
 }  // namespace
