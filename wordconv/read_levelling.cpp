@@ -29,12 +29,13 @@ void CopyClosureSection(WordSession& s, ReportFile& file) {
   }
 }
 
-// The known heights (3 columns) and the computed heights (4 columns) share
-// their first three headings.
+// The known heights (3 columns) and the computed heights (4 columns, 5 with
+// the deviations of a free network) share their first three headings.
 void StageHeightHeader(TableRows& rows, int cols) {
-  StageTexts(rows, 0, {"1", "0", "2", "2"});
+  StageTexts(rows, 0, {"1", "0", "2", "2", "2"});
   StageTexts(rows, 1, {U("Số") + kCellBreak + U"TT", U("Tên điểm"), U("Độ  cao") + kCellBreak + U"H (m)",
-                       cols == 4 ? U("Sai số") + kCellBreak + U"mH(mm)" : std::u32string()});
+                       cols >= 4 ? U("Sai số") + kCellBreak + U"mH(mm)" : std::u32string(),
+                       cols >= 5 ? U("Độ lệch") + kCellBreak + U"S(mm)" : std::u32string()});
 }
 
 }  // namespace
@@ -88,17 +89,27 @@ void ConvertLevellingReport(WordSession& s, const std::string& path) {
   s.SetInsideBorders(2, 1, n, 3);
   SetWidths(s, {1.5, 3, 3});
 
-  // Computed heights; the deviation column of a free network is left out.
+  // Computed heights. A free network's table has a fifth column, the
+  // deviation S of each known point from its given height, and may be followed
+  // by the limit the deviations were judged against; both are what such an
+  // adjustment is run for.
   const Fields heightsTitle(SkipToMarker(file, T("Bảng 2")), ":");
   TableTitle(s, table, ": " + heightsTitle[2]);
-  StageHeightHeader(rows, 4);
-  SkipToMarker(file, "|====|========================|==========|");
-  n = StageDataRows(s, file, 1, 4, 5);
-  s.AddTable(1, n, 4, rows);
+  const std::string ruler = SkipToMarker(file, "|====|========================|==========|");
+  const int heightCols = Contains(ruler, "|==========|=========|") ? 5 : 4;
+  StageHeightHeader(rows, heightCols);
+  n = StageDataRows(s, file, 1, heightCols, heightCols + 1);
+  s.AddTable(1, n, heightCols, rows);
   s.FormatHeaderRows(1);
-  s.SetCellsVerticalAlignment(1, 1, 1, 4, 1);
-  s.SetInsideBorders(2, 1, n, 4);
+  s.SetCellsVerticalAlignment(1, 1, 1, heightCols, 1);
+  s.SetInsideBorders(2, 1, n, heightCols);
   SetWidths(s, {1.5, 3, 3, 3});
+  if (heightCols == 5) s.SetColumnWidth(5, 3);
+  std::string limit;
+  if (file.PeekLine(limit) && Contains(limit, T("Tiêu chuẩn đánh giá độ lệch"))) {
+    file.ReadLine();
+    Write(s, Text(Trimmed(limit)), kCentre);
+  }
 
   // Observations: the report's own two header lines, in which one heading
   // spans two columns, so the first has one cell fewer than the second.

@@ -45,22 +45,43 @@ int StagePlaneOrSpatialTable(WordSession& s, ReportFile& file, int cols, std::st
   return StageCoordinateTable(s, file, cols, "Tọa độ trong hệ cũ", "Tọa độ trong hệ mới", last);
 }
 
-void FinishSixColumns(WordSession& s, int n) {
-  s.AddTable(1, n, 6, s.Rows);
-  s.FormatHeaderRows(2);
-  s.SetCellsVerticalAlignment(1, 1, 2, 6, 1);
-  s.MergeCells(1, 5, 1, 6);
-  s.MergeCells(1, 3, 1, 4);
-  s.MergeCells(1, 2, 2, 2);
-  s.MergeCells(1, 1, 2, 1);
-  s.SetInsideBorders(3, 1, n, 6);
+// The centroid row that the report writes under the points of its common-point
+// table, after the line that ended them: its label spans the first two columns
+// and is converted once the table stands. Returns the table's rows.
+int StageCentroidRow(WordSession& s, ReportFile& file, int n, int cols) {
+  const Fields centroid(file.ReadLine(), "|");
+  TableRow& row = StageRow(s.Rows, ++n);
+  row.Cell[1] = centroid[2];
+  for (int j = 3; j <= cols; ++j) row.Cell[static_cast<size_t>(j)] = Text(centroid[j]);
+  return n;
 }
 
-void MergeEightColumnHeader(WordSession& s) {
-  s.MergeCells(1, 6, 1, 8);
-  s.MergeCells(1, 3, 1, 5);
+// A coordinate table of 6 or 8 columns (the spatial ones in 10 points): its two
+// header rows, the old and the new system's halves, and dotted lines between
+// the points; a centroid row as its last row keeps solid lines.
+void FinishCoordinateTable(WordSession& s, int n, int cols, bool centroid) {
+  if (cols == 8)
+    s.AddTable(1, n, cols, s.Rows, 10);
+  else
+    s.AddTable(1, n, cols, s.Rows);
+  s.FormatHeaderRows(2);
+  s.SetCellsVerticalAlignment(1, 1, 2, cols, 1);
+  if (centroid) s.ConvertCellRange(n, 1, n, 2, false);
+  const int half = (cols - 2) / 2;
+  s.MergeCells(1, 3 + half, 1, cols);
+  s.MergeCells(1, 3, 1, 2 + half);
   s.MergeCells(1, 2, 2, 2);
   s.MergeCells(1, 1, 2, 1);
+  if (centroid) s.MergeCells(n, 1, n, 2);
+  s.SetInsideBorders(3, 1, centroid ? n - 1 : n, cols);
+}
+
+// A ruling of "-" ends the points of a table that has a centroid row below
+// them (the affine reports'); a table without one (the Helmert report's) ends
+// in its closing ruling of "=".
+bool CentroidFollows(const std::string& last) {
+  const std::string rule = Trimmed(last);
+  return !rule.empty() && rule.find_first_not_of('-') == std::string::npos;
 }
 
 // The transformation parameters and the accuracy line after them.
@@ -98,7 +119,7 @@ std::string ZoneSection(WordSession& s, ReportFile& file, const std::string& tit
   SkipToMarker(file, T("|STT|Tên điểm|"));
   std::string last;
   n = StageCoordinateTable(s, file, 6, "Múi thứ nhất", "Múi thứ hai", last);
-  FinishSixColumns(s, n);
+  FinishCoordinateTable(s, n, 6, false);
   return last;
 }
 
@@ -107,14 +128,18 @@ std::string PlaneSection(WordSession& s, ReportFile& file, const std::string& ti
   std::string last;
   TitleLine(s, file, "Bảng 1");
   int n = StagePlaneOrSpatialTable(s, file, 6, last);
-  FinishSixColumns(s, n);
+  // The affine parameters apply to coordinates reduced to the centroids, so
+  // the document needs them as much as the parameters.
+  const bool centroid = CentroidFollows(last);
+  if (centroid) n = StageCentroidRow(s, file, n, 6);
+  FinishCoordinateTable(s, n, 6, centroid);
   Write(s, DocText(), kCentre);
 
   ParameterTable(s, file);
 
   TitleLine(s, file, "Bảng 3");
   n = StagePlaneOrSpatialTable(s, file, 6, last);
-  FinishSixColumns(s, n);
+  FinishCoordinateTable(s, n, 6, false);
   Write(s, DocText(), kCentre);
   return last;
 }
@@ -124,30 +149,15 @@ std::string SpatialSection(WordSession& s, ReportFile& file, const std::string& 
   std::string last;
   TitleLine(s, file, "Bảng 1");
   int n = StagePlaneOrSpatialTable(s, file, 8, last);
-  // The centroid row follows the line that ended the points; its label is
-  // converted once the table stands.
-  const Fields centroid(file.ReadLine(), "|");
-  TableRow& row = StageRow(s.Rows, ++n);
-  row.Cell[1] = centroid[2];
-  for (int j = 3; j <= 8; ++j) row.Cell[static_cast<size_t>(j)] = Text(centroid[j]);
-  s.AddTable(1, n, 8, s.Rows, 10);
-  s.FormatHeaderRows(2);
-  s.SetCellsVerticalAlignment(1, 1, 2, 8, 1);
-  s.ConvertCellRange(n, 1, n, 2, false);
-  MergeEightColumnHeader(s);
-  s.MergeCells(n, 1, n, 2);
-  s.SetInsideBorders(3, 1, n - 1, 8);
+  n = StageCentroidRow(s, file, n, 8);
+  FinishCoordinateTable(s, n, 8, true);
   Write(s, DocText(), kCentre);
 
   ParameterTable(s, file);
 
   TitleLine(s, file, "Bảng 3");
   n = StagePlaneOrSpatialTable(s, file, 8, last);
-  s.AddTable(1, n, 8, s.Rows, 10);
-  s.FormatHeaderRows(2);
-  s.SetCellsVerticalAlignment(1, 1, 2, 8, 1);
-  MergeEightColumnHeader(s);
-  s.SetInsideBorders(3, 1, n, 8);
+  FinishCoordinateTable(s, n, 8, false);
   Write(s, DocText(), kCentre);
   return last;
 }

@@ -79,6 +79,12 @@ bool ReportFile::TryReadLine(std::string& line) {
   return true;
 }
 
+bool ReportFile::PeekLine(std::string& line) const {
+  if (AtEnd()) return false;
+  line = lines_[next_];
+  return true;
+}
+
 bool SkipToLine(ReportFile& file, std::string& line) {
   const std::string marker = line;
   while (!file.AtEnd()) {

@@ -76,6 +76,8 @@ class ReportFile {
   std::string ReadLine();
   // The next line, or false at the end of the report.
   bool TryReadLine(std::string& line);
+  // The next line, left there to be read; false at the end of the report.
+  bool PeekLine(std::string& line) const;
 
  private:
   std::string path_;

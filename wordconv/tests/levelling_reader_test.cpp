@@ -24,10 +24,10 @@ TEST(LevellingReader, TablesOfAdjustmentAndDesignReports) {
       {"adjust-level", "level/constrained.txt", "AdjustMethod=2 dcKieuLuoi=2 nDecimal=0.000",
        {{6, 3}, {3, 3}, {2, 4}, {4, 7}}, {std::begin(kSpans7), std::end(kSpans7)},
        "BẢNG 3: THÀNH QUẢ ĐỘ CAO BÌNH SAI", "BẢNG 4: TRỊ ĐO VÀ CÁC ĐẠI LƯỢNG BÌNH SAI"},
-      // Free adjustment: the deviation column of the heights is left out.
+      // Free adjustment: the heights with the deviations of the known points.
       {"adjust-level", "level/free.txt",
        "AdjustMethod=1 dcKieuLuoi=1 dcDonVi_H=1000 dcDonVi_hh=1000 DeviationLimit=0.010 nDecimal=0.0000",
-       {{6, 3}, {5, 3}, {8, 4}, {11, 7}}, {std::begin(kSpans7), std::end(kSpans7)},
+       {{6, 3}, {5, 3}, {8, 5}, {11, 7}}, {std::begin(kSpans7), std::end(kSpans7)},
        "BẢNG 3: THÀNH QUẢ ĐỘ CAO BÌNH SAI", "BẢNG 4: TRỊ ĐO VÀ CÁC ĐẠI LƯỢNG BÌNH SAI"},
       // Design: five figure rows, five observation columns.
       {"design-level", "level/design.txt", "AdjustMethod=2 dcKieuLuoi=3 nDecimal=0.000",
@@ -74,6 +74,85 @@ TEST(LevellingReader, TablesOfAdjustmentAndDesignReports) {
     EXPECT_EQ(doc.Count("Ngày . . . tháng . . . năm . . ."), 1u);
     EXPECT_EQ(doc.Count("*** Tính theo chương trình Quorvil 3.0 for Windows ***"), 1u);
     EXPECT_EQ(doc.paragraphs[0].align, '1');
+  }
+}
+
+// A free adjustment is run to find how far each known point lies from its
+// given height: its document holds the deviation S of every known point and the
+// limit they were judged against, as the report does. A constrained
+// adjustment's document keeps its four columns.
+TEST(LevellingReader, FreeNetworkDeviationsAndTheirLimit) {
+  const struct {
+    const char* options;
+    double limitMm;  // the Smax line's value; negative: the report has no such line
+    int cols;
+  } cases[] = {
+      {"AdjustMethod=1 DeviationLimit=0.003", 3.0, 5},
+      {"AdjustMethod=1 DeviationLimit=0", -1, 5},
+      {"AdjustMethod=2", -1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    ScratchDir dir;
+    const std::string report = RunJob(dir, "adjust-level", EngineFixture("level/free.txt"), "net.txt",
+                                      std::string(c.options) + " nDecimal=0.0000", "NET.DC");
+    ASSERT_FALSE(report.empty());
+    const Document doc = ConvertAndDump(dir, report);
+    QV_SKIP_WITHOUT_PYTHON_DOCX(doc);
+    ASSERT_EQ(doc.tables.size(), 4u);
+    const DocTable& heights = doc.tables[2];
+    ASSERT_EQ(heights.cols, c.cols);
+    const DocParagraph& after = doc.paragraphs[heights.paragraphsBefore];
+    if (c.limitMm >= 0) {
+      char limit[64];
+      std::snprintf(limit, sizeof limit, "%6.1f", c.limitMm);
+      EXPECT_EQ(after.text, "Tiêu chuẩn đánh giá độ lệch: Smax =" + std::string(limit) + " (mm)");
+      EXPECT_EQ(after.align, '1');
+    } else {
+      for (const std::string& text : doc.Texts()) EXPECT_EQ(text.find("Tiêu chuẩn"), std::string::npos) << text;
+    }
+    EXPECT_EQ(doc.TitleOf(3), "BẢNG 4: TRỊ ĐO VÀ CÁC ĐẠI LƯỢNG BÌNH SAI");
+    if (c.cols == 4) continue;
+
+    EXPECT_EQ(heights.Text(1, 5), "Độ lệch/S(mm)");
+    EXPECT_EQ(heights.widths.at(5), 1701);
+    EXPECT_TRUE(heights.Dotted(2, 5, 'b'));
+    // The report's own deviation cells, by the row's number.
+    std::map<std::string, std::string> reportS;
+    std::istringstream lines(ReadAll(report));
+    bool inTable = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("|====|========================|==========|=========|") != std::string::npos) {
+        inTable = true;
+      } else if (inTable) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '|');) cells.push_back(Trimmed(cell));
+        if (cells.size() < 6) break;
+        reportS[cells[1]] = cells[5];
+      }
+    }
+    ASSERT_EQ(reportS.size(), static_cast<size_t>(heights.rows - 1));
+    // S = given minus adjusted height, in millimetres, for the known points only.
+    std::map<std::string, double> given;
+    for (int r = 2; r <= doc.tables[1].rows; ++r)
+      given[Trimmed(doc.tables[1].Text(r, 2))] = std::stod(doc.tables[1].Text(r, 3));
+    int known = 0;
+    for (int r = 2; r <= heights.rows; ++r) {
+      const std::string name = Trimmed(heights.Text(r, 2)), s = Trimmed(heights.Text(r, 5));
+      SCOPED_TRACE(name);
+      EXPECT_EQ(s, reportS[Trimmed(heights.Text(r, 1))]);
+      const auto g = given.find(name);
+      if (g == given.end()) {
+        EXPECT_EQ(s, "");
+        continue;
+      }
+      ++known;
+      ASSERT_FALSE(s.empty());
+      // S is printed to 0.1 mm and the heights to 0.1 mm.
+      EXPECT_NEAR(std::stod(s), (g->second - std::stod(heights.Text(r, 3))) * 1000, 0.1 + 1e-6);
+    }
+    EXPECT_EQ(known, 4);
   }
 }
 

@@ -1,6 +1,7 @@
 // The transformation report reader against the reports that the zone, plane
 // and spatial transformations write (through qjob) for their fixture points.
 #include "reader_test_util.h"
+#include "tcvn3.h"
 
 namespace qv::readertest {
 namespace {
@@ -81,6 +82,82 @@ TEST(TransformationReader, SpatialCentroidRowSpansTwoColumns) {
   EXPECT_TRUE(common.Dotted(6, 1, 'b'));
   EXPECT_FALSE(common.Dotted(7, 1, 'b'));
   EXPECT_FALSE(common.Dotted(8, 1));
+}
+
+// The affine reports write the centroid of the common points in both systems
+// under them, and their parameters apply to coordinates reduced to it, so the
+// document carries that row too. The Helmert report has none and its document
+// adds none.
+TEST(TransformationReader, PlaneCentroidRowWhereTheReportHasOne) {
+  // The centroid from the fixture's common points: their mean (weights play no
+  // part in it) shifted by 0.00001, in old x, y and new X, Y.
+  std::istringstream points(ReadAll(TransformFixture("plane_points.txt")));
+  int common = 0;
+  points >> common;
+  ASSERT_GT(common, 0);
+  std::array<double, 4> centroid{};
+  std::string line;
+  std::getline(points, line);
+  for (int k = 0; k < common; ++k) {
+    ASSERT_TRUE(std::getline(points, line));
+    std::istringstream fields(line);
+    std::string number, name;
+    fields >> number >> name;
+    for (double& c : centroid) {
+      double v = 0;
+      fields >> v;
+      c += v / common;
+    }
+  }
+  for (double& c : centroid) c += 0.00001;
+
+  const struct {
+    const char* options;
+    bool centroid;
+  } cases[] = {
+      {"method=3", true}, {"method=6", true}, {"method=10", true}, {"method=2", false}, {"method=2 fixscale=1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    ScratchDir dir;
+    const std::string report = RunJob(dir, "plane", TransformFixture("plane_points.txt"), "pts.txt",
+                                      std::string(c.options) + " nDecimal=0.00000", "PTS.TC");
+    ASSERT_FALSE(report.empty());
+    const Document doc = ConvertAndDump(dir, report);
+    QV_SKIP_WITHOUT_PYTHON_DOCX(doc);
+    ASSERT_EQ(doc.tables.size(), 3u);
+    const DocTable& table = doc.tables[0];
+    const int points = 2 + common;
+    EXPECT_EQ(doc.tables[2].rows, 2 + 3);  // the points transformed: no centroid row
+    if (!c.centroid) {
+      EXPECT_EQ(table.rows, points);
+      for (const auto& [at, cell] : table.cells) EXPECT_EQ(cell.text.find("Trọng tâm"), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(table.rows, points + 1);
+    const int row = table.rows;
+    EXPECT_EQ(table.spans.count({row, 1, row, 2}), 1u);
+    EXPECT_EQ(Trimmed(table.Text(row, 1)), "Trọng tâm");
+    // The report's own cells, and the numbers they hold.
+    const std::string reportText = ReadAll(report);
+    const size_t at = reportText.find(T("Trọng tâm"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t begin = reportText.rfind('\n', at) + 1;
+    std::istringstream reportRow(reportText.substr(begin, reportText.find('\r', at) - begin));
+    std::vector<std::string> reportCells;
+    for (std::string cell; std::getline(reportRow, cell, '|');) reportCells.push_back(Trimmed(cell));
+    ASSERT_GE(reportCells.size(), 7u);
+    for (int j = 3; j <= 6; ++j) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(Trimmed(table.Text(row, j)), reportCells[static_cast<size_t>(j - 1)]);
+      EXPECT_NEAR(std::stod(table.Text(row, j)), centroid[static_cast<size_t>(j - 3)], 0.000005 + 1e-9);
+      EXPECT_EQ(table.Cell(row, j).align, '2');
+    }
+    // Dotted lines between the points; the centroid row keeps solid lines.
+    EXPECT_TRUE(table.Dotted(points - 1, 1, 'b'));
+    EXPECT_FALSE(table.Dotted(points, 1, 'b'));
+    EXPECT_FALSE(table.Dotted(row, 1));
+  }
 }
 
 TEST(TransformationReader, TwoResultsGiveBothSectionsAndOneClosingBlock) {

@@ -127,6 +127,8 @@ TEST(WideTables, EveryWordFitsItsColumnInEveryReportKind) {
   const Case cases[] = {
       {"adjust-level", EngineFixture("level/constrained.txt"), "level.txt",
        "AdjustMethod=2 dcKieuLuoi=2 nDecimal=0.000", "LEVEL.DC", {}},
+      {"adjust-level", EngineFixture("level/free.txt"), "lfree.txt", "AdjustMethod=1 DeviationLimit=0.003",
+       "LFREE.DC", {}},
       {"adjust-plan", EngineFixture("plan/free.txt"), "free.txt",
        "NetworkType=2 AdjustMethod=1 DeviationLimit=10 ScaleFactorK0=1", "FREE.BS",
        {{EngineFixture("plan/free.xy"), "FREE.XY"}}},
@@ -141,6 +143,7 @@ TEST(WideTables, EveryWordFitsItsColumnInEveryReportKind) {
       {"zone", TransformFixture("zone_xy_xy.txt"), "zone.txt",
        "mode=0 'system=VN 2000' KoTC1=0.9999 KoTC2=0.9999 HoTC1=0 HoTC2=250 nDecimal=0.000", "ZONE.TC", {}},
       {"plane", TransformFixture("plane_points.txt"), "plane.txt", "method=2 nDecimal=0.000", "PLANE.TC", {}},
+      {"plane", TransformFixture("plane_points.txt"), "affine.txt", "method=3 nDecimal=0.000", "AFFINE.TC", {}},
       {"spatial", TransformFixture("spatial_points.txt"), "spatial.txt", "nDecimal=0.000", "SPATIAL.TC", {}},
   };
   for (const Case& c : cases) {
