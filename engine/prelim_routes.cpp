@@ -1,7 +1,10 @@
 #include "prelim_routes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "numtext.h"
 #include "prelim_forecast.h"
@@ -39,6 +42,20 @@ void MissingAngleLine(const PrelimModel& m, ReportWriter& w, int32_t l, int32_t 
 
 void MissingSideLine(const PrelimModel& m, ReportWriter& w, int32_t a, int32_t b) {
   w.Line(AlignText(0, 30, Blanks(9) + T("Không tìm thấy cạnh:")) + m.NameOf(a) + " " + m.NameOf(b));
+}
+
+// Whether the given route points all have coordinates; when some have none,
+// writes the line that names them (each once), as the missing angles and
+// sides are named.
+bool HaveCoordinates(const PrelimModel& m, ReportWriter& w, std::initializer_list<int32_t> points) {
+  std::vector<int32_t> missing;
+  for (int32_t p : points)
+    if (!m.HasCoordinates(p) && std::find(missing.begin(), missing.end(), p) == missing.end()) missing.push_back(p);
+  if (missing.empty()) return true;
+  std::string line = AlignText(0, 30, Blanks(9) + T("Điểm chưa có tọa độ:"));
+  for (size_t i = 0; i < missing.size(); ++i) line += (i == 0 ? "" : " ") + m.NameOf(missing[i]);
+  w.Line(line);
+  return false;
 }
 
 std::string RelativeText(int64_t t, float closure) {
@@ -88,8 +105,10 @@ bool Computable(const PrelimModel& m, const PrelimRoute& route) {
   return true;
 }
 
-// The point Qi of a chain from Qa and Qb by the sides measured from Qi.
+// The point Qi of a chain from Qa and Qb by the sides measured from Qi; only
+// from two points that have coordinates.
 bool ChainPoint(const PrelimModel& m, int32_t qi, int32_t qa, int32_t qb, double& x, double& y) {
+  if (!m.HasCoordinates(qa) || !m.HasCoordinates(qb)) return false;
   double d1 = 0, d2 = 0;
   if (!m.FindSide(qi, qa, d1) || !m.FindSide(qi, qb, d2)) return false;
   const Coordinates a = PointAt(m, qa), b = PointAt(m, qb);
@@ -100,9 +119,13 @@ bool ChainPoint(const PrelimModel& m, int32_t qi, int32_t qa, int32_t qb, double
 void ComputeChain(PrelimModel& m, ReportWriter& w, int32_t r) {
   PrelimRoute& route = m.Routes[static_cast<size_t>(r) - 1];
   const int32_t n = route.NumRoutePts;
+  // The chain starts from its first two points; a point it cannot place is
+  // left for the notice of points not reached, and so is every point after it
+  // that would be placed from it.
+  HaveCoordinates(m, w, {route.Pt(0), route.Pt(1)});
   for (int32_t i = 2; i <= n - 1; ++i) {
     const int32_t q = route.Pt(i);
-    if (m.Points[static_cast<size_t>(q)].Status != kNoCoordinates) continue;
+    if (m.HasCoordinates(q)) continue;
     double x = 0, y = 0;
     if (ChainPoint(m, q, route.Pt(i - 2), route.Pt(i - 1), x, y)) SetComputedPoint(m, q, x, y);
   }
@@ -224,6 +247,18 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   const auto leg = [&](int32_t k) -> PrelimLeg& { return route.Legs[static_cast<size_t>(k)]; };
   m.RouteIncomplete = false;
 
+  // The traverse is carried from its start and closed on its end: a point of
+  // either without coordinates is named, and then nothing is carried from a
+  // start, nor closed on an end, that it would take as (0, 0).
+  const bool unoriented = kind == kTraverseFree;
+  const bool startPlaced = m.HasCoordinates(unoriented ? Q(n) : Q(0)) && m.HasCoordinates(Q(1));
+  const bool endPlaced =
+      m.HasCoordinates(Q(n)) && (kind != kTraverseBothEnds || m.HasCoordinates(Q(n + 1)));
+  if (kind == kTraverseBothEnds) HaveCoordinates(m, w, {Q(0), Q(1), Q(n), Q(n + 1)});
+  if (kind == kTraverseStartOnly) HaveCoordinates(m, w, {Q(0), Q(1), Q(n)});
+  if (unoriented) HaveCoordinates(m, w, {Q(1), Q(n)});
+  if (!startPlaced) m.RouteIncomplete = true;
+
   const Coordinates q0 = PointAt(m, Q(0)), q1 = PointAt(m, Q(1));
   leg(0).X = q0.X;
   leg(0).Y = q0.Y;
@@ -289,6 +324,9 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
     const int32_t q = Q(i);
     if (m.Points[static_cast<size_t>(q)].Status < kKnownPoint) SetComputedPoint(m, q, leg(i).X, leg(i).Y);
   }
+  // Carried from its start, a traverse whose end has no coordinates has
+  // nothing to close on: no closure and no forecast.
+  if (!endPlaced) m.RouteIncomplete = true;
 }
 
 void ComputeAzimuthClosure(PrelimModel& m, ReportWriter& w, int32_t r) {
@@ -350,6 +388,11 @@ void CheckRoute(PrelimModel& m, ReportWriter& w, int32_t r) {
   const PrelimRoute& route = m.Routes[static_cast<size_t>(r) - 1];
   w.Empty();
   TitleLines(route, w);
+  // A last field of 0, -3 or below -4 names no kind of route.
+  if (route.Code == 0 || route.Code == -3 || route.Code < -4) {
+    w.Line(IndentedLine(75, T("Phần tử cuối = ") + std::to_string(route.Code) +
+                                T(": không chọn loại tuyến nào, không tính")));
+  }
   if (Computable(m, route)) {
     if (route.RouteType == kIntersectionChain) {
       ComputeChain(m, w, r);
