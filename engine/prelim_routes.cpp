@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -44,18 +43,16 @@ void MissingSideLine(const PrelimModel& m, ReportWriter& w, int32_t a, int32_t b
   w.Line(AlignText(0, 30, Blanks(9) + T("Không tìm thấy cạnh:")) + m.NameOf(a) + " " + m.NameOf(b));
 }
 
-// Whether the given route points all have coordinates; when some have none,
-// writes the line that names them (each once), as the missing angles and
-// sides are named.
-bool HaveCoordinates(const PrelimModel& m, ReportWriter& w, std::initializer_list<int32_t> points) {
+// Names, as the missing angles and sides are named, the given route points
+// (each once) that have no coordinates.
+void NamePointsWithoutCoordinates(const PrelimModel& m, ReportWriter& w, const std::vector<int32_t>& points) {
   std::vector<int32_t> missing;
   for (int32_t p : points)
     if (!m.HasCoordinates(p) && std::find(missing.begin(), missing.end(), p) == missing.end()) missing.push_back(p);
-  if (missing.empty()) return true;
+  if (missing.empty()) return;
   std::string line = AlignText(0, 30, Blanks(9) + T("Điểm chưa có tọa độ:"));
   for (size_t i = 0; i < missing.size(); ++i) line += (i == 0 ? "" : " ") + m.NameOf(missing[i]);
   w.Line(line);
-  return false;
 }
 
 std::string RelativeText(int64_t t, float closure) {
@@ -122,7 +119,7 @@ void ComputeChain(PrelimModel& m, ReportWriter& w, int32_t r) {
   // The chain starts from its first two points; a point it cannot place is
   // left for the notice of points not reached, and so is every point after it
   // that would be placed from it.
-  HaveCoordinates(m, w, {route.Pt(0), route.Pt(1)});
+  NamePointsWithoutCoordinates(m, w, {route.Pt(0), route.Pt(1)});
   for (int32_t i = 2; i <= n - 1; ++i) {
     const int32_t q = route.Pt(i);
     if (m.HasCoordinates(q)) continue;
@@ -247,17 +244,22 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   const auto leg = [&](int32_t k) -> PrelimLeg& { return route.Legs[static_cast<size_t>(k)]; };
   m.RouteIncomplete = false;
 
-  // The traverse is carried from its start and closed on its end: a point of
-  // either without coordinates is named, and then nothing is carried from a
-  // start, nor closed on an end, that it would take as (0, 0).
-  const bool unoriented = kind == kTraverseFree;
-  const bool startPlaced = m.HasCoordinates(unoriented ? Q(n) : Q(0)) && m.HasCoordinates(Q(1));
-  const bool endPlaced =
-      m.HasCoordinates(Q(n)) && (kind != kTraverseBothEnds || m.HasCoordinates(Q(n + 1)));
-  if (kind == kTraverseBothEnds) HaveCoordinates(m, w, {Q(0), Q(1), Q(n), Q(n + 1)});
-  if (kind == kTraverseStartOnly) HaveCoordinates(m, w, {Q(0), Q(1), Q(n)});
-  if (unoriented) HaveCoordinates(m, w, {Q(1), Q(n)});
-  if (!startPlaced) m.RouteIncomplete = true;
+  // The points the traverse is carried from (a traverse without orientation
+  // is turned onto its end as well) and those it closes on. One of them
+  // without coordinates is named; nothing is then carried from a start, nor
+  // closed on an end, that would be taken as (0, 0).
+  const std::vector<int32_t> start =
+      kind == kTraverseFree ? std::vector<int32_t>{Q(1), Q(n)} : std::vector<int32_t>{Q(0), Q(1)};
+  const std::vector<int32_t> end = kind == kTraverseBothEnds    ? std::vector<int32_t>{Q(n), Q(n + 1)}
+                                   : kind == kTraverseStartOnly ? std::vector<int32_t>{Q(n)}
+                                                                : std::vector<int32_t>{};
+  std::vector<int32_t> named = start;
+  named.insert(named.end(), end.begin(), end.end());
+  NamePointsWithoutCoordinates(m, w, named);
+  const auto placed = [&](const std::vector<int32_t>& points) {
+    return std::all_of(points.begin(), points.end(), [&](int32_t p) { return m.HasCoordinates(p); });
+  };
+  if (!placed(start)) m.RouteIncomplete = true;
 
   const Coordinates q0 = PointAt(m, Q(0)), q1 = PointAt(m, Q(1));
   leg(0).X = q0.X;
@@ -326,7 +328,7 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   }
   // Carried from its start, a traverse whose end has no coordinates has
   // nothing to close on: no closure and no forecast.
-  if (!endPlaced) m.RouteIncomplete = true;
+  if (!placed(end)) m.RouteIncomplete = true;
 }
 
 void ComputeAzimuthClosure(PrelimModel& m, ReportWriter& w, int32_t r) {
