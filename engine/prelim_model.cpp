@@ -345,7 +345,10 @@ void PrelimModel::OrientDirectionSets() {
       }
       if (ref == nullptr) continue;
       PrelimDirection& d = dirs[j];
-      d.Azimuth = IntoTurn(ref->Azimuth - ref->Value + d.Value);
+      // The reference's azimuth turned by the angle from it to d.
+      PrelimAngleQuery turn{ref->Target, p, d.Target, d.Value - ref->Value};
+      AngleAtStation(turn);
+      d.Azimuth = IntoTurn(ref->Azimuth + turn.Value);
       d.Mark = 1;
       ++marked[static_cast<size_t>(p)][setIndex(d)];
       // The direction back from the target takes the reverse azimuth.
