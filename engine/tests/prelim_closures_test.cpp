@@ -69,8 +69,8 @@ struct Round {
   std::vector<int> angles;  // 1-based; listed in every order in turn
 };
 
-// The measured angle from `from` to `to` at a known station, and the known
-// points' coordinates by name.
+// A fixed angle: the measured angle (1-based) from `from` to `to` at a known
+// station; the known points' coordinates are the network's.
 struct Fixed {
   const char *from, *station, *to;
   int angle;
@@ -86,8 +86,9 @@ struct Network {
   std::map<std::string, std::pair<double, double>> known;
 };
 
-// Network of a round of three at known A; angles and sides of the issue's
-// example: (D, A, C) 10" too large, outside the one triangle A-B-C.
+// Known A (1000, 1000) and B (1000, 1600), new C (1500, 1300) and D
+// (600, 1350); a round of three at A with (D, A, C) 10" too large, outside
+// the one triangle A-B-C, whose angles at B and C are outer angles.
 Network RoundOfThreeAtKnownA(bool dKnown) {
   Network n;
   n.head = {"Vong A", dKnown ? "5 4 0 1 3" : "5 4 0 2 2", "5 0.5 0.5 1 10000", "3 1000.0000 1000.0000",
@@ -111,8 +112,8 @@ Network RoundOfThreeAtKnownA(bool dKnown) {
   return n;
 }
 
-// A round of four at known A, listed clockwise, with nothing else measured
-// but the sides: the issue's second example.
+// A round of four at known A, listed clockwise, 10" too large in all, with
+// nothing else measured but the sides.
 Network RoundOfFourAtKnownA() {
   Network n;
   n.head = {"Vong A4", "4 3 0 3 2", "5 0.5 0.5 1 10000", "4 1000.0000 1000.0000", "5 1600.0000 1100.0000",
@@ -190,10 +191,10 @@ TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
       {"four at known A, 10\" too much", RoundOfFourAtKnownA(), {}},
       {"four at known A, 10\" too little", RoundOfFourAtKnownA(), {{2, -2000}}},
       {"at new points, exact", RoundsAtNewPoints(), {}},
-      {"at new points, inside two triangles", RoundsAtNewPoints(), {{1, 700}}},
-      {"at new points, outside every triangle", RoundsAtNewPoints(), {{3, 700}}},
-      {"at new points, an outer angle too small", RoundsAtNewPoints(), {{11, -500}}},
-      {"at new points, inside a triangle away from the round", RoundsAtNewPoints(), {{10, 500}}},
+      {"at new points, in P's round, inside two triangles", RoundsAtNewPoints(), {{1, 700}}},
+      {"at new points, in P's round, outside every triangle", RoundsAtNewPoints(), {{3, 700}}},
+      {"at new points, in Q2's round, an outer angle too small", RoundsAtNewPoints(), {{11, -500}}},
+      {"at new points, in Q2's round, inside K1-Q1-Q2 only", RoundsAtNewPoints(), {{10, 500}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
