@@ -21,8 +21,6 @@ std::string Seconds2(double radians) { return FormatNumber(ToSeconds(radians), "
 
 const PrelimPoint& PointOf(const PrelimModel& m, int32_t p) { return m.Points[static_cast<size_t>(p)]; }
 
-bool HasCoordinates(const PrelimModel& m, int32_t p) { return m.ValidPoint(p) && PointOf(m, p).HasCoordinates(); }
-
 }  // namespace
 
 bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
@@ -34,8 +32,11 @@ bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
   // The angle that closes a round repeats, as the last direction of a single
   // set, the target of the direction before it.
   if (d.Target != p.Target || d.SetNo != 1) return false;
-  const double misclosure =
-      ReduceHalfTurn(IntoTurn(d.Value) - IntoTurn(p.Value));
+  // The two values differ by the sum of the round's angles, whole turns and
+  // misclosure, taken with the sense in which the chain went round: a chain
+  // that went round against the angles' sense lowers the value by it.
+  double misclosure = ReduceHalfTurn(IntoTurn(d.Value) - IntoTurn(p.Value));
+  if (d.Value - p.Value <= -kPi) misclosure = -misclosure;
   w.Line(IndentedLine(75, T("Khép vòng tại điểm: ") + m.NameOf(s) + ", Wg=" + Seconds2(misclosure)));
   return true;
 }
@@ -43,22 +44,29 @@ bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
 void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
   if (!m.ValidPoint(s)) return;
   const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
-  for (size_t i = 0; i + 1 < dirs.size(); ++i) {
-    const int32_t d = dirs[i].Target;
-    if (!(s < d)) continue;
-    for (size_t j = i + 1; j < dirs.size(); ++j) {
-      const int32_t e = dirs[j].Target;
-      // Each triangle is reported once, at its vertex with the lowest number.
-      if (!(s < e) || dirs[i].SetNo != dirs[j].SetNo) continue;
-      PrelimAngleQuery a{d, s, e, 0}, b{e, d, s, 0}, c{s, e, d, 0};
-      if (!m.AngleAtStation(a) || !m.AngleAtStation(b) || !m.AngleAtStation(c)) continue;
-      double A = a.Value, B = b.Value, C = c.Value;
-      if (A > kPi) {
-        A = kTwoPi - A;
-        B = kTwoPi - B;
-        C = kTwoPi - C;
+  const int32_t n = static_cast<int32_t>(dirs.size());
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const int32_t d = dirs[static_cast<size_t>(i)].Target;
+    // Each triangle is reported once: at its vertex with the lowest number,
+    // through the first direction towards each of the other two.
+    if (!(s < d) || !m.IsFirstDirection(s, i)) continue;
+    for (int32_t j = i + 1; j < n; ++j) {
+      const int32_t e = dirs[static_cast<size_t>(j)].Target;
+      if (!(s < e) || !m.IsFirstDirection(s, j)) continue;
+      PrelimAngleQuery a{d, s, e, 0};
+      if (!m.AngleAtStation(a)) continue;
+      // The interior angles turn the same way at the three vertices: from d
+      // to e at s when that is less than a half turn, else from e to d. Each
+      // is taken as measured, not as a full turn minus the other way round.
+      const bool reversed = a.Value > kPi;
+      PrelimAngleQuery at[3] = {a, {e, d, s, 0}, {s, e, d, 0}};
+      if (reversed) {
+        at[0] = {e, s, d, 0};
+        at[1] = {s, d, e, 0};
+        at[2] = {d, e, s, 0};
       }
-      const double misclosure = A + B + C - kPi;
+      if (!m.AngleAtStation(at[0]) || !m.AngleAtStation(at[1]) || !m.AngleAtStation(at[2])) continue;
+      const double misclosure = at[0].Value + at[1].Value + at[2].Value - kPi;
       w.Line(IndentedLine(75, T("Khép hình tam giác ") + m.NameOf(d) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
                                   ", wg=" + Seconds2(misclosure) + "\""));
     }
@@ -69,19 +77,22 @@ void FixedAngleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
   if (!m.ValidPoint(s) || PointOf(m, s).Status != kKnownPoint) return;
   const PrelimPoint& station = PointOf(m, s);
   const std::vector<PrelimDirection>& dirs = station.Directions;
+  const int32_t n = static_cast<int32_t>(dirs.size());
   const auto known = [&](int32_t p) { return m.ValidPoint(p) && PointOf(m, p).Status == kKnownPoint; };
-  for (size_t i = 0; i + 1 < dirs.size(); ++i) {
-    const int32_t b = dirs[i].Target;
-    if (!known(b)) continue;
-    for (size_t j = i + 1; j < dirs.size(); ++j) {
-      const int32_t e = dirs[j].Target;
-      if (!known(e)) continue;
+  // Each pair of known targets once, through the first direction towards
+  // each: a round's second direction towards a target joins it to itself.
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    const int32_t b = dirs[static_cast<size_t>(i)].Target;
+    if (!known(b) || !m.IsFirstDirection(s, i)) continue;
+    for (int32_t j = i + 1; j < n; ++j) {
+      const int32_t e = dirs[static_cast<size_t>(j)].Target;
+      if (!known(e) || !m.IsFirstDirection(s, j)) continue;
       const PrelimPoint& pb = PointOf(m, b);
       const PrelimPoint& pe = PointOf(m, e);
       const double k = IntoTurn(AzimuthBetween(station.X, station.Y, pe.X, pe.Y) -
                                 AzimuthBetween(station.X, station.Y, pb.X, pb.Y));
       PrelimAngleQuery q{b, s, e, 0};
-      if (!m.AngleAtStation(q) || dirs[i].SetNo != dirs[j].SetNo) continue;
+      if (!m.AngleAtStation(q)) continue;
       // Measured and known angle near 0 may lie on either side of it.
       const double misclosure = ReduceHalfTurn(q.Value - k);
       w.Line(IndentedLine(75, T("Góc cố định ") + m.NameOf(b) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
@@ -103,7 +114,7 @@ void PropagatePolar(PrelimModel& m) {
   const auto usable = [&](int32_t p, int32_t j) {
     const PrelimDirection& d = PointOf(m, p).Directions[static_cast<size_t>(j)];
     if (d.Mark != 2 || !m.ValidPoint(d.Target)) return false;
-    return HasCoordinates(m, p) != HasCoordinates(m, d.Target);
+    return m.HasCoordinates(p) != m.HasCoordinates(d.Target);
   };
   for (int32_t p = 1; p <= n; ++p) {
     const auto& dirs = PointOf(m, p).Directions;
@@ -122,7 +133,7 @@ void PropagatePolar(PrelimModel& m) {
     const PrelimPoint& from = PointOf(m, p);
     const PrelimPoint& to = PointOf(m, d.Target);
     int32_t placed = 0;
-    if (from.HasCoordinates()) {
+    if (m.HasCoordinates(p)) {
       if (SetComputedPoint(m, d.Target, from.X + std::cos(d.Azimuth) * d.Length,
                            from.Y + std::sin(d.Azimuth) * d.Length))
         placed = d.Target;
@@ -155,7 +166,7 @@ void ComputeByDistances(PrelimModel& m) {
 
   std::set<int32_t> pending;
   for (int32_t p = 1; p <= n; ++p)
-    if (!PointOf(m, p).HasCoordinates()) pending.insert(p);
+    if (!m.HasCoordinates(p)) pending.insert(p);
 
   // Counts P's directions from `start` on; at the third distinct neighbour with
   // coordinates and a length it intersects. The index of the third direction
@@ -171,7 +182,7 @@ void ComputeByDistances(PrelimModel& m) {
     int count = 0;
     for (int32_t j = start; j < static_cast<int32_t>(dirs.size()); ++j) {
       const PrelimDirection& d = dirs[static_cast<size_t>(j)];
-      if (d.Length == 0 || !HasCoordinates(m, d.Target)) continue;
+      if (d.Length == 0 || !m.HasCoordinates(d.Target)) continue;
       bool repeated = false;
       for (int k = 0; k < count; ++k) repeated = repeated || targets[k] == d.Target;
       if (repeated) continue;
@@ -193,7 +204,7 @@ void ComputeByDistances(PrelimModel& m) {
   const auto place = [&](int32_t p, const Hit& hit) {
     if (!SetComputedPoint(m, p, hit.x, hit.y)) return false;
     for (int32_t q : incoming[static_cast<size_t>(p)])
-      if (!PointOf(m, q).HasCoordinates()) pending.insert(q);
+      if (!m.HasCoordinates(q)) pending.insert(q);
     stack.push_back({p, hit.direction + 1});
     return true;
   };
@@ -203,7 +214,7 @@ void ComputeByDistances(PrelimModel& m) {
     while (!placed && !pending.empty()) {
       const int32_t p = *pending.begin();
       pending.erase(pending.begin());
-      if (PointOf(m, p).HasCoordinates()) continue;
+      if (m.HasCoordinates(p)) continue;
       if (const auto hit = scan(p, 0)) placed = place(p, *hit);
     }
     if (placed) continue;

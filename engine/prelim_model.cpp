@@ -1,6 +1,7 @@
 #include "prelim_model.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "driver.h"
@@ -50,6 +51,7 @@ void PrelimModel::ResetNetworkModel(double scaleFactorK0) {
   firstDirection_.clear();
   firstSide_.clear();
   anglesAtStation_.clear();
+  roundSets_.clear();
 }
 
 void PrelimModel::ReadNetworkFile(const PlanFile& file) {
@@ -71,6 +73,7 @@ void PrelimModel::ReadNetworkFile(const PlanFile& file) {
   anglesAtStation_.assign(static_cast<size_t>(numPoints) + 1, {});
   firstDirection_.clear();
   firstSide_.clear();
+  roundSets_.clear();
 
   double sumY = 0;
   for (const PlanKnownPoint& k : file.Known) {
@@ -147,6 +150,7 @@ void PrelimModel::AddRoute(std::string_view line) {
   const int32_t w = fieldNumber(c);
 
   PrelimRoute route;
+  route.Code = w;
   if (w == -1) {
     route.RouteType = v != 0 ? kTraverseStartOnly : kListedFour;
     route.NumRoutePts = v != 0 ? static_cast<int32_t>(c - 3) : 4;
@@ -205,8 +209,17 @@ void PrelimModel::ReduceSides(const EngineOptions& options) {
 void PrelimModel::AppendDirection(int32_t station, const PrelimDirection& d) {
   if (!ValidPoint(station)) return;
   PrelimPoint& p = Points[static_cast<size_t>(station)];
-  firstDirection_.emplace(PairKey(station, d.Target), p.NumDirections());
+  const bool first = firstDirection_.emplace(PairKey(station, d.Target), p.NumDirections()).second;
+  // A set that reaches a target a second time has closed a round.
+  if (!first && d.SetNo > 0) roundSets_.insert(PairKey(station, d.SetNo));
   p.Directions.push_back(d);
+}
+
+bool PrelimModel::IsFirstDirection(int32_t station, int32_t index) const {
+  if (!ValidPoint(station)) return false;
+  const std::vector<PrelimDirection>& dirs = Points[static_cast<size_t>(station)].Directions;
+  if (index < 0 || index >= static_cast<int32_t>(dirs.size())) return false;
+  return FirstDirectionIndex(station, dirs[static_cast<size_t>(index)].Target) == index;
 }
 
 int32_t PrelimModel::FirstDirectionIndex(int32_t station, int32_t target) const {
@@ -272,12 +285,11 @@ void PrelimModel::BuildDirectionSets(int32_t station) {
 
 void PrelimModel::AzimuthsFromKnownPoints() {
   for (int32_t p = 1; p <= State.NumPoints; ++p) {
+    if (!HasCoordinates(p)) continue;
     PrelimPoint& point = Points[static_cast<size_t>(p)];
-    if (!point.HasCoordinates()) continue;
     for (PrelimDirection& d : point.Directions) {
-      if (!ValidPoint(d.Target)) continue;
+      if (!HasCoordinates(d.Target)) continue;
       const PrelimPoint& t = Points[static_cast<size_t>(d.Target)];
-      if (!t.HasCoordinates()) continue;
       d.Azimuth = AzimuthBetween(point.X, point.Y, t.X, t.Y);
       d.Mark = 1;
     }
@@ -333,7 +345,10 @@ void PrelimModel::OrientDirectionSets() {
       }
       if (ref == nullptr) continue;
       PrelimDirection& d = dirs[j];
-      d.Azimuth = IntoTurn(ref->Azimuth - ref->Value + d.Value);
+      // The reference's azimuth turned by the angle from it to d.
+      PrelimAngleQuery turn{ref->Target, p, d.Target, d.Value - ref->Value};
+      AngleAtStation(turn);
+      d.Azimuth = IntoTurn(ref->Azimuth + turn.Value);
       d.Mark = 1;
       ++marked[static_cast<size_t>(p)][setIndex(d)];
       // The direction back from the target takes the reverse azimuth.
@@ -393,8 +408,95 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
   if (!FindDirection(query.Station, query.Left, vLeft, setLeft)) return false;
   if (setRight != setLeft) return false;
   // A round's directions, chained from its angles, can span several turns.
-  query.Value = IntoTurn(vRight - vLeft);
+  const double viaDirections = IntoTurn(vRight - vLeft);
+  query.Value = roundSets_.count(PairKey(query.Station, setRight)) != 0
+                    ? AngleAlongMeasuredAngles(query.Station, query.Left, query.Right, viaDirections)
+                    : viaDirections;
   return true;
+}
+
+// In a set without a round one chain of measured angles joins any two of its
+// directions, and their values give the angle along it. A round adds a second
+// chain, the way round the other side of the station, whose sum differs from
+// the first by the round's misclosure; the chained values may follow either.
+// So the angle is taken along the chains of fewest measured angles, an angle
+// passed against its sense counting negative: an angle measured whole wins
+// over a sum of parts (an outer angle giving a full turn minus it), and among
+// equally short chains the first, in the angles' order, whose sum sweeps
+// clockwise within one turn, that is the angles lying between the two
+// directions. The chain round the far side, which brings the round's
+// misclosure, is taken only when nothing else joins them.
+double PrelimModel::AngleAlongMeasuredAngles(int32_t station, int32_t left, int32_t right,
+                                             double viaDirections) const {
+  if (left == right) return viaDirections;
+  const std::vector<int32_t>& atStation = anglesAtStation_[static_cast<size_t>(station)];
+  // The other end of angle `a` from target x, with the angle's signed value.
+  const auto step = [](const PrelimAngle& a, int32_t x, int32_t& next, double& value) {
+    if (a.Left == a.Right) return false;
+    if (a.Left == x) {
+      next = a.Right;
+      value = a.Value;
+    } else if (a.Right == x) {
+      next = a.Left;
+      value = -a.Value;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  // Fewest angles from one target to every other.
+  const auto distances = [&](int32_t from) {
+    std::unordered_map<int32_t, int32_t> distance{{from, 0}};
+    std::vector<int32_t> queue{from};
+    for (size_t k = 0; k < queue.size(); ++k) {
+      const int32_t x = queue[k];
+      const int32_t dx = distance.at(x);
+      for (int32_t i : atStation) {
+        int32_t next = 0;
+        double value = 0;
+        if (step(Angles[static_cast<size_t>(i)], x, next, value) && distance.emplace(next, dx + 1).second)
+          queue.push_back(next);
+      }
+    }
+    return distance;
+  };
+  const std::unordered_map<int32_t, int32_t> fromLeft = distances(left), toRight = distances(right);
+  const auto reach = fromLeft.find(right);
+  if (reach == fromLeft.end()) return viaDirections;
+  const int32_t length = reach->second;
+
+  // The shortest chains in the angles' order; a station measured in all
+  // combinations can have very many, and the first ones decide.
+  int32_t chainsLeft = 4096;
+  bool haveFirst = false, found = false;
+  double first = 0, within = 0;
+  const std::function<bool(int32_t, int32_t, double)> walk = [&](int32_t x, int32_t steps, double sum) {
+    if (steps == length) {
+      if (!haveFirst) {
+        haveFirst = true;
+        first = sum;
+      }
+      if (sum >= 0 && sum < kTwoPi) {
+        within = sum;
+        found = true;
+        return true;
+      }
+      return --chainsLeft <= 0;
+    }
+    for (int32_t i : atStation) {
+      int32_t next = 0;
+      double value = 0;
+      if (!step(Angles[static_cast<size_t>(i)], x, next, value)) continue;
+      const auto l = fromLeft.find(next), r = toRight.find(next);
+      if (l == fromLeft.end() || r == toRight.end() || l->second != steps + 1 || r->second != length - steps - 1)
+        continue;
+      if (walk(next, steps + 1, sum + value)) return true;
+    }
+    return false;
+  };
+  walk(left, 0, 0.0);
+  if (found) return within;
+  return haveFirst ? IntoTurn(first) : viaDirections;
 }
 
 bool PrelimModel::TriangleThirdAngle(PrelimAngleQuery& query) const {

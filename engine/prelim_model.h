@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine_state.h"
@@ -53,12 +54,11 @@ struct PrelimPoint {
   std::string Name;
   double X = 0, Y = 0;
   float Height = 0;
-  int32_t Status = kNoCoordinates;
+  int32_t Status = kNoCoordinates;  // PrelimModel::HasCoordinates reads it
   std::vector<PrelimDirection> Directions;  // in the order of creation
   int32_t NumSets = 0;
 
   int32_t NumDirections() const { return static_cast<int32_t>(Directions.size()); }
-  bool HasCoordinates() const { return (Status & 1) != 0; }
 };
 
 struct PrelimAngle {
@@ -99,6 +99,7 @@ struct PrelimRoute {
   std::vector<int32_t> Pts;  // 0..c: point numbers and codes
   int32_t RouteType = 0;
   int32_t NumRoutePts = 0;
+  int32_t Code = 0;  // the line's last field, which selects the kind
   std::vector<PrelimLeg> Legs;  // 0..c
   double AzimuthClosure = 0;    // fβ, radians, reduced to (-π, π]
   float AzimuthTolerance = 0;   // W, radians
@@ -148,8 +149,12 @@ class PrelimModel {
 
   // The station's first direction towards `target`.
   bool FindDirection(int32_t station, int32_t target, double& value, int32_t& setNo) const;
-  // The angle at query.Station from query.Left to query.Right, clockwise, from
-  // the first directions towards both when they lie in one set.
+  // The angle at query.Station from query.Left to query.Right, clockwise, when
+  // the first directions towards both lie in one set: the way every check and
+  // route takes an angle between two directions. Within a set its directions
+  // give it; a set that closes a round offers two ways round the station, and
+  // the angle is then taken along the measured angles that join the two
+  // directions (below), so that the round's misclosure stays in the round.
   bool AngleAtStation(PrelimAngleQuery& query) const;
   // The same angle from the two other angles of the triangle.
   bool TriangleThirdAngle(PrelimAngleQuery& query) const;
@@ -157,6 +162,13 @@ class PrelimModel {
   bool FindSide(int32_t a, int32_t b, double& length) const;
 
   bool ValidPoint(int64_t p) const { return p >= 1 && p <= State.NumPoints && p < static_cast<int64_t>(Points.size()); }
+  // Whether point p has coordinates (known or computed): the one test of it
+  // wherever a point is to place another or to close a route.
+  bool HasCoordinates(int64_t p) const {
+    return ValidPoint(p) && (Points[static_cast<size_t>(p)].Status & 1) != 0;
+  }
+  // Whether direction `index` of the station is its first towards its target.
+  bool IsFirstDirection(int32_t station, int32_t index) const;
   // The point's name as read; empty outside 1..NumPoints.
   const std::string& NameOf(int64_t p) const;
   // Appends a direction to the station's list; the lookups keep answering with
@@ -170,9 +182,14 @@ class PrelimModel {
   void AddRoute(std::string_view line);
 
  private:
+  // The clockwise angle at the station from `left` to `right` in a set that
+  // holds a round.
+  double AngleAlongMeasuredAngles(int32_t station, int32_t left, int32_t right, double viaDirections) const;
+
   std::unordered_map<uint64_t, int32_t> firstDirection_;  // (station, target) -> index
   std::unordered_map<uint64_t, int32_t> firstSide_;       // unordered pair -> side index
   std::vector<std::vector<int32_t>> anglesAtStation_;     // station -> angle indices in table order
+  std::unordered_set<uint64_t> roundSets_;                // (station, set) holding a target twice
 };
 
 // Azimuth from P to Q in [0, 2π).

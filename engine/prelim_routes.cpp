@@ -1,7 +1,9 @@
 #include "prelim_routes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "numtext.h"
 #include "prelim_forecast.h"
@@ -39,6 +41,18 @@ void MissingAngleLine(const PrelimModel& m, ReportWriter& w, int32_t l, int32_t 
 
 void MissingSideLine(const PrelimModel& m, ReportWriter& w, int32_t a, int32_t b) {
   w.Line(AlignText(0, 30, Blanks(9) + T("Không tìm thấy cạnh:")) + m.NameOf(a) + " " + m.NameOf(b));
+}
+
+// Names, as the missing angles and sides are named, the given route points
+// (each once) that have no coordinates.
+void NamePointsWithoutCoordinates(const PrelimModel& m, ReportWriter& w, const std::vector<int32_t>& points) {
+  std::vector<int32_t> missing;
+  for (int32_t p : points)
+    if (!m.HasCoordinates(p) && std::find(missing.begin(), missing.end(), p) == missing.end()) missing.push_back(p);
+  if (missing.empty()) return;
+  std::string line = AlignText(0, 30, Blanks(9) + T("Điểm chưa có tọa độ:"));
+  for (size_t i = 0; i < missing.size(); ++i) line += (i == 0 ? "" : " ") + m.NameOf(missing[i]);
+  w.Line(line);
 }
 
 std::string RelativeText(int64_t t, float closure) {
@@ -88,8 +102,10 @@ bool Computable(const PrelimModel& m, const PrelimRoute& route) {
   return true;
 }
 
-// The point Qi of a chain from Qa and Qb by the sides measured from Qi.
+// The point Qi of a chain from Qa and Qb by the sides measured from Qi; only
+// from two points that have coordinates.
 bool ChainPoint(const PrelimModel& m, int32_t qi, int32_t qa, int32_t qb, double& x, double& y) {
+  if (!m.HasCoordinates(qa) || !m.HasCoordinates(qb)) return false;
   double d1 = 0, d2 = 0;
   if (!m.FindSide(qi, qa, d1) || !m.FindSide(qi, qb, d2)) return false;
   const Coordinates a = PointAt(m, qa), b = PointAt(m, qb);
@@ -100,9 +116,13 @@ bool ChainPoint(const PrelimModel& m, int32_t qi, int32_t qa, int32_t qb, double
 void ComputeChain(PrelimModel& m, ReportWriter& w, int32_t r) {
   PrelimRoute& route = m.Routes[static_cast<size_t>(r) - 1];
   const int32_t n = route.NumRoutePts;
+  // The chain starts from its first two points; a point it cannot place is
+  // left for the notice of points not reached, and so is every point after it
+  // that would be placed from it.
+  NamePointsWithoutCoordinates(m, w, {route.Pt(0), route.Pt(1)});
   for (int32_t i = 2; i <= n - 1; ++i) {
     const int32_t q = route.Pt(i);
-    if (m.Points[static_cast<size_t>(q)].Status != kNoCoordinates) continue;
+    if (m.HasCoordinates(q)) continue;
     double x = 0, y = 0;
     if (ChainPoint(m, q, route.Pt(i - 2), route.Pt(i - 1), x, y)) SetComputedPoint(m, q, x, y);
   }
@@ -224,6 +244,23 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
   const auto leg = [&](int32_t k) -> PrelimLeg& { return route.Legs[static_cast<size_t>(k)]; };
   m.RouteIncomplete = false;
 
+  // The points the traverse is carried from (a traverse without orientation
+  // is turned onto its end as well) and those it closes on. One of them
+  // without coordinates is named; nothing is then carried from a start, nor
+  // closed on an end, that would be taken as (0, 0).
+  const std::vector<int32_t> start =
+      kind == kTraverseFree ? std::vector<int32_t>{Q(1), Q(n)} : std::vector<int32_t>{Q(0), Q(1)};
+  const std::vector<int32_t> end = kind == kTraverseBothEnds    ? std::vector<int32_t>{Q(n), Q(n + 1)}
+                                   : kind == kTraverseStartOnly ? std::vector<int32_t>{Q(n)}
+                                                                : std::vector<int32_t>{};
+  std::vector<int32_t> named = start;
+  named.insert(named.end(), end.begin(), end.end());
+  NamePointsWithoutCoordinates(m, w, named);
+  const auto placed = [&](const std::vector<int32_t>& points) {
+    return std::all_of(points.begin(), points.end(), [&](int32_t p) { return m.HasCoordinates(p); });
+  };
+  if (!placed(start)) m.RouteIncomplete = true;
+
   const Coordinates q0 = PointAt(m, Q(0)), q1 = PointAt(m, Q(1));
   leg(0).X = q0.X;
   leg(0).Y = q0.Y;
@@ -289,6 +326,9 @@ void ComputeTraverse(PrelimModel& m, ReportWriter& w, int32_t r) {
     const int32_t q = Q(i);
     if (m.Points[static_cast<size_t>(q)].Status < kKnownPoint) SetComputedPoint(m, q, leg(i).X, leg(i).Y);
   }
+  // Carried from its start, a traverse whose end has no coordinates has
+  // nothing to close on: no closure and no forecast.
+  if (!placed(end)) m.RouteIncomplete = true;
 }
 
 void ComputeAzimuthClosure(PrelimModel& m, ReportWriter& w, int32_t r) {
@@ -350,6 +390,11 @@ void CheckRoute(PrelimModel& m, ReportWriter& w, int32_t r) {
   const PrelimRoute& route = m.Routes[static_cast<size_t>(r) - 1];
   w.Empty();
   TitleLines(route, w);
+  // A last field of 0, -3 or below -4 names no kind of route.
+  if (route.Code == 0 || route.Code == -3 || route.Code < -4) {
+    w.Line(IndentedLine(75, T("Phần tử cuối = ") + std::to_string(route.Code) +
+                                T(": không chọn loại tuyến nào, không tính")));
+  }
   if (Computable(m, route)) {
     if (route.RouteType == kIntersectionChain) {
       ComputeChain(m, w, r);

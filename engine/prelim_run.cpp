@@ -265,7 +265,7 @@ ApproxCoordinates CheckNetwork(PrelimModel& model, const EngineOptions& options,
   for (int32_t p = 1; p <= n; ++p) {
     const PrelimPoint& point = model.Points[static_cast<size_t>(p)];
     if (point.Status == kKnownPoint) continue;
-    const bool computed = point.Status == kComputed && std::isfinite(point.X) && std::isfinite(point.Y);
+    const bool computed = model.HasCoordinates(p);
     double x = 0, y = 0;
     if (computed) {
       x = point.X;

@@ -133,9 +133,16 @@ TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
   int32_t set = 0;
   ASSERT_TRUE(m.FindDirection(4, 2, v, set));
   EXPECT_DOUBLE_EQ(v, -Dms(120, 0, 0));
+  // The angle as measured, not a full turn minus the rest of the round, which
+  // v(2) - v(1) + 2π would give (99° 59′ 57″).
   PrelimAngleQuery q{1, 4, 2, 0};
   ASSERT_TRUE(m.AngleAtStation(q));
-  EXPECT_NEAR(q.Value, Dms(100, 0, 3) - Dms(0, 0, 6), 1e-12);  // v(2) - v(1) + 2π
+  EXPECT_NEAR(q.Value, Dms(100, 0, 0), 1e-12);
+  // An angle measured the other way is a full turn minus it, rather than the
+  // sum of the two others.
+  PrelimAngleQuery outer{1, 4, 3, 0};
+  ASSERT_TRUE(m.AngleAtStation(outer));
+  EXPECT_NEAR(outer.Value, Dms(219, 59, 57), 1e-12);
   PrelimAngleQuery other{6, 5, 2, 0};  // different sets
   EXPECT_FALSE(m.AngleAtStation(other));
   PrelimAngleQuery outside{1, 99, 2, 0};
@@ -172,17 +179,18 @@ TEST(PrelimModelTest, RoundOverTwoTurnsGivesItsTrianglesTheirTrueMisclosure) {
     std::vector<std::string> lines;  // after the 9 blanks
   };
   // B's directions: A 0, D (A, B, D), C -(C, B, A), C (A, B, D) + (D, B, C).
-  // The angles at B come from the first direction to each target, so 3" on
-  // (A, B, D) raises B's angles of triangles A-B-D and B-C-D, and the round.
+  // Each interior angle at B is one measured angle, (D, B, C) read as a full
+  // turn minus it, so 3" on (A, B, D) raises only triangle A-B-D and the
+  // round; triangle B-C-D, through the target reached twice, is written once.
   const std::vector<Case> cases = {
       {0,
        {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
         "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=0.00\"",
-        "Khép hình tam giác D_B_C, wg=0.00\"", "Khép vòng tại điểm: B, Wg=0.00"}},
+        "Khép vòng tại điểm: B, Wg=0.00"}},
       {3,
        {"Khép hình tam giác D_A_B, wg=3.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
-        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=3.00\"",
-        "Khép hình tam giác D_B_C, wg=3.00\"", "Khép vòng tại điểm: B, Wg=3.00"}},
+        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=0.00\"",
+        "Khép vòng tại điểm: B, Wg=3.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);

@@ -167,6 +167,81 @@ TEST(RouteTest, ListedRouteWritesItsWrappedTitleOnly) {
   EXPECT_EQ(out, expected);
 }
 
+// A route line whose last field names no kind of route says so under its
+// title; two trailing blanks make an empty last field, read as 0.
+TEST(RouteTest, ALineThatSelectsNoKindSaysSo) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  1  1  2  3  4  5  6  7  8  9  0", "0"},
+      {"  1  1  2  3 -3", "-3"},
+      {"  1  1  2  3  4 -5", "-5"},
+      {"  1  1  2  3  4 -1  ", "0"},
+  };
+  for (const auto& [route, code] : cases) {
+    SCOPED_TRACE(route);
+    std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
+    for (int p = 1; p <= 12; ++p) lines.push_back("P" + std::to_string(p));
+    lines.push_back(route);
+    PrelimModel m;
+    LoadModel(m, Lines(lines));
+    ReportWriter w;
+    CheckRoute(m, w, 1);
+    const std::vector<std::string> out = Utf8Lines(w.Text());
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[2], Pad75("         Phần tử cuối = " + code + ": không chọn loại tuyến nào, không tính"));
+    EXPECT_EQ(out[3], "     " + std::string(65, '-'));
+  }
+}
+
+// A point without coordinates places no other point and closes no route: the
+// route names it under its title, carries nothing from it, and has no closure
+// and no forecast; a chain leaves what would be placed from it.
+TEST(RouteTest, NothingIsPlacedFromOrClosedOnAPointWithoutCoordinates) {
+  // Known A, B; new P1, P2. A start-only traverse A-B-P1-P2 and sides as in a
+  // survey whose end P2 was never given coordinates.
+  const std::string traverse =
+      Lines({"Mo", "2 2 0 2 2", "5 0.5 1 1", "3 2300000.0000 560000.0000", "4 2300200.0000 560100.0000", "P1",
+             "P2", "A", "B", "1 3 4 1 206 33 54.18", "2 4 1 2 228 10 47.39", "1 4 1 250.000", "2 1 2 254.951"});
+  // A local grid: P1's circles about A and B do not meet, and P2 has a side
+  // only to B and to P1.
+  const std::string chain = Lines({"Chuoi", "0 4 0 2 2", "5 0.5 1 1", "3 100.000 0.000", "4 100.000 100.000", "P1",
+                                   "P2", "A", "B", "1 1 3 10.000", "2 1 4 10.000", "3 2 4 60.000", "4 2 1 100.000"});
+  // P1 carried from A and B through the angle at B: the azimuth of A-B plus
+  // the angle minus 180°, along the side B-P1.
+  const double rad = std::acos(-1.0) / 180;
+  const double azimuth = std::atan2(100.0, 200.0) + (206 + 33 / 60.0 + 54.18 / 3600) * rad - 180 * rad;
+  const double p1x = 2300200 + 250 * std::cos(azimuth), p1y = 560100 + 250 * std::sin(azimuth);
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<std::string> lines;  // after the title, the dash line left out
+    bool p1Placed;
+  };
+  const std::vector<Case> cases = {
+      {"a traverse oriented at its start ending on a new point", traverse + "  1  3  4  1  2 -1\r\n",
+       {"         Điểm chưa có tọa độ: P2",
+        Pad75("         Chiều dài tuyến:   [S]= 505.0     Số cạnh = 2")},  // 250 + 254.951
+       true},
+      {"a traverse between two points, one of them new", traverse + "  1  4  1  2 -2\r\n",
+       {"         Điểm chưa có tọa độ: P2"}, false},
+      {"a chain past a point it cannot place", chain + "  1  3  4  1  2 -4\r\n", {}, false},
+      {"a chain from a new point", chain + "  1  1  4  2 -4\r\n", {"         Điểm chưa có tọa độ: P1"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrelimModel m;
+    std::vector<std::string> lines = RunRoute(m, c.data);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), "     " + std::string(65, '-'));
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end() - 1), c.lines);
+    EXPECT_EQ(m.Points[1].Status, c.p1Placed ? kComputed : kNoCoordinates);
+    if (c.p1Placed) {
+      EXPECT_NEAR(m.Points[1].X, p1x, 1e-6);
+      EXPECT_NEAR(m.Points[1].Y, p1y, 1e-6);
+    }
+    EXPECT_EQ(m.Points[2].Status, kNoCoordinates);
+  }
+}
+
 TEST(RouteTest, IntersectionChainPlacesPointsAndClosesOnAKnownPoint) {
   // A(1) and B(2) known, N(3) new at 60 m from A and 80 m from B, K(4) known.
   const std::string data =

@@ -156,6 +156,25 @@ TEST(PrelimRunTest, APointNotReachedIsNamedWhole) {
       << Tcvn3ToUtf8(host.messages[0].text);
 }
 
+// A chain whose first new point cannot be placed (its circles about A and B do
+// not meet) places nothing from it: both new points are left, and counted.
+TEST(PrelimRunTest, PointsAChainCannotReachAreAllCounted) {
+  ScratchDir dir;
+  const std::string path =
+      dir.Write("net.txt", Lines({"Chuoi", "0 4 0 2 2", "5 0.5 1 1", "3 100.000 0.000", "4 100.000 100.000", "P1",
+                                  "P2", "A", "B", "1 1 3 10.000", "2 1 4 10.000", "3 2 4 60.000", "4 2 1 100.000",
+                                  "  1  3  4  1  2 -4"}));
+  EngineState state;
+  state.Options.ScaleFactorK0 = 0;
+  RecordingHost host;
+  PrelimModel model;
+  const JobResult r = RunPreliminaryComputation(model, state, host, path);
+  ASSERT_TRUE(r.ok) << Tcvn3ToUtf8(r.message);
+  EXPECT_EQ(ReadAll(dir.Path("NET.XY")), ApproxCoordinateLine(1, 0, 0, 0) + "\r\n" + ApproxCoordinateLine(2, 0, 0, 0) + "\r\n");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(Tcvn3ToUtf8(host.messages[0].text), UnreachedMessage(0));
+}
+
 // A host that notes what the .XY held when the message came.
 class PeekingHost : public RecordingHost {
  public:

@@ -1,0 +1,290 @@
+// Closures of rounds of angles at a station, of triangles and of fixed angles,
+// with one angle of a round wrong, whatever the order the round is listed in.
+// Every expected figure is summed here, in whole hundredths of a second, from
+// the angles as the data file gives them.
+#include "prelim_coords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "prelim_test_util.h"
+#include "report.h"
+#include "tcvn3.h"
+
+namespace qv {
+namespace {
+
+using namespace testing_prelim;
+
+constexpr int64_t kTurn = 360LL * 3600 * 100;  // hundredths of a second
+constexpr int64_t kHalfTurn = kTurn / 2;
+
+// "d m s.ss" in hundredths of a second.
+int64_t Hundredths(const std::string& dms) {
+  int d = 0, m = 0;
+  double s = 0;
+  EXPECT_EQ(std::sscanf(dms.c_str(), "%d %d %lf", &d, &m, &s), 3) << dms;
+  return (static_cast<int64_t>(d) * 3600 + m * 60) * 100 + std::llround(s * 100);
+}
+
+std::string Dms(int64_t h) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld %lld %05.2f", static_cast<long long>(h / 360000),
+                static_cast<long long>(h / 6000 % 60), static_cast<double>(h % 6000) / 100);
+  return text;
+}
+
+// Seconds as the report writes them: two decimals, no sign on a zero.
+std::string Seconds(int64_t h) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", h < 0 ? "-" : "", static_cast<long long>(std::llabs(h) / 100),
+                static_cast<long long>(std::llabs(h) % 100));
+  return text;
+}
+
+struct Angle {
+  int left, station, right;
+  const char* value;
+};
+
+// A triangle by its three names in alphabetical order, and its interior
+// angles as sums of measured angles: +k or -k for angle k (1-based), plus
+// whole turns (an outer angle read as a full turn minus it is -k and 1 turn).
+struct Triangle {
+  const char* names;
+  std::vector<int> terms;
+  int turns;
+};
+
+struct Round {
+  const char* station;
+  std::vector<int> angles;  // 1-based; listed in every order in turn
+};
+
+// A fixed angle: the measured angle (1-based) from `from` to `to` at a known
+// station; the known points' coordinates are the network's.
+struct Fixed {
+  const char *from, *station, *to;
+  int angle;
+};
+
+struct Network {
+  std::vector<std::string> head;  // title to the last name line
+  std::vector<Angle> angles;
+  std::vector<std::string> sides;
+  std::vector<Round> rounds;
+  std::vector<Triangle> triangles;
+  std::vector<Fixed> fixed;
+  std::map<std::string, std::pair<double, double>> known;
+};
+
+// Known A (1000, 1000) and B (1000, 1600), new C (1500, 1300) and D
+// (600, 1350); a round of three at A with (D, A, C) 10" too large, outside
+// the one triangle A-B-C, whose angles at B and C are outer angles.
+Network RoundOfThreeAtKnownA(bool dKnown) {
+  Network n;
+  n.head = {"Vong A", dKnown ? "5 4 0 1 3" : "5 4 0 2 2", "5 0.5 0.5 1 10000", "3 1000.0000 1000.0000",
+            "4 1000.0000 1600.0000"};
+  if (dKnown) n.head.push_back("2 600.0000 1350.0000");
+  for (const char* name : {"C", "D", "A", "B"}) n.head.push_back(name);
+  n.angles = {{1, 3, 4, "59 02 10.48"},
+              {4, 3, 2, "48 48 50.67"},
+              {2, 3, 1, "252 09 08.85"},
+              {1, 4, 3, "300 57 49.52"},
+              {3, 1, 4, "298 04 20.95"}};
+  n.sides = {"1 3 1 583.0952", "2 4 1 583.0952", "3 3 2 531.5073", "4 4 2 471.6991"};
+  n.rounds = {{"A", {1, 2, 3}}};
+  // At A from C to B; at B and at C outer angles.
+  n.triangles = {{"A B C", {1, -4, -5}, 2}};
+  n.known = {{"A", {1000, 1000}}, {"B", {1000, 1600}}};
+  if (dKnown) {
+    n.fixed = {{"B", "A", "D", 2}};
+    n.known["D"] = {600, 1350};
+  }
+  return n;
+}
+
+// A round of four at known A, listed clockwise, 10" too large in all, with
+// nothing else measured but the sides.
+Network RoundOfFourAtKnownA() {
+  Network n;
+  n.head = {"Vong A4", "4 3 0 3 2", "5 0.5 0.5 1 10000", "4 1000.0000 1000.0000", "5 1600.0000 1100.0000",
+            "C", "D", "E", "A", "B"};
+  n.angles = {{5, 4, 1, "72 24 27.27"}, {1, 4, 2, "79 41 52.55"}, {2, 4, 3, "100 18 17.45"},
+              {3, 4, 5, "107 35 32.73"}};
+  n.sides = {"1 4 1 707.1068", "2 4 2 632.4555", "3 4 3 707.1068"};
+  n.rounds = {{"A", {1, 2, 3, 4}}};
+  return n;
+}
+
+// New P (1000, 1000) with a round of four: K1 (1100, 1000) north, Q1
+// (1100, 1100), Q2 (1000, 1100) east and K2 (900, 900); new Q2 with a round of
+// three: P, K1, Q1. Every angle is a whole number of degrees.
+Network RoundsAtNewPoints() {
+  Network n;
+  n.head = {"Vong P", "11 0 0 3 2", "5 0.5 0.5 1 10000", "4 1100.0000 1000.0000", "5 900.0000 900.0000",
+            "P", "Q1", "Q2", "K1", "K2"};
+  n.angles = {{4, 1, 2, "45 00 00.00"},   {2, 1, 3, "45 00 00.00"},  {3, 1, 5, "135 00 00.00"},
+              {5, 1, 4, "135 00 00.00"},  {2, 4, 1, "90 00 00.00"},  {3, 4, 1, "45 00 00.00"},
+              {1, 2, 4, "45 00 00.00"},   {3, 2, 1, "45 00 00.00"},  {1, 3, 4, "45 00 00.00"},
+              {4, 3, 2, "45 00 00.00"},   {2, 3, 1, "270 00 00.00"}};
+  n.rounds = {{"P", {1, 2, 3, 4}}, {"Q2", {9, 10, 11}}};
+  n.triangles = {
+      {"K1 P Q1", {1, 5, 7}, 0},
+      // At Q2 the outer angle (Q1, Q2, P), not the two parts inside.
+      {"P Q1 Q2", {2, 8, -11}, 1},
+      // At P the two angles inside the triangle, not the two others.
+      {"K1 P Q2", {1, 2, 6, 9}, 0},
+      // At K1 the difference of two angles.
+      {"K1 Q1 Q2", {5, -6, 8, 7, 10}, 0},
+  };
+  return n;
+}
+
+struct Case {
+  const char* what;
+  Network network;
+  std::vector<std::pair<int, int64_t>> changes;  // 1-based angle, hundredths of a second added
+};
+
+// The report lines of the three closures, in the order of the run.
+std::vector<std::string> Closures(const Network& n, const std::vector<Angle>& angles) {
+  std::vector<std::string> lines = n.head;
+  for (size_t i = 0; i < angles.size(); ++i) {
+    const Angle& a = angles[i];
+    lines.push_back(std::to_string(i + 1) + " " + std::to_string(a.left) + " " + std::to_string(a.station) + " " +
+                    std::to_string(a.right) + " " + a.value);
+  }
+  lines.insert(lines.end(), n.sides.begin(), n.sides.end());
+  PrelimModel m;
+  LoadModel(m, Lines(lines));
+  const int32_t points = m.State.NumPoints;
+  for (int32_t p = 1; p <= points; ++p) m.BuildDirectionSets(p);
+  ReportWriter w;
+  for (int32_t p = 1; p <= points; ++p) TriangleClosures(m, w, p);
+  for (int32_t p = 1; p <= points; ++p) FixedAngleClosures(m, w, p);
+  for (int32_t p = 1; p <= points; ++p) StationClosure(m, w, p);
+  std::vector<std::string> out;
+  for (std::string l : Utf8Lines(w.Text())) out.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
+  return out;
+}
+
+std::string Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names[0] + " " + names[1] + " " + names[2];
+}
+
+TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
+  const std::vector<Case> cases = {
+      {"three at known A, 10\" too much outside the triangle", RoundOfThreeAtKnownA(false), {}},
+      {"three at known A, 10\" too much inside it", RoundOfThreeAtKnownA(false), {{3, -1000}, {1, 1000}}},
+      {"three at known A, 10\" too little inside it", RoundOfThreeAtKnownA(false), {{3, -1000}, {1, -1000}}},
+      {"three at known A, D known too", RoundOfThreeAtKnownA(true), {}},
+      {"four at known A, 10\" too much", RoundOfFourAtKnownA(), {}},
+      {"four at known A, 10\" too little", RoundOfFourAtKnownA(), {{2, -2000}}},
+      {"at new points, exact", RoundsAtNewPoints(), {}},
+      {"at new points, in P's round, inside two triangles", RoundsAtNewPoints(), {{1, 700}}},
+      {"at new points, in P's round, outside every triangle", RoundsAtNewPoints(), {{3, 700}}},
+      {"at new points, in Q2's round, an outer angle too small", RoundsAtNewPoints(), {{11, -500}}},
+      {"at new points, in Q2's round, inside K1-Q1-Q2 only", RoundsAtNewPoints(), {{10, 500}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Network& n = c.network;
+    std::vector<int64_t> h;  // the angles as measured
+    std::vector<Angle> angles = n.angles;
+    for (size_t k = 0; k < angles.size(); ++k) h.push_back(Hundredths(angles[k].value));
+    std::vector<std::string> texts(angles.size());
+    for (const auto& [k, change] : c.changes) {
+      const size_t i = static_cast<size_t>(k - 1);
+      h[i] += change;
+      texts[i] = Dms(h[i]);
+      angles[i].value = texts[i].c_str();
+    }
+    const auto measured = [&](int k) { return k > 0 ? h[static_cast<size_t>(k - 1)] : -h[static_cast<size_t>(-k - 1)]; };
+
+    // What the closures must say, from the measured angles.
+    std::map<std::string, std::string> rounds, triangles;
+    for (const Round& r : n.rounds) {
+      int64_t sum = 0;
+      for (int k : r.angles) sum += measured(k);
+      rounds[r.station] = Seconds(sum - kTurn);
+    }
+    for (const Triangle& t : n.triangles) {
+      int64_t sum = t.turns * kTurn;
+      for (int k : t.terms) sum += measured(k);
+      triangles[t.names] = Seconds(sum - kHalfTurn);
+    }
+
+    // Every order of each round in turn, the others as given: the lines of
+    // one round trade places.
+    std::vector<std::vector<int>> orders;
+    for (const Round& r : n.rounds) orders.push_back(r.angles);
+    for (size_t turning = 0; turning < orders.size(); ++turning) do {
+      std::vector<Angle> listed = angles;
+      for (size_t i = 0; i < n.rounds.size(); ++i)
+        for (size_t j = 0; j < orders[i].size(); ++j)
+          listed[static_cast<size_t>(n.rounds[i].angles[j] - 1)] = angles[static_cast<size_t>(orders[i][j] - 1)];
+      std::string order;
+      for (const auto& o : orders)
+        for (int k : o) order += std::to_string(k) + " ";
+      SCOPED_TRACE("round lines in the order " + order);
+
+      std::map<std::string, int> triangleCount, roundCount;
+      int fixedCount = 0;
+      static const std::regex triangle("^ {9}Khép hình tam giác (\\S+)_(\\S+)_(\\S+), wg=(\\S+)\"$");
+      static const std::regex round("^ {9}Khép vòng tại điểm: (\\S+), Wg=(\\S+)$");
+      static const std::regex fixed("^ {9}Góc cố định (\\S+)_(\\S+)_(\\S+), W = (\\S+)\"$");
+      for (const std::string& line : Closures(n, listed)) {
+        std::smatch f;
+        if (std::regex_match(line, f, triangle)) {
+          const std::string names = Sorted({f[1], f[2], f[3]});
+          ++triangleCount[names];
+          EXPECT_EQ(f[4].str(), triangles[names]) << line;
+        } else if (std::regex_match(line, f, round)) {
+          ++roundCount[f[1]];
+          EXPECT_EQ(f[2].str(), rounds[f[1]]) << line;
+        } else if (std::regex_match(line, f, fixed)) {
+          ++fixedCount;
+          if (n.fixed.size() != 1) {
+            ADD_FAILURE() << "unexpected line: " << line;
+            continue;
+          }
+          const Fixed& x = n.fixed[0];
+          EXPECT_EQ(f[2].str(), x.station);
+          // Measured minus known, the known angle from the coordinates here;
+          // written the other way round, both are a full turn minus themselves.
+          const auto az = [&](const char* to) {
+            const auto [xs, ys] = n.known.at(x.station);
+            const auto [xt, yt] = n.known.at(to);
+            return std::atan2(yt - ys, xt - xs) * 180 / std::acos(-1.0) * 3600;
+          };
+          double known = az(x.to) - az(x.from);
+          if (known < 0) known += 360 * 3600;
+          double w = static_cast<double>(measured(x.angle)) / 100 - known;
+          if (f[1].str() == x.to && f[3].str() == x.from) w = -w;
+          else EXPECT_TRUE(f[1].str() == x.from && f[3].str() == x.to) << line;
+          EXPECT_EQ(f[4].str(), Seconds(std::llround(w * 100))) << line;
+        } else {
+          ADD_FAILURE() << "unexpected line: " << line;
+        }
+      }
+      // Each triangle and each round once; a fixed angle only between two points.
+      for (const auto& [names, w] : triangles) EXPECT_EQ(triangleCount[names], 1) << names;
+      EXPECT_EQ(triangleCount.size(), triangles.size());
+      for (const auto& [station, w] : rounds) EXPECT_EQ(roundCount[station], 1) << station;
+      EXPECT_EQ(fixedCount, static_cast<int>(n.fixed.size()));
+    } while (std::next_permutation(orders[turning].begin(), orders[turning].end()));
+  }
+}
+
+}  // namespace
+}  // namespace qv
