@@ -227,8 +227,9 @@ bool PendingFiles::Run() {
   if (!KeepAll()) return false;
   for (Entry& e : entries_)
     if (!Replace(e)) return Fail(e);
-  if (!Flush()) return false;
-  // Every new text is whole on disk: the copies of the earlier ones may go.
+  if (!Flush() || !LastLook()) return false;
+  // Every new text is whole on disk under its name: the copies of the earlier
+  // ones may go.
   for (Entry& e : entries_) e.replaced = false;
   done_ = true;
   Discard();
@@ -821,6 +822,41 @@ bool PendingFiles::Flush() {
     }
   }
   return true;
+}
+
+// The last look, once every name is flushed: the save is done only where
+// each name it put in place, new or replaced, holds its new text now. Another
+// program that put a file of its own under a name while the save flushed
+// (exchanged, or renamed onto it) makes the save fail as busy: its file is
+// kept under the name, said, never moved nor put back over, and where the
+// exchange gave the new text a name of that program's, that name is said too.
+// The earlier text of such a name stays in its copy, which the save keeps
+// and names (see Discard). The job's other files are put back, as after any
+// failure; so is the earlier file of a name another program emptied. What
+// another program does after this look is its own act.
+bool PendingFiles::LastLook() {
+  const Entry* first = nullptr;
+  int error = 0;
+  for (Entry& e : entries_) {
+    if (Holds(e.place.dir, e.place.name, e.inPlace ? &e.st : &e.made)) continue;
+    const int why = errno;
+    if (!first) {
+      first = &e;
+      error = why;
+    }
+    // A name that cannot be looked at is put back as after any failure.
+    if (why != EBUSY && why != ENOENT) continue;
+    if (why == EBUSY) {
+      TellOthersFileAt(e, e.place.folder + e.place.name);
+      // A file written in place is the user's own file wherever it now is,
+      // and gets its earlier bytes back.
+      if (!e.inPlace) e.replaced = false;
+    }
+    TellNewTextAt(e);
+  }
+  if (!first) return true;
+  Stop(error == EBUSY || error == ENOENT ? SaveFailure{SaveReason::kBusy, EBUSY, {}} : FailureOf(error));
+  return Fail(*first);
 }
 
 bool PendingFiles::Fail(const Entry& e) {
