@@ -563,9 +563,17 @@ bool PendingFiles::ToInPlace(Entry& e) {
     if (errno == EACCES) return Stop({SaveReason::kNoRead, EACCES, {}});
     return Stop(FailureOf(errno));
   }
-  const bool ok = ReadAll(fd, e.earlier, kLargestDrawingFile);
-  KeepingErrno([&] { ::close(fd); });
-  return ok || Stop(FailureOf(errno));
+  // Its earlier bytes are held in memory until its copy is written: a file
+  // larger than any the program reads is refused before a byte of it is read
+  // (and one that grows past that while read, when it does).
+  struct stat st {};
+  const bool small = ::fstat(fd, &st) == 0 && st.st_size <= kLargestDrawingFile;
+  const bool ok = small && ReadAll(fd, e.earlier, kLargestDrawingFile);
+  const int error = (small || st.st_mode == 0) ? errno : EFBIG;
+  ::close(fd);
+  if (ok) return true;
+  if (error == EFBIG) return Stop({SaveReason::kNoRead, EFBIG, {}});
+  return Stop(FailureOf(error));
 }
 
 // Keep: before anything is replaced, the earlier text of every file, so that

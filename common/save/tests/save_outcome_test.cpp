@@ -937,6 +937,29 @@ TEST_F(TextFileTest, EveryReasonIsTheTrueOne) {
             T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá"));
 }
 
+// A file written in place (it has a second name) whose earlier text is too
+// large to hold in memory is refused with that reason before a byte of it is
+// read or written, never as a numbered system error.
+TEST_F(TextFileTest, AFileTooLargeToKeepInMemoryIsRefusedWithItsReason) {
+  const std::string path = (dir_ / "NET.DC").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  // Sparse: it takes no room on the disk.
+  if (::truncate(path.c_str(), kLargestDrawingFile + 1) != 0) GTEST_SKIP() << "this disk takes no such file";
+  fs::create_hard_link(path, dir_ / "KEEP.DC");
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(path, "new\r\n", &why));
+  EXPECT_EQ(why.reason, SaveReason::kNoRead);
+  EXPECT_EQ(SaveReasonText(why), T("tệp quá lớn để đọc vào bộ nhớ và giữ bản sao nội dung trước đó"));
+  EXPECT_EQ(fs::file_size(path), static_cast<uintmax_t>(kLargestDrawingFile) + 1);
+  std::string start(9, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::read(fd, start.data(), start.size()), 9);
+  ::close(fd);
+  EXPECT_EQ(start, "earlier\r\n");
+  EXPECT_TRUE(SaveNamesIn(dir_).empty());
+}
+
 // How a child finds the system: /proc mounted, none, or none on a kernel
 // older than 6.13 (which reads no attribute of a name in a folder held open).
 enum class Proc { kMounted, kNone, kNoneOldKernel };
