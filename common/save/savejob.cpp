@@ -227,8 +227,9 @@ bool PendingFiles::Run() {
   if (!KeepAll()) return false;
   for (Entry& e : entries_)
     if (!Replace(e)) return Fail(e);
-  if (!Flush()) return false;
-  // Every new text is whole on disk: the copies of the earlier ones may go.
+  if (!Flush() || !LastLook()) return false;
+  // Every new text is whole on disk under its name: the copies of the earlier
+  // ones may go.
   for (Entry& e : entries_) e.replaced = false;
   done_ = true;
   Discard();
@@ -562,9 +563,17 @@ bool PendingFiles::ToInPlace(Entry& e) {
     if (errno == EACCES) return Stop({SaveReason::kNoRead, EACCES, {}});
     return Stop(FailureOf(errno));
   }
-  const bool ok = ReadAll(fd, e.earlier, kLargestDrawingFile);
-  KeepingErrno([&] { ::close(fd); });
-  return ok || Stop(FailureOf(errno));
+  // Its earlier bytes are held in memory until its copy is written: a file
+  // larger than any the program reads is refused before a byte of it is read
+  // (and one that grows past that while read, when it does).
+  struct stat st {};
+  const bool small = ::fstat(fd, &st) == 0 && st.st_size <= kLargestDrawingFile;
+  const bool ok = small && ReadAll(fd, e.earlier, kLargestDrawingFile);
+  const int error = (small || st.st_mode == 0) ? errno : EFBIG;
+  ::close(fd);
+  if (ok) return true;
+  if (error == EFBIG) return Stop({SaveReason::kNoRead, EFBIG, {}});
+  return Stop(FailureOf(error));
 }
 
 // Keep: before anything is replaced, the earlier text of every file, so that
@@ -821,6 +830,41 @@ bool PendingFiles::Flush() {
     }
   }
   return true;
+}
+
+// The last look, once every name is flushed: the save is done only where
+// each name it put in place, new or replaced, holds its new text now. Another
+// program that put a file of its own under a name while the save flushed
+// (exchanged, or renamed onto it) makes the save fail as busy: its file is
+// kept under the name, said, never moved nor put back over, and where the
+// exchange gave the new text a name of that program's, that name is said too.
+// The earlier text of such a name stays in its copy, which the save keeps
+// and names (see Discard). The job's other files are put back, as after any
+// failure; so is the earlier file of a name another program emptied. What
+// another program does after this look is its own act.
+bool PendingFiles::LastLook() {
+  const Entry* first = nullptr;
+  int error = 0;
+  for (Entry& e : entries_) {
+    if (Holds(e.place.dir, e.place.name, e.inPlace ? &e.st : &e.made)) continue;
+    const int why = errno;
+    if (!first) {
+      first = &e;
+      error = why;
+    }
+    // A name that cannot be looked at is put back as after any failure.
+    if (why != EBUSY && why != ENOENT) continue;
+    if (why == EBUSY) {
+      TellOthersFileAt(e, e.place.folder + e.place.name);
+      // A file written in place is the user's own file wherever it now is,
+      // and gets its earlier bytes back.
+      if (!e.inPlace) e.replaced = false;
+    }
+    TellNewTextAt(e);
+  }
+  if (!first) return true;
+  Stop(error == EBUSY || error == ENOENT ? SaveFailure{SaveReason::kBusy, EBUSY, {}} : FailureOf(error));
+  return Fail(*first);
 }
 
 bool PendingFiles::Fail(const Entry& e) {

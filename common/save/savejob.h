@@ -78,7 +78,12 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   file where it is replaced by a rename, else a copy that no one may read
 //   who may not read the file (see earliercopy.h); a save that can keep none
 //   is refused before anything changes. The copies go once every new text
-//   and name is flushed to disk.
+//   and name is flushed to disk, and a last look after that flush finds each
+//   name the save put in place, new or replaced, holding its new text. Where
+//   another program put a file of its own under one meanwhile, the save is
+//   not done: it fails as busy, keeps that file under the name and says so,
+//   says where the new text went, keeps the earlier text's copy and names it,
+//   and puts back the job's other files.
 // - Stopped midway (killed, the power cut), each file holds its whole earlier
 //   or new text, or its earlier text is in a copy. The program never removes
 //   such a copy: every later save and opening of the file names it in the
@@ -155,6 +160,7 @@ class PendingFiles {
   bool Replace(Entry& e);
   bool Rename(Entry& e, int& error);
   bool Flush();
+  bool LastLook();
   bool Fail(const Entry& e);
   void Restore();
   bool PutBack(Entry& e);

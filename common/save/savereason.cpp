@@ -89,6 +89,7 @@ std::string SaveReasonText(const SaveFailure& failure) {
     case SaveReason::kNoCopy:
       return T("không nơi nào nhận bản sao nội dung trước đó của tệp, đã thử: ") + failure.tried;
     case SaveReason::kNoRead:
+      if (failure.error == EFBIG) return T("tệp quá lớn để đọc vào bộ nhớ và giữ bản sao nội dung trước đó");
       return T("không có quyền đọc tệp để giữ bản sao nội dung trước đó");
     case SaveReason::kForeignFile:
       return T("tệp của người dùng khác trong thư mục ai cũng ghi được");

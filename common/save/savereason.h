@@ -36,7 +36,8 @@ enum class SaveReason {
   kForeignLink,     // a link that stands in a folder others may write
   kNameTooLong,     // a name longer than the file system allows
   kNoCopy,          // no place took a copy of the file's earlier text
-  kNoRead,          // a file written in place that its user may not read, so
+  kNoRead,          // a file written in place that its user may not read
+                    // (EACCES), or too large to hold in memory (EFBIG), so
                     // its earlier text cannot be kept
   kForeignFile,     // another user's file in a sticky folder anyone may write
   kIsInput,         // the result is the file the job reads its data from

@@ -589,6 +589,75 @@ TEST_F(TextFileTest, ASaveIsDoneOnlyWhereTheNameHoldsItsNewText) {
   if (!RunRecipes(dir_, recipes)) GTEST_SKIP() << "this system lets no test make a call fail";
 }
 
+// A save's last look, after its last flush, decides what it says. A
+// teammate's program exchanges its file onto NET.DC, or renames its file onto
+// the name, while the save flushes the folder, for a new NET.DC and a
+// replaced one: the save is not done but busy; his file stays under the name,
+// said; the new text, where the exchange gave it his file's name, is named
+// there; the earlier text of a replaced NET.DC stays in its copy, named. In a
+// job, the other file is put back, or, new, goes.
+TEST_F(TextFileTest, ASavesLastLookDecidesWhatItSays) {
+  using C = Change;
+  const char* const theirs = "Tệp mà một chương trình khác vừa đặt vào tên NET.DC vẫn mang tên đó";
+  std::vector<std::string> names;
+  std::vector<Recipe> recipes;
+  for (const C::What what : {C::kExchange, C::kRenameOnto})
+    for (const bool existing : {false, true})
+      names.push_back(std::string(what == C::kExchange ? "a teammate's file exchanged" : "a file renamed") +
+                      " onto " + (existing ? "a replaced" : "a new") + " file's name as the save flushes");
+  for (const C::What what : {C::kExchange, C::kRenameOnto})
+    for (const bool existing : {false, true})
+      recipes.push_back({names[recipes.size()].c_str(), existing, false,
+                         {{"folder-fsync", what, what == C::kExchange ? "mine" : "x", "NET.DC"}}, SaveReason::kBusy,
+                         Earlier::kKept, theirs});
+  if (!RunRecipes(dir_, recipes)) GTEST_SKIP() << "this system lets no test make a call fail";
+
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "a job that replaces two files" : "a job of two new files");
+    const fs::path d = dir_ / (existing ? "job-replacing" : "job-new");
+    fs::create_directory(d);
+    const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string(),
+                      mine = (d / "mine").string();
+    if (existing) {
+      ASSERT_TRUE(WriteFileAtomic(report, "earlier\r\n"));
+      ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+    }
+    ASSERT_TRUE(WriteFileAtomic(mine, "mine\r\n"));
+    PendingFiles files;
+    files.Add(report, "new\r\n");
+    files.Add(list, "new list\r\n");
+    bool saved = false;
+    {
+      ActAt teammate("folder-fsync", 1, [&] {
+        EXPECT_EQ(::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, report.c_str(), RENAME_EXCHANGE), 0);
+      });
+      saved = files.Commit();
+      EXPECT_TRUE(ActAt::Ran());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(files.Failure().reason, SaveReason::kBusy);
+    EXPECT_EQ(files.Failure().error, EBUSY);
+    EXPECT_EQ(Read(report), "mine\r\n");
+    EXPECT_EQ(Read(mine), "new\r\n");
+    EXPECT_EQ(Read(list), existing ? "earlier list\r\n" : "<unreadable>");
+    const std::string& notice = files.Notice();
+    EXPECT_NE(notice.find(T("Tệp mà một chương trình khác vừa đặt vào tên ") + report + T(" vẫn mang tên đó")),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find(T(" mà lần ghi này đã viết nay ở: ") + mine), std::string::npos) << notice;
+    const std::vector<std::string> copies = CopiesIn(d);
+    EXPECT_EQ(copies.size(), existing ? 1u : 0u);
+    for (const std::string& copy : copies) {
+      EXPECT_EQ(Read(copy), "earlier\r\n");
+      EXPECT_NE(notice.find(T("Tên ") + report + T(" nay mang tệp của một chương trình khác; nội dung trước đó của "
+                                                  "tệp còn giữ ở: ") + copy),
+                std::string::npos)
+          << notice;
+    }
+    EXPECT_EQ(SaveNamesIn(d).size(), copies.size());
+  }
+}
+
 // Where the exchange that hands another program's file back fails too, that
 // file stays under the save's temporary name: the notice says so, and the
 // save leaves it there, never removing it with its own names.
@@ -866,6 +935,29 @@ TEST_F(TextFileTest, EveryReasonIsTheTrueOne) {
   }
   EXPECT_EQ(SaveReasonText({SaveReason::kFolderBusy, EWOULDBLOCK}),
             T("thư mục chứa tệp đang bị một lần chạy khác hay một chương trình khác khoá"));
+}
+
+// A file written in place (it has a second name) whose earlier text is too
+// large to hold in memory is refused with that reason before a byte of it is
+// read or written, never as a numbered system error.
+TEST_F(TextFileTest, AFileTooLargeToKeepInMemoryIsRefusedWithItsReason) {
+  const std::string path = (dir_ / "NET.DC").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  // Sparse: it takes no room on the disk.
+  if (::truncate(path.c_str(), kLargestDrawingFile + 1) != 0) GTEST_SKIP() << "this disk takes no such file";
+  fs::create_hard_link(path, dir_ / "KEEP.DC");
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(path, "new\r\n", &why));
+  EXPECT_EQ(why.reason, SaveReason::kNoRead);
+  EXPECT_EQ(SaveReasonText(why), T("tệp quá lớn để đọc vào bộ nhớ và giữ bản sao nội dung trước đó"));
+  EXPECT_EQ(fs::file_size(path), static_cast<uintmax_t>(kLargestDrawingFile) + 1);
+  std::string start(9, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::read(fd, start.data(), start.size()), 9);
+  ::close(fd);
+  EXPECT_EQ(start, "earlier\r\n");
+  EXPECT_TRUE(SaveNamesIn(dir_).empty());
 }
 
 // How a child finds the system: /proc mounted, none, or none on a kernel
