@@ -933,11 +933,11 @@ void frmLuoiMatBang::FileOpen() {
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
   {
-    // A file that cannot be data leaves the editor, its network and its file
-    // as they were, unasked.
+    // A name that is there but cannot be data leaves the editor, its network
+    // and its file as they were, unasked.
     std::string bytes;
     ReadRefusal why;
-    if (!ReadFileBytes(path.toStdString(), bytes, &why)) {
+    if (!ReadFileBytes(path.toStdString(), bytes, &why) && why.error != ENOENT) {
       Message(QString::fromStdU32String(Tcvn3ToU32(ReadRefusalMessage(path.toStdString(), why))));
       return;
     }

@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "aboutbox.h"
@@ -562,10 +563,11 @@ void frmRA2005::FileOpen() {
   const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
   {
-    // A file that cannot be data leaves the view as it was, unasked.
+    // A name that is there but cannot be data leaves the view as it was,
+    // unasked; one gone since the dialog is told as the view reads it.
     std::string bytes;
     ReadRefusal why;
-    if (!ReadFileBytes(PathBytes(path), bytes, &why)) {
+    if (!ReadFileBytes(PathBytes(path), bytes, &why) && why.error != ENOENT) {
       ShowMessage(ReadRefusalMessage(PathBytes(path), why));
       return;
     }

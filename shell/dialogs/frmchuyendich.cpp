@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "apptitle.h"
 #include "deformation_sheets.h"
@@ -212,11 +213,11 @@ void frmChuyenDich::Browse(int index) {
       hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
   if (path.isEmpty()) return;
   if (index >= 3) {
-    // A file that cannot be read leaves the box, its text and its file as they
-    // were, unasked.
+    // A name that is there but cannot be read leaves the box, its text and its
+    // file as they were, unasked.
     std::vector<std::string> lines;
     ReadRefusal why;
-    if (!ReadLinesAt(AT_FDCWD, path.toStdString(), lines, nullptr, &why)) {
+    if (!ReadLinesAt(AT_FDCWD, path.toStdString(), lines, nullptr, &why) && why.error != ENOENT) {
       shell_.ShowMessage(ReadRefusalMessage(path.toStdString(), why));
       return;
     }
