@@ -187,6 +187,8 @@ TEST_F(RefusedFile, EveryWindowsOpenRefusesANameThatCannotBeDataAtOnceAndKeepsIt
       rec_.questions.clear();
       rec_.saveQuestions.clear();
       rec_.fileAnswers = {QString::fromStdString(name.path)};
+      // Were the window to ask about its changes first, Không ghi lets it read.
+      rec_.saveAnswers = {SaveAnswer::Discard};
       bool waited = false;
       {
         const AddressSpaceLimit limit;
@@ -194,6 +196,7 @@ TEST_F(RefusedFile, EveryWindowsOpenRefusesANameThatCannotBeDataAtOnceAndKeepsIt
         window.open();
         waited = watch.Stop();
       }
+      rec_.saveAnswers.clear();
       EXPECT_FALSE(waited) << "the Open waited on the FIFO";
       EXPECT_EQ(rec_.messages, QStringList{window.caption + QLatin1Char('|') +
                                            QString::fromStdString("Không đọc được tệp: " + Shown(name.path) +
