@@ -1,24 +1,12 @@
 #include "knownfile.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "textfile.h"
 
 namespace qv {
-
-namespace {
-
-// Only a regular file is read: opening a pipe put in its place would wait for
-// a writer.
-bool ReadRegularFile(const std::string& path, std::string& bytes) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ReadFileBytes(path, bytes);
-}
-
-}  // namespace
 
 void KnownFile::Set(std::string path, std::string bytes) {
   path_ = std::move(path);
@@ -26,8 +14,10 @@ void KnownFile::Set(std::string path, std::string bytes) {
 }
 
 void KnownFile::Read(const std::string& path) {
+  // Read as every data file is read: a pipe put in its place is not waited on,
+  // a file too large for data is refused.
   std::string bytes;
-  if (ReadRegularFile(path, bytes)) {
+  if (!path.empty() && ReadFileBytes(path, bytes)) {
     Set(path, std::move(bytes));
   } else {
     Clear();
@@ -39,11 +29,29 @@ void KnownFile::Clear() {
   bytes_.reset();
 }
 
+KnownFile::Now KnownFile::Look(const std::string& path, std::string& now) const {
+  if (!bytes_ || path != path_) return Now::kSame;
+  // A file as large as the known text is read whole, however large that is.
+  const off_t limit = std::max(kLargestDataFile, static_cast<off_t>(bytes_->size()));
+  ReadRefusal why;
+  if (!ReadFileBytes(path, now, &why, limit)) {
+    // Grown past what may be read, the file holds more than the window knows:
+    // it was written since. Anything else that cannot be read loses nothing
+    // to a save.
+    return why.error == EFBIG ? Now::kNewerUnread : Now::kSame;
+  }
+  return now == *bytes_ ? Now::kSame : Now::kNewer;
+}
+
 std::optional<std::string> KnownFile::NewerBytes(const std::string& path) const {
-  if (!bytes_ || path != path_) return std::nullopt;
   std::string now;
-  if (!ReadRegularFile(path, now) || now == *bytes_) return std::nullopt;
+  if (Look(path, now) != Now::kNewer) return std::nullopt;
   return now;
+}
+
+bool KnownFile::Newer(const std::string& path) const {
+  std::string now;
+  return Look(path, now) != Now::kSame;
 }
 
 }  // namespace qv

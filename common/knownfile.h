@@ -21,12 +21,20 @@ class KnownFile {
 
   // The bytes `path` holds now, when it is the file known and they differ from
   // the known ones: the file was written since. Nothing for another file, for
-  // the same bytes (a file written again unchanged), and for a path that no
-  // longer names a file that can be read: a save then makes it anew and loses
-  // nothing.
+  // the same bytes (a file written again unchanged), for a path that no longer
+  // names a file that can be read (a save then makes it anew and loses
+  // nothing), and for a file grown too large to be read (see Newer).
   std::optional<std::string> NewerBytes(const std::string& path) const;
+  // Whether the file was written since: newer bytes, or a file grown past the
+  // bound of a data file and larger than the known bytes, which cannot be read
+  // but is surely not what the window knows. A save asks before it writes
+  // over either.
+  bool Newer(const std::string& path) const;
 
  private:
+  enum class Now { kSame, kNewer, kNewerUnread };
+  Now Look(const std::string& path, std::string& now) const;
+
   std::string path_;
   std::optional<std::string> bytes_;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -122,7 +123,18 @@ bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lin
     lines.clear();
     return false;
   }
-  lines = LinesOfFile(content);
+  try {
+    lines = LinesOfFile(content);
+  } catch (const std::bad_alloc&) {
+    // Lines of a file within the bound may still take more than there is.
+    lines = std::vector<std::string>();
+    if (why) {
+      *why = ReadRefusal{};
+      why->error = ENOMEM;
+    }
+    errno = ENOMEM;
+    return false;
+  }
   return true;
 }
 
@@ -170,6 +182,8 @@ std::string ReadRefusalText(const ReadRefusal& why) {
       return T("tên tệp quá dài");
     case EIO:
       return T("lỗi đọc ổ đĩa");
+    case ENOMEM:
+      return T("không đủ bộ nhớ");
     default:
       return T("lỗi hệ thống số ") + std::to_string(why.error);
   }

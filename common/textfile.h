@@ -22,7 +22,8 @@ constexpr off_t kLargestDrawingFile = off_t{1} << 30;
 // Why a file could not be read, as the read found it.
 struct ReadRefusal {
   int error = 0;     // the system's error number; EFBIG: larger than `limit`;
-                     // EINVAL with `type`: no regular file
+                     // EINVAL with `type`: no regular file; ENOMEM: its reader
+                     // ran out of memory
   mode_t type = 0;   // what the name led to (S_IFMT bits), 0 where unknown
   off_t size = 0;    // with EFBIG, the file's size as found
   off_t limit = 0;   // with EFBIG, the bound it passed
@@ -59,7 +60,8 @@ std::vector<std::string> LinesOfFile(std::string_view content);
 // ReadLinesAt from AT_FDCWD).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // The same for the file `name` names from the folder open as `dir`, read as
-// ReadFileBytesAt reads it.
+// ReadFileBytesAt reads it; lines that take more memory than there is are
+// refused (ENOMEM).
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines,
                  struct stat* st = nullptr, ReadRefusal* why = nullptr);
 // How a computation reads a file it takes its data from: the lines of the

@@ -1,6 +1,8 @@
 // Survey-cycle files and the settlement and displacement tables.
 #include "deformation.h"
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <utility>
 
@@ -118,8 +120,9 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
   if (coordinates) c.ValuesY.assign(CyclePointNames.size(), 0.0);
 
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
-    message = T("Không đọc được tệp: ") + PathForMessage(path);
+  ReadRefusal why;
+  if (!ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+    message = ReadRefusalMessage(path, why);
     return false;
   }
   if (lines.size() < 3) {
@@ -214,8 +217,9 @@ bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
   // Written, the caller is still told of a copy of the file's earlier text that
   // an interrupted save left.
   message = why.notice;
-  if (!ReadLines(files.Group, lines)) {
-    message = T("Không đọc được tệp: ") + PathForMessage(files.Group);
+  ReadRefusal refused;
+  if (!ReadLinesAt(AT_FDCWD, files.Group, lines, nullptr, &refused)) {
+    message = ReadRefusalMessage(files.Group, refused);
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "deformation_sheets.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -359,8 +361,8 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
   std::vector<std::string> lines;
   if (in.ConfigTextEdited) {
     lines = SplitLines(edited);
-  } else if (!ReadLines(path, lines)) {
-    return fail(T("Không đọc được tệp: ") + PathForMessage(path));
+  } else if (ReadRefusal why; !ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+    return fail(ReadRefusalMessage(path, why));
   }
   if (lines.size() < 3) {
     return fail(source + T(" thiếu tỷ lệ đứng, tỷ lệ ngang hoặc số chu kỳ (3 dòng đầu)."));

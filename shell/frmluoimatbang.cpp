@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "apptitle.h"
@@ -702,7 +703,7 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
     return false;
   }
   if (!always && savedText_ && *savedText_ == text && FileExists(file)) return true;
-  if (diskFile_.NewerBytes(file) && !MayWriteOverNewer(file)) return false;
+  if (diskFile_.Newer(file) && !MayWriteOverNewer(file)) return false;
   SaveFailure why;
   if (!WriteFileAtomic(file, text, &why)) {
     Message(U("Không ghi được tệp: ") + PathText(file) +
@@ -719,7 +720,7 @@ bool frmLuoiMatBang::WriteText(const std::string& file, bool always) {
 bool frmLuoiMatBang::WriteRecord(const std::string& file, bool always) {
   if (!GetGrid(CurrentComponent_)) return false;
   if (!always && savedRecord_ && *savedRecord_ == record_ && FileExists(file)) return true;
-  if (diskFile_.NewerBytes(file) && !MayWriteOverNewer(file)) return false;
+  if (diskFile_.Newer(file) && !MayWriteOverNewer(file)) return false;
   if (!SaveFileQorv_BS(file)) return false;
   diskFile_.Set(file, PlanRecordText(record_, shell_.Settings().nDecimal));
   savedRecord_ = record_;
@@ -854,7 +855,8 @@ void frmLuoiMatBang::SwitchToText(bool fallback) {
   }
   if (load) {
     std::string bytes;
-    if (ReadFileBytes(EditorDataFile_, bytes)) {
+    ReadRefusal why;
+    if (ReadFileBytes(EditorDataFile_, bytes, &why)) {
       rtbView->SetTcvn3Text(bytes);
       diskFile_.Set(EditorDataFile_, bytes);
       savedText_ = std::move(bytes);
@@ -862,8 +864,8 @@ void frmLuoiMatBang::SwitchToText(bool fallback) {
       rtbView->SetTcvn3Text({});
       diskFile_.Clear();
       savedText_.reset();
-      if (FileExists(EditorDataFile_))
-        Message(U("Không đọc được tệp: ") + PathText(EditorDataFile_));
+      if (why.error != ENOENT)
+        Message(QString::fromStdU32String(Tcvn3ToU32(ReadRefusalMessage(EditorDataFile_, why))));
     }
   }
   ShowTextControls();
@@ -930,6 +932,16 @@ void frmLuoiMatBang::FileOpen() {
   const QString path = hooks_.openFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
+  {
+    // A name that is there but cannot be data leaves the editor, its network
+    // and its file as they were, unasked.
+    std::string bytes;
+    ReadRefusal why;
+    if (!ReadFileBytes(path.toStdString(), bytes, &why) && why.error != ENOENT) {
+      Message(QString::fromStdU32String(Tcvn3ToU32(ReadRefusalMessage(path.toStdString(), why))));
+      return;
+    }
+  }
   if (!MayDropEdits("mở tệp khác")) return;
   SetFile(path.toStdString());
   NameEarlierCopies();

@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "aboutbox.h"
@@ -324,14 +325,17 @@ void frmRA2005::ShowProgress(bool visible) {
 // View
 
 bool frmRA2005::LoadViewFile(const std::string& path) {
-  viewFile_.Read(path);
-  formatted_ = false;
-  QString error;
-  if (!rtbView->LoadFile(PathText(path), &error)) {
-    viewFile_.Clear();
-    Message(U("Không đọc được tệp: ") + PathText(path) + QStringLiteral("\n") + error);
+  KnownFile read;
+  read.Read(path);
+  // A file that cannot be data leaves the view, its text and the file it
+  // shows as they were.
+  ReadRefusal why;
+  if (!rtbView->LoadFile(path, &why)) {
+    ShowMessage(ReadRefusalMessage(path, why));
     return false;
   }
+  viewFile_ = std::move(read);
+  formatted_ = false;
   return true;
 }
 
@@ -558,6 +562,16 @@ void frmRA2005::FileOpen() {
   cmd1Start_ = PathText(settings_.pathOPEN);
   const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
+  {
+    // A name that is there but cannot be data leaves the view as it was,
+    // unasked; one gone since the dialog is told as the view reads it.
+    std::string bytes;
+    ReadRefusal why;
+    if (!ReadFileBytes(PathBytes(path), bytes, &why) && why.error != ENOENT) {
+      ShowMessage(ReadRefusalMessage(PathBytes(path), why));
+      return;
+    }
+  }
   // Asked once the file is chosen: a cancelled dialog replaces nothing.
   if (!MayReplaceViewBefore("mở tệp khác")) return;
   if (!LoadViewFile(PathBytes(path))) return;
@@ -571,12 +585,15 @@ void frmRA2005::FileOpen() {
 
 bool frmRA2005::FileSave() {
   if (ShownFile_.isEmpty()) return FileSaveAs();
-  if (std::optional<std::string> newer = NewerShownFile()) {
+  if (viewFile_.Newer(PathBytes(ShownFile_))) {
     // Another window or program wrote the file after the view read it: the
-    // view's older text is not written over it unasked.
+    // view's older text is not written over it unasked. A file grown too
+    // large to be shown is asked about too.
     if (!rtbView->HasChanges()) {
-      ShowNewerText(std::move(*newer));
-      return true;
+      if (std::optional<std::string> newer = NewerShownFile()) {
+        ShowNewerText(std::move(*newer));
+        return true;
+      }
     }
     if (!hooks_.question ||
         !hooks_.question(this,

@@ -1,5 +1,7 @@
 #include "plan_record.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -254,8 +256,13 @@ bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
 bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::string& message) {
   message.clear();
   std::vector<std::string> lines;
-  if (file.empty() || !FileExists(file) || !ReadLines(file, lines)) {
-    message = T("Không đọc được tệp: ") + PathForMessage(file);
+  ReadRefusal why;
+  if (file.empty()) {
+    message = T("Không đọc được tệp: ");
+    return false;
+  }
+  if (!ReadLinesAt(AT_FDCWD, file, lines, nullptr, &why)) {
+    message = ReadRefusalMessage(file, why);
     return false;
   }
   const auto fail = [&message](const std::string& why) {

@@ -1,7 +1,6 @@
 #include "reportview.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCursor>
@@ -136,18 +135,10 @@ void ReportView::MarkUnchanged() {
 
 void ReportView::MarkUnsaved() { unsaved_ = true; }
 
-bool ReportView::LoadFile(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  SetTcvn3Text(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+bool ReportView::LoadFile(const std::string& path, ReadRefusal* why) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, why)) return false;
+  SetTcvn3Text(bytes);
   return true;
 }
 

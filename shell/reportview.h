@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "textfile.h"
+
 namespace qv {
 
 class ReportView : public QPlainTextEdit {
@@ -38,8 +40,9 @@ class ReportView : public QPlainTextEdit {
   // change of the user's.
   void SetTcvn3Text(std::string_view tcvn3);
   void AppendTcvn3Text(std::string_view tcvn3);
-  // Byte for byte; false with a reason when the file cannot be read.
-  bool LoadFile(const QString& path, QString* error);
+  // The file `path` (TCVN3 bytes), byte for byte, read as every data file is
+  // read; false, the text untouched, when it cannot be (`why` says why).
+  bool LoadFile(const std::string& path, ReadRefusal* why);
 
   struct EncodeError {
     int line = 0;           // 1-based

@@ -306,7 +306,7 @@ TEST_F(SheetsTest, BadConfigurationsGiveAMessageAndLeaveTheDrawingAndTheFile) {
       {"200\n-5\n1\nc1.HHH\nS:A\n", "dòng 2: tỷ lệ ngang phải là số dương"},
       {"200\n1000\n2\nc1.HHH\n", "dòng 3: số chu kỳ"},
       {"200\n1000\nx\nc1.HHH\n", "dòng 3: số chu kỳ"},
-      {"200\n1000\n1\nnone.HHH\nS:A\n", "Không đọc được tệp"},
+      {"200\n1000\n1\nnone.HHH\nS:A\n", "Không có tệp"},
       {"200\n1000\n1\nc1.HHH\nS A\n", "dòng 5: thiếu dấu"},
       // The second sheet cannot be drawn: the first is not drawn either.
       {"1e-300\n1000\n2\nc1.HHH\nc2.HHH\nS:\nS:A\n", "trục đứng dài quá"},

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,10 +197,27 @@ TEST_F(DeformationTest, BadCycleFilesAreRefusedWithTheirLine) {
     EXPECT_NE(Tcvn3ToUtf8(message).find(c.message), std::string::npos) << Tcvn3ToUtf8(message);
     EXPECT_EQ(d_.CyclePointCount(), 0);
   }
-  std::string message;
-  EXPECT_FALSE(d_.ReadHeightCycleFile(1, Path("none.HHH"), message));
-  EXPECT_EQ(Tcvn3ToUtf8(message),
-            "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(Path("none.HHH"))));
+  // Names that are no cycle file are said to be what they are, a FIFO never
+  // waited on, a file of 40 GB (sparse) refused by its size.
+  ASSERT_EQ(::mkfifo(Path("ong.HHH").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(Path("thumuc.HHH").c_str(), 0700), 0);
+  { std::ofstream(Path("lon.HHH")) << "x"; }
+  ASSERT_EQ(::truncate(Path("lon.HHH").c_str(), off_t{40} << 30), 0);
+  const struct {
+    const char* name;
+    const char* said;  // after the path
+  } names[] = {
+      {"none.HHH", ""},
+      {"ong.HHH", " (là một đường ống (FIFO), không phải tệp)"},
+      {"thumuc.HHH", " (là một thư mục, không phải tệp)"},
+      {"lon.HHH", " (tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB)"},
+  };
+  for (const auto& n : names) {
+    std::string message;
+    EXPECT_FALSE(d_.ReadHeightCycleFile(1, Path(n.name), message));
+    EXPECT_EQ(Tcvn3ToUtf8(message), std::string(*n.said ? "Không đọc được tệp: " : "Không có tệp: ") +
+                                        Tcvn3ToUtf8(PathForMessage(Path(n.name))) + n.said);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -362,8 +383,7 @@ TEST_F(DeformationTest, RunsWithoutBaseOrCurrentOrWithABadFileLeaveTheView) {
   EXPECT_FALSE(d_.ComputeSettlementParameters(f, view_, host_));
   EXPECT_FALSE(fs::exists(f.Group));
   EXPECT_EQ(view_.text, "old");
-  EXPECT_EQ(Tcvn3ToUtf8(host_.messages.back().text),
-            "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(f.Group)));
+  EXPECT_EQ(Tcvn3ToUtf8(host_.messages.back().text), "Không có tệp: " + Tcvn3ToUtf8(PathForMessage(f.Group)));
 }
 
 // ---------------------------------------------------------------------------

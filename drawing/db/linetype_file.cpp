@@ -1,5 +1,7 @@
 // Reading line-type definition files (*.lin) into the line-type table.
+#include <cerrno>
 #include <cmath>
+#include <new>
 #include <unordered_map>
 
 #include "drawing.h"
@@ -21,11 +23,17 @@ bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; 
 
 }  // namespace
 
-bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile missing) {
+// A file within the bound may still hold more line types than memory takes:
+// told as a file that could not be read, never ending the program.
+bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile missing) try {
   std::string content;
-  if (!FileExists(path) || !ReadFileBytes(path, content)) {
-    host_->ShowMessage(T("Không có tệp: ") + PathForMessage(path));
-    if (missing == MissingLinetypeFile::kEndProgram) host_->EndProgram();
+  ReadRefusal why;
+  if (!ReadFileBytes(path, content, &why)) {
+    host_->ShowMessage(ReadRefusalMessage(path, why));
+    // Only a file that is not there ends the program; one that is there but
+    // cannot be read (a folder, a pipe, a file far too large) is told and
+    // leaves the drawing as it was.
+    if (missing == MissingLinetypeFile::kEndProgram && why.error == ENOENT && why.type == 0) host_->EndProgram();
     return false;
   }
 
@@ -125,6 +133,11 @@ bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile miss
     host_->ShowMessage(T("Tệp kiểu đường: ") + PathForMessage(path) + problems);
   }
   return true;
+} catch (const std::bad_alloc&) {
+  ReadRefusal why;
+  why.error = ENOMEM;
+  host_->ShowMessage(ReadRefusalMessage(path, why));
+  return false;
 }
 
 bool Drawing::ReplaceLinetypes(const std::string& path, std::vector<int32_t>* remap) {

@@ -1,7 +1,5 @@
 #include "colour_table.h"
 
-#include <fstream>
-
 #include "numtext.h"
 #include "records.h"
 #include "resultpath.h"
@@ -30,13 +28,13 @@ std::string SaveColorTable(const std::string& path, const Palette& palette) {
 }
 
 std::string ImportColorTable(const std::string& path, Palette& palette) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(kColorTableBytes, '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    if (in.is_open() && in.eof())
-      return T("Tệp bảng màu ngắn hơn 768 byte, bảng màu không đổi: ") + PathForMessage(path);
-    return T("Không đọc được tệp bảng màu, bảng màu không đổi: ") + PathForMessage(path);
-  }
+  // Read as every data file is read: a pipe or a device under the name is
+  // refused at once, never waited on or read without end.
+  std::string bytes;
+  if (ReadRefusal why; !ReadFileBytes(path, bytes, &why))
+    return ReadRefusalMessage(path, why) + "\n" + T("Bảng màu không đổi.");
+  if (bytes.size() < kColorTableBytes)
+    return T("Tệp bảng màu ngắn hơn 768 byte, bảng màu không đổi: ") + PathForMessage(path);
   for (size_t k = 1; k < 256; ++k) {
     const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
     palette[k] = byte(3 * k) | (byte(3 * k + 1) << 8) | (byte(3 * k + 2) << 16);

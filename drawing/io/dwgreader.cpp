@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "display.h"
 #include "dwgfile.h"
@@ -349,14 +350,22 @@ std::string DwgReadResult::Message(const std::string& name) const {
 DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes) { return DwgReader(d, bytes).Run(); }
 
 DwgReadResult OpenDwgFile(Drawing& d, const std::string& path) {
+  // A file that cannot be read leaves the drawing as it was.
+  std::string bytes, refused;
+  if (!ReadDrawingFile(d, path, bytes, refused)) return {};
   d.InitKestDrawing();
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    DwgReadResult r;
-    d.Host().ShowMessage(T("Không có tệp: ") + PathForMessage(path));
-    return r;
+  DwgReadResult r;
+  try {
+    r = ReadDwgBytes(d, bytes);
+  } catch (const std::bad_alloc&) {
+    // A file within the bound may still build more than memory holds: the
+    // drawing starts afresh again, giving the memory back, and the reason is
+    // told.
+    d.InitKestDrawing();
+    r = DwgReadResult{};
+    r.opened = true;
+    OutOfMemoryWhileReading(d, path);
   }
-  DwgReadResult r = ReadDwgBytes(d, bytes);
   DisplayState& s = d.Display;
   if (r.hasExtents) {
     s.ExtMinX = r.ExtMinX, s.ExtMinY = r.ExtMinY, s.ExtMaxX = r.ExtMaxX, s.ExtMaxY = r.ExtMaxY;

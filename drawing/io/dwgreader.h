@@ -33,8 +33,9 @@ struct DwgReadResult {
 // is listed in `problems`.
 DwgReadResult ReadDwgBytes(Drawing& d, std::string_view bytes);
 
-// The drawing window's OpenDWG after its open dialog: empties the drawing
-// (InitKestDrawing), reads the file, puts the header's extents and limits into the
+// The drawing window's OpenDWG after its open dialog: reads the file
+// (ReadDrawingFile; one that cannot be read is told and leaves the drawing as it
+// was), empties the drawing (InitKestDrawing), reads the file into it, puts the header's extents and limits into the
 // display, shows one message listing the damage (if any) and one naming the
 // copies of the file's earlier text that interrupted saves left (if any), then
 // resets the quadtree, fits the view to the extents and rebuilds it (drawn into

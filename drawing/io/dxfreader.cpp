@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <new>
 #include <unordered_map>
 #include <cmath>
 #include <limits>
@@ -858,19 +860,50 @@ void ApplyDxfView(Drawing& d, const DxfViewValues& v) {
   if (v.hasViewHeight) s.CurrentView.Height = v.ViewHeight;
 }
 
-DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
-  std::string bytes;
-  if (!FileExists(File_Name) || !ReadFileBytes(File_Name, bytes)) {
-    DxfReadResult r;
-    r.message = T("Không có tệp: ") + PathForMessage(File_Name);
-    d.Host().ShowMessage(r.message);
-    return r;
+bool ReadDrawingFile(Drawing& d, const std::string& path, std::string& bytes, std::string& message) {
+  ReadRefusal why;
+  bool read = false;
+  try {
+    read = ReadFileBytes(path, bytes, &why, kLargestDrawingFile);
+  } catch (const std::bad_alloc&) {
+    bytes = std::string();
+    why = ReadRefusal{};
+    why.error = ENOMEM;
   }
+  if (read) return true;
+  message = ReadRefusalMessage(path, why);
+  d.Host().ShowMessage(message);
+  return false;
+}
+
+std::string OutOfMemoryWhileReading(Drawing& d, const std::string& path) {
+  ReadRefusal why;
+  why.error = ENOMEM;
+  std::string message = ReadRefusalMessage(path, why);
+  d.Host().ShowMessage(message);
+  return message;
+}
+
+namespace {
+
+// OpenDXF once the file's bytes are read.
+DxfReadResult OpenDxfBytes(Drawing& d, const std::string& File_Name, std::string_view bytes) {
   const DisplayState& s = d.Display;
   DxfViewValues view;
   view.ExtMinX = s.ExtMinX, view.ExtMinY = s.ExtMinY, view.ExtMaxX = s.ExtMaxX, view.ExtMaxY = s.ExtMaxY;
   view.LimMinX = s.LimMinX, view.LimMinY = s.LimMinY, view.LimMaxX = s.LimMaxX, view.LimMaxY = s.LimMaxY;
-  DxfReadResult r = ReadDxfBytes(d, bytes, PathForMessage(File_Name), view);
+  DxfReadResult r;
+  try {
+    r = ReadDxfBytes(d, bytes, PathForMessage(File_Name), view);
+  } catch (const std::bad_alloc&) {
+    // A file within the bound may still build more than memory holds: what
+    // was read is kept, as for a damaged file, and the reason is told.
+    r = DxfReadResult{};
+    r.opened = true;
+    r.view = view;
+    r.message = OutOfMemoryWhileReading(d, File_Name);
+    return r;
+  }
   ApplyDxfView(d, r.view);
   if (!r.message.empty()) d.Host().ShowMessage(r.message);
   // A save of the file that was interrupted may have left it part new, part
@@ -879,10 +912,26 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
   return r;
 }
 
+}  // namespace
+
+DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name) {
+  std::string bytes;
+  DxfReadResult r;
+  if (!ReadDrawingFile(d, File_Name, bytes, r.message)) return r;
+  return OpenDxfBytes(d, File_Name, bytes);
+}
+
 DxfReadResult ImportDxfFile(Drawing& d, const std::string& chosenFile) {
+  if (chosenFile.empty()) {
+    d.InitKestDrawing();
+    return {};
+  }
+  // A file that cannot be read leaves the drawing as it was.
+  std::string bytes;
+  DxfReadResult r;
+  if (!ReadDrawingFile(d, chosenFile, bytes, r.message)) return r;
   d.InitKestDrawing();
-  if (chosenFile.empty()) return {};
-  return OpenDXF(d, chosenFile);
+  return OpenDxfBytes(d, chosenFile, bytes);
 }
 
 }  // namespace qv::draw

@@ -55,10 +55,21 @@ DxfReadResult ReadDxfBytes(Drawing& d, std::string_view bytes, const std::string
 // was read whole) and the current view's centre and height from the VPORT table.
 void ApplyDxfView(Drawing& d, const DxfViewValues& v);
 
+// The drawing file (DXF, DWG) `path` whole, as every data file is read, with the
+// bound of a drawing file (kLargestDrawingFile): a folder, a pipe or a device is
+// refused at once, a file too large before a byte of it is read. False when it
+// cannot be read: its message (ReadRefusalMessage) is shown and put in
+// `message`, and nothing else happens.
+bool ReadDrawingFile(Drawing& d, const std::string& path, std::string& bytes, std::string& message);
+// Shows and gives the message of a drawing file whose reading ran out of memory.
+std::string OutOfMemoryWhileReading(Drawing& d, const std::string& path);
+
 // OpenDXF: reads the file `File_Name` into the current drawing without emptying it
 // or redrawing; the header's and VPORT table's values go into the display
-// (ApplyDxfView). A missing file shows "Không có tệp: " and the name and changes
-// nothing; a damaged file shows its message after what could be read is kept.
+// (ApplyDxfView). A file that cannot be read (ReadDrawingFile: a missing one shows
+// "Không có tệp: " and the name) changes nothing; a damaged file shows its
+// message after what could be read is kept, and so does one whose reading ran out
+// of memory.
 // Copies of the file's earlier text that interrupted saves left are named in a
 // message of their own (EarlierCopiesNotice).
 // The drawing window then rebuilds the view (zoom to the extents) and puts back its
@@ -68,7 +79,8 @@ DxfReadResult OpenDXF(Drawing& d, const std::string& File_Name);
 
 // The reading part of the drawing window's ImportDxfFile, for the name its open
 // dialog gave: empties the drawing (InitKestDrawing), then, unless the name is
-// empty, OpenDXF. The window sets the command state before the dialog and zooms to
+// empty, OpenDXF. A file that cannot be read is refused before the drawing is
+// emptied. The window sets the command state before the dialog and zooms to
 // the extents after.
 DxfReadResult ImportDxfFile(Drawing& d, const std::string& chosenFile);
 

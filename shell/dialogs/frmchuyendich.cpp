@@ -1,5 +1,7 @@
 #include "frmchuyendich.h"
 
+#include <fcntl.h>
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "apptitle.h"
 #include "deformation_sheets.h"
@@ -209,7 +212,17 @@ void frmChuyenDich::Browse(int index) {
   const QString path =
       hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
   if (path.isEmpty()) return;
-  if (index >= 3 && !MayDropChanges(index - 3, U("mở tệp ") + path)) return;
+  if (index >= 3) {
+    // A name that is there but cannot be read leaves the box, its text and its
+    // file as they were, unasked.
+    std::vector<std::string> lines;
+    ReadRefusal why;
+    if (!ReadLinesAt(AT_FDCWD, path.toStdString(), lines, nullptr, &why) && why.error != ENOENT) {
+      shell_.ShowMessage(ReadRefusalMessage(path.toStdString(), why));
+      return;
+    }
+    if (!MayDropChanges(index - 3, U("mở tệp ") + path)) return;
+  }
   lastFolder_ = QFileInfo(path).absolutePath().toStdString();
   // The next browse starts where this one ended.
   startFolder_ = lastFolder_;
@@ -221,8 +234,9 @@ bool frmChuyenDich::LoadText(int box, const std::string& path) {
   KnownFile read;
   read.Read(CleanPath(path).toStdString());
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
-    shell_.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(path));
+  ReadRefusal why;
+  if (!ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+    shell_.ShowMessage(ReadRefusalMessage(path, why));
     return false;
   }
   std::string text;
@@ -300,7 +314,7 @@ bool frmChuyenDich::WriteText(int box, const std::string& path) {
 }
 
 bool frmChuyenDich::MayWriteOverNewer(int box, const std::string& path) {
-  if (!boxFile_[static_cast<size_t>(box)].NewerBytes(CleanPath(path).toStdString())) return true;
+  if (!boxFile_[static_cast<size_t>(box)].Newer(CleanPath(path).toStdString())) return true;
   const QString caption = QString::fromLatin1(AppTitle.data(), static_cast<qsizetype>(AppTitle.size()));
   return hooks_.question &&
          hooks_.question(this, caption, NewerFileText(U("khung văn bản"), QString::fromStdString(path)));

@@ -1,6 +1,8 @@
 // Draws the main window with a Vietnamese report, the About box, the splash
 // window and the job dialogs into PNG files, without a display:
 // quorvil_screenshot <folder>.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -243,6 +245,20 @@ int main(int argc, char** argv) {
     desktop.saveQuestion(&w, caption,
                          qv::UnsavedChangesText(qv::U("Lưới mặt bằng"), path,
                                                 qv::U("thoát chương trình")));
+    // Tệp > Mở tệp on a pipe: refused at once, saying what the name is.
+    const QString pipe = data.path() + QStringLiteral("/LUOI.DAT");
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0) {
+      const qv::UiHooks kept = w.Hooks();
+      w.Hooks().openFileName = [pipe](QWidget*, const QString&, const QString&) { return pipe; };
+      w.Hooks().message = desktop.message;
+      file = "/open-refused-fifo.png";
+      answer = QMessageBox::Ok;
+      QTimer::singleShot(0, [&look] { look(100); });
+      w.FileOpen();
+      w.Hooks() = kept;
+    } else {
+      ok = false;
+    }
     const auto input = qv::NewInputBox(&w, qv::U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
                                        QStringLiteral("0.000"));
     input->show();

@@ -10,11 +10,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 
 #include "open_document.h"
 #include "readers.h"
 #include "tcvn3.h"
+#include "textfile.h"
 #include "uihooks.h"
 
 namespace qv::wordconv {
@@ -85,7 +88,26 @@ ConvertOutcome frmScrivona::Start() {
   hooks_.yield();
   // Elapsed seconds come from a monotonic clock, so a run across midnight counts right.
   StartTime.start();
-  return ConvertReportFile(request.Path, *this);
+  // A name that is there but cannot be a report (a folder, a pipe, a device, a
+  // file far larger than any report) is said to be what it is, never waited
+  // on; a name with nothing there is the conversion's own "không tồn tại".
+  std::string bytes;
+  if (ReadRefusal why; !request.Path.empty() && !ReadFileBytes(request.Path, bytes, &why) &&
+                       why.error != ENOENT && why.error != ENOTDIR) {
+    ShowMessage(ReadRefusalMessage(request.Path, why));
+    return ConvertOutcome::Failed;
+  }
+  bytes = std::string();
+  try {
+    return ConvertReportFile(request.Path, *this);
+  } catch (const std::bad_alloc&) {
+    // A report within the bound may still take more memory than there is:
+    // said, rather than the program ending without a word.
+    ReadRefusal why;
+    why.error = ENOMEM;
+    ShowMessage(ReadRefusalMessage(request.Path, why));
+    return ConvertOutcome::Failed;
+  }
 }
 
 void frmScrivona::Tick() {

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include "../../../common/save/tests/interrupted_save.h"
@@ -93,6 +96,39 @@ TEST(Scrivona, StartTakesTheRequestFromTheClipboard) {
     EXPECT_EQ(w.Timer1->interval(), 1000);
     EXPECT_TRUE(w.Timer1->isActive());
   }
+}
+
+// A report name that is there but cannot be a report is said to be what it is,
+// never waited on (a FIFO) and never read whole (40 GB, sparse); nothing is written.
+TEST(Scrivona, ANameThatCannotBeAReportIsSaidToBeWhatItIs) {
+  QTemporaryDir dir;
+  const std::string big = dir.filePath(QStringLiteral("LON.DC")).toStdString(),
+                    fifo = dir.filePath(QStringLiteral("ONG.DC")).toStdString(),
+                    folder = dir.filePath(QStringLiteral("THUMUC.DC")).toStdString();
+  { QFile f(QString::fromStdString(big)); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+  ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {big, "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB"},
+      {fifo, "là một đường ống (FIFO), không phải tệp"},
+      {folder, "là một thư mục, không phải tệp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Recorded r;
+    r.clipboard = QStringLiteral("T/") + QString::fromStdString(c.path);
+    frmScrivona w(RecordingHooks(r));
+    EXPECT_EQ(w.Start(), ConvertOutcome::Failed);
+    EXPECT_EQ(r.messages, QStringList{QString::fromStdString("T|Không đọc được tệp: " +
+                                                             Tcvn3ToUtf8(PathForMessage(c.path)) + " (" +
+                                                             c.reason + ")")});
+    EXPECT_TRUE(r.opened.isEmpty());
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
 }
 
 TEST(Scrivona, TicksCycleTheBarAndShowTheSeconds) {
