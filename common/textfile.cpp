@@ -175,8 +175,10 @@ std::string ReadRefusalText(const ReadRefusal& why) {
   }
 }
 
+bool NothingThere(const ReadRefusal& why) { return why.error == ENOENT && why.type == 0 && why.said.empty(); }
+
 std::string ReadRefusalMessage(const std::string& path, const ReadRefusal& why) {
-  if (why.error == ENOENT && why.type == 0 && why.said.empty()) return T("Không có tệp: ") + PathForMessage(path);
+  if (NothingThere(why)) return T("Không có tệp: ") + PathForMessage(path);
   return T("Không đọc được tệp: ") + PathForMessage(path) + " (" + ReadRefusalText(why) + ")";
 }
 

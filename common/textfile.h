@@ -31,6 +31,9 @@ struct ReadRefusal {
 };
 // TCVN3: the reason in words ("là một thư mục, không phải tệp", ...).
 std::string ReadRefusalText(const ReadRefusal& why);
+// Nothing is under the name (or no folder holds it): the one refusal that a
+// reader may say as a missing file.
+bool NothingThere(const ReadRefusal& why);
 // TCVN3: what a reader tells the user of the data file `path` it could not
 // read: "Không có tệp: NAME" where nothing is there, else "Không đọc được
 // tệp: NAME (reason)".
@@ -65,6 +68,9 @@ bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lin
 // How a computation reads a file it takes its data from: the lines of the
 // file `path` names, as LinesOfFile gives them; false when it cannot be read.
 using LinesReader = std::function<bool(const std::string& path, std::vector<std::string>& lines)>;
+// The same for a reader that tells why it could not read: `why` gets the
+// reason (see ReadRefusalMessage).
+using DataReader = std::function<bool(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why)>;
 bool FileExists(const std::string& path);
 // The file open as `fd`, whole, from its start; false (errno set) when it
 // cannot be read, or (EFBIG) where it holds more than `limit` bytes: a file
