@@ -118,11 +118,25 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines, struct stat* st,
                  ReadRefusal* why) {
   std::string content;
-  if (!ReadFileBytesAt(dir, name, content, st, why)) {
-    lines.clear();
+  lines.clear();
+  if (!ReadFileBytesAt(dir, name, content, st, why)) return false;
+  // The lines as SplitLines takes them, counted before any is held.
+  const std::string_view text = WithoutByteOrderMark(content);
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+  if (count > kMostDataLines) {
+    if (why) {
+      *why = {};
+      why->error = EFBIG;
+      why->lines = count;
+    }
+    errno = EFBIG;
     return false;
   }
-  lines = LinesOfFile(content);
+  lines = SplitLines(text);
   return true;
 }
 
@@ -154,6 +168,9 @@ std::string ReadRefusalText(const ReadRefusal& why) {
   }
   switch (why.error) {
     case EFBIG:
+      if (why.lines != 0)
+        return T("tệp có quá nhiều dòng: ") + std::to_string(why.lines) + T(" dòng, tệp dữ liệu không được quá ") +
+               std::to_string(kMostDataLines) + T(" dòng");
       return T("tệp quá lớn: ") + Megabytes(why.size) + T(", tệp dữ liệu không được quá ") + Megabytes(why.limit);
     case ENOENT:
       return T("không có tệp");

@@ -18,6 +18,12 @@ namespace qv {
 constexpr off_t kLargestDataFile = off_t{64} << 20;
 // The same for a drawing (DXF, DWG), whose files run much larger.
 constexpr off_t kLargestDrawingFile = off_t{1} << 30;
+// The most lines a data file read as lines may hold. Each line is held on its
+// own, in many times the bytes of a short line: a file within the bound above
+// made of empty lines would take gigabytes. Far more than any data file holds
+// (a network of 100 000 points has a few hundred thousand lines), it keeps a
+// reader's lines within a few times the largest data file.
+constexpr size_t kMostDataLines = size_t{4} << 20;
 
 // Why a file could not be read, as the read found it.
 struct ReadRefusal {
@@ -26,6 +32,8 @@ struct ReadRefusal {
   mode_t type = 0;   // what the name led to (S_IFMT bits), 0 where unknown
   off_t size = 0;    // with EFBIG, the file's size as found
   off_t limit = 0;   // with EFBIG, the bound it passed
+  size_t lines = 0;  // with EFBIG, where the file has more lines than
+                     // kMostDataLines: how many it has
   std::string said;  // TCVN3: the reason in full where whoever refused the
                      // file gave one (a link it may not follow)
 };
@@ -62,7 +70,8 @@ std::vector<std::string> LinesOfFile(std::string_view content);
 // ReadLinesAt from AT_FDCWD).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // The same for the file `name` names from the folder open as `dir`, read as
-// ReadFileBytesAt reads it.
+// ReadFileBytesAt reads it; a file of more than kMostDataLines lines is
+// refused (EFBIG, with `lines`) before they are split.
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines,
                  struct stat* st = nullptr, ReadRefusal* why = nullptr);
 // How a computation reads a file it takes its data from: the lines of the
