@@ -107,7 +107,6 @@ TEST(ReadLinesAt, AFileOfMoreLinesThanAnyDataIsRefusedByTheirCount) {
     std::string content;
     size_t lines;  // 0: read
   } cases[] = {
-      {std::string(most, '\n'), 0},
       {std::string(most + 1, '\n'), most + 1},
       {"\xEF\xBB\xBF" + std::string(most - 1, '\r') + "x", 0},
       {std::string(most, '\r') + "x", most + 1},

@@ -204,16 +204,29 @@ TEST(DataFileTest, AFifoAFolderOrADeviceIsCalledWhatItIs) {
       fs::remove(data);
     }
   }
-  // The .XY beside a horizontal network: the check says what stands there.
-  const fs::path data = folder.Dir() / "PLAN.TXT", xy = folder.Dir() / "PLAN.XY";
-  CopyFixture("plan/constrained.txt", data);
-  ASSERT_EQ(::mkfifo(xy.c_str(), 0600), 0);
-  const Ran r = RunTool({kQjob, "adjust-plan", data.string()});
-  EXPECT_EQ(r.exit, 1) << r.output;
-  EXPECT_NE(r.output.find("Không đọc được tệp: " + Shown(xy) + " (là một đường ống (FIFO), không phải tệp)"),
-            std::string::npos)
-      << r.output;
-  EXPECT_EQ(r.output.find("Không tìm thấy"), std::string::npos) << r.output;
+  // The .XY beside a horizontal network: the check that reads it says what
+  // stands there, and so does the preliminary computation that keeps the
+  // coordinates of the one it replaces, before it replaces anything.
+  const struct {
+    const char* job;
+    const char* fixture;
+    int exit;
+  } besides[] = {{"adjust-plan", "plan/constrained.txt", 1}, {"prelim", "prelim/closures.txt", 2}};
+  for (const auto& b : besides) {
+    SCOPED_TRACE(b.job);
+    const fs::path data = folder.Dir() / "PLAN.TXT", xy = folder.Dir() / "PLAN.XY";
+    CopyFixture(b.fixture, data);
+    ASSERT_EQ(::mkfifo(xy.c_str(), 0600), 0);
+    const Ran r = RunTool({kQjob, b.job, data.string()});
+    EXPECT_EQ(r.exit, b.exit) << r.output;
+    EXPECT_NE(r.output.find("Không đọc được tệp: " + Shown(xy) + " (là một đường ống (FIFO), không phải tệp)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Không tìm thấy"), std::string::npos) << r.output;
+    EXPECT_EQ(Names(folder.Dir()), (std::vector<std::string>{"PLAN.TXT", "PLAN.XY"}));
+    fs::remove(data);
+    fs::remove(xy);
+  }
 }
 
 }  // namespace
