@@ -119,12 +119,26 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines, struct stat* st,
                  ReadRefusal* why) {
   std::string content;
-  if (!ReadFileBytesAt(dir, name, content, st, why)) {
-    lines.clear();
+  lines.clear();
+  if (!ReadFileBytesAt(dir, name, content, st, why)) return false;
+  // The lines as SplitLines takes them, counted before any is held.
+  const std::string_view text = WithoutByteOrderMark(content);
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+  if (count > kMostDataLines) {
+    if (why) {
+      *why = {};
+      why->error = EFBIG;
+      why->lines = count;
+    }
+    errno = EFBIG;
     return false;
   }
   try {
-    lines = LinesOfFile(content);
+    lines = SplitLines(text);
   } catch (const std::bad_alloc&) {
     // Lines of a file within the bound may still take more than there is.
     lines = std::vector<std::string>();
@@ -166,6 +180,9 @@ std::string ReadRefusalText(const ReadRefusal& why) {
   }
   switch (why.error) {
     case EFBIG:
+      if (why.lines != 0)
+        return T("tệp có quá nhiều dòng: ") + std::to_string(why.lines) + T(" dòng, tệp dữ liệu không được quá ") +
+               std::to_string(kMostDataLines) + T(" dòng");
       return T("tệp quá lớn: ") + Megabytes(why.size) + T(", tệp dữ liệu không được quá ") + Megabytes(why.limit);
     case ENOENT:
       return T("không có tệp");
@@ -189,8 +206,10 @@ std::string ReadRefusalText(const ReadRefusal& why) {
   }
 }
 
+bool NothingThere(const ReadRefusal& why) { return why.error == ENOENT && why.type == 0 && why.said.empty(); }
+
 std::string ReadRefusalMessage(const std::string& path, const ReadRefusal& why) {
-  if (why.error == ENOENT && why.type == 0 && why.said.empty()) return T("Không có tệp: ") + PathForMessage(path);
+  if (NothingThere(why)) return T("Không có tệp: ") + PathForMessage(path);
   return T("Không đọc được tệp: ") + PathForMessage(path) + " (" + ReadRefusalText(why) + ")";
 }
 

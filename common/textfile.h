@@ -18,6 +18,12 @@ namespace qv {
 constexpr off_t kLargestDataFile = off_t{64} << 20;
 // The same for a drawing (DXF, DWG), whose files run much larger.
 constexpr off_t kLargestDrawingFile = off_t{1} << 30;
+// The most lines a data file read as lines may hold. Each line is held on its
+// own, in many times the bytes of a short line: a file within the bound above
+// made of empty lines would take gigabytes. Far more than any data file holds
+// (a network of 100 000 points has a few hundred thousand lines), it keeps a
+// reader's lines within a few times the largest data file.
+constexpr size_t kMostDataLines = size_t{4} << 20;
 
 // Why a file could not be read, as the read found it.
 struct ReadRefusal {
@@ -27,11 +33,16 @@ struct ReadRefusal {
   mode_t type = 0;   // what the name led to (S_IFMT bits), 0 where unknown
   off_t size = 0;    // with EFBIG, the file's size as found
   off_t limit = 0;   // with EFBIG, the bound it passed
+  size_t lines = 0;  // with EFBIG, where the file has more lines than
+                     // kMostDataLines: how many it has
   std::string said;  // TCVN3: the reason in full where whoever refused the
                      // file gave one (a link it may not follow)
 };
 // TCVN3: the reason in words ("là một thư mục, không phải tệp", ...).
 std::string ReadRefusalText(const ReadRefusal& why);
+// Nothing is under the name (or no folder holds it): the one refusal that a
+// reader may say as a missing file.
+bool NothingThere(const ReadRefusal& why);
 // TCVN3: what a reader tells the user of the data file `path` it could not
 // read: "Không có tệp: NAME" where nothing is there, else "Không đọc được
 // tệp: NAME (reason)".
@@ -60,13 +71,17 @@ std::vector<std::string> LinesOfFile(std::string_view content);
 // ReadLinesAt from AT_FDCWD).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // The same for the file `name` names from the folder open as `dir`, read as
-// ReadFileBytesAt reads it; lines that take more memory than there is are
-// refused (ENOMEM).
+// ReadFileBytesAt reads it; a file of more than kMostDataLines lines is
+// refused (EFBIG, with `lines`) before they are split;
+// lines that take more memory than there is are refused (ENOMEM).
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines,
                  struct stat* st = nullptr, ReadRefusal* why = nullptr);
 // How a computation reads a file it takes its data from: the lines of the
 // file `path` names, as LinesOfFile gives them; false when it cannot be read.
 using LinesReader = std::function<bool(const std::string& path, std::vector<std::string>& lines)>;
+// The same for a reader that tells why it could not read: `why` gets the
+// reason (see ReadRefusalMessage).
+using DataReader = std::function<bool(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why)>;
 bool FileExists(const std::string& path);
 // The file open as `fd`, whole, from its start; false (errno set) when it
 // cannot be read, or (EFBIG) where it holds more than `limit` bytes: a file

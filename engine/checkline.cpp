@@ -196,9 +196,8 @@ CheckReport::CheckReport(RuleKind rule, bool emptyLineBeforeHeading)
   text_ += kCrLf;
 }
 
-int CheckReport::MissingFile(std::string_view path) {
-  text_ += T("Không có tệp: ");
-  text_ += PathForMessage(path);
+int CheckReport::Unreadable(const std::string& path, const ReadRefusal& why) {
+  text_ += ReadRefusalMessage(path, why);
   count_ = 1;
   return count_;
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "textfile.h"
+
 namespace qv {
 
 // Upper limits of a data line's values; an absent limit is not tested. A value
@@ -79,8 +81,10 @@ class CheckReport {
   // heading is preceded by an empty line.
   CheckReport(RuleKind rule, bool emptyLineBeforeHeading);
 
-  // "Không có tệp: " & path, no line end; the check ends with count 1.
-  int MissingFile(std::string_view path);  // path: file-system bytes
+  // Why the file `path` (file-system bytes) could not be read, as
+  // ReadRefusalMessage says it ("Không có tệp: " & path where nothing is
+  // there), no line end; the check ends with count 1.
+  int Unreadable(const std::string& path, const ReadRefusal& why);
   // A section heading.
   void Heading(std::string_view text);
   // A line of its own.

@@ -64,8 +64,12 @@ inline bool ReachJobResults(Host& host, PendingFiles& files, const std::string& 
 // How a job reads its data once ReachJobResults has found its folders: through
 // them (see PendingFiles::Read), so that its results are computed from the
 // files that lie where they are written.
-inline LinesReader ReadThrough(PendingFiles& files) {
-  return [&files](const std::string& path, std::vector<std::string>& lines) { return files.Read(path, lines); };
+inline DataReader ReadThrough(PendingFiles& files) {
+  return [&files](const std::string& path, std::vector<std::string>& lines, ReadRefusal& why) {
+    if (files.Read(path, lines)) return true;
+    why = files.ReadFailed();
+    return false;
+  };
 }
 
 // Writes every result file of a job, all or none; on failure shows which file

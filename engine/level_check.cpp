@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checkline.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -56,8 +57,8 @@ int CheckLevelFile(LevelFile kind, EngineState& state, const std::string& path,
                   !network);
 
   std::vector<std::string> lines;
-  if (path.empty() || !FileExists(path) || !ReadLines(path, lines)) {
-    rep.MissingFile(path);
+  if (ReadRefusal why; !ReadDataFile(path, lines, why)) {
+    rep.Unreadable(path, why);
     report = rep.Take();
     return 1;
   }

@@ -199,9 +199,7 @@ void ReadLevelFile(LevelFile kind, EngineState& s, Driver& driver,
 
 std::vector<std::string> ReadInput(PendingFiles& files, const std::string& path) {
   std::vector<std::string> lines;
-  if (!files.Read(path, lines)) {
-    throw ReadFailure{T("Không đọc được tệp số liệu: ") + PathForMessage(path)};
-  }
+  if (!files.Read(path, lines)) throw ReadFailure{ReadRefusalMessage(path, files.ReadFailed())};
   return lines;
 }
 

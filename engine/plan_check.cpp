@@ -5,6 +5,7 @@
 #include <set>
 
 #include "checkline.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -94,7 +95,7 @@ std::string CheckOwnSigma(const std::vector<std::string>& f, int count, int i,
 }  // namespace
 
 int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& path,
-                   const std::vector<std::string>& lines, const PlanXYLoader* xy,
+                   const std::vector<std::string>& lines, const DataReader* xy,
                    std::string& report) {
   const bool network = kind == PlanFileKind::Network;
   CheckReport rep(CheckReport::RuleKind::Dashes83, true);
@@ -290,8 +291,11 @@ int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& pat
     } else {
       rep.Line(T(" - Tên tệp: ") + PathForMessage(xyPath.Path));
     }
-    if (!xyPath.Ok() || !(*xy)(xyPath.Path, xyLines)) {
-      if (xyPath.Ok()) rep.Line(T("Không tìm thấy tệp tọa độ gần đúng"));
+    ReadRefusal why;
+    if (!xyPath.Ok() || !(*xy)(xyPath.Path, xyLines, why)) {
+      // A name that holds something else than the file is said as what it is.
+      if (xyPath.Ok())
+        rep.Line(NothingThere(why) ? T("Không tìm thấy tệp tọa độ gần đúng") : ReadRefusalMessage(xyPath.Path, why));
       rep.CountLine();
       const int errors = rep.Count();
       report = rep.Take();
@@ -341,15 +345,13 @@ namespace {
 int CheckPlanFile(PlanFileKind kind, EngineState& state, const std::string& path,
                   std::string& report, bool withXY) {
   std::vector<std::string> lines;
-  if (path.empty() || !FileExists(path) || !ReadLines(path, lines)) {
+  if (ReadRefusal why; !ReadDataFile(path, lines, why)) {
     CheckReport rep(CheckReport::RuleKind::Dashes83, true);
-    rep.MissingFile(path);
+    rep.Unreadable(path, why);
     report = rep.Take();
     return 1;
   }
-  const PlanXYLoader loader = [](const std::string& xyPath, std::vector<std::string>& xyLines) {
-    return FileExists(xyPath) && ReadLines(xyPath, xyLines);
-  };
+  const DataReader loader = ReadDataFile;
   return CheckPlanLines(kind, state, path, lines, withXY ? &loader : nullptr, report);
 }
 

@@ -21,14 +21,12 @@ int CheckPlanNetworkFile(EngineState& state, const std::string& path, std::strin
 int CheckPlanDesignFile(EngineState& state, const std::string& path, std::string& report,
                         bool withXY = false);
 
-// Loads the lines of the .XY file named `xyPath`; false when there is none.
-using PlanXYLoader = std::function<bool(const std::string& xyPath, std::vector<std::string>& lines)>;
-
 // The check on the lines of a data or design file already read (`path` names
 // it, for the .XY path). `xy` null: no .XY check; otherwise it is asked for the
-// .XY lines when the file names at least one new point.
+// .XY lines when the file names at least one new point, and says why it could
+// not read them.
 int CheckPlanLines(PlanFileKind kind, EngineState& state, const std::string& path,
-                   const std::vector<std::string>& lines, const PlanXYLoader* xy,
+                   const std::vector<std::string>& lines, const DataReader* xy,
                    std::string& report);
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "plan_file.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <utility>
 
@@ -137,20 +138,21 @@ double PlanAngle::Radians() const { return DmsToRadians(Degrees, Minutes, Second
 double PlanAzimuth::Radians() const { return DmsToRadians(Degrees, Minutes, Seconds); }
 
 bool ReadPlanFile(const std::string& path, PlanFileKind kind, bool withXY, PlanFile& file,
-                  std::string& message, const LinesReader& read) {
+                  std::string& message, const DataReader& read) {
   file = PlanFile{};
   message.clear();
   std::vector<std::string> lines;
-  if (path.empty() || !read(path, lines)) {
-    message = T("Không có tệp: ") + PathForMessage(path);
+  if (ReadRefusal why; path.empty() || !read(path, lines, why)) {
+    if (path.empty()) why.error = ENOENT;
+    message = ReadRefusalMessage(path, why);
     return false;
   }
 
   // The check and the parse see the same bytes of both files.
   std::vector<std::string> xyLines;
-  const PlanXYLoader loader = [&xyLines, &read](const std::string& xyPath,
-                                                std::vector<std::string>& loaded) {
-    if (!read(xyPath, loaded)) return false;
+  const DataReader loader = [&xyLines, &read](const std::string& xyPath, std::vector<std::string>& loaded,
+                                              ReadRefusal& why) {
+    if (!read(xyPath, loaded, why)) return false;
     xyLines = loaded;
     return true;
   };

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "jobinput.h"
 #include "textfile.h"
 
 namespace qv {
@@ -108,14 +109,16 @@ struct PlanFile {
 // `withXY` and at least one new point, the first NumNewPoints lines of its .XY
 // file. The contents are first put through the file's syntax check (with the
 // .XY check when `withXY`), on the very bytes that are then parsed; a file that
-// is missing or fails the check is refused with `message` (TCVN3: the check
-// report, or "Không có tệp: " and the path) and `file` left empty. A file that
+// cannot be read or fails the check is refused with `message` (TCVN3: the
+// check report, or why it could not be read, as ReadRefusalMessage says it:
+// "Không có tệp: " and the path for a missing one) and `file` left empty. A file that
 // is read guarantees: the counted lines are present, every point number is a
 // whole number in 1..N, each known point is listed once, mandatory fields are
 // numbers, own sigmas are positive and, with `withXY`, the known points and the
 // .XY lines name every point exactly once.
-// Both files are read through `read`.
+// Both files are read through `read`; by default as a job reads its data
+// (ReadDataFile).
 bool ReadPlanFile(const std::string& path, PlanFileKind kind, bool withXY, PlanFile& file,
-                  std::string& message, const LinesReader& read = ReadLines);
+                  std::string& message, const DataReader& read = ReadDataFile);
 
 }  // namespace qv

@@ -132,8 +132,9 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   // The header's name table splits the name lines at blanks only: the lines
   // read once for the file are kept for it.
   std::vector<std::string> raw;
-  const LinesReader keep = [&results, &raw](const std::string& path, std::vector<std::string>& lines) {
-    if (!results.Read(path, lines)) return false;
+  const DataReader keep = [&results, &raw](const std::string& path, std::vector<std::string>& lines,
+                                           ReadRefusal& why) {
+    if (!ReadThrough(results)(path, lines, why)) return false;
     raw = lines;
     return true;
   };
@@ -151,7 +152,9 @@ JobResult Run(PrelimModel& model, const EngineState& state, Host& host, const st
   InitialDataTable(w, file, raw, nDec);
   // Coordinates the user typed or kept in the .XY for points no step reaches
   // must survive the run that replaces it.
-  const std::vector<PlanXYPoint> earlier = EarlierApproxCoordinates(xy.Path, file, ReadThrough(results));
+  ReadRefusal refused;
+  const std::vector<PlanXYPoint> earlier = EarlierApproxCoordinates(xy.Path, file, ReadThrough(results), refused);
+  if (refused.error != 0) return JobFailed(host, ReadRefusalMessage(xy.Path, refused));
   ApproxCoordinates approx = CheckNetwork(model, state.Options, file, earlier, w);
   w.Empty();
   const double seconds = w.Footer(57, 3, start);
@@ -199,13 +202,17 @@ std::string ApproxCoordinateLine(int32_t point, double x, double y, int32_t stat
 }
 
 std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file,
-                                                  const LinesReader& read) {
+                                                  const DataReader& read, ReadRefusal& refused) {
+  refused = {};
   const int64_t n = static_cast<int64_t>(file.NumNewPoints) + file.NumKnownPoints;
   std::vector<PlanXYPoint> earlier;
   if (file.NumNewPoints <= 0 || n <= 0 || n > INT32_MAX) return earlier;
   std::vector<std::string> lines;
   try {
-    if (!read(xyPath, lines)) return earlier;
+    if (ReadRefusal why; !read(xyPath, lines, why)) {
+      if (!NothingThere(why)) refused = why;
+      return earlier;
+    }
     earlier.assign(static_cast<size_t>(n) + 1, PlanXYPoint{});
   } catch (const std::exception&) {  // too large to hold: as good as none
     return {};

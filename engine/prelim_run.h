@@ -46,12 +46,14 @@ struct ApproxCoordinates {
 // when the file gave the point an X and a Y that a line of status 0 holds as
 // coordinates (ApproxCoordinatesMissing: not both 0), and Number 0 otherwise.
 // The lines are taken as the adjustment takes them: the first NumNewPoints
-// lines, each naming its point by field 1. A missing or unreadable file gives
-// nothing, a line that is not three numbers naming a new point gives nothing
-// for that line, and the first line naming a point wins. The file is read
-// through `read`.
+// lines, each naming its point by field 1. A missing file gives nothing, a
+// line that is not three numbers naming a new point gives nothing for that
+// line, and the first line naming a point wins. The file is read through
+// `read`; one that is there and cannot be read (no regular file, too large, a
+// link not followed) gives nothing and its reason in `refused` (error 0
+// otherwise), so that the job does not drop coordinates it could not see.
 std::vector<PlanXYPoint> EarlierApproxCoordinates(const std::string& xyPath, const PlanFile& file,
-                                                  const LinesReader& read);
+                                                  const DataReader& read, ReadRefusal& refused);
 
 // The check sections of the report for a file already read: the model is
 // emptied, filled, worked on and emptied again. A new point the run cannot

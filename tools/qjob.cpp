@@ -135,7 +135,7 @@ bool ReachTransformReport(qv::Host& host, const std::string& path, qv::PendingFi
     return false;
   }
   if (files.Read(path, lines)) return true;
-  failure = qv::JobFailed(host, qv::T("Không có tệp: ") + qv::PathForMessage(path));
+  failure = qv::JobFailed(host, qv::ReadRefusalMessage(path, files.ReadFailed()));
   return false;
 }
 // The notice of values written with fewer decimals or as stars comes after

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "checkline.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "plane_common.h"
 #include "resultpath.h"
@@ -48,14 +49,8 @@ const char* MinimumMessage(int32_t minimum) {
 
 int32_t CheckPlaneTransformFile(std::string& report, int32_t minimum, const std::string& dataFile) {
   std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile)) {
-    report =
-        Title() + kCrLf + DottedRule() + kCrLf + T("Không có tệp: ") + PathForMessage(dataFile);
-    return 1;
-  }
-  if (!ReadLines(dataFile, lines)) {
-    report = Title() + kCrLf + DottedRule() + kCrLf + T("Không đọc được tệp: ") +
-             PathForMessage(dataFile);
+  if (ReadRefusal why; !ReadDataFile(dataFile, lines, why)) {
+    report = Title() + kCrLf + DottedRule() + kCrLf + ReadRefusalMessage(dataFile, why);
     return 1;
   }
   return CheckPlaneTransformLines(report, minimum, lines);

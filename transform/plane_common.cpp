@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "apptitle.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -116,8 +117,8 @@ TransformJobResult RunOnDataFile(const std::string& dataFile, Host& host, JobClo
                                  const TransformLinesJob& job) {
   const double start = clock.MonotonicSeconds();
   std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
-    return FailTransform(host, T("Không có tệp: ") + PathForMessage(dataFile));
+  if (ReadRefusal why; !ReadDataFile(dataFile, lines, why))
+    return FailTransform(host, ReadRefusalMessage(dataFile, why));
   return job(lines, start);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "apptitle.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -289,12 +290,8 @@ TransformJobResult SpatialJob(const std::vector<std::string>& lines, EngineState
 
 int CheckSpatialTransformFile(const std::string& dataFile, Host& host) {
   std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile)) {
-    host.ShowMessage(T("Không có tệp: ") + PathForMessage(dataFile));
-    return 1;
-  }
-  if (!ReadLines(dataFile, lines)) {
-    host.ShowMessage(T("Không đọc được tệp: ") + PathForMessage(dataFile));
+  if (ReadRefusal why; !ReadDataFile(dataFile, lines, why)) {
+    host.ShowMessage(ReadRefusalMessage(dataFile, why));
     return 1;
   }
   return CheckSpatialTransformLines(lines, host);

@@ -6,6 +6,7 @@
 
 #include "apptitle.h"
 #include "checkline.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "projection.h"
 #include "report.h"
@@ -132,8 +133,8 @@ double DmsToRadians(double degrees, double minutes, double seconds) {
 
 int CheckZoneTransformFile(int mode, const std::string& dataFile, Host& host) {
   std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines)) {
-    host.ShowMessage(T("Không có tệp: ") + PathForMessage(dataFile));
+  if (ReadRefusal why; !ReadDataFile(dataFile, lines, why)) {
+    host.ShowMessage(ReadRefusalMessage(dataFile, why));
     return 1;
   }
   return CheckZoneTransformLines(mode, lines, host);
@@ -175,8 +176,7 @@ ZoneTransformResult ComputeZoneTransform(int mode, std::string_view systemName,
                                          const std::string& dataFile,
                                          const ZoneSettings& zones, EngineState& state) {
   std::vector<std::string> lines;
-  if (dataFile.empty() || !FileExists(dataFile) || !ReadLines(dataFile, lines))
-    return Failure(T("Không có tệp: ") + PathForMessage(dataFile));
+  if (ReadRefusal why; !ReadDataFile(dataFile, lines, why)) return Failure(ReadRefusalMessage(dataFile, why));
   return ComputeZoneTransformLines(mode, systemName, lines, zones, state);
 }
 

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "readers.h"
 #include "resultpath.h"
@@ -16,9 +17,11 @@ std::string_view FileNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool IsRegularFile(const std::string& path) {
+// Nothing is under the name: a name that holds something else than a report
+// is refused by the reader, which says what it holds.
+bool Missing(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return path.empty() || (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
 }
 
 }  // namespace
@@ -75,7 +78,7 @@ std::string ConversionLabel(std::string_view path) {
 }
 
 ConvertOutcome ConvertReportFile(const std::string& path, ConverterHost& host) {
-  if (!IsRegularFile(path)) {
+  if (Missing(path)) {
     host.ShowMessage(T("Tệp ") + Quoted(path) + T(" không tồn tại!"));
     return ConvertOutcome::MissingFile;
   }
@@ -87,6 +90,7 @@ ConvertOutcome ConvertReportFile(const std::string& path, ConverterHost& host) {
   WordSession session(host);
   ResetTableRows(session.Rows);
   try {
+    session.Reach(path, DocumentPath(path, kind));
     switch (kind) {
       case ReportKind::Check: ConvertCheckReport(session, path); break;
       case ReportKind::Adjustment: ConvertAdjustmentReport(session, path); break;

@@ -161,6 +161,9 @@ class Document {
   std::vector<Block> body_;
 };
 
+// The document as the bytes of an Office Open XML (.docx) package; false with
+// `error` (UTF-8) when it cannot be built.
+bool DocxBytes(const Document& doc, std::string& bytes, std::string* error = nullptr);
 // Writes the document as Office Open XML (.docx) under `path`: into a temporary
 // file of the same folder, renamed over `path` only when complete. False with
 // `error` (UTF-8) when it cannot be written; an older file of that name is then

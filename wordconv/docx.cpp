@@ -222,15 +222,12 @@ std::string DocumentXml(const Document& doc) {
   return out;
 }
 
-bool WriteDocx(const Document& doc, const std::string& path, std::string* error, std::string* notice) {
-  if (notice) notice->clear();
+bool DocxBytes(const Document& doc, std::string& bytes, std::string* error) {
+  bytes.clear();
   const auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  // The package is built in memory and written as any result file is: into a
-  // temporary file beside `path`, renamed over it when complete, with the
-  // permissions the process's umask gives a new file.
   const std::string parts[][2] = {{"[Content_Types].xml", kContentTypes},
                                   {"_rels/.rels", kPackageRels},
                                   {"word/_rels/document.xml.rels", kDocumentRels},
@@ -264,7 +261,6 @@ bool WriteDocx(const Document& doc, const std::string& path, std::string* error,
     zip_source_free(buffer);
     return fail(why);
   }
-  std::string bytes;
   zip_stat_t st;
   zip_stat_init(&st);
   bool read = zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0;
@@ -274,12 +270,25 @@ bool WriteDocx(const Document& doc, const std::string& path, std::string* error,
     zip_source_close(buffer);
   }
   zip_source_free(buffer);
-  if (!read) return fail("the document could not be built");
+  if (!read) {
+    bytes.clear();
+    return fail("the document could not be built");
+  }
+  return true;
+}
+
+bool WriteDocx(const Document& doc, const std::string& path, std::string* error, std::string* notice) {
+  if (notice) notice->clear();
+  // The package is built in memory and written as any result file is: into a
+  // temporary file beside `path`, renamed over it when complete, with the
+  // permissions the process's umask gives a new file.
+  std::string bytes;
+  if (!DocxBytes(doc, bytes, error)) return false;
   SaveFailure why;
   const bool saved = WriteFileAtomic(path, bytes, &why);
   if (notice) *notice = why.notice;
-  if (!saved) return fail(Tcvn3ToUtf8(SaveReasonText(why)));
-  return true;
+  if (!saved && error) *error = Tcvn3ToUtf8(SaveReasonText(why));
+  return saved;
 }
 
 }  // namespace qv::wordconv

@@ -33,8 +33,10 @@ void BadReportLine(const ReportFile& file, std::string_view line) {
 }
 
 void OpenReport(WordSession& s, ReportFile& file, const std::string& path) {
-  if (!file.Open(path))
-    throw ConversionError(T("Không đọc được tệp \"") + PathForMessage(path) + "\"!");
+  const DataReader read = [&s](const std::string& p, std::vector<std::string>& lines, ReadRefusal& why) {
+    return s.ReadReport(p, lines, why);
+  };
+  if (ReadRefusal why; !file.Open(path, read, why)) throw ConversionError(ReadRefusalMessage(path, why));
   s.OpenWordDocument(false);
 }
 

@@ -58,8 +58,8 @@ inline const std::u32string kSecondsUnit = U"(\")";
 // the reader can use.
 [[noreturn]] void BadReportLine(const ReportFile& file, std::string_view line);
 
-// Opens the report (a report that cannot be read ends the conversion) and a
-// new, hidden document.
+// Opens the report through the session (WordSession::ReadReport; a report that
+// cannot be read ends the conversion, saying why) and a new, hidden document.
 void OpenReport(WordSession& s, ReportFile& file, const std::string& path);
 
 // A paragraph with a break after it.

@@ -38,9 +38,12 @@ std::string ConversionLabel(std::string_view path);
 
 enum class ConvertOutcome { Saved, MissingFile, Unsupported, Failed };
 
-// Checks that the report exists (a folder does not count), makes the staging
-// rows fresh and calls the reader of its kind; a missing file, an unsupported
-// kind or a reader that stops is told through host.ShowMessage.
+// Checks that something is under the report's name, makes the staging rows
+// fresh, finds the document's folder (WordSession::Reach) and calls the reader
+// of its kind; a missing file, an unsupported kind, a report that cannot be
+// read (a folder, a FIFO, a device, a file too large, a link the save would
+// not follow: ReadRefusalMessage says which), a document that cannot be
+// written or a reader that stops is told through host.ShowMessage.
 ConvertOutcome ConvertReportFile(const std::string& path, ConverterHost& host);
 
 // The readers, one per report kind.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "jobinput.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -60,10 +61,15 @@ TableRow& StageRow(TableRows& rows, int i) {
 // ---------------------------------------------------------------------------
 // The report
 
-bool ReportFile::Open(const std::string& path) {
+bool ReportFile::Open(const std::string& path, const DataReader& read, ReadRefusal& why) {
   path_ = path;
   next_ = 0;
-  return ReadLines(path, lines_);
+  return read(path, lines_, why);
+}
+
+bool ReportFile::Open(const std::string& path) {
+  ReadRefusal why;
+  return Open(path, ReadDataFile, why);
 }
 
 std::string ReportFile::ReadLine() {
@@ -131,18 +137,47 @@ const Table* WordSession::LastTable() const {
   return &std::get<Table>(doc_.Body()[static_cast<size_t>(lastTable_)]);
 }
 
+PendingFiles& WordSession::Job() {
+  if (!job_) job_ = std::make_unique<PendingFiles>();
+  return *job_;
+}
+
+void WordSession::NotWritten(const std::string& fileName, const std::string& why, const std::string& notice) {
+  throw ConversionError(T("Không ghi được tệp ") + Quoted(fileName) + " (" + PathForMessage(why) + ")!" +
+                        (notice.empty() ? "" : "\n" + notice));
+}
+
+void WordSession::Reach(const std::string& reportPath, const std::string& documentPath) {
+  PendingFiles& job = Job();
+  job.Input(reportPath);
+  if (!job.Reach(documentPath))
+    NotWritten(documentPath, Tcvn3ToUtf8(SaveReasonText(job.Failure())), job.Failure().notice);
+}
+
+bool WordSession::ReadReport(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why) {
+  if (Job().Read(path, lines)) return true;
+  why = job_->ReadFailed();
+  return false;
+}
+
 void WordSession::SaveWordDocument(const std::string& fileName, bool visible, bool /*quit*/) {
   RequireOpen("SaveWordDocument");
   visible_ = visible;
-  std::string why, notice;
-  const bool ok = WriteDocx(doc_, fileName, &why, &notice);
   open_ = false;
   lastTable_ = -1;
+  // One save per job: the session's next document is a job of its own.
+  const std::unique_ptr<PendingFiles> job = job_ ? std::move(job_) : std::make_unique<PendingFiles>();
+  std::string bytes, why;
+  bool ok = DocxBytes(doc_, bytes, &why);
+  if (ok) {
+    job->Add(fileName, std::move(bytes));
+    ok = job->Commit();
+    if (!ok) why = Tcvn3ToUtf8(SaveReasonText(job->Failure()));
+  }
   // Copies of the document's earlier text that interrupted saves left are
   // named, under the reason of a refused save, or before the document opens.
-  if (!ok)
-    throw ConversionError(T("Không ghi được tệp ") + Quoted(fileName) + " (" + PathForMessage(why) + ")!" +
-                          (notice.empty() ? "" : "\n" + notice));
+  const std::string notice = job->Notice();
+  if (!ok) NotWritten(fileName, why, notice);
   if (!notice.empty()) host_.ShowMessage(notice);
   if (visible_) host_.OpenDocument(fileName);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "doctext.h"
 #include "document.h"
+#include "savejob.h"
+#include "textfile.h"
 
 namespace qv::wordconv {
 
@@ -67,7 +70,10 @@ TableRow& StageRow(TableRows& rows, int i);
 
 class ReportFile {
  public:
-  // False when the file cannot be read.
+  // False when the file cannot be read, with the reason in `why`. The lines
+  // are read through `read` (a session's ReadReport).
+  bool Open(const std::string& path, const DataReader& read, ReadRefusal& why);
+  // The same, read as a job reads its data (ReadDataFile).
   bool Open(const std::string& path);
   const std::string& Path() const { return path_; }
   bool AtEnd() const { return next_ >= lines_.size(); }
@@ -119,8 +125,20 @@ class WordSession {
   // document's earlier text that interrupted saves left are named either way:
   // in a message of their own before the document opens, or under the reason.
   // `quit` is kept for the callers' sake and means nothing here. Closes the
-  // document.
+  // document. The document is saved as a job's result (PendingFiles): where
+  // Reach found its folder, there.
   void SaveWordDocument(const std::string& fileName, bool visible, bool quit);
+
+  // A conversion is a job whose input is its report: the document's folder
+  // is found before the report is read and held until the document is saved
+  // there, and the report is read through the job's walks (ReadReport), so
+  // that the document is made from the report beside it and a link is
+  // followed only where the save would follow it. A refused document path
+  // ends the conversion with the message of a document not written.
+  void Reach(const std::string& reportPath, const std::string& documentPath);
+  // The report's lines, read as PendingFiles::Read reads a job's data; false
+  // with the reason in `why`.
+  bool ReadReport(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why);
 
   // Types `text` at the end of the document and sets the alignment of its
   // paragraph (0 left, 1 centred, 2 right); without `noBreak` the paragraph is
@@ -159,7 +177,11 @@ class WordSession {
   Table& RequireTable(const char* operation);
   bool RequireOpen(const char* operation);
 
+  PendingFiles& Job();
+  [[noreturn]] void NotWritten(const std::string& fileName, const std::string& why, const std::string& notice);
+
   ConverterHost& host_;
+  std::unique_ptr<PendingFiles> job_;  // the conversion's folders and its save
   Document doc_;
   bool open_ = false;
   bool visible_ = false;

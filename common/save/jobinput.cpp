@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "jobinput.h"
 #include "savejob.h"
 #include "savewalk.h"
 #include "tcvn3.h"
@@ -62,6 +63,19 @@ bool PendingFiles::Read(const std::string& path, std::vector<std::string>& lines
   }
   if (!ok) errno = readFailed_.error;
   return ok;
+}
+
+bool ReadDataFile(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why) {
+  why = {};
+  if (path.empty()) {
+    lines.clear();
+    why.error = ENOENT;
+    return false;
+  }
+  PendingFiles files;
+  if (files.Read(path, lines)) return true;
+  why = files.ReadFailed();
+  return false;
 }
 
 }  // namespace qv

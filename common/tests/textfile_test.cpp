@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,34 @@ TEST(ReadFileBytes, AFileLargerThanTheBoundIsRefusedUnread) {
   EXPECT_FALSE(ReadFileBytes(big, bytes, &why, 99));
   EXPECT_TRUE(ReadFileBytes(big, bytes, &why, 100));
   EXPECT_EQ(bytes, std::string(100, '\0'));
+}
+
+// Each line read is held on its own: a file within the size bound made of
+// empty lines is refused by their count before one is held, counted as the
+// lines are split (CR LF one line end, a last line without one a line).
+TEST(ReadLinesAt, AFileOfMoreLinesThanAnyDataIsRefusedByTheirCount) {
+  const test::TempFolder dir("qv_textfile");
+  const std::string path = dir.Path("NET.TXT");
+  const size_t most = kMostDataLines;
+  const struct {
+    std::string content;
+    size_t lines;  // 0: read
+  } cases[] = {
+      {std::string(most + 1, '\n'), most + 1},
+      {"\xEF\xBB\xBF" + std::string(most - 1, '\r') + "x", 0},
+      {std::string(most, '\r') + "x", most + 1},
+  };
+  for (const auto& c : cases) {
+    { std::ofstream(path, std::ios::binary) << c.content; }
+    std::vector<std::string> lines{"earlier"};
+    ReadRefusal why;
+    EXPECT_EQ(ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why), c.lines == 0) << c.lines;
+    EXPECT_EQ(lines.size(), c.lines == 0 ? most : 0) << c.lines;
+    if (c.lines == 0) continue;
+    EXPECT_EQ(Tcvn3ToUtf8(ReadRefusalMessage(path, why)),
+              "Không đọc được tệp: " + path + " (tệp có quá nhiều dòng: " + std::to_string(c.lines) +
+                  " dòng, tệp dữ liệu không được quá 4194304 dòng)");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -136,7 +137,9 @@ TEST(CheckReportTest, FrameOfTheReport) {
                               T("\r\n1. A\r\nDòng 2:\r\n - Nhập thiếu số\r\n"));
 
   CheckReport missing(CheckReport::RuleKind::Pairs78, false);
-  EXPECT_EQ(missing.MissingFile("/no/such.txt"), 1);
+  ReadRefusal none;
+  none.error = ENOENT;
+  EXPECT_EQ(missing.Unreadable("/no/such.txt", none), 1);
   EXPECT_EQ(missing.Text(),
             T("Kết quả kiểm tra lỗi cú pháp\r\n") + rule78 + T("\r\nKhông có tệp: /no/such.txt"));
 }

@@ -459,7 +459,9 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
   } cases[] = {
       {"", ConvertOutcome::MissingFile, "Tệp \"\" không tồn tại!"},
       {(dir / "none.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + shown(dir / "none.dc") + "\" không tồn tại!"},
-      {(dir / "sub.dc").string(), ConvertOutcome::MissingFile, "Tệp \"" + shown(dir / "sub.dc") + "\" không tồn tại!"},
+      // Something is there: it is called what it is.
+      {(dir / "sub.dc").string(), ConvertOutcome::Failed,
+       "Không đọc được tệp: " + shown(dir / "sub.dc") + " (là một thư mục, không phải tệp)"},
       {(dir / "Net1.txt").string(), ConvertOutcome::Unsupported, "File \"" + shown(dir / "Net1.txt") + "\" not support!"},
   };
   for (const Case& c : cases) {

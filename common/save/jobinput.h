@@ -1,0 +1,19 @@
+// Reading a data file where no job holds its folders: a check, or a job that
+// writes nothing beside its input, reads it as a job reads its input.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "textfile.h"
+
+namespace qv {
+
+// The lines (LinesOfFile) of the data file `path` names, read as
+// PendingFiles::Read reads a job's input: a link followed only where a save
+// would follow it, a name that is no regular file or a file larger than
+// kLargestDataFile refused at once. False, with the reason in `why`, when it
+// cannot be read; an empty path is a missing file.
+bool ReadDataFile(const std::string& path, std::vector<std::string>& lines, ReadRefusal& why);
+
+}  // namespace qv
