@@ -266,6 +266,7 @@ bool Drawing::InitKestDrawing() {
   InsertParams.InsertScaleY = 1;
   Params.OffsetDistance = 1;
   Params.ZoomFactor = 1.5f;
+  Params.TypedText.clear();
 
   CheckFonts("Screen", {".vnarial"});
 

@@ -53,7 +53,7 @@ OpenedDialog OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx)
   // changes take effect as they are made.
   bool confirmed = true;
   if (form == "FrmText") {
-    ShowTextBox(ctx.drawing, ctx.owner);
+    ShowTextBox(ctx.drawing, ctx.core, ctx.owner);
   } else if (form == "FrmBlocks") {
     FrmBlocks dialog(ctx.drawing, ctx.owner);
     confirmed = dialog.exec() == QDialog::Accepted;

@@ -493,7 +493,7 @@ TEST_F(DrawingWindow, ACommandResumedAfterAZoomWorksWithItsOwnValues) {
       D().InitKestDrawing();
       AddFrame();
       w->ShowZoomedToExtents();
-      D().CurrentText.Text = "A";
+      D().Params.TypedText = "A";
       Action(c.starter)->trigger();
       for (size_t i = 0; i < c.typed.size(); ++i) palette->Box(static_cast<int>(i))->setText(c.typed[i]);
       const int32_t entities = D().EntityCount();
