@@ -192,6 +192,14 @@ void CommandCore::Restart() {
   State.SavedClickCount = 0;
 }
 
+void CommandCore::EndTextCommand() {
+  if (State.CurrentCommand != "Text") return;
+  State.ClickCount = 0;
+  State.CurrentCommand = "End";
+  State.CommandOption.clear();
+  if (palette_) palette_->ShowSelect();  // the rows go, and the text box with them
+}
+
 void CommandCore::ShowPaletteFor(const std::string& prompt) {
   if (!palette_) return;
   palette_->Show(prompt);
@@ -560,7 +568,7 @@ void CommandCore::FirstClick() {
     d_.StatusMessage = T("Bắt đầu đo chiều dài");
     d_.Status(d_.StatusMessage);
   } else if (cmd == "Text") {
-    if (d_.CurrentText.Text.empty()) return;  // the count stays 1
+    if (d_.Params.TypedText.empty()) return;  // the count stays 1
     if (!ReadTextValues()) {
       State.ClickCount = 0;  // nothing placed; the next click starts again
       return;
@@ -603,7 +611,10 @@ bool CommandCore::ReadTextValues() {
   return true;
 }
 
+// The text is the one typed into the box, whatever another producer of texts left
+// in CurrentText since.
 void CommandCore::AddText() {
+  d_.CurrentText.Text = d_.Params.TypedText;
   d_.DefObjToLayer(kText, d_.CurrentLayer, d_.CurrentLinetype,
                    static_cast<int16_t>(d_.CurrentColor));
   d_.AddEnt(kText, 1);
@@ -700,7 +711,8 @@ void CommandCore::LaterClick(int n) {
     d_.AddPolyPoint(ClickPoint.X, ClickPoint.Y, ClickPoint.Z);
   } else if (cmd == "Text") {
     TextRecord& t = d_.CurrentText;
-    if (t.Justify == 129 || t.Justify == 257) {
+    // A box emptied since the first click places nothing.
+    if ((t.Justify == 129 || t.Justify == 257) && !d_.Params.TypedText.empty()) {
       DisplayState& s = d_.Display;
       if (t.Justify == 257) t.Height = s.ScreenToWorldLength(s.WorldToScreenLength(t.Height));
       t.InsPoint.X = p1.X;

@@ -208,6 +208,11 @@ class CommandCore {
   // of a zoom that interrupted a Polyline is taken back, so that nothing shown only
   // while a command runs stays in the drawing.
   void TakeBackUnfinished();
+  // The Text command given up by the user closing its text box (the close box,
+  // Alt+F4, Esc in the box): it ends as a finished command ends ("End", no option,
+  // no clicks) and the palette shows no rows, so that no later click places a text.
+  // Nothing happens while another command runs.
+  void EndTextCommand();
   // A new drawing in the window: no command runs, and nothing kept of the drawing
   // shown before is used on it (an edit it had under way is forgotten, not taken
   // back into the new drawing).

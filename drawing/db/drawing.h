@@ -60,6 +60,13 @@ inline int32_t RemapLinetype(const std::vector<int32_t>& map, int64_t old) {
                                                             : kLinetypeContinuous;
 }
 
+// A text style number carried through a ReplaceTextStyles map; a number outside
+// the old table stays as it is.
+inline int32_t RemapTextStyle(const std::vector<int32_t>& map, int64_t old) {
+  return old >= 0 && old < static_cast<int64_t>(map.size()) ? map[static_cast<size_t>(old)]
+                                                            : static_cast<int32_t>(old);
+}
+
 // A DXF value line holds no control character (C0 and DEL): a line break would start
 // a group of its own. The writer puts a blank in place of each one, so names that
 // differ only there are one name in the file.
@@ -213,6 +220,9 @@ class Drawing {
   // First line type whose name, trimmed of blanks, equals `name` (not trimmed)
   // ignoring case; 2 (CONTINUOUS) when none.
   int32_t FindLinetype(std::string_view name) const;
+  // The same lookup in a line-type table that is not the drawing's (yet), such as a
+  // file's waiting for the user's confirmation.
+  static int32_t FindLinetypeIn(const std::vector<LinetypeRecord>& table, std::string_view name);
   // Refuses "CONTINUOUS", "BYLAYER", "BYBLOCK" (exact) and leaves the buffer alone;
   // otherwise appends when FindLinetype answers 2, then empties LinetypeBuffer
   // (name "CONTINUOUS").
@@ -229,16 +239,15 @@ class Drawing {
   bool IsUsableBlockName(std::string_view name) const;
   // After renaming table entries in place (dialogs, readers), before the next lookup.
   void ReindexTables();
-  // Removes text style k (1..TextStyleCount; STANDARD stays): the last style moves
-  // into place k and the table shrinks by one. Every style number kept in the
-  // drawing (texts, attribute definitions and attributes, the current records, the
-  // text elements of line types) follows its style by name: the moved style's
-  // number becomes k, the deleted style's becomes 0 (STANDARD). False, and nothing
-  // changed, for any other k.
-  bool DeleteTextStyle(int32_t k);
-  // A style number as DeleteTextStyle(k) renumbers it, with `last` the table's last
-  // index before the deletion (for numbers kept outside the drawing).
-  static int32_t StyleNumberAfterDelete(int32_t index, int32_t k, int32_t last);
+  // Replaces the text style table by `styles` (entry 0 STANDARD), in which entry p
+  // was entry origin[p] of the table so far (-1: a new style). Every style number
+  // kept in the drawing (texts, attribute definitions and attributes, the current
+  // records, the text elements of line types) follows its style: to the entry that
+  // came from it, 0 (STANDARD) when its style is gone; a number outside the old
+  // table stays as it is. The map from old to new numbers, for numbers kept outside
+  // the drawing, is returned (see RemapTextStyle).
+  std::vector<int32_t> ReplaceTextStyles(std::vector<TextStyleRecord> styles,
+                                         const std::vector<int32_t>& origin);
 
   // Colour (R + 256 G + 65536 B) and line type to draw CurrentEntity with:
   // BYLAYER resolved through its layer; BYBLOCK is left to the insert drawing.
@@ -267,15 +276,18 @@ class Drawing {
   // and are reported in one message.
   bool LoadLinetypeFile(const std::string& path,
                         MissingLinetypeFile missing = MissingLinetypeFile::kEndProgram);
-  // Replaces the loaded line types by those of a *.lin file the user chose: the
-  // table is cut to BYLAYER, BYBLOCK and CONTINUOUS and the file's line types are
-  // appended. Every line-type number the drawing holds (layers, entities, block
-  // entities, blocks, CurrentEntity, the current line type) moves to the entry of
-  // the same name in the new table, CONTINUOUS when the name is gone, so none points
-  // past the end or at another pattern. `remap` (when given) receives the map from
-  // old to new numbers for numbers held outside the drawing (see RemapLinetype).
-  // A missing file changes nothing: its message is shown and false returned.
-  bool ReplaceLinetypes(const std::string& path, std::vector<int32_t>* remap = nullptr);
+  // The line-type table a *.lin file the user chose gives: BYLAYER, BYBLOCK and
+  // CONTINUOUS as they are, then the file's line types, into `table`. The drawing
+  // stays as it was, so that the table can wait for the user's confirmation. A
+  // missing file: its message is shown and false returned.
+  bool ReadLinetypeTable(const std::string& path, std::vector<LinetypeRecord>& table);
+  // Makes `table` (such as ReadLinetypeTable gives) the line-type table. Every
+  // line-type number the drawing holds (layers, entities, block entities, blocks,
+  // CurrentEntity, the current line type) moves to the entry of the same name in the
+  // new table, CONTINUOUS when the name is gone, so none points past the end or at
+  // another pattern. `remap` (when given) receives the map from old to new numbers
+  // for numbers held outside the drawing (see RemapLinetype).
+  void ReplaceLinetypeTable(std::vector<LinetypeRecord> table, std::vector<int32_t>* remap = nullptr);
 
  private:
   template <typename V>

@@ -140,16 +140,30 @@ bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile miss
   return false;
 }
 
-bool Drawing::ReplaceLinetypes(const std::string& path, std::vector<int32_t>* remap) {
-  constexpr size_t kFixed = kLinetypeContinuous + 1;  // BYLAYER, BYBLOCK, CONTINUOUS
-  std::vector<LinetypeRecord> old = Linetypes;
-  if (Linetypes.size() > kFixed) Linetypes.resize(kFixed);
+namespace {
+constexpr size_t kFixedLinetypes = kLinetypeContinuous + 1;  // BYLAYER, BYBLOCK, CONTINUOUS
+}
+
+// The file is read into the table as LoadLinetypeFile reads it (its text elements
+// find their styles by name), and the table and the buffer it is read through are
+// put back afterwards.
+bool Drawing::ReadLinetypeTable(const std::string& path, std::vector<LinetypeRecord>& table) {
+  std::vector<LinetypeRecord> kept = Linetypes;
+  const LinetypeRecord buffer = LinetypeBuffer;
+  if (Linetypes.size() > kFixedLinetypes) Linetypes.resize(kFixedLinetypes);
   ReindexTables();
-  if (!LoadLinetypeFile(path, MissingLinetypeFile::kKeepDrawing)) {
-    Linetypes = std::move(old);
-    ReindexTables();
-    return false;
-  }
+  const bool read = LoadLinetypeFile(path, MissingLinetypeFile::kKeepDrawing);
+  if (read) table = std::move(Linetypes);
+  Linetypes = std::move(kept);
+  LinetypeBuffer = buffer;
+  ReindexTables();
+  return read;
+}
+
+void Drawing::ReplaceLinetypeTable(std::vector<LinetypeRecord> table, std::vector<int32_t>* remap) {
+  std::vector<LinetypeRecord> old = std::move(Linetypes);
+  Linetypes = std::move(table);
+  ReindexTables();
 
   // Old number -> new number, by name (outer blanks removed, letter case ignored).
   // The fixed entries keep their numbers; a loaded name is looked for among the
@@ -162,10 +176,10 @@ bool Drawing::ReplaceLinetypes(const std::string& path, std::vector<int32_t>* re
     return k;
   };
   std::unordered_map<std::string, int32_t> loaded;
-  for (size_t i = Linetypes.size(); i-- > kFixed;) loaded[key(Linetypes[i].Name)] = static_cast<int32_t>(i);
+  for (size_t i = Linetypes.size(); i-- > kFixedLinetypes;) loaded[key(Linetypes[i].Name)] = static_cast<int32_t>(i);
   std::vector<int32_t> map(old.size(), kLinetypeContinuous);
   for (size_t i = 0; i < old.size(); ++i) {
-    if (i < kFixed) {
+    if (i < kFixedLinetypes) {
       map[i] = static_cast<int32_t>(i);
       continue;
     }
@@ -183,7 +197,6 @@ bool Drawing::ReplaceLinetypes(const std::string& path, std::vector<int32_t>* re
   CurrentEntity.LineType = moved(CurrentEntity.LineType);
   CurrentLinetype = RemapLinetype(map, CurrentLinetype);
   if (remap) *remap = std::move(map);
-  return true;
 }
 
 }  // namespace qv::draw

@@ -202,15 +202,19 @@ struct InsertParameters {
   int16_t InsertBlockIndex = 0;  // index into Blocks
 };
 
-// Numeric parameters of the commands that live with the drawing. Offset distance
-// and zoom factor are reset with the drawing; the others keep their values from
-// one drawing to the next.
+// Parameters of the commands that live with the drawing. Offset distance, zoom
+// factor and the typed text are reset with the drawing; the others keep their
+// values from one drawing to the next.
 struct CommandParameters {
   double OffsetDistance = 0;
   float ZoomFactor = 0;
   int32_t DivideCount = 0;
   double MeasureLength = 0;
   std::string CurrentBlockName;
+  // What the user last typed into the Text command's box in this drawing: the text
+  // the command places. Not CurrentText's text, which every producer of texts (the
+  // readers, the diagram's labels, a copied text) leaves behind it.
+  std::string TypedText;
 };
 
 struct IntersPoint {

@@ -74,20 +74,15 @@ void Drawing::ReindexTables() {
   }
 }
 
-int32_t Drawing::StyleNumberAfterDelete(int32_t index, int32_t k, int32_t last) {
-  if (index == k) return 0;
-  if (index == last) return k;
-  return index;
-}
-
-bool Drawing::DeleteTextStyle(int32_t k) {
-  const int32_t last = TextStyleCount();
-  if (k < 1 || k > last) return false;
-  TextStyles[static_cast<size_t>(k)] = TextStyles.back();
-  TextStyles.pop_back();
-  const auto renumber16 = [&](int16_t& index) {
-    index = static_cast<int16_t>(StyleNumberAfterDelete(index, k, last));
-  };
+std::vector<int32_t> Drawing::ReplaceTextStyles(std::vector<TextStyleRecord> styles,
+                                                const std::vector<int32_t>& origin) {
+  std::vector<int32_t> map(TextStyles.size(), 0);
+  for (size_t p = 0; p < origin.size() && p < styles.size(); ++p) {
+    const int32_t o = origin[p];
+    if (o >= 0 && static_cast<size_t>(o) < map.size()) map[static_cast<size_t>(o)] = static_cast<int32_t>(p);
+  }
+  TextStyles = std::move(styles);
+  const auto renumber16 = [&](int16_t& index) { index = static_cast<int16_t>(RemapTextStyle(map, index)); };
   for (TextRecord& t : Texts) renumber16(t.StyleIndex);
   for (AttdefRecord& t : Attdefs) renumber16(t.StyleIndex);
   for (AttribRecord& t : Attribs) renumber16(t.StyleIndex);
@@ -97,12 +92,12 @@ bool Drawing::DeleteTextStyle(int32_t k) {
   // -1 (style not found when the line type was loaded) is no table number.
   const auto renumberElements = [&](LinetypeRecord& lt) {
     for (int32_t& index : lt.StyleIndex)
-      if (index >= 0) index = StyleNumberAfterDelete(index, k, last);
+      if (index >= 0) index = RemapTextStyle(map, index);
   };
   for (LinetypeRecord& lt : Linetypes) renumberElements(lt);
   renumberElements(LinetypeBuffer);
   ReindexTables();
-  return true;
+  return map;
 }
 
 int32_t Drawing::FindTextStyle(std::string_view name) const {
@@ -118,6 +113,13 @@ void Drawing::AddTextStyle(TextStyleRecord& style) {
 int32_t Drawing::FindLinetype(std::string_view name) const {
   const int32_t i = Lookup(linetypeIndex_, Linetypes, 0, AsciiUpper(name), LinetypeKey);
   return i == -1 ? kLinetypeContinuous : i;
+}
+
+int32_t Drawing::FindLinetypeIn(const std::vector<LinetypeRecord>& table, std::string_view name) {
+  const std::string key = AsciiUpper(name);
+  for (size_t i = 0; i < table.size(); ++i)
+    if (LinetypeKey(table[i]) == key) return static_cast<int32_t>(i);
+  return kLinetypeContinuous;
 }
 
 void Drawing::ResetLinetypeBuffer() {
@@ -266,6 +268,7 @@ bool Drawing::InitKestDrawing() {
   InsertParams.InsertScaleY = 1;
   Params.OffsetDistance = 1;
   Params.ZoomFactor = 1.5f;
+  Params.TypedText.clear();
 
   CheckFonts("Screen", {".vnarial"});
 

@@ -35,25 +35,29 @@ bool ChooseCoreColour(DrawingDialogContext& ctx) {
   return confirmed;
 }
 
-void EditTextStyles(DrawingDialogContext& ctx) {
+// True when "Chấp nhận" handed the dialog's edits over.
+bool EditTextStyles(DrawingDialogContext& ctx) {
   const std::vector<TextStyleRecord> before = ctx.drawing.TextStyles;
   int32_t chosen = ctx.core.ChosenTextStyle;
+  bool applied = false;
   {
     FrmTextStyle dialog(ctx.drawing, chosen, ctx.owner);
     dialog.exec();
+    applied = dialog.Applied();
   }
   ctx.core.ChosenTextStyle = chosen;
   if (!SameStyles(before, ctx.drawing.TextStyles)) Redraw(ctx);
+  return applied;
 }
 
 }  // namespace
 
 OpenedDialog OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx) {
-  // The text box and the snap dialog stay open; the text style dialog has no OK, its
-  // changes take effect as they are made.
+  // The text box and the snap dialog stay open; the text style dialog hands its
+  // edits over on "Chấp nhận", which leaves it open.
   bool confirmed = true;
   if (form == "FrmText") {
-    ShowTextBox(ctx.drawing, ctx.owner);
+    ShowTextBox(ctx.drawing, ctx.core, ctx.owner);
   } else if (form == "FrmBlocks") {
     FrmBlocks dialog(ctx.drawing, ctx.owner);
     confirmed = dialog.exec() == QDialog::Accepted;
@@ -65,7 +69,7 @@ OpenedDialog OpenCommandDialog(std::string_view form, DrawingDialogContext& ctx)
   } else if (form == "FrmColorPallette") {
     confirmed = ChooseCoreColour(ctx);
   } else if (form == "FrmTextStyle") {
-    EditTextStyles(ctx);
+    confirmed = EditTextStyles(ctx);
   } else if (form == "frmNewStr") {
     ctx.core.NewNameResult = AskNewName(ctx.core.NewNameMode, ctx.core.NewNameResult, ctx.owner);
     confirmed = !ctx.core.NewNameResult.empty();  // Huỷ bỏ answers no name

@@ -16,6 +16,7 @@ namespace qv::draw {
 
 class Drawing;
 class CommandCore;
+class LinetypeStage;
 
 struct DrawingDialogContext {
   Drawing& drawing;
@@ -26,6 +27,10 @@ struct DrawingDialogContext {
   // typed without an extension, its replacing asked about; empty when the user gave
   // none. Unset: the desktop's file dialog.
   std::function<QString(QWidget* parent, const QString& filter, const QString& suffix)> saveFileName = {};
+  // Set while a dialog that opens the line-type chooser is open (the layer table
+  // editor, the entity properties): line types the chooser loads from a file wait
+  // there for that dialog's OK (layer_dialogs.h).
+  LinetypeStage* linetypeStage = nullptr;
 };
 
 // What became of a dialog opened by its form name. As a truth value: whether the

@@ -444,9 +444,7 @@ void FrmObjectInfo::ChooseLayer() {
 
 void FrmObjectInfo::ChooseLinetype() {
   open_("FrmSelectLType");
-  const Drawing& d = ctx_.drawing;
-  const int32_t lt = ctx_.core.ChosenLinetype;
-  LblLType->setText(Shown(d.IsLinetypeIndex(lt) ? d.Linetypes[lt].Name : ""));
+  LblLType->setText(Shown(linetypes_.Name(ctx_.core.ChosenLinetype)));
 }
 
 // What each box and list shows once filled: the measure of "changed".
@@ -521,6 +519,9 @@ bool FrmObjectInfo::ApplyObjectChanges() {
     taken[box] = *v;
   }
 
+  // Line types loaded in the chooser become the drawing's; the number chosen is one
+  // of their table.
+  linetypes_.Commit();
   EntityHeader& h = Header();
   const CommandCore& core = ctx_.core;
   if (core.ChosenLayer >= INT16_MIN && core.ChosenLayer <= INT16_MAX &&

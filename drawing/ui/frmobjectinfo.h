@@ -92,6 +92,7 @@ class FrmObjectInfo : public QDialog {
 
   DrawingDialogContext& ctx_;
   SubDialogOpener open_;
+  LinetypeStage linetypes_{ctx_};
   int32_t entity_ = 0;  // the entity shown; 0 when none
   uint8_t kind_ = 0;
   int32_t index_ = 0;   // its world record

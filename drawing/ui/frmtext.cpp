@@ -1,12 +1,15 @@
 #include "frmtext.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "commands.h"
 #include "dialog_text.h"
 #include "drawing.h"
 #include "uihooks.h"
@@ -18,7 +21,8 @@ namespace {
 constexpr int kInnerWidth = 240;
 }
 
-FrmText::FrmText(Drawing& d, QWidget* owner) : QWidget(owner, Qt::Tool) {
+FrmText::FrmText(Drawing& d, CommandCore& core, QWidget* owner)
+    : QWidget(owner, Qt::Tool), core_(core) {
   setObjectName(QStringLiteral("FrmText"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -28,7 +32,7 @@ FrmText::FrmText(Drawing& d, QWidget* owner) : QWidget(owner, Qt::Tool) {
 
   txtText = new QLineEdit(this);
   txtText->setObjectName(QStringLiteral("txtText"));
-  txtText->setText(Shown(d.CurrentText.Text));
+  txtText->setText(Shown(d.Params.TypedText));
   // The whole text, untrimmed, on every change: the Text command reads it at its click.
   // A change bringing a character TCVN3 has no byte for is refused, naming it: the
   // box goes back to the text last taken, which the command would draw.
@@ -36,12 +40,12 @@ FrmText::FrmText(Drawing& d, QWidget* owner) : QWidget(owner, Qt::Tool) {
     std::string tcvn3;
     char32_t bad = 0;
     if (TypedBytes(text, tcvn3, &bad)) {
-      d.CurrentText.Text = tcvn3;
+      d.Params.TypedText = tcvn3;
       return;
     }
     {
       const QSignalBlocker quiet(txtText);
-      txtText->setText(Shown(d.CurrentText.Text));
+      txtText->setText(Shown(d.Params.TypedText));
     }
     QTimer::singleShot(0, this, [this, bad] {
       NewMessageBox(this, windowTitle(), NoTcvn3Byte(bad))->exec();
@@ -67,9 +71,25 @@ void FrmText::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
-FrmText* ShowTextBox(Drawing& d, QWidget* owner) {
+void FrmText::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    escaped_ = true;
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// The window system's close (the close box, Alt+F4) comes as a spontaneous event;
+// the palette's own closing of the box does not, and leaves the command running.
+void FrmText::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->spontaneous() || escaped_) core_.EndTextCommand();
+}
+
+FrmText* ShowTextBox(Drawing& d, CommandCore& core, QWidget* owner) {
   CloseTextBox(owner);
-  auto* box = new FrmText(d, owner);
+  auto* box = new FrmText(d, core, owner);
   box->show();
   return box;
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -194,9 +195,11 @@ FrmTextStyle::FrmTextStyle(Drawing& d, int32_t& chosenTextStyle, QWidget* owner)
   connect(cmdDelete, &QPushButton::clicked, this, [this] { DeleteStyle(); });
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  styles_ = d.TextStyles;
+  for (size_t k = 0; k < styles_.size(); ++k) origin_.push_back(static_cast<int32_t>(k));
   {
     const QSignalBlocker quiet(cmbStyle);
-    for (const TextStyleRecord& s : d.TextStyles) cmbStyle->addItem(Shown(s.Name));
+    for (const TextStyleRecord& s : styles_) cmbStyle->addItem(Shown(s.Name));
     cmbStyle->setCurrentIndex(-1);
   }
   for (const QString& family : QFontDatabase::families()) cmbFonts->addItem(family.trimmed());
@@ -209,8 +212,8 @@ FrmTextStyle::FrmTextStyle(Drawing& d, int32_t& chosenTextStyle, QWidget* owner)
 }
 
 int FrmTextStyle::ListedStyle(const std::string& name) const {
-  for (size_t k = 0; k < d_.TextStyles.size(); ++k)
-    if (d_.TextStyles[k].Name == name) return static_cast<int>(k);
+  for (size_t k = 0; k < styles_.size(); ++k)
+    if (styles_[k].Name == name) return static_cast<int>(k);
   return -1;
 }
 
@@ -222,15 +225,19 @@ void FrmTextStyle::SelectStyle(int k) {
   }
 }
 
+// The boxes show the style; "Chấp nhận" is offered while it has something to hand
+// over without a box changed: styles made, renamed or deleted, or a style selected
+// that is not the current one (the way to make it current).
 void FrmTextStyle::ShowStyle(int k) {
-  if (k < 0 || k > d_.TextStyleCount()) return;
-  const TextStyleRecord& s = d_.TextStyles[static_cast<size_t>(k)];
+  if (k < 0 || static_cast<size_t>(k) >= styles_.size()) return;
+  const TextStyleRecord& s = styles_[static_cast<size_t>(k)];
   cmbFonts->setEditText(Shown(s.FontName));
   txtHeight->setText(SizeText(s.Height));
   TxtWidthFactor->setText(SizeText(s.WidthFactor));
   CmdRename->setEnabled(k != 0);
   cmdDelete->setEnabled(k != 0);
-  CmdOK->setEnabled(false);
+  const int32_t current = std::max(0, d_.FindTextStyle(d_.CurrentStyleDef.Name));
+  CmdOK->setEnabled(tableEdited_ || origin_[static_cast<size_t>(k)] != current);
 }
 
 bool FrmTextStyle::TakeSizes(double& height, double& widthFactor) {
@@ -244,21 +251,29 @@ bool FrmTextStyle::TakeSizes(double& height, double& widthFactor) {
   return true;
 }
 
+// The table as edited becomes the drawing's (every style number of the drawing
+// following its style), with the boxes applied to the selected style, which becomes
+// the current style and that of the next text.
 void FrmTextStyle::Apply() {
   const int k = cmbStyle->currentIndex();
-  if (k < 0 || k > d_.TextStyleCount()) return;
+  if (k < 0 || static_cast<size_t>(k) >= styles_.size()) return;
   double height = 0, widthFactor = 0;
   if (!TakeSizes(height, widthFactor)) return;
   std::string font;
   if (!TakeTyped(cmbFonts->currentText(), cmbFonts, font)) return;
-  TextStyleRecord& s = d_.TextStyles[static_cast<size_t>(k)];
+  TextStyleRecord& s = styles_[static_cast<size_t>(k)];
   s.FontName = font;
   s.Height = StyleSize(height);
   s.WidthFactor = StyleSize(widthFactor);
+  d_.ReplaceTextStyles(styles_, origin_);
+  for (size_t p = 0; p < origin_.size(); ++p) origin_[p] = static_cast<int32_t>(p);
+  tableEdited_ = false;
+  d_.CurrentStyleDef.Name = s.Name;
   d_.CurrentText.StyleIndex = static_cast<int16_t>(k);
   d_.CurrentText.Height = height;
   d_.CurrentText.WidthFactor = StyleSize(widthFactor);
   chosen_ = k;
+  applied_ = true;
   CmdOK->setEnabled(false);
 }
 
@@ -279,44 +294,44 @@ void FrmTextStyle::NewStyle() {
   s.FontName = font;
   s.Height = StyleSize(height);
   s.WidthFactor = StyleSize(widthFactor);
-  d_.TextStyles.push_back(s);
-  d_.ReindexTables();
+  styles_.push_back(s);
+  origin_.push_back(-1);
+  tableEdited_ = true;
   cmbStyle->addItem(Shown(name));
-  SelectStyle(d_.TextStyleCount());
+  SelectStyle(static_cast<int>(styles_.size()) - 1);
 }
 
 void FrmTextStyle::RenameStyle() {
   const int k = cmbStyle->currentIndex();
-  if (k < 1 || k > d_.TextStyleCount()) return;
-  const std::string name = askName("RenameStyle", d_.TextStyles[static_cast<size_t>(k)].Name);
+  if (k < 1 || static_cast<size_t>(k) >= styles_.size()) return;
+  const std::string name = askName("RenameStyle", styles_[static_cast<size_t>(k)].Name);
   if (name.empty()) return;
   if (const int listed = ListedStyle(name); listed >= 0) {
     SelectStyle(listed);
     return;
   }
-  d_.TextStyles[static_cast<size_t>(k)].Name = name;
-  d_.ReindexTables();
+  styles_[static_cast<size_t>(k)].Name = name;
+  tableEdited_ = true;
   cmbStyle->setItemText(k, Shown(name));
   SelectStyle(k);
 }
 
+// The last style moves into the place of the one deleted.
 void FrmTextStyle::DeleteStyle() {
   const int k = cmbStyle->currentIndex();
-  const int32_t last = d_.TextStyleCount();
-  if (!d_.DeleteTextStyle(k)) return;
-  if (chosen_ >= 0 && chosen_ <= last) chosen_ = Drawing::StyleNumberAfterDelete(chosen_, k, last);
+  const int last = static_cast<int>(styles_.size()) - 1;
+  if (k < 1 || k > last) return;
+  styles_[static_cast<size_t>(k)] = styles_.back();
+  origin_[static_cast<size_t>(k)] = origin_.back();
+  styles_.pop_back();
+  origin_.pop_back();
+  tableEdited_ = true;
   {
     const QSignalBlocker quiet(cmbStyle);
-    if (k != last) cmbStyle->setItemText(k, Shown(d_.TextStyles[static_cast<size_t>(k)].Name));
+    if (k != last) cmbStyle->setItemText(k, Shown(styles_[static_cast<size_t>(k)].Name));
     cmbStyle->removeItem(last);
   }
   SelectStyle(0);
-}
-
-void FrmTextStyle::done(int result) {
-  const int k = cmbStyle->currentIndex();
-  if (k >= 0 && k <= d_.TextStyleCount()) d_.CurrentStyleDef.Name = d_.TextStyles[static_cast<size_t>(k)].Name;
-  QDialog::done(result);
 }
 
 }  // namespace qv::draw

@@ -14,6 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "records.h"
 
 namespace qv::draw {
 
@@ -41,12 +44,19 @@ class frmNewStr : public QDialog {
 // Opens the name box modal; the answer, empty when no name was given.
 std::string AskNewName(std::string_view mode, const std::string& proposal, QWidget* owner);
 
+// The text style dialog edits a copy of the style table. Its styles made, renamed
+// and deleted, a style's font and sizes, the settings of the next text and the
+// current style reach the drawing together, on "Chấp nhận" (which leaves the dialog
+// open); "Thoát", Esc and the close box leave the drawing as the last "Chấp nhận",
+// or the opening, left it.
 class FrmTextStyle : public QDialog {
   Q_OBJECT
  public:
-  // `chosenTextStyle` receives the style number "Chấp nhận" applies; a style number
-  // it holds follows the table when styles are deleted.
+  // `chosenTextStyle` receives the style number "Chấp nhận" applies.
   FrmTextStyle(Drawing& d, int32_t& chosenTextStyle, QWidget* owner);
+
+  // Whether "Chấp nhận" has handed anything over since the opening.
+  bool Applied() const { return applied_; }
 
   // The name box, replaceable so the dialog can be driven without a desktop:
   // (mode, proposal) -> answer.
@@ -64,8 +74,6 @@ class FrmTextStyle : public QDialog {
   QPushButton* CmdOK;
   QPushButton* cmdCancel;
 
-  void done(int result) override;
-
  private:
   void SelectStyle(int k);
   void ShowStyle(int k);
@@ -80,6 +88,12 @@ class FrmTextStyle : public QDialog {
 
   Drawing& d_;
   int32_t& chosen_;
+  // The table as edited: entry p was entry origin_[p] of the drawing's table (-1:
+  // made here); tableEdited_ while it differs from the drawing's.
+  std::vector<TextStyleRecord> styles_;
+  std::vector<int32_t> origin_;
+  bool tableEdited_ = false;
+  bool applied_ = false;
 };
 
 }  // namespace qv::draw

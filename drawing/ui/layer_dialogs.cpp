@@ -72,6 +72,35 @@ void AddLabelledBox(QGridLayout* grid, int row, QLabel* label, QLineEdit* box) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// LinetypeStage
+
+LinetypeStage::LinetypeStage(DrawingDialogContext& ctx) : ctx_(ctx), outer_(ctx.linetypeStage) {
+  ctx_.linetypeStage = this;
+}
+
+LinetypeStage::~LinetypeStage() { ctx_.linetypeStage = outer_; }
+
+const std::vector<LinetypeRecord>& LinetypeStage::Listed() const {
+  return loaded_ ? *loaded_ : ctx_.drawing.Linetypes;
+}
+
+int32_t LinetypeStage::Find(std::string_view name) const {
+  return loaded_ ? Drawing::FindLinetypeIn(*loaded_, name) : ctx_.drawing.FindLinetype(name);
+}
+
+std::string LinetypeStage::Name(int64_t n) const {
+  const std::vector<LinetypeRecord>& listed = Listed();
+  return n >= 0 && n < static_cast<int64_t>(listed.size()) ? listed[static_cast<size_t>(n)].Name
+                                                           : std::string();
+}
+
+void LinetypeStage::Commit() {
+  if (!loaded_) return;
+  ctx_.drawing.ReplaceLinetypeTable(std::move(*loaded_));
+  loaded_.reset();
+}
+
+// ---------------------------------------------------------------------------
 // FrmLayerCtrl
 
 FrmLayerCtrl::FrmLayerCtrl(DrawingDialogContext& ctx, SubDialogOpener openDialog,
@@ -214,16 +243,15 @@ void FrmLayerCtrl::PressList(const QPoint& pos) {
   }
   Row& row = rows_[static_cast<size_t>(r)];
   CommandCore& core = ctx_.core;
-  const Drawing& d = ctx_.drawing;
   switch (column) {
     case kOn: row.on = !row.on; break;
     case kFreeze: row.frozen = !row.frozen; break;
     case kLock: row.locked = !row.locked; break;
     case kLType:
-      core.ChosenLinetype = d.FindLinetype(row.linetype);
+      core.ChosenLinetype = linetypes_.Find(row.linetype);
       open_("FrmSelectLType");
-      // The chooser may have replaced the table: the row keeps a name, never a number.
-      rows_[static_cast<size_t>(r)].linetype = LinetypeName(d, core.ChosenLinetype);
+      // The chooser may have loaded another table: the row keeps a name, never a number.
+      rows_[static_cast<size_t>(r)].linetype = linetypes_.Name(core.ChosenLinetype);
       break;
     case kColor:
       core.ChosenColor = row.color;
@@ -304,6 +332,7 @@ void FrmLayerCtrl::RenameLayer() {
 
 void FrmLayerCtrl::Confirm() {
   Drawing& d = ctx_.drawing;
+  linetypes_.Commit();  // the rows name their line types in the table it leaves
   const size_t existing = d.Layers.size();
   d.Layers.resize(rows_.size() + 1);
   for (size_t r = 0; r < rows_.size(); ++r) {
@@ -445,48 +474,58 @@ FrmSelectLType::FrmSelectLType(DrawingDialogContext& ctx, QWidget* parent)
     return QFileDialog::getOpenFileName(this, QString(), QString(), "LType Table (*.lin)");
   };
 
+  listed_ = ctx_.linetypeStage ? ctx_.linetypeStage->Listed() : ctx_.drawing.Linetypes;
   FillList();
   connect(LstLType, &QListWidget::currentRowChanged, this, [this](int p) {
-    if (p >= 0) txtSetLType->setText(Shown(LinetypeName(ctx_.drawing, p)));
+    if (p >= 0 && static_cast<size_t>(p) < listed_.size())
+      txtSetLType->setText(Shown(listed_[static_cast<size_t>(p)].Name));
   });
   connect(txtSetLType, &QLineEdit::textChanged, this, &FrmSelectLType::NameEdited);
   connect(cmdOK, &QPushButton::clicked, this, &FrmSelectLType::Choose);
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(mnuFileLoadLType, &QAction::triggered, this, &FrmSelectLType::LoadLinetypes);
 
-  const Drawing& d = ctx_.drawing;
-  txtSetLType->setText(Shown(LinetypeName(d, ctx_.core.ChosenLinetype)));
-  if (d.IsLinetypeIndex(ctx_.core.ChosenLinetype)) LstLType->setCurrentRow(ctx_.core.ChosenLinetype);
+  const int32_t chosen = ctx_.core.ChosenLinetype;
+  const bool listed = chosen >= 0 && static_cast<size_t>(chosen) < listed_.size();
+  txtSetLType->setText(listed ? Shown(listed_[static_cast<size_t>(chosen)].Name) : QString());
+  if (listed) LstLType->setCurrentRow(chosen);
   NameEdited();
 }
 
 void FrmSelectLType::FillList() {
   LstLType->clear();
-  const Drawing& d = ctx_.drawing;
-  for (int32_t i = 0; i <= d.LinetypeCount(); ++i) LstLType->addItem(Shown(d.Linetypes[i].Name));
+  for (const LinetypeRecord& l : listed_) LstLType->addItem(Shown(l.Name));
 }
 
 void FrmSelectLType::NameEdited() {
   std::vector<std::string> names;
-  for (const LinetypeRecord& l : ctx_.drawing.Linetypes) names.push_back(l.Name);
+  for (const LinetypeRecord& l : listed_) names.push_back(l.Name);
   cmdOK->setEnabled(IsListedName(txtSetLType, names));
 }
 
+// Line types loaded from a file become the drawing's now (every line-type number of
+// the drawing following its name into the new table), or, opened from a dialog that
+// stages them, with that dialog's OK. The choice is the entry of the name chosen in
+// the table listed.
 void FrmSelectLType::Choose() {
   std::string name;
   if (!cmdOK->isEnabled() || !Typed(txtSetLType->text(), name)) return;
-  ctx_.core.ChosenLinetype = ctx_.drawing.FindLinetype(name);
+  LinetypeStage* stage = ctx_.linetypeStage;
+  if (loaded_ && stage) stage->Keep(listed_);
+  if (loaded_ && !stage) ctx_.drawing.ReplaceLinetypeTable(listed_);
+  ctx_.core.ChosenLinetype = stage ? stage->Find(name) : ctx_.drawing.FindLinetype(name);
   accept();
 }
 
-// The table is replaced only once a file has been chosen; every line-type number of
-// the drawing and the choice value follow their names into the new table.
+// Only a file chosen and read changes the list; the drawing keeps its table until
+// "Chọn".
 void FrmSelectLType::LoadLinetypes() {
   const QString file = chooseFile ? chooseFile() : QString();
   if (file.isEmpty()) return;
-  std::vector<int32_t> map;
-  if (!ctx_.drawing.ReplaceLinetypes(QFile::encodeName(file).toStdString(), &map)) return;
-  ctx_.core.ChosenLinetype = RemapLinetype(map, ctx_.core.ChosenLinetype);
+  std::vector<LinetypeRecord> table;
+  if (!ctx_.drawing.ReadLinetypeTable(QFile::encodeName(file).toStdString(), table)) return;
+  listed_ = std::move(table);
+  loaded_ = true;
   FillList();
   NameEdited();
 }

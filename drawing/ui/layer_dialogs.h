@@ -7,11 +7,13 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "drawing_dialogs.h"
+#include "records.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +29,34 @@ namespace qv::draw {
 // the name box, a chooser) and answers whether it exists; a dialog that does not
 // exist counts as cancelled.
 using SubDialogOpener = std::function<bool(std::string_view form)>;
+
+// The line types of a dialog that opens the line-type chooser, while that dialog
+// lives: the drawing's, or those the chooser loaded from a file and chose from,
+// which reach the drawing only with the dialog's OK (Commit) and are dropped with
+// it otherwise. It points the context's linetypeStage at itself meanwhile.
+class LinetypeStage {
+ public:
+  explicit LinetypeStage(DrawingDialogContext& ctx);
+  ~LinetypeStage();
+  LinetypeStage(const LinetypeStage&) = delete;
+  LinetypeStage& operator=(const LinetypeStage&) = delete;
+
+  // The line types the dialog shows and numbers by.
+  const std::vector<LinetypeRecord>& Listed() const;
+  // FindLinetype in them; the name of number n in them (empty outside).
+  int32_t Find(std::string_view name) const;
+  std::string Name(int64_t n) const;
+  // The chooser's "Chọn" after a file was loaded.
+  void Keep(std::vector<LinetypeRecord> loaded) { loaded_ = std::move(loaded); }
+  // The dialog's OK: the loaded line types become the drawing's, every line-type
+  // number of the drawing following its name (see Drawing::ReplaceLinetypeTable).
+  void Commit();
+
+ private:
+  DrawingDialogContext& ctx_;
+  LinetypeStage* outer_;
+  std::optional<std::vector<LinetypeRecord>> loaded_;
+};
 
 // "Bảng thuộc tính lớp": edits a copy of the layer table row by row; the table, the
 // entities' statuses, the selection (see PruneSelection) and the current layer
@@ -74,6 +104,7 @@ class FrmLayerCtrl : public QDialog {
 
   DrawingDialogContext& ctx_;
   SubDialogOpener open_;
+  LinetypeStage linetypes_{ctx_};
   std::vector<Row> rows_;
   std::string current_;  // the name lblCurLayer shows
 };
@@ -98,8 +129,10 @@ class FrmSelectLayer : public QDialog {
   DrawingDialogContext& ctx_;
 };
 
-// "Chọn kiểu đường": one line type by name into ChosenLinetype; its File menu
-// replaces the loaded line types by those of a *.lin file.
+// "Chọn kiểu đường": one line type by name into ChosenLinetype. Its File menu lists
+// the line types of a *.lin file in place of the loaded ones; they replace the
+// drawing's on "Chọn" (or wait, opened from a dialog with a LinetypeStage, for that
+// dialog's OK), and "Huỷ", Esc or the close box drop them.
 class FrmSelectLType : public QDialog {
   Q_OBJECT
 
@@ -128,6 +161,9 @@ class FrmSelectLType : public QDialog {
   void Choose();
 
   DrawingDialogContext& ctx_;
+  // The line types listed: the drawing's, or a file's waiting for "Chọn".
+  std::vector<LinetypeRecord> listed_;
+  bool loaded_ = false;
 };
 
 }  // namespace qv::draw

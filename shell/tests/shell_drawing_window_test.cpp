@@ -5,13 +5,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 
 #include "display.h"
@@ -20,6 +23,7 @@
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "frmsubpallet.h"
+#include "frmtext.h"
 #include "frmvport.h"
 #include "networkdiagram.h"
 #include "picvport.h"
@@ -259,6 +263,84 @@ TEST_F(ShellDrawingWindowTest, TextPaletteRefusesABoxThatHoldsNoNumberAndPlacesN
   EXPECT_EQ(t.Text, "M1");
   EXPECT_EQ(t.Height, 25.5);
   EXPECT_EQ(t.Rotation, 5);
+  window.close();
+}
+
+// The Text command places only what the user typed into its box in this drawing.
+// Right after the network diagram, whose labels passed through the drawing's text
+// record, the box is empty and a click places nothing; typed ABC, a click places one
+// TEXT ABC there. The box closed by the user (the close box or Alt+F4, which come
+// from the window system, or Esc in it) ends the command: the next click places
+// nothing. Each is judged by the drawing's export; a new diagram empties the box.
+TEST_F(ShellDrawingWindowTest, TextBoxOffersOnlyWhatWasTypedInThisDrawing) {
+  const auto diagram = Diagram();
+  diagram(input_);
+  frmVPORT& window = DrawingWindowOf(w_).Window();
+  draw::Drawing& d = window.Database();
+  ASSERT_TRUE(HasText(d, d.CurrentText.Text));  // a label of the diagram
+  const auto exported = [&](const char* name) {
+    rec_.fileAnswers = {QString::fromStdString(Path(name))};
+    Trigger(window, "mnuFileSaveDXF");
+    return Read(Path(name));
+  };
+  const auto box = [] {
+    draw::FrmText* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<draw::FrmText*>(w); b && b->isVisible()) shown = b;
+    return shown;
+  };
+  const QPoint at(200, 150);
+  const std::string before = exported("truoc.dxf");
+  const int32_t entities = d.EntityCount();
+
+  Trigger(window, "MnuDrawText");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(box()->txtText->text(), QString());
+  Click(window, at);
+  EXPECT_EQ(d.EntityCount(), entities);
+  EXPECT_EQ(exported("trong.dxf"), before);
+
+  Trigger(window, "MnuDrawText");
+  ASSERT_NE(box(), nullptr);
+  QTest::keyClicks(box()->txtText, "ABC");
+  Click(window, at);
+  ASSERT_EQ(d.EntityCount(), entities + 1);
+  ASSERT_EQ(d.Entities.back().Kind, draw::kText);
+  const draw::TextRecord& placed = d.Texts[static_cast<size_t>(d.Entities.back().Index)];
+  EXPECT_EQ(placed.Text, "ABC");
+  EXPECT_EQ(placed.AlignPoint.X, d.Display.ScreenToWorldX(at.x()));
+  EXPECT_EQ(placed.AlignPoint.Y, d.Display.ScreenToWorldY(at.y()));
+  const std::string typed = exported("abc.dxf");
+  EXPECT_NE(typed, before);
+
+  const struct {
+    const char* how;
+    std::function<void(draw::FrmText&)> close;
+  } ways[] = {
+      {"the close box or Alt+F4",
+       [](draw::FrmText& b) {
+         QCloseEvent e;  // the window system's request
+         QApplication::sendEvent(b.windowHandle(), &e);
+       }},
+      {"Esc", [](draw::FrmText& b) { QTest::keyClick(b.txtText, Qt::Key_Escape); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Trigger(window, "MnuDrawText");
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->txtText->text(), QStringLiteral("ABC"));  // typed in this drawing
+    way.close(*box());
+    QApplication::processEvents();
+    EXPECT_EQ(box(), nullptr);
+    Click(window, at);
+    EXPECT_EQ(exported("dong.dxf"), typed);
+  }
+
+  rec_.inputAnswer = QStringLiteral("2000");
+  diagram(input_);
+  Trigger(window, "MnuDrawText");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_EQ(box()->txtText->text(), QString());
   window.close();
 }
 

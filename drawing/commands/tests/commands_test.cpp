@@ -425,7 +425,7 @@ TEST_F(CommandTest, TextPlacedByOneClickOrByTwo) {
   EXPECT_EQ(core.State.ClickCount, 1);
   Click(0, 0, kRightButton);
 
-  d.CurrentText.Text = "A1";
+  d.Params.TypedText = "A1";
   palette.boxes = {{0, "2.5"}, {1, "0.8"}, {2, "12.34"}};
   palette.style = "STANDARD";
   palette.justify = JustifyCodeToName(17);

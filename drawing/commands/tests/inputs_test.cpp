@@ -91,7 +91,7 @@ struct Window {
     test::AddLine(d, 0, 0, 5, 5);
     d.AddEnt(kEndBlk, 0);
     d.InsertParams.InsertScaleX = d.InsertParams.InsertScaleY = 1;
-    d.CurrentText.Text = "A1";
+    d.Params.TypedText = "A1";
     palette.style = "STANDARD";
     palette.justify = JustifyCodeToName(0);
     // The dialogs a command opens answer as their OK button would.

@@ -186,9 +186,18 @@ TEST_F(LinetypeFileTest, ReplacingTheTableRemapsEveryLinetypeNumberByName) {
   d.Blocks[1].LineType = 5;
   d.CurrentLinetype = 5;
 
+  // Read, the file's table waits: the drawing is as it was until it is taken.
+  std::vector<LinetypeRecord> table;
+  ASSERT_TRUE(d.ReadLinetypeTable(
+      Write("new.lin", {"*center", "A,2,-1", "*DOT", "A,0,-.1", "*Hidden ", "A,.3,-.1"}), table));
+  ASSERT_EQ(table.size(), 6u);
+  EXPECT_EQ(d.LinetypeCount(), 5);
+  EXPECT_EQ(d.FindLinetype("DASHED"), 3);
+  EXPECT_EQ(d.Layers[layer].LineType, 4);
+  EXPECT_EQ(d.Entities[center].LineType, 5);
+  EXPECT_EQ(d.CurrentLinetype, 5);
   std::vector<int32_t> map;
-  ASSERT_TRUE(d.ReplaceLinetypes(
-      Write("new.lin", {"*center", "A,2,-1", "*DOT", "A,0,-.1", "*Hidden ", "A,.3,-.1"}), &map));
+  d.ReplaceLinetypeTable(table, &map);
   ASSERT_EQ(d.LinetypeCount(), 5);  // center 3, DOT 4, Hidden 5
   EXPECT_EQ(d.Linetypes[3].Name, "center");
   EXPECT_EQ(map, (std::vector<int32_t>{0, 1, 2, kLinetypeContinuous, 5, 3}));
@@ -204,8 +213,8 @@ TEST_F(LinetypeFileTest, ReplacingTheTableRemapsEveryLinetypeNumberByName) {
   EXPECT_EQ(d.FindLinetype("DASHED"), kLinetypeContinuous);
   EXPECT_EQ(RemapLinetype(map, 99), kLinetypeContinuous);
 
-  // A file that is gone changes nothing and leaves the program running.
-  EXPECT_FALSE(d.ReplaceLinetypes((dir / "none.lin").string()));
+  // A file that is gone gives no table and leaves the program running.
+  EXPECT_FALSE(d.ReadLinetypeTable((dir / "none.lin").string(), table));
   EXPECT_EQ(d.LinetypeCount(), 5);
   EXPECT_EQ(d.FindLinetype("HIDDEN"), 5);
   EXPECT_EQ(host.messages.back(),

@@ -152,9 +152,10 @@ TEST_F(TablesTest, TextStylesAndLinetypesAreAppendedOnce) {
   EXPECT_EQ(d.LinetypeCount(), 4);
 }
 
-// Deleting a style moves the last one into its place; every number that pointed
-// at the moved style follows it, numbers of the deleted style fall back to STANDARD.
-TEST_F(TablesTest, DeletingATextStyleRenumbersWhatPointsIntoTheTable) {
+// A new style table, such as the style dialog makes by deleting a style (the last
+// one moves into its place): every number that pointed at a style follows it,
+// numbers of a style gone fall back to STANDARD, numbers outside the table stay.
+TEST_F(TablesTest, ReplacingTheTextStylesRenumbersWhatPointsIntoTheTable) {
   for (const char* name : {"A", "B", "C"}) {
     TextStyleRecord s{name, "f", 1, 1, 0};
     d.AddTextStyle(s);
@@ -176,7 +177,12 @@ TEST_F(TablesTest, DeletingATextStyleRenumbersWhatPointsIntoTheTable) {
   lt.StyleIndex[3] = 1;
   d.AddLinetype(lt);
 
-  ASSERT_TRUE(d.DeleteTextStyle(1));
+  std::vector<TextStyleRecord> table = d.TextStyles;
+  table[1] = table[3];
+  table.pop_back();
+  const std::vector<int32_t> map = d.ReplaceTextStyles(table, {0, 3, 2});
+  EXPECT_EQ(map, (std::vector<int32_t>{0, 0, 2, 1}));
+  EXPECT_EQ(RemapTextStyle(map, 99), 99);
   ASSERT_EQ(d.TextStyleCount(), 2);
   EXPECT_EQ(d.TextStyles[1].Name, "C");
   EXPECT_EQ(d.TextStyles[2].Name, "B");
@@ -192,12 +198,16 @@ TEST_F(TablesTest, DeletingATextStyleRenumbersWhatPointsIntoTheTable) {
   EXPECT_EQ(kept.StyleIndex[2], -1);
   EXPECT_EQ(kept.StyleIndex[3], 0);
 
-  // The last entry goes alone; STANDARD and numbers past the table are refused.
-  ASSERT_TRUE(d.DeleteTextStyle(2));
+  // The last entry goes and a new style takes its place: what pointed at the style
+  // gone falls back to STANDARD, not to the newcomer.
+  table = d.TextStyles;
+  table[2] = TextStyleRecord{"D", "f", 1, 1, 0};
+  d.ReplaceTextStyles(table, {0, 1, -1});
   EXPECT_EQ(d.Texts[3].StyleIndex, 0);
-  EXPECT_FALSE(d.DeleteTextStyle(0));
-  EXPECT_FALSE(d.DeleteTextStyle(2));
-  EXPECT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(d.Texts[4].StyleIndex, 1);
+  EXPECT_EQ(d.FindTextStyle("D"), 2);
+  EXPECT_EQ(d.FindTextStyle("B"), -1);
+  EXPECT_EQ(d.TextStyleCount(), 2);
 }
 
 TEST_F(TablesTest, LayersTakeColourLinetypeAndFlags) {

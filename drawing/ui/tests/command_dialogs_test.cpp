@@ -2,8 +2,13 @@
 // controls; the values they hand over are read back from the drawing and the core.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 #include "block_ops.h"
@@ -274,7 +279,7 @@ TEST_F(CommandDialogsTest, SnapDialogOpensOncePerCore) {
 TEST_F(CommandDialogsTest, TextBoxWritesTheTextOfTheNextText) {
   QWidget owner;
   d.Display.SetScreenGeometry(800, 600);
-  d.CurrentText.Text = T("Mốc");
+  d.Params.TypedText = T("Mốc");
   DrawingDialogContext ctx{d, core, &owner, {}};
   ASSERT_TRUE(OpenCommandDialog("FrmText", ctx));
   const QList<FrmText*> boxes = owner.findChildren<FrmText*>();
@@ -286,11 +291,11 @@ TEST_F(CommandDialogsTest, TextBoxWritesTheTextOfTheNextText) {
 
   box->txtText->clear();
   QTest::keyClicks(box->txtText, "x");
-  EXPECT_EQ(d.CurrentText.Text, "x");
+  EXPECT_EQ(d.Params.TypedText, "x");
   QTest::keyClick(box->txtText, Qt::Key_Backspace);
-  EXPECT_EQ(d.CurrentText.Text, "");
+  EXPECT_EQ(d.Params.TypedText, "");
   box->txtText->setText(QString::fromUtf8(" Đường ống "));
-  EXPECT_EQ(d.CurrentText.Text, T(" Đường ống "));
+  EXPECT_EQ(d.Params.TypedText, T(" Đường ống "));
 
   // A new opening replaces the box; the palette's switch closes it.
   ASSERT_TRUE(OpenCommandDialog("FrmText", ctx));
@@ -299,6 +304,47 @@ TEST_F(CommandDialogsTest, TextBoxWritesTheTextOfTheNextText) {
   EXPECT_EQ(shown, 1);
   CloseTextBox(&owner);
   for (FrmText* b : owner.findChildren<FrmText*>()) EXPECT_FALSE(b->isVisible());
+}
+
+// The user's closing of the text box ends the Text command: its close box and
+// Alt+F4, which reach it from the window system, and Esc in it. The palette's own
+// closing of the box, and a new opening that replaces it, leave the command running.
+TEST_F(CommandDialogsTest, TextBoxClosedByTheUserEndsTheTextCommand) {
+  QWidget owner;
+  DrawingDialogContext ctx{d, core, &owner, {}};
+  const auto shown = [&owner] {
+    std::vector<FrmText*> boxes;
+    for (FrmText* b : owner.findChildren<FrmText*>())
+      if (b->isVisible()) boxes.push_back(b);
+    return boxes;
+  };
+  const struct {
+    const char* how;
+    std::function<void(FrmText&)> close;
+    bool ends;
+  } ways[] = {
+      {"the close box or Alt+F4",
+       [](FrmText& box) {
+         QCloseEvent e;  // as the window system sends it
+         QApplication::sendEvent(box.windowHandle(), &e);
+       },
+       true},
+      {"Esc", [](FrmText& box) { QTest::keyClick(box.txtText, Qt::Key_Escape); }, true},
+      {"the palette", [&owner](FrmText&) { CloseTextBox(&owner); }, false},
+      {"a new opening", [&ctx](FrmText&) { OpenCommandDialog("FrmText", ctx); }, false},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    core.StartMenuItem(*FindMenuStarter("MnuDrawText"));
+    ASSERT_TRUE(OpenCommandDialog("FrmText", ctx));
+    ASSERT_EQ(shown().size(), 1u);
+    way.close(*shown().front());
+    EXPECT_EQ(core.State.CurrentCommand, way.ends ? "End" : "Text");
+    EXPECT_EQ(core.State.CommandOption, way.ends ? "" : "Text");
+    EXPECT_EQ(shown().size(), way.ends ? 0u : std::string(way.how) == "a new opening" ? 1u : 0u);
+    CloseTextBox(&owner);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(CommandDialogsTest, ModalFormsRunThroughThePortAndOthersAreNotOurs) {

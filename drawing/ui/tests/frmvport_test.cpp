@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@
 #include "frmblocks.h"
 #include "frmosnapmode.h"
 #include "frmsubpallet.h"
+#include "frmtextstyle.h"
+#include "layer_dialogs.h"
 #include "numtext.h"
 #include "picvport.h"
 #include "qt_canvas.h"
@@ -493,7 +496,7 @@ TEST_F(DrawingWindow, ACommandResumedAfterAZoomWorksWithItsOwnValues) {
       D().InitKestDrawing();
       AddFrame();
       w->ShowZoomedToExtents();
-      D().CurrentText.Text = "A";
+      D().Params.TypedText = "A";
       Action(c.starter)->trigger();
       for (size_t i = 0; i < c.typed.size(); ++i) palette->Box(static_cast<int>(i))->setText(c.typed[i]);
       const int32_t entities = D().EntityCount();
@@ -957,6 +960,97 @@ TEST_F(DrawingWindow, BlockDialogsClosedButByOkChangeNothing) {
     EXPECT_EQ(o.scaleY, QStringLiteral("1"));
     EXPECT_EQ(o.angle, QStringLiteral("0"));
   }
+  EXPECT_TRUE(messages.empty());
+}
+
+// The text style and line-type dialogs of the Format menu left without their OK
+// leave the drawing as it was: a style made with Tạo mới, then Thoát, Esc or the
+// close box; the line types of a file loaded with Tệp > Tải kiểu đường... and one of
+// them picked, then Huỷ, Esc or the close box. The export after is the export
+// before, and the styles, line types, current style and current line type are as
+// they were. Confirmed ("Chấp nhận", "Chọn"), each hands its change over.
+TEST_F(DrawingWindow, FormatDialogsLeftWithoutTheirOkChangeNothing) {
+  QTemporaryDir dir;
+  const auto exported = [&](const char* name) { return ExportedTo(dir.filePath(QString::fromLatin1(name))); };
+  const QString lin = dir.filePath(QStringLiteral("net.lin"));
+  {
+    QFile f(lin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("*DASHED,__ __\r\nA,.5,-.25\r\n*HIDDEN,_ _\r\nA,.25,-.125\r\n");
+  }
+  const auto styleNames = [this] {
+    std::vector<std::string> names;
+    for (const draw::TextStyleRecord& s : D().TextStyles) names.push_back(s.Name);
+    return names;
+  };
+  const auto linetypeNames = [this] {
+    std::vector<std::string> names;
+    for (const draw::LinetypeRecord& l : D().Linetypes) names.push_back(l.Name);
+    return names;
+  };
+  // The next modal dialog, once shown, worked on by `work` and left `how`.
+  const auto leaveNext = [](const std::string& how, std::function<void(QDialog&)> work) {
+    QTimer::singleShot(0, [how, work] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << how;
+      work(*dialog);
+      QPushButton *ok = nullptr, *cancel = nullptr;
+      if (auto* styles = qobject_cast<draw::FrmTextStyle*>(dialog)) cancel = styles->cmdCancel;
+      if (auto* chooser = qobject_cast<draw::FrmSelectLType*>(dialog)) {
+        ok = chooser->cmdOK;
+        cancel = chooser->cmdCancel;
+      }
+      if (how == "Cancel" && cancel) cancel->click();
+      if (how == "Esc") QTest::keyClick(dialog, Qt::Key_Escape);
+      if (how == "close box") dialog->close();
+      if (how == "OK" && ok) ok->click();
+      if (dialog->isVisible()) dialog->done(QDialog::Rejected);  // a failing test ends
+    });
+  };
+  const auto newStyle = [](bool apply) {
+    return [apply](QDialog& dialog) {
+      auto& styles = static_cast<draw::FrmTextStyle&>(dialog);
+      styles.askName = [](std::string_view, const std::string&) { return std::string("MOI"); };
+      styles.CmdNew->click();
+      EXPECT_EQ(styles.cmbStyle->currentText(), QStringLiteral("MOI"));
+      if (apply) styles.CmdOK->click();
+    };
+  };
+  const auto loadLinetypes = [&lin](QDialog& dialog) {
+    auto& chooser = static_cast<draw::FrmSelectLType&>(dialog);
+    chooser.chooseFile = [&lin] { return lin; };
+    chooser.mnuFileLoadLType->trigger();
+    ASSERT_EQ(chooser.LstLType->count(), 5);
+    chooser.LstLType->setCurrentRow(3);  // DASHED
+  };
+  const std::string before = exported("truoc.dxf");
+  const std::vector<std::string> styles = styleNames(), linetypes = linetypeNames();
+  const std::string current = D().CurrentStyleDef.Name;
+  const int32_t linetype = D().CurrentLinetype;
+  for (const char* how : {"Cancel", "Esc", "close box"}) {
+    SCOPED_TRACE(how);
+    leaveNext(how, newStyle(false));
+    Action("mnuFormatTextStyle")->trigger();
+    EXPECT_EQ(exported("kieu_chu.dxf"), before);
+    EXPECT_EQ(styleNames(), styles);
+    EXPECT_EQ(D().CurrentStyleDef.Name, current);
+
+    leaveNext(how, loadLinetypes);
+    Action("mnuFormatLType")->trigger();
+    EXPECT_EQ(exported("kieu_duong.dxf"), before);
+    EXPECT_EQ(linetypeNames(), linetypes);
+    EXPECT_EQ(D().CurrentLinetype, linetype);
+  }
+
+  leaveNext("Cancel", newStyle(true));
+  Action("mnuFormatTextStyle")->trigger();
+  EXPECT_EQ(D().FindTextStyle("MOI"), 1);
+  EXPECT_EQ(D().CurrentStyleDef.Name, "MOI");
+  EXPECT_NE(exported("kieu_chu_moi.dxf"), before);
+  leaveNext("OK", loadLinetypes);
+  Action("mnuFormatLType")->trigger();
+  EXPECT_EQ(linetypeNames(), (std::vector<std::string>{"BYLAYER", "BYBLOCK", "CONTINUOUS", "DASHED", "HIDDEN"}));
+  EXPECT_EQ(D().CurrentLinetype, 3);
   EXPECT_TRUE(messages.empty());
 }
 

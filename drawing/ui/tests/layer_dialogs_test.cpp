@@ -29,6 +29,7 @@
 #include "dxfgroups.h"
 #include "dxfwriter.h"
 #include "edit_ops.h"
+#include "frmobjectinfo.h"
 #include "frmtextstyle.h"
 #include "layer_dialogs.h"
 #include "tcvn3.h"
@@ -472,7 +473,10 @@ TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
   QStringList shown;
   for (int i = 0; i < dlg.LstLType->count(); ++i) shown << dlg.LstLType->item(i)->text();
   EXPECT_EQ(shown, (QStringList{"BYLAYER", "BYBLOCK", "CONTINUOUS", "CENTER", "hidden"}));
-  EXPECT_EQ(core.ChosenLinetype, 4);  // HIDDEN under its new number
+  // Listed only: the drawing keeps its table until "Chọn".
+  EXPECT_EQ(d.LinetypeCount(), 4);
+  EXPECT_EQ(d.FindLinetype("DASHED"), 3);
+  EXPECT_EQ(core.ChosenLinetype, 4);
   EXPECT_EQ(d.CurrentLinetype, 4);
 
   dlg.txtSetLType->setText("DASHED");  // gone with the old table
@@ -480,6 +484,84 @@ TEST_F(LayerDialogsTest, LinetypeChooserLoadsAFileAndKeepsNumbersByName) {
   dlg.txtSetLType->setText("center");
   dlg.cmdOK->click();
   EXPECT_EQ(core.ChosenLinetype, 3);
+  EXPECT_EQ(d.FindLinetype("CENTER"), 3);
+  EXPECT_EQ(d.FindLinetype("DASHED"), kLinetypeContinuous);
+  EXPECT_EQ(d.CurrentLinetype, 4);  // HIDDEN under its number in the new table
+}
+
+// Line types the chooser loads when the layer table editor or the entity properties
+// opened it wait for that dialog's OK; the chooser opened again lists them. Left by
+// Thoát or Huỷ, the dialog leaves the drawing's table and every line-type number as
+// they were; confirmed, the table is the file's and the layer or the entity takes
+// the line type chosen there.
+TEST_F(LayerDialogsTest, LinetypesLoadedFromAnotherDialogWaitForItsOk) {
+  const qv::test::TempFolder folder("qv_ltstage");
+  const std::filesystem::path& dir = folder.Dir();
+  auto write = [&](const char* name, std::initializer_list<const char*> lines) {
+    std::ofstream out(dir / name, std::ios::binary);
+    for (const char* l : lines) out << l << "\r\n";
+    return (dir / name).string();
+  };
+  const std::string first = write("a.lin", {"*DASHED", "A,.5,-.25"});
+  const QString other = QString::fromStdString(write("b.lin", {"*CENTER", "A,1,-.2", "*HIDDEN", "A,.3,-.1"}));
+  std::vector<int> listed;  // how many line types each opening of the chooser listed
+  act = [&](std::string_view form) {
+    if (form != "FrmSelectLType") return;
+    FrmSelectLType chooser(ctx);
+    listed.push_back(chooser.LstLType->count());
+    if (chooser.LstLType->count() == 4) {
+      chooser.chooseFile = [&other] { return other; };
+      chooser.mnuFileLoadLType->trigger();
+    }
+    chooser.txtSetLType->setText("HIDDEN");
+    chooser.cmdOK->click();
+  };
+  const auto names = [this] {
+    std::vector<std::string> n;
+    for (const LinetypeRecord& l : d.Linetypes) n.push_back(l.Name);
+    return n;
+  };
+  const std::vector<std::string> before = {"BYLAYER", "BYBLOCK", "CONTINUOUS", "DASHED"};
+  const std::vector<std::string> loaded = {"BYLAYER", "BYBLOCK", "CONTINUOUS", "CENTER", "HIDDEN"};
+  for (const char* dialog : {"FrmLayerCtrl", "FrmObjectInfo"}) {
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(std::string(dialog) + (ok ? ", confirmed" : ", left"));
+      ASSERT_TRUE(d.InitKestDrawing());
+      ASSERT_TRUE(d.LoadLinetypeFile(first));
+      const int32_t layer = LayerWithPoint("A");
+      d.Layers[layer].LineType = 3;
+      const int32_t point = d.EntityCount();
+      d.Entities[point].LineType = 3;
+      listed.clear();
+      if (std::string(dialog) == "FrmLayerCtrl") {
+        FrmLayerCtrl dlg(ctx, Opener());
+        dlg.show();
+        Press(dlg, layer - 1, FrmLayerCtrl::kLType);
+        Press(dlg, 0, FrmLayerCtrl::kLType);
+        EXPECT_EQ(Cell(dlg, layer - 1, FrmLayerCtrl::kLType), "HIDDEN");
+        EXPECT_EQ(Cell(dlg, 0, FrmLayerCtrl::kLType), "HIDDEN");
+        EXPECT_EQ(names(), before);
+        (ok ? dlg.CmdOK : dlg.cmdCancel)->click();
+      } else {
+        core.InfoEntity = point;
+        d.CurrentEntity = d.Entities[point];
+        FrmObjectInfo dlg(ctx, Opener());
+        dlg.cmdLType->click();
+        dlg.cmdLType->click();
+        EXPECT_EQ(dlg.LblLType->text(), "HIDDEN");
+        EXPECT_EQ(names(), before);
+        (ok ? dlg.cmdOK : dlg.cmdCancel)->click();
+      }
+      EXPECT_EQ(listed, (std::vector<int>{4, 5}));
+      EXPECT_EQ(ctx.linetypeStage, nullptr);
+      EXPECT_EQ(names(), ok ? loaded : before);
+      const bool layerTakesIt = ok && std::string(dialog) == "FrmLayerCtrl";
+      const bool entityTakesIt = ok && std::string(dialog) == "FrmObjectInfo";
+      // DASHED is gone from the file's table: what pointed at it falls back to CONTINUOUS.
+      EXPECT_EQ(d.Layers[layer].LineType, layerTakesIt ? 4 : ok ? kLinetypeContinuous : 3);
+      EXPECT_EQ(d.Entities[point].LineType, entityTakesIt ? 4 : ok ? kLinetypeContinuous : 3);
+    }
+  }
 }
 
 }  // namespace

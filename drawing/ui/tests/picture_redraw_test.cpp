@@ -566,7 +566,7 @@ class RandomCommands {
       }
       if (t_.State().ClickCount != 0) t_.Click(P(), Qt::RightButton);
     } else if (cmd == "Text") {
-      t_.D().CurrentText.Text = "AB";
+      t_.D().Params.TypedText = "AB";
       t_.palette.boxes[0] = std::to_string(Uniform(2, 6));
       t_.palette.boxes[1] = "1";
       t_.palette.boxes[2] = "0";  // unturned: see Rotate below

@@ -396,6 +396,7 @@ TEST_F(TextStyleTest, SizeThatIsNoNumberIsRefusedAndNothingStored) {
   }
 }
 
+// Styles made and renamed are listed at once and reach the drawing on "Chấp nhận".
 TEST_F(TextStyleTest, NewRenameAndDuplicates) {
   int32_t chosen = 0;
   FrmTextStyle dialog(d, chosen, nullptr);
@@ -409,41 +410,53 @@ TEST_F(TextStyleTest, NewRenameAndDuplicates) {
 
   Answer(dialog, {"", "STYLE1", "STANDARD", "NEW", "STYLE1", "STANDARD"});
   dialog.CmdNew->click();  // no name: nothing
-  EXPECT_EQ(d.TextStyleCount(), 0);
+  EXPECT_EQ(dialog.cmbStyle->count(), 1);
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
   dialog.cmbFonts->setEditText("Serif X");
   dialog.txtHeight->setText("3.5");
   dialog.TxtWidthFactor->setText("0.80");
   dialog.CmdNew->click();
-  ASSERT_EQ(d.TextStyleCount(), 1);
-  EXPECT_EQ(d.TextStyles[1].Name, "STYLE1");
-  EXPECT_EQ(d.TextStyles[1].FontName, "Serif X");
-  EXPECT_EQ(d.TextStyles[1].Height, 3.5f);
-  EXPECT_EQ(d.TextStyles[1].WidthFactor, 0.8f);
+  ASSERT_EQ(dialog.cmbStyle->count(), 2);
+  EXPECT_EQ(dialog.cmbStyle->itemText(1), "STYLE1");
   EXPECT_EQ(dialog.cmbStyle->currentIndex(), 1);
+  EXPECT_EQ(dialog.cmbFonts->currentText(), "Serif X");
+  EXPECT_EQ(dialog.txtHeight->text(), "3.5");
   EXPECT_EQ(dialog.TxtWidthFactor->text(), "0.8");
   EXPECT_TRUE(dialog.cmdDelete->isEnabled());
-  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  EXPECT_TRUE(dialog.CmdOK->isEnabled());  // the new style waits for it
+  EXPECT_EQ(d.TextStyleCount(), 0);
   // A name already listed selects that style.
   dialog.CmdNew->click();
-  EXPECT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(dialog.cmbStyle->count(), 2);
   EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
 
   dialog.cmbStyle->setCurrentIndex(1);
   dialog.CmdRename->click();
-  EXPECT_EQ(d.TextStyles[1].Name, "NEW");
   EXPECT_EQ(dialog.cmbStyle->itemText(1), "NEW");
-  EXPECT_EQ(d.FindTextStyle("new"), 1);
-  EXPECT_EQ(d.FindTextStyle("STYLE1"), -1);
   dialog.CmdNew->click();  // the proposal counts the two names listed
-  EXPECT_EQ(d.TextStyleCount(), 2);
+  EXPECT_EQ(dialog.cmbStyle->count(), 3);
   dialog.cmbStyle->setCurrentIndex(1);
   dialog.CmdRename->click();  // to a listed name: selected, nothing renamed
   EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
-  EXPECT_EQ(d.TextStyles[1].Name, "NEW");
+  EXPECT_EQ(dialog.cmbStyle->itemText(1), "NEW");
   EXPECT_EQ(asked, (std::vector<std::string>{"NewStyle:STYLE1", "NewStyle:STYLE1",
                                              "NewStyle:STYLE2", "RenameStyle:STYLE1",
                                              "NewStyle:STYLE2", "RenameStyle:NEW"}));
+  EXPECT_EQ(d.TextStyleCount(), 0);
+  EXPECT_EQ(d.FindTextStyle("NEW"), -1);
   EXPECT_EQ(chosen, 0);
+
+  dialog.CmdOK->click();
+  ASSERT_EQ(d.TextStyleCount(), 2);
+  EXPECT_EQ(d.TextStyles[1].Name, "NEW");
+  EXPECT_EQ(d.TextStyles[1].FontName, "Serif X");
+  EXPECT_EQ(d.TextStyles[1].Height, 3.5f);
+  EXPECT_EQ(d.TextStyles[1].WidthFactor, 0.8f);
+  EXPECT_EQ(d.TextStyles[2].Name, "STYLE1");  // the name given up by the rename, taken anew
+  EXPECT_EQ(d.FindTextStyle("new"), 1);
+  EXPECT_FALSE(dialog.CmdOK->isEnabled());
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(d.CurrentStyleDef.Name, "STANDARD");
 }
 
 TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
@@ -455,7 +468,6 @@ TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
   int32_t chosen = 0;
   FrmTextStyle dialog(d, chosen, nullptr);
   EXPECT_EQ(dialog.cmbStyle->currentIndex(), 2);
-  dialog.cmbStyle->setCurrentIndex(1);
   dialog.cmbFonts->setEditText("Typed Only");
   EXPECT_FALSE(dialog.CmdOK->isEnabled());
   if (dialog.cmbFonts->count() > 0) {
@@ -463,6 +475,9 @@ TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
     emit dialog.cmbFonts->activated(0);
     EXPECT_TRUE(dialog.CmdOK->isEnabled());
   }
+  // Another style than the current one is offered to be made current.
+  dialog.cmbStyle->setCurrentIndex(1);
+  EXPECT_TRUE(dialog.CmdOK->isEnabled());
   dialog.cmbFonts->setEditText("Sans Y");
   dialog.txtHeight->setText("4.25");
   EXPECT_TRUE(dialog.CmdOK->isEnabled());
@@ -475,41 +490,57 @@ TEST_F(TextStyleTest, ApplyWritesTheStyleAndTheNextText) {
   EXPECT_EQ(d.CurrentText.StyleIndex, 1);
   EXPECT_EQ(d.CurrentText.Height, 4.25);
   EXPECT_EQ(d.CurrentText.WidthFactor, 0.0f);
+  EXPECT_EQ(d.CurrentStyleDef.Name, "A");
   EXPECT_EQ(chosen, 1);
 
-  // Another style selected, then "Thoát": only the current style name changes.
+  // Another style selected and changed, then "Thoát": what "Chấp nhận" handed over
+  // stays as it was.
   dialog.cmbStyle->setCurrentIndex(2);
+  dialog.txtHeight->setText("7");
   dialog.cmdCancel->click();
-  EXPECT_EQ(d.CurrentStyleDef.Name, "B");
+  EXPECT_EQ(d.CurrentStyleDef.Name, "A");
   EXPECT_EQ(d.CurrentText.StyleIndex, 1);
+  EXPECT_EQ(d.TextStyles[2].Height, 1.0f);
   EXPECT_EQ(chosen, 1);
 }
 
+// A deletion moves the last style into the place of the one deleted, in the list at
+// once and in the drawing on "Chấp nhận", where the texts follow their styles.
 TEST_F(TextStyleTest, DeleteMovesTheLastStyleAndSelectsStandard) {
   for (const char* name : {"A", "B"}) {
     TextStyleRecord s{name, "Mono", 1, 1, 0};
     d.AddTextStyle(s);
   }
-  d.CurrentText.StyleIndex = 2;
+  for (const int16_t style : {1, 2}) {
+    d.DefObjToLayer(kText, 1, 2, 7);
+    d.CurrentText.StyleIndex = style;
+    d.AddEnt(kText, 0);
+  }
+  d.CurrentStyleDef.Name = "B";
   int32_t chosen = 2;
   FrmTextStyle dialog(d, chosen, nullptr);
   dialog.cmbStyle->setCurrentIndex(1);
   dialog.cmdDelete->click();
-  ASSERT_EQ(d.TextStyleCount(), 1);
-  EXPECT_EQ(d.TextStyles[1].Name, "B");
   ASSERT_EQ(dialog.cmbStyle->count(), 2);
   EXPECT_EQ(dialog.cmbStyle->itemText(1), "B");
   EXPECT_EQ(dialog.cmbStyle->currentIndex(), 0);
   EXPECT_FALSE(dialog.cmdDelete->isEnabled());
-  EXPECT_EQ(chosen, 1);
-  EXPECT_EQ(d.CurrentText.StyleIndex, 1);
-  // The last entry goes alone.
+  EXPECT_EQ(d.TextStyleCount(), 2);
+  dialog.CmdOK->click();
+  ASSERT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(d.TextStyles[1].Name, "B");
+  EXPECT_EQ(d.Texts[1].StyleIndex, 0);  // A's text falls back to STANDARD
+  EXPECT_EQ(d.Texts[2].StyleIndex, 1);  // B's text follows B
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(d.CurrentStyleDef.Name, "STANDARD");
+
+  // The last entry goes alone; left by "Thoát", the drawing keeps it.
   dialog.cmbStyle->setCurrentIndex(1);
   dialog.cmdDelete->click();
-  EXPECT_EQ(d.TextStyleCount(), 0);
   EXPECT_EQ(dialog.cmbStyle->count(), 1);
-  EXPECT_EQ(chosen, 0);
-  EXPECT_EQ(d.CurrentText.StyleIndex, 0);
+  dialog.cmdCancel->click();
+  EXPECT_EQ(d.TextStyleCount(), 1);
+  EXPECT_EQ(d.Texts[2].StyleIndex, 1);
 }
 
 TEST_F(TextStyleTest, FormatItemKeepsTheChosenStyle) {

@@ -38,7 +38,7 @@ struct Sample {
       d.AddTextStyle(s);
     }
     d.CurrentStyleDef.Name = "TIEU_DE";
-    d.CurrentText.Text = qv::T("Mốc GPS-01");
+    d.Params.TypedText = qv::T("Mốc GPS-01");
     core.OsnapFlags = 1 | 4 | 512;
   }
   Drawing d;
@@ -53,7 +53,7 @@ struct DialogEntry {
 };
 
 const DialogEntry kDialogs[] = {
-    {"FrmText", [](Sample& s) { return std::make_unique<FrmText>(s.d, nullptr); }},
+    {"FrmText", [](Sample& s) { return std::make_unique<FrmText>(s.d, s.core, nullptr); }},
     {"FrmBlocks", [](Sample& s) { return std::make_unique<FrmBlocks>(s.d, nullptr); }},
     {"FrmBlockMake",
      [](Sample& s) {
