@@ -53,7 +53,11 @@ TEST(DrawingRefusedFile, EveryReaderRefusesANameThatCannotBeItsFileAndChangesNot
       {"ImportDxfFile", kDrawing, [](Drawing& d, const std::string& p) { ImportDxfFile(d, p); }},
       {"OpenDwgFile", kDrawing, [](Drawing& d, const std::string& p) { OpenDwgFile(d, p); }},
       {"LoadLinetypeFile", kData, [](Drawing& d, const std::string& p) { d.LoadLinetypeFile(p); }},
-      {"ReplaceLinetypes", kData, [](Drawing& d, const std::string& p) { d.ReplaceLinetypes(p); }},
+      {"ReadLinetypeTable", kData,
+       [](Drawing& d, const std::string& p) {
+         std::vector<LinetypeRecord> table;
+         d.ReadLinetypeTable(p, table);
+       }},
       {"ImportColorTable", kColour,
        [](Drawing& d, const std::string& p) { d.Host().ShowMessage(ImportColorTable(p, d.ColorPalette)); }},
   };
