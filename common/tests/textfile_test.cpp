@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "not_data.h"
 #include "tcvn3.h"
 #include "temp_folder.h"
 
@@ -53,27 +54,18 @@ TEST(LinesOfFile, AByteOrderMarkAtTheStartIsReadAsNothing) {
 // another program: it is refused at once, never waited on until a writer comes.
 TEST(ReadFileBytes, OnlyARegularFileIsRead) {
   const test::TempFolder dir("qv_textfile");
-  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(dir.Path("folder").c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("/dev/zero", dir.Path("zero").c_str()), 0);
   // Each is called what it is, never "no such file".
-  const struct {
-    const char* name;
-    const char* says;
-  } cases[] = {
-      {"fifo", "Không đọc được tệp: %s (là một đường ống (FIFO), không phải tệp)"},
-      {"folder", "Không đọc được tệp: %s (là một thư mục, không phải tệp)"},
-      {"zero", "Không đọc được tệp: %s (là một thiết bị, không phải tệp)"},
-      {"missing", "Không có tệp: %s"},
-  };
-  for (const auto& c : cases) {
+  std::vector<test::NotData> cases = test::MakeNotData("", dir.Path("fifo"), dir.Path("folder"), dir.Path("zero"));
+  ASSERT_EQ(cases.size(), 3u);
+  cases.push_back({dir.Path("missing"), ""});
+  for (const test::NotData& c : cases) {
     std::string bytes = "earlier";
     ReadRefusal why;
-    EXPECT_FALSE(ReadFileBytes(dir.Path(c.name), bytes, &why)) << c.name;
-    EXPECT_EQ(bytes, "") << c.name;
-    std::string says = c.says;
-    says.replace(says.find("%s"), 2, dir.Path(c.name));
-    EXPECT_EQ(Tcvn3ToUtf8(ReadRefusalMessage(dir.Path(c.name), why)), says) << c.name;
+    EXPECT_FALSE(ReadFileBytes(c.path, bytes, &why)) << c.path;
+    EXPECT_EQ(bytes, "") << c.path;
+    EXPECT_EQ(Tcvn3ToUtf8(ReadRefusalMessage(c.path, why)),
+              c.reason.empty() ? "Không có tệp: " + c.path : "Không đọc được tệp: " + c.path + " (" + c.reason + ")")
+        << c.path;
   }
 }
 

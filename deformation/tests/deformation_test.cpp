@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../common/tests/not_data.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
 #include "resultpath.h"
@@ -199,24 +200,15 @@ TEST_F(DeformationTest, BadCycleFilesAreRefusedWithTheirLine) {
   }
   // Names that are no cycle file are said to be what they are, a FIFO never
   // waited on, a file of 40 GB (sparse) refused by its size.
-  ASSERT_EQ(::mkfifo(Path("ong.HHH").c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(Path("thumuc.HHH").c_str(), 0700), 0);
-  { std::ofstream(Path("lon.HHH")) << "x"; }
-  ASSERT_EQ(::truncate(Path("lon.HHH").c_str(), off_t{40} << 30), 0);
-  const struct {
-    const char* name;
-    const char* said;  // after the path
-  } names[] = {
-      {"none.HHH", ""},
-      {"ong.HHH", " (là một đường ống (FIFO), không phải tệp)"},
-      {"thumuc.HHH", " (là một thư mục, không phải tệp)"},
-      {"lon.HHH", " (tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB)"},
-  };
-  for (const auto& n : names) {
+  std::vector<test::NotData> names = test::MakeNotData(Path("lon.HHH"), Path("ong.HHH"), Path("thumuc.HHH"), "");
+  ASSERT_EQ(names.size(), 3u);
+  names.push_back({Path("none.HHH"), ""});
+  for (const test::NotData& n : names) {
     std::string message;
-    EXPECT_FALSE(d_.ReadHeightCycleFile(1, Path(n.name), message));
-    EXPECT_EQ(Tcvn3ToUtf8(message), std::string(*n.said ? "Không đọc được tệp: " : "Không có tệp: ") +
-                                        Tcvn3ToUtf8(PathForMessage(Path(n.name))) + n.said);
+    EXPECT_FALSE(d_.ReadHeightCycleFile(1, n.path, message));
+    EXPECT_EQ(Tcvn3ToUtf8(message),
+              (n.reason.empty() ? "Không có tệp: " + Tcvn3ToUtf8(PathForMessage(n.path))
+                                : "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(n.path)) + " (" + n.reason + ")"));
   }
 }
 

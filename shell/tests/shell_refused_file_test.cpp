@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 
+#include "../../common/tests/not_data.h"
 #include "frmchuyendich.h"
 #include "frmluoimatbang.h"
 #include "mainwindow.h"
@@ -128,22 +129,9 @@ class RefusedFile : public test::MenuWindowTest {
 TEST_F(RefusedFile, EveryWindowsOpenRefusesANameThatCannotBeDataAtOnceAndKeepsItsText) {
   const std::string big = Path("LON.DAT"), fifo = Path("ONG.DAT"), folder = Path("THUMUC.DAT"),
                     device = Path("ZERO.DAT");
-  {
-    std::ofstream(big, std::ios::binary) << "x";
-  }
-  ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
-  const struct Name {
-    std::string path;
-    const char* reason;  // UTF-8
-  } names[] = {
-      {big, "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB"},
-      {fifo, "là một đường ống (FIFO), không phải tệp"},
-      {folder, "là một thư mục, không phải tệp"},
-      {device, "là một thiết bị, không phải tệp"},
-  };
+  const std::vector<test::NotData> names = test::MakeNotData(big, fifo, folder, device);
+  ASSERT_EQ(names.size(), 4u);
+
 
   // Unsaved work in every window: text typed into the main window's view over
   // a file of its own, a network typed into the editor, a group typed into the
@@ -181,7 +169,7 @@ TEST_F(RefusedFile, EveryWindowsOpenRefusesANameThatCannotBeDataAtOnceAndKeepsIt
        [&] { deformation->Browse(4); }},
   };
   for (const Window& window : windows) {
-    for (const Name& name : names) {
+    for (const test::NotData& name : names) {
       SCOPED_TRACE(std::string(window.name) + ": " + name.path);
       rec_.messages.clear();
       rec_.questions.clear();

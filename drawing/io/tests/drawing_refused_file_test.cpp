@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "../../../common/tests/not_data.h"
 #include "../../db/tests/recording_drawing_host.h"
 #include "colour_table.h"
 #include "dwgreader.h"
@@ -27,22 +28,10 @@ TEST(DrawingRefusedFile, EveryReaderRefusesANameThatCannotBeItsFileAndChangesNot
   testing::TempDir dir;
   const std::string big = dir.File("lon"), fifo = dir.File("ong"), folder = dir.File("thumuc"),
                     device = dir.File("zero");
-  { std::ofstream(big) << "x"; }
-  ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
-  const struct Name {
-    std::string path;
-    const char* reason;         // UTF-8
-    const char* drawingReason;  // for a DXF or DWG, whose bound is larger
-  } names[] = {
-      {big, "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB",
-       "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 1024 MB"},
-      {fifo, "là một đường ống (FIFO), không phải tệp", nullptr},
-      {folder, "là một thư mục, không phải tệp", nullptr},
-      {device, "là một thiết bị, không phải tệp", nullptr},
-  };
+  const std::vector<test::NotData> names = test::MakeNotData(big, fifo, folder, device);
+  ASSERT_EQ(names.size(), 4u);
+  // A DXF or DWG is bounded by the larger drawing bound.
+  const std::string drawingBig = "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 1024 MB";
   enum Kind { kData, kDrawing, kColour };
   const struct Reader {
     const char* name;
@@ -62,7 +51,7 @@ TEST(DrawingRefusedFile, EveryReaderRefusesANameThatCannotBeItsFileAndChangesNot
        [](Drawing& d, const std::string& p) { d.Host().ShowMessage(ImportColorTable(p, d.ColorPalette)); }},
   };
   for (const Reader& reader : readers) {
-    for (const Name& name : names) {
+    for (const test::NotData& name : names) {
       SCOPED_TRACE(std::string(reader.name) + ": " + name.path);
       RecordingDrawingHost host;
       Drawing d(&host);
@@ -72,7 +61,7 @@ TEST(DrawingRefusedFile, EveryReaderRefusesANameThatCannotBeItsFileAndChangesNot
       const size_t linetypes = d.Linetypes.size();
       const auto palette = d.ColorPalette;
       reader.read(d, name.path);
-      const char* reason = reader.kind == kDrawing && name.drawingReason ? name.drawingReason : name.reason;
+      const std::string& reason = reader.kind == kDrawing && name.path == big ? drawingBig : name.reason;
       std::string expected = "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(name.path)) + " (" + reason + ")";
       if (reader.kind == kColour) expected += "\nBảng màu không đổi.";
       ASSERT_EQ(host.messages.size(), 1u);

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "../../../common/save/tests/interrupted_save.h"
+#include "../../../common/tests/not_data.h"
 #include "resultpath.h"
 #include "scrivona_window.h"
 #include "tcvn3.h"
@@ -105,18 +106,8 @@ TEST(Scrivona, ANameThatCannotBeAReportIsSaidToBeWhatItIs) {
   const std::string big = dir.filePath(QStringLiteral("LON.DC")).toStdString(),
                     fifo = dir.filePath(QStringLiteral("ONG.DC")).toStdString(),
                     folder = dir.filePath(QStringLiteral("THUMUC.DC")).toStdString();
-  { QFile f(QString::fromStdString(big)); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
-  ASSERT_EQ(::truncate(big.c_str(), off_t{40} << 30), 0);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  const struct {
-    std::string path;
-    const char* reason;
-  } cases[] = {
-      {big, "tệp quá lớn: 40960 MB, tệp dữ liệu không được quá 64 MB"},
-      {fifo, "là một đường ống (FIFO), không phải tệp"},
-      {folder, "là một thư mục, không phải tệp"},
-  };
+  const std::vector<test::NotData> cases = test::MakeNotData(big, fifo, folder, "");
+  ASSERT_EQ(cases.size(), 3u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Recorded r;
