@@ -641,16 +641,17 @@ TEST_F(TextFileTest, ASavesLastLookDecidesWhatItSays) {
     EXPECT_EQ(Read(mine), "new\r\n");
     EXPECT_EQ(Read(list), existing ? "earlier list\r\n" : "<unreadable>");
     const std::string& notice = files.Notice();
-    EXPECT_NE(notice.find(T("Tệp mà một chương trình khác vừa đặt vào tên ") + report + T(" vẫn mang tên đó")),
+    EXPECT_NE(notice.find(T("Tệp mà một chương trình khác vừa đặt vào tên ") + PathForMessage(report) + T(" vẫn mang tên đó")),
               std::string::npos)
         << notice;
-    EXPECT_NE(notice.find(T(" mà lần ghi này đã viết nay ở: ") + mine), std::string::npos) << notice;
+    EXPECT_NE(notice.find(T(" mà lần ghi này đã viết nay ở: ") + PathForMessage(mine)), std::string::npos) << notice;
     const std::vector<std::string> copies = CopiesIn(d);
     EXPECT_EQ(copies.size(), existing ? 1u : 0u);
     for (const std::string& copy : copies) {
       EXPECT_EQ(Read(copy), "earlier\r\n");
-      EXPECT_NE(notice.find(T("Tên ") + report + T(" nay mang tệp của một chương trình khác; nội dung trước đó của "
-                                                  "tệp còn giữ ở: ") + copy),
+      EXPECT_NE(notice.find(T("Tên ") + PathForMessage(report) +
+                            T(" nay mang tệp của một chương trình khác; nội dung trước đó của tệp còn giữ ở: ") +
+                            PathForMessage(copy)),
                 std::string::npos)
           << notice;
     }
