@@ -121,6 +121,10 @@ bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lin
   std::string content;
   lines.clear();
   if (!ReadFileBytesAt(dir, name, content, st, why)) return false;
+  return LinesOfData(content, lines, why);
+}
+
+bool WithinLineBound(std::string_view content, ReadRefusal* why) {
   // The lines as SplitLines takes them, counted before any is held.
   const std::string_view text = WithoutByteOrderMark(content);
   size_t count = 0;
@@ -128,17 +132,21 @@ bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lin
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
   }
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
-  if (count > kMostDataLines) {
-    if (why) {
-      *why = {};
-      why->error = EFBIG;
-      why->lines = count;
-    }
-    errno = EFBIG;
-    return false;
+  if (count <= kMostDataLines) return true;
+  if (why) {
+    *why = {};
+    why->error = EFBIG;
+    why->lines = count;
   }
+  errno = EFBIG;
+  return false;
+}
+
+bool LinesOfData(std::string_view content, std::vector<std::string>& lines, ReadRefusal* why) {
+  lines.clear();
+  if (!WithinLineBound(content, why)) return false;
   try {
-    lines = SplitLines(text);
+    lines = SplitLines(WithoutByteOrderMark(content));
   } catch (const std::bad_alloc&) {
     // Lines of a file within the bound may still take more than there is.
     lines = std::vector<std::string>();

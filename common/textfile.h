@@ -76,6 +76,13 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // lines that take more memory than there is are refused (ENOMEM).
 bool ReadLinesAt(int dir, const std::string& name, std::vector<std::string>& lines,
                  struct stat* st = nullptr, ReadRefusal* why = nullptr);
+// The lines of `content` as LinesOfFile gives them: refused (EFBIG, with
+// `lines`) where it holds more than kMostDataLines, counted before any is
+// held, and (ENOMEM) where they take more memory than there is.
+bool LinesOfData(std::string_view content, std::vector<std::string>& lines, ReadRefusal* why = nullptr);
+// True where `content` holds at most kMostDataLines lines as LinesOfFile
+// would split it; else false, with EFBIG and the count in `why`.
+bool WithinLineBound(std::string_view content, ReadRefusal* why = nullptr);
 // How a computation reads a file it takes its data from: the lines of the
 // file `path` names, as LinesOfFile gives them; false when it cannot be read.
 using LinesReader = std::function<bool(const std::string& path, std::vector<std::string>& lines)>;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 
 #include "jobinput.h"
@@ -22,6 +23,25 @@ ReadRefusal RefusalOf(const SaveFailure& why) {
   r.error = why.error;
   if (why.reason == SaveReason::kForeignLink) r.said = SaveReasonText(why);
   return r;
+}
+
+// Reads the file that `name` names in the folder `at` holds, as the walk
+// found it: what was found under the name is looked at once more, as the read
+// opens the name, and a link put there in between would lead it elsewhere.
+// `read` reads it (the status of the very file read into its `st`).
+bool ReadWalked(const Place& at, ReadRefusal& failed, struct stat& st,
+                const std::function<bool(int dir, const std::string& name, struct stat* st, ReadRefusal* why)>& read) {
+  struct stat judged {};
+  const bool there = ::fstatat(at.dir, at.name.c_str(), &judged, AT_SYMLINK_NOFOLLOW) == 0;
+  st = {};
+  if (!read(at.dir, at.name, &st, &failed)) return false;
+  if (!there || !SameFile(st, judged)) {
+    failed = {};
+    failed.error = EBUSY;
+    failed.said = T("một chương trình khác đã thay tệp trong lúc đọc");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -43,19 +63,12 @@ bool PendingFiles::Read(const std::string& path, std::vector<std::string>& lines
     }
   }
   const Place& at = reached ? *reached : beside;
-  // What the walk found under the name, looked at once more: the read below
-  // opens the name, and a link put there in between would lead it elsewhere.
-  struct stat judged {};
-  const bool there = ::fstatat(at.dir, at.name.c_str(), &judged, AT_SYMLINK_NOFOLLOW) == 0;
   struct stat st {};
-  bool ok = ReadLinesAt(at.dir, at.name, lines, &st, &readFailed_);
-  if (ok && (!there || !SameFile(st, judged))) {
-    lines.clear();
-    ok = false;
-    readFailed_ = {};
-    readFailed_.error = EBUSY;
-    readFailed_.said = T("một chương trình khác đã thay tệp trong lúc đọc");
-  }
+  bool ok = ReadWalked(at, readFailed_, st, [&lines](int dir, const std::string& name, struct stat* s,
+                                                      ReadRefusal* why) {
+    return ReadLinesAt(dir, name, lines, s, why);
+  });
+  if (!ok) lines.clear();
   if (beside.dir >= 0) KeepingErrno([&beside] { ::close(beside.dir); });
   if (ok && path == input_) {
     inputSt_ = st;
@@ -76,6 +89,34 @@ bool ReadDataFile(const std::string& path, std::vector<std::string>& lines, Read
   if (files.Read(path, lines)) return true;
   why = files.ReadFailed();
   return false;
+}
+
+bool ReadDataBytes(const std::string& path, std::string& content, ReadRefusal& why, ReadBound bound) {
+  why = {};
+  content.clear();
+  if (path.empty()) {
+    why.error = ENOENT;
+    return false;
+  }
+  Place at;
+  SaveFailure refused;
+  if (!WalkToFile(path, at, refused)) {
+    why = RefusalOf(refused);
+    errno = why.error;
+    return false;
+  }
+  struct stat st {};
+  bool ok = ReadWalked(at, why, st, [&content, &bound](int dir, const std::string& name, struct stat* s,
+                                                       ReadRefusal* failed) {
+    return ReadFileBytesAt(dir, name, content, s, failed, bound.bytes) &&
+           (!bound.lines || WithinLineBound(content, failed));
+  });
+  KeepingErrno([&at] { ::close(at.dir); });
+  if (!ok) {
+    content.clear();
+    errno = why.error;
+  }
+  return ok;
 }
 
 }  // namespace qv
