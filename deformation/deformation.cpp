@@ -1,11 +1,10 @@
 // Survey-cycle files and the settlement and displacement tables.
 #include "deformation.h"
 
-#include <fcntl.h>
-
 #include <cmath>
 #include <utility>
 
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -121,7 +120,7 @@ bool DeformationAnalysis::ReadCycleFile(bool coordinates, int32_t k, const std::
 
   std::vector<std::string> lines;
   ReadRefusal why;
-  if (!ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+  if (!ReadDataFile(path, lines, why)) {
     message = ReadRefusalMessage(path, why);
     return false;
   }
@@ -218,7 +217,7 @@ bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
   // an interrupted save left.
   message = why.notice;
   ReadRefusal refused;
-  if (!ReadLinesAt(AT_FDCWD, files.Group, lines, nullptr, &refused)) {
+  if (!ReadDataFile(files.Group, lines, refused)) {
     message = ReadRefusalMessage(files.Group, refused);
     return false;
   }

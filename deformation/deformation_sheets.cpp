@@ -1,11 +1,10 @@
 #include "deformation_sheets.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "entity_routines.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -361,7 +360,7 @@ bool RunDeformationDrawing(const DrawingRunInput& in, DeformationAnalysis& analy
   std::vector<std::string> lines;
   if (in.ConfigTextEdited) {
     lines = SplitLines(edited);
-  } else if (ReadRefusal why; !ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+  } else if (ReadRefusal why; !ReadDataFile(path, lines, why)) {
     return fail(ReadRefusalMessage(path, why));
   }
   if (lines.size() < 3) {

@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../../common/tests/not_data.h"
 #include "../../common/tests/temp_folder.h"
 #include "../../engine/tests/recording_host.h"
+#include "deformation_sheets.h"
+#include "drawing.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "savejob.h"
@@ -198,18 +201,109 @@ TEST_F(DeformationTest, BadCycleFilesAreRefusedWithTheirLine) {
     EXPECT_NE(Tcvn3ToUtf8(message).find(c.message), std::string::npos) << Tcvn3ToUtf8(message);
     EXPECT_EQ(d_.CyclePointCount(), 0);
   }
-  // Names that are no cycle file are said to be what they are, a FIFO never
-  // waited on, a file of 40 GB (sparse) refused by its size.
-  std::vector<test::NotData> names = test::MakeNotData(Path("lon.HHH"), Path("ong.HHH"), Path("thumuc.HHH"), "");
+}
+
+// Every file a run reads (the cycles of a table run, its group file, a drawing
+// run's configuration and the cycles it names) is read as a job reads its
+// data. Names that are no such file are said to be what they are, a FIFO never
+// waited on, a file of 40 GB (sparse) refused by its size, one of too many
+// lines by its lines; a link a teammate put in the team's folder (anyone may
+// write it) is refused for the link, whether it leads to the user's private
+// file or to nothing. Nothing of such a file is computed, shown or drawn.
+TEST_F(DeformationTest, EveryFileARunReadsIsReadAsAJobReadsItsData) {
+  const std::string base = Heights("base.HHH", "1", "01/05/2009", {{"A", 10.0}, {"B", 20.0}});
+  const std::string current = Heights("cur.HHH", "2", "01/06/2009", {{"A", 9.998}, {"B", 19.999}});
+  // The user's own files in a private folder, each a good file of its kind.
+  const fs::path priv = dir_ / "riêng", team = dir_ / "nhóm";
+  fs::create_directory(priv);
+  fs::permissions(priv, fs::perms::owner_all);
+  fs::create_directory(team);
+  fs::permissions(team, fs::perms::all);
+  fs::copy_file(base, priv / "NET.HHH");
+  fs::copy_file(base, priv / "base.HHH");
+  fs::copy_file(current, priv / "cur.HHH");
+  const std::string config = Put("matcat.txt", "200\n1000\n2\nbase.HHH\ncur.HHH\nS:A B\n");
+  fs::copy_file(config, priv / "NET.CFG");
+  ASSERT_TRUE(WriteFileAtomic((priv / "NET.TXT").string(), "A B\r\n"));
+  const auto shown = [](const std::string& path) { return Tcvn3ToUtf8(PathForMessage(path)); };
+  // A teammate's link in the team's folder to `target`: the jobs' reason.
+  const auto teammates = [&](const char* name, const fs::path& target) {
+    const fs::path link = team / name;
+    fs::create_symlink(target, link);
+    return test::NotData{link.string(), "liên kết " + shown(link.string()) +
+                                            " nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: " +
+                                            shown(target.string())};
+  };
+  const std::string many = Path("nhieu.txt");
+  { std::ofstream(many, std::ios::binary) << std::string(kMostDataLines + 1, '\n'); }
+  std::vector<test::NotData> names = test::MakeNotData(Path("lon.txt"), Path("ong.txt"), Path("thumuc.txt"), "");
   ASSERT_EQ(names.size(), 3u);
-  names.push_back({Path("none.HHH"), ""});
-  for (const test::NotData& n : names) {
-    std::string message;
-    EXPECT_FALSE(d_.ReadHeightCycleFile(1, n.path, message));
-    EXPECT_EQ(Tcvn3ToUtf8(message),
-              (n.reason.empty() ? "Không có tệp: " + Tcvn3ToUtf8(PathForMessage(n.path))
-                                : "Không đọc được tệp: " + Tcvn3ToUtf8(PathForMessage(n.path)) + " (" + n.reason + ")"));
+  names.push_back({many, "tệp có quá nhiều dòng: " + std::to_string(kMostDataLines + 1) +
+                             " dòng, tệp dữ liệu không được quá " + std::to_string(kMostDataLines) + " dòng"});
+  names.push_back(teammates("NET.HHH", priv / "NET.HHH"));
+  names.push_back(teammates("NET.TXT", priv / "NET.TXT"));
+  names.push_back(teammates("NET.CFG", priv / "NET.CFG"));
+  names.push_back(teammates("KHONG.HHH", priv / "KHONG.HHH"));
+  names.push_back({Path("none.txt"), ""});
+
+  draw::NullDrawingHost drawingHost;
+  draw::Drawing drawing(&drawingHost);
+  ASSERT_TRUE(drawing.InitKestDrawing());
+  // Each reader given `path`: false when nothing was computed, shown or drawn.
+  const struct Reader {
+    const char* what;
+    const char* own;  // a good file of its kind in the user's private folder
+    std::function<bool(const std::string& path)> read;
+  } readers[] = {
+      {"a table run's base cycle", "NET.HHH",
+       [&](const std::string& path) {
+         TableRunFiles f;
+         f.Base = path;
+         f.Current = current;
+         return d_.ComputeSettlementParameters(f, view_, host_) || view_.text != "old";
+       }},
+      {"a table run's group file", "NET.TXT",
+       [&](const std::string& path) {
+         TableRunFiles f;
+         f.Base = base;
+         f.Current = current;
+         f.Group = path;
+         return d_.ComputeSettlementParameters(f, view_, host_) || view_.text != "old";
+       }},
+      {"a drawing run's configuration", "NET.CFG",
+       [&](const std::string& path) {
+         DrawingRunInput in;
+         in.ConfigPath = path;
+         in.ProgramFolder = QUORVIL_BIN_DIR;
+         return RunDeformationDrawing(in, d_, drawing, host_) || drawing.EntityCount() != 0;
+       }},
+      {"a cycle the configuration names", "cur.HHH",
+       [&](const std::string& path) {
+         DrawingRunInput in;
+         in.ConfigPath = Put("cycles.txt", "200\n1000\n2\nbase.HHH\n" +
+                                               fs::path(path).lexically_relative(dir_).string() + "\nS:A B\n");
+         in.ProgramFolder = QUORVIL_BIN_DIR;
+         return RunDeformationDrawing(in, d_, drawing, host_) || drawing.EntityCount() != 0;
+       }},
+  };
+  for (const Reader& reader : readers) {
+    for (const test::NotData& n : names) {
+      SCOPED_TRACE(std::string(reader.what) + ": " + n.path);
+      host_.messages.clear();
+      view_.text = "old";
+      ASSERT_TRUE(drawing.InitKestDrawing());
+      EXPECT_FALSE(reader.read(n.path));
+      EXPECT_EQ(host_.messages.size(), 1u);
+      if (host_.messages.empty()) continue;
+      EXPECT_EQ(Tcvn3ToUtf8(host_.messages.back().text),
+                n.reason.empty() ? "Không có tệp: " + shown(n.path)
+                                 : "Không đọc được tệp: " + shown(n.path) + " (" + n.reason + ")");
+    }
   }
+  // The same files of the user's own, read as before.
+  host_.messages.clear();
+  for (const Reader& reader : readers) EXPECT_TRUE(reader.read((priv / reader.own).string())) << reader.what;
+  EXPECT_TRUE(host_.messages.empty()) << Tcvn3ToUtf8(host_.messages.empty() ? "" : host_.messages[0].text);
 }
 
 // ---------------------------------------------------------------------------
