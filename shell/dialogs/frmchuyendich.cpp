@@ -1,7 +1,5 @@
 #include "frmchuyendich.h"
 
-#include <fcntl.h>
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
@@ -19,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "apptitle.h"
 #include "deformation_sheets.h"
 #include "drawing.h"
+#include "jobinput.h"
 #include "mainwindow.h"
 #include "shelldrawinghost.h"
 #include "resultpath.h"
@@ -212,12 +210,14 @@ void frmChuyenDich::Browse(int index) {
   const QString path =
       hooks_.openFileName(this, QString::fromStdString(startFolder_), QString());
   if (path.isEmpty()) return;
+  FileText file;
+  bool read = false;
   if (index >= 3) {
     // A name that is there but cannot be read leaves the box, its text and its
     // file as they were, unasked.
-    std::vector<std::string> lines;
     ReadRefusal why;
-    if (!ReadLinesAt(AT_FDCWD, path.toStdString(), lines, nullptr, &why) && why.error != ENOENT) {
+    read = ReadBoxFile(path.toStdString(), file, why);
+    if (!read && !NothingThere(why)) {
       shell_.ShowMessage(ReadRefusalMessage(path.toStdString(), why));
       return;
     }
@@ -227,39 +227,58 @@ void frmChuyenDich::Browse(int index) {
   // The next browse starts where this one ended.
   startFolder_ = lastFolder_;
   txtFile[static_cast<size_t>(index)]->setText(path);
-  if (index >= 3) LoadText(index - 3, path.toStdString());
+  if (index < 3) return;
+  if (read) {
+    ShowText(index - 3, path.toStdString(), std::move(file));
+  } else {
+    LoadText(index - 3, path.toStdString());
+  }
+}
+
+bool frmChuyenDich::ReadBoxFile(const std::string& path, FileText& file, ReadRefusal& why) {
+  file.lines.clear();
+  return ReadDataBytes(path, file.bytes, why) && LinesOfData(file.bytes, file.lines, &why);
 }
 
 bool frmChuyenDich::LoadText(int box, const std::string& path) {
-  KnownFile read;
-  read.Read(CleanPath(path).toStdString());
-  std::vector<std::string> lines;
-  ReadRefusal why;
-  if (!ReadLinesAt(AT_FDCWD, path, lines, nullptr, &why)) {
+  FileText file;
+  if (ReadRefusal why; !ReadBoxFile(path, file, why)) {
     shell_.ShowMessage(ReadRefusalMessage(path, why));
     return false;
   }
+  ShowText(box, path, std::move(file));
+  return true;
+}
+
+void frmChuyenDich::ShowText(int box, const std::string& path, FileText file) {
   std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (size_t i = 0; i < file.lines.size(); ++i) {
     if (i > 0) text += '\n';
-    text += lines[i];
+    text += file.lines[i];
   }
   QPlainTextEdit* edit = txtReport[static_cast<size_t>(box)];
   edit->setPlainText(FromTcvn3(text));
-  boxFile_[static_cast<size_t>(box)] = std::move(read);
+  // What the box knows of its file is the very bytes it shows.
+  boxFile_[static_cast<size_t>(box)].Set(CleanPath(path).toStdString(), std::move(file.bytes));
   savedText_[static_cast<size_t>(box)] = edit->toPlainText();
   textFrom_[static_cast<size_t>(box)] = CleanPath(path);
   // A save of the file that was interrupted (a member's run killed while it
   // wrote the group file) may have left it part new, part earlier: the text is
   // not shown as if whole without naming the copy of its earlier text.
   if (const std::string left = EarlierCopiesNotice(path); !left.empty()) shell_.ShowMessage(left);
-  return true;
 }
 
 bool frmChuyenDich::TextOfFile(int box, const std::string& path) {
   if (path.empty() || textFrom_[static_cast<size_t>(box)] == CleanPath(path)) return true;
-  if (!QFileInfo::exists(QString::fromStdString(path))) return true;
-  return MayDropChanges(box, U("mở tệp ") + QString::fromStdString(path)) && LoadText(box, path);
+  FileText file;
+  if (ReadRefusal why; !ReadBoxFile(path, file, why)) {
+    if (NothingThere(why)) return true;
+    shell_.ShowMessage(ReadRefusalMessage(path, why));
+    return false;
+  }
+  if (!MayDropChanges(box, U("mở tệp ") + QString::fromStdString(path))) return false;
+  ShowText(box, path, std::move(file));
+  return true;
 }
 
 bool frmChuyenDich::Changed(int box) const {
@@ -382,7 +401,7 @@ void frmChuyenDich::RunTables(int mode) {
     textFrom_[0] = CleanPath(files.Group);
   }
   std::string written;
-  if (files.GroupTextEdited && ReadFileBytes(files.Group, written) &&
+  if (ReadRefusal why; files.GroupTextEdited && ReadDataBytes(files.Group, written, why) &&
       written == TrimBlanks(files.GroupText))
     boxFile_[0].Set(CleanPath(files.Group).toStdString(), written);
 }
@@ -411,7 +430,7 @@ void frmChuyenDich::RunDrawing(int mode, bool charts) {
     return;
   const bool done = RunDeformationDrawing(in, analysis_, DrawingDatabase(), shell_);
   std::string written;
-  if (in.ConfigTextEdited && ReadFileBytes(in.ConfigPath, written) &&
+  if (ReadRefusal why; in.ConfigTextEdited && ReadDataBytes(in.ConfigPath, written, why) &&
       written == TrimBlanks(in.ConfigText)) {
     // The file holds the box's text.
     savedText_[1] = txtReport[1]->toPlainText();

@@ -12,9 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "deformation.h"
 #include "knownfile.h"
+#include "textfile.h"
 
 class QLabel;
 class QLineEdit;
@@ -91,16 +93,29 @@ class frmChuyenDich : public QDialog {
 
  private:
   std::string FileBox(int index) const;  // trimmed path
+  // A file a text box shows: its bytes as read, and its lines.
+  struct FileText {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  // Reads the file `path` names whole, as a job reads its data (ReadDataBytes:
+  // the link rule, the kind of file, the size and line bounds), into `file`;
+  // false with the reason in `why`. A text box's file is judged so before any
+  // question about the box's changes is asked.
+  static bool ReadBoxFile(const std::string& path, FileText& file, ReadRefusal& why);
   // Text box 0 holds the group file (box 3), text box 1 the configuration (box 4).
   // Loads the file's text into the text box, unchanged since, and names the
   // copies of the file's earlier text that interrupted saves left; false (with a
   // message) when it cannot be read.
   bool LoadText(int box, const std::string& path);
+  // The same for the file's text already read (ReadBoxFile).
+  void ShowText(int box, const std::string& path, FileText file);
   // Before a run: unless the text box holds the text of the file named in its
   // file box, an existing file is loaded first, so that only the file's own text,
   // changed here, is ever written over it. False (with a message) when it cannot
-  // be read or the user keeps changes it would replace (MayDropChanges). A path
-  // of no file keeps the text, to be written as that new file.
+  // be read or the user keeps changes it would replace (MayDropChanges); a file
+  // that cannot be read is refused before anything is asked. A path of no file
+  // keeps the text, to be written as that new file.
   bool TextOfFile(int box, const std::string& path);
   // Whether the text box's text differs from the text loaded or last written.
   bool Changed(int box) const;

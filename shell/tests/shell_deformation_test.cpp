@@ -18,13 +18,19 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../../common/save/tests/interrupted_save.h"
+#include "../../common/tests/not_data.h"
 #include "drawing.h"
 #include "frmchuyendich.h"
 #include "mainwindow.h"
@@ -891,6 +897,120 @@ TEST_F(DeformationDialog, QuittingTheProgramAsksAboutChangedText) {
     }
     if (d) CloseDropping(d);  // the program here goes on after its end
   }
+}
+
+// Every file the dialog reads, chosen with "..." or typed into its path box,
+// is read as a job reads its data, and judged whole before any question about
+// the text boxes' changes: a teammate's link in the team's folder (anyone may
+// write it), whether it leads to the user's private file or to nothing, a
+// FIFO, a file over the size bound (40 GB, sparse) or over the line bound is
+// refused with the jobs' reason. Nothing is asked, the text boxes keep their
+// changes and a chosen name is not taken; no table fills the view and nothing
+// is drawn. A link in the user's own folder is followed as before.
+TEST_F(DeformationDialog, AFileThatCannotBeDataIsRefusedBeforeAnythingIsAsked) {
+  const std::string base = Cycle("ck1.HHH", "1", "01/05/2009", "1 A 10.0000\r\n2 B 20.0000\r\n");
+  const std::string current = Cycle("ck2.HHH", "2", "01/06/2009", "1 A 9.9980\r\n2 B 19.9990\r\n");
+  const std::string group = Write("nhom.txt", "A\r\n");
+  const std::string config = Write("BD.CFG", "200\r\n1000\r\n2\r\nck1.HHH\r\nck2.HHH\r\nS: A B\r\n");
+  // The user's private folder, its files good ones of each kind; the team's
+  // folder, where a teammate put links to them.
+  const QString priv = dir_.path() + QStringLiteral("/riêng"), team = dir_.path() + QStringLiteral("/nhóm"),
+                own = dir_.path() + QStringLiteral("/của tôi");
+  for (const QString& folder : {priv, team, own}) ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_TRUE(QFile::setPermissions(priv, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+  const auto shown = [](const std::string& path) { return Tcvn3ToUtf8(PathForMessage(path)); };
+  std::vector<test::NotData> names = test::MakeNotData(Path("lon.txt"), Path("ong.txt"), "", "");
+  ASSERT_EQ(names.size(), 2u);
+  {
+    std::ofstream many(Path("nhieu.txt"), std::ios::binary);
+    many << std::string(kMostDataLines + 1, '\n');
+  }
+  names.push_back({Path("nhieu.txt"), "tệp có quá nhiều dòng: " + std::to_string(kMostDataLines + 1) +
+                                          " dòng, tệp dữ liệu không được quá " + std::to_string(kMostDataLines) +
+                                          " dòng"});
+  for (const auto& [name, from] : {std::pair("NHOM.TXT", group), std::pair("BD.CFG", config),
+                                   std::pair("CK.HHH", base), std::pair("KHONG.TXT", std::string())}) {
+    const std::string target = (priv + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
+    if (!from.empty()) ASSERT_TRUE(QFile::copy(QString::fromStdString(from), QString::fromStdString(target)));
+    for (const QString& folder : {team, own})
+      ASSERT_TRUE(QFile::link(QString::fromStdString(target), folder + QLatin1Char('/') + QString::fromUtf8(name)));
+    const std::string link = (team + QLatin1Char('/') + QString::fromUtf8(name)).toStdString();
+    names.push_back({link, "liên kết " + shown(link) +
+                               " nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: " + shown(target)});
+  }
+
+  // Where the dialog reads a file the user names: the tab, the path box, and
+  // whether the name is chosen with "..." (else typed, then Chấp nhận).
+  const struct Reader {
+    const char* what;
+    int tab, pathBox;
+    bool browse;
+  } readers[] = {
+      {"the group file chosen", 0, 3, true},   {"the group file typed", 0, 3, false},
+      {"the configuration chosen", 1, 4, true}, {"the configuration typed", 1, 4, false},
+      {"the base cycle typed", 0, 0, false},
+  };
+  for (const Reader& r : readers) {
+    for (const test::NotData& n : names) {
+      SCOPED_TRACE(std::string(r.what) + ": " + n.path);
+      // Changes typed into both text boxes over their files.
+      frmChuyenDich* d = OpenMode(1);
+      rec_.fileAnswers = {QString::fromStdString(group), QString::fromStdString(config)};
+      d->Browse(3);
+      d->Browse(4);
+      Type(d->txtReport[0], "\nB");
+      Type(d->txtReport[1], "\nT: B");
+      const QString groupText = d->txtReport[0]->toPlainText(), configText = d->txtReport[1]->toPlainText();
+      d->txtFile[0]->setText(QString::fromStdString(base));
+      d->txtFile[2]->setText(QString::fromStdString(current));
+      // A base cycle refused: the group file is not written either.
+      if (r.pathBox == 0) d->txtFile[3]->clear();
+      d->SelectTab(r.tab);
+      w_.SetViewText("old");
+      rec_.messages.clear();
+      rec_.saveQuestions.clear();
+      // Were the dialog to ask first, Không ghi lets it read.
+      rec_.saveAnswers = {SaveAnswer::Discard};
+      const QString pathBox = d->txtFile[static_cast<size_t>(r.pathBox)]->text();
+      const int drawn = shown_;
+      if (r.browse) {
+        rec_.fileAnswers = {QString::fromStdString(n.path)};
+        d->Browse(r.pathBox);
+      } else {
+        d->txtFile[static_cast<size_t>(r.pathBox)]->setText(QString::fromStdString(n.path));
+        d->Accept();
+      }
+      EXPECT_EQ(rec_.messages, QStringList{QString::fromStdString("Quorvil 3.0 for Windows|Không đọc được tệp: " +
+                                                                  shown(n.path) + " (" + n.reason + ")")});
+      EXPECT_TRUE(rec_.saveQuestions.isEmpty());
+      EXPECT_EQ(d->txtReport[0]->toPlainText(), groupText);
+      EXPECT_EQ(d->txtReport[1]->toPlainText(), configText);
+      if (r.browse) EXPECT_EQ(d->txtFile[static_cast<size_t>(r.pathBox)]->text(), pathBox);
+      EXPECT_EQ(View(), "old");
+      EXPECT_EQ(shown_, drawn);
+      EXPECT_EQ(Read(group), "A\r\n");
+      EXPECT_EQ(Read(config), "200\r\n1000\r\n2\r\nck1.HHH\r\nck2.HHH\r\nS: A B\r\n");
+      rec_.saveAnswers.clear();
+      CloseDropping(d);
+    }
+  }
+
+  // The same links in the user's own folder lead to the user's files.
+  frmChuyenDich* d = OpenMode(1);
+  rec_.messages.clear();
+  rec_.fileAnswers = {own + QStringLiteral("/NHOM.TXT"), own + QStringLiteral("/BD.CFG")};
+  d->Browse(3);
+  d->Browse(4);
+  EXPECT_EQ(d->txtReport[0]->toPlainText(), QStringLiteral("A"));
+  EXPECT_EQ(d->txtReport[1]->toPlainText(), QStringLiteral("200\n1000\n2\nck1.HHH\nck2.HHH\nS: A B"));
+  d->txtFile[0]->setText(own + QStringLiteral("/CK.HHH"));
+  d->txtFile[2]->setText(QString::fromStdString(current));
+  d->Accept();
+  EXPECT_TRUE(rec_.messages.isEmpty()) << rec_.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_NE(View().find(T("Mức so sánh giữa chu kỳ: 2 so với chu kỳ 1")), std::string::npos);
+  CloseDropping(d);
 }
 
 }  // namespace
