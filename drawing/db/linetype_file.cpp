@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "drawing.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -28,12 +29,14 @@ bool EndsWith(std::string_view s, char c) { return !s.empty() && s.back() == c; 
 bool Drawing::LoadLinetypeFile(const std::string& path, MissingLinetypeFile missing) try {
   std::string content;
   ReadRefusal why;
-  if (!ReadFileBytes(path, content, &why)) {
+  // Read as a job reads its data: a link followed only where a save would
+  // follow it, within the bounds of a data file.
+  if (!ReadDataBytes(path, content, why)) {
     host_->ShowMessage(ReadRefusalMessage(path, why));
     // Only a file that is not there ends the program; one that is there but
-    // cannot be read (a folder, a pipe, a file far too large) is told and
-    // leaves the drawing as it was.
-    if (missing == MissingLinetypeFile::kEndProgram && why.error == ENOENT && why.type == 0) host_->EndProgram();
+    // cannot be read (a folder, a pipe, a file far too large, another user's
+    // link) is told and leaves the drawing as it was.
+    if (missing == MissingLinetypeFile::kEndProgram && NothingThere(why)) host_->EndProgram();
     return false;
   }
 

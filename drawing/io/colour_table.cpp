@@ -1,5 +1,6 @@
 #include "colour_table.h"
 
+#include "jobinput.h"
 #include "numtext.h"
 #include "records.h"
 #include "resultpath.h"
@@ -29,9 +30,11 @@ std::string SaveColorTable(const std::string& path, const Palette& palette) {
 
 std::string ImportColorTable(const std::string& path, Palette& palette) {
   // Read as every data file is read: a pipe or a device under the name is
-  // refused at once, never waited on or read without end.
+  // refused at once, never waited on or read without end, and a link followed
+  // only where a save would follow it. A table takes 768 bytes (the bytes after
+  // them are never looked at): a file of more than a megabyte is surely none.
   std::string bytes;
-  if (ReadRefusal why; !ReadFileBytes(path, bytes, &why))
+  if (ReadRefusal why; !ReadDataBytes(path, bytes, why, {kLargestColorTableFile, false}))
     return ReadRefusalMessage(path, why) + "\n" + T("Bảng màu không đổi.");
   if (bytes.size() < kColorTableBytes)
     return T("Tệp bảng màu ngắn hơn 768 byte, bảng màu không đổi: ") + PathForMessage(path);

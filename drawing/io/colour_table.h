@@ -3,6 +3,8 @@
 // 0..255, 768 bytes, no header.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,8 @@
 namespace qv::draw {
 
 inline constexpr size_t kColorTableBytes = 768;
+// The largest file read as a colour table.
+inline constexpr off_t kLargestColorTableFile = off_t{1} << 20;
 using Palette = std::array<uint32_t, 257>;  // R + 256 G + 65536 B
 
 // The file's bytes for palette entries 0..255 (entry 256 is never stored).
@@ -23,8 +27,8 @@ std::string ColorTableBytes(const Palette& palette);
 // otherwise the message (TCVN3).
 std::string SaveColorTable(const std::string& path, const Palette& palette);
 // Reads records 1..255 into palette entries 1..255; entries 0 and 256 and anything
-// past byte 768 are left alone. A file that cannot be read or is shorter than 768
-// bytes changes no entry. Empty on success, otherwise the message (TCVN3).
+// past byte 768 are left alone. A file that cannot be read (one larger than
+// kLargestColorTableFile among them) or is shorter than 768 bytes changes no entry. Empty on success, otherwise the message (TCVN3).
 std::string ImportColorTable(const std::string& path, Palette& palette);
 
 // The colour numbers the chooser's number box takes: the whole numbers 0 (by block)

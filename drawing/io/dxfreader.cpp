@@ -11,6 +11,7 @@
 
 #include "display_state.h"
 #include "geometry.h"
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -864,7 +865,9 @@ bool ReadDrawingFile(Drawing& d, const std::string& path, std::string& bytes, st
   ReadRefusal why;
   bool read = false;
   try {
-    read = ReadFileBytes(path, bytes, &why, kLargestDrawingFile);
+    // A drawing's lines are not bounded, its size is: a DXF holds a group
+    // code and a value a line, far more lines than a data file.
+    read = ReadDataBytes(path, bytes, why, {kLargestDrawingFile, false});
   } catch (const std::bad_alloc&) {
     bytes = std::string();
     why = ReadRefusal{};
