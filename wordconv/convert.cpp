@@ -1,8 +1,7 @@
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 
+#include "jobinput.h"
 #include "readers.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -17,14 +16,21 @@ std::string_view FileNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Nothing is under the name: a name that holds something else than a report
-// is refused by the reader, which says what it holds.
+// Nothing is under the name, as a job's read finds it: a name that holds
+// something else than a report is refused by the reader, which says what it
+// holds, and so is a link the read may not follow, wherever it leads. Asked
+// with a bound of no bytes, the read judges the name without reading the report.
 bool Missing(const std::string& path) {
-  struct stat st {};
-  return path.empty() || (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR));
+  std::string none;
+  ReadRefusal why;
+  return !ReadDataBytes(path, none, why, {0, false}) && ReportMissing(why);
 }
 
 }  // namespace
+
+bool ReportMissing(const ReadRefusal& why) {
+  return NothingThere(why) || (why.error == ENOTDIR && why.type == 0 && why.said.empty());
+}
 
 ReportKind KindOfReport(std::string_view path) {
   // The kind is read from the file name only: a "." in a folder names no kind.

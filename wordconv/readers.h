@@ -38,7 +38,13 @@ std::string ConversionLabel(std::string_view path);
 
 enum class ConvertOutcome { Saved, MissingFile, Unsupported, Failed };
 
-// Checks that something is under the report's name, makes the staging rows
+// Whether a read of the report refused for `why` found nothing under its name
+// (nor a folder to hold it): the one refusal told as a missing report. A link
+// the read may not follow is refused for the link, wherever it leads.
+bool ReportMissing(const ReadRefusal& why);
+
+// Checks that something is under the report's name (ReportMissing, judged as
+// a job's read judges it), makes the staging rows
 // fresh, finds the document's folder (WordSession::Reach) and calls the reader
 // of its kind; a missing file, an unsupported kind, a report that cannot be
 // read (a folder, a FIFO, a device, a file too large, a link the save would

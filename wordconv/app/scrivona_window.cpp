@@ -14,6 +14,7 @@
 #include <cmath>
 #include <new>
 
+#include "jobinput.h"
 #include "open_document.h"
 #include "readers.h"
 #include "tcvn3.h"
@@ -89,11 +90,11 @@ ConvertOutcome frmScrivona::Start() {
   // Elapsed seconds come from a monotonic clock, so a run across midnight counts right.
   StartTime.start();
   // A name that is there but cannot be a report (a folder, a pipe, a device, a
-  // file far larger than any report) is said to be what it is, never waited
-  // on; a name with nothing there is the conversion's own "không tồn tại".
+  // file far larger than any report, a link the conversion may not follow) is
+  // said to be what it is, never waited on; a name with nothing there is the
+  // conversion's own "không tồn tại".
   std::string bytes;
-  if (ReadRefusal why; !request.Path.empty() && !ReadFileBytes(request.Path, bytes, &why) &&
-                       why.error != ENOENT && why.error != ENOTDIR) {
+  if (ReadRefusal why; !request.Path.empty() && !ReadDataBytes(request.Path, bytes, why) && !ReportMissing(why)) {
     ShowMessage(ReadRefusalMessage(request.Path, why));
     return ConvertOutcome::Failed;
   }

@@ -452,6 +452,12 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
   std::ofstream((dir / "Net1.txt").string()) << "x";
   // A path as the messages name it.
   const auto shown = [](const std::filesystem::path& p) { return Tcvn3ToUtf8(PathForMessage(p.string())); };
+  // A teammate's link in the team's folder (anyone may write it) to a report
+  // of the user's that is not there.
+  const std::filesystem::path team = dir / "nhóm", link = team / "NET.DC", gone = dir / "NET.DC";
+  std::filesystem::create_directory(team);
+  std::filesystem::permissions(team, std::filesystem::perms::all);
+  std::filesystem::create_symlink(gone, link);
   struct Case {
     std::string path;
     ConvertOutcome outcome;
@@ -463,6 +469,10 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
       {(dir / "sub.dc").string(), ConvertOutcome::Failed,
        "Không đọc được tệp: " + shown(dir / "sub.dc") + " (là một thư mục, không phải tệp)"},
       {(dir / "Net1.txt").string(), ConvertOutcome::Unsupported, "File \"" + shown(dir / "Net1.txt") + "\" not support!"},
+      // Refused for the link, wherever it leads: not said to be missing.
+      {link.string(), ConvertOutcome::Failed,
+       "Không đọc được tệp: " + shown(link) + " (liên kết " + shown(link) +
+           " nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: " + shown(gone) + ")"},
   };
   for (const Case& c : cases) {
     RecordingHost host;
@@ -470,7 +480,8 @@ TEST(Dispatch, MissingAndUnsupportedReportsWriteNothing) {
     EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
     EXPECT_TRUE(host.opened.empty());
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(team), {}), 1);
 }
 
 // A save of a document that was interrupted leaves it part new, part earlier,

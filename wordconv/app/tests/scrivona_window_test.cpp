@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 
 #include "../../../common/save/tests/interrupted_save.h"
@@ -100,14 +101,37 @@ TEST(Scrivona, StartTakesTheRequestFromTheClipboard) {
 }
 
 // A report name that is there but cannot be a report is said to be what it is,
-// never waited on (a FIFO) and never read whole (40 GB, sparse); nothing is written.
+// never waited on (a FIFO) and never read whole (40 GB, sparse), nor a report
+// of too many lines; a link a teammate put in the team's folder (anyone may
+// write it) is refused for the link, whether it leads to the user's private
+// report or to none, before the name's kind is looked at. Nothing is written.
 TEST(Scrivona, ANameThatCannotBeAReportIsSaidToBeWhatItIs) {
   QTemporaryDir dir;
   const std::string big = dir.filePath(QStringLiteral("LON.DC")).toStdString(),
                     fifo = dir.filePath(QStringLiteral("ONG.DC")).toStdString(),
                     folder = dir.filePath(QStringLiteral("THUMUC.DC")).toStdString();
-  const std::vector<test::NotData> cases = test::MakeNotData(big, fifo, folder, "");
+  std::vector<test::NotData> cases = test::MakeNotData(big, fifo, folder, "");
   ASSERT_EQ(cases.size(), 3u);
+  const auto shown = [](const std::string& path) { return Tcvn3ToUtf8(PathForMessage(path)); };
+  const QString priv = dir.filePath(QStringLiteral("riêng")), team = dir.filePath(QStringLiteral("nhóm"));
+  ASSERT_TRUE(QDir().mkdir(priv));
+  ASSERT_TRUE(QDir().mkdir(team));
+  ASSERT_TRUE(QFile::setPermissions(priv, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ASSERT_EQ(::chmod(QFile::encodeName(team).constData(), 0777), 0);
+  for (const char* name : {"NET.DC", "GHICHU.TXT"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVIL_ENGINE_FIXTURES "/level/constrained_dc.golden"),
+                            priv + QLatin1Char('/') + QLatin1String(name)));
+  for (const char* name : {"NET.DC", "KHONG.DC", "GHICHU.TXT"}) {
+    const std::string target = (priv + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    const std::string link = (team + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(link)));
+    cases.push_back({link, "liên kết " + shown(link) +
+                               " nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: " + shown(target)});
+  }
+  const std::string many = dir.filePath(QStringLiteral("NHIEU.DC")).toStdString();
+  std::ofstream(many, std::ios::binary) << std::string(kMostDataLines + 1, '\n');
+  cases.push_back({many, "tệp có quá nhiều dòng: " + std::to_string(kMostDataLines + 1) +
+                             " dòng, tệp dữ liệu không được quá " + std::to_string(kMostDataLines) + " dòng"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     Recorded r;
@@ -119,7 +143,9 @@ TEST(Scrivona, ANameThatCannotBeAReportIsSaidToBeWhatItIs) {
                                                              c.reason + ")")});
     EXPECT_TRUE(r.opened.isEmpty());
   }
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
+  EXPECT_EQ(QDir(team).entryList(QDir::Files | QDir::System).size(), 3);
+  EXPECT_EQ(QDir(priv).entryList(QDir::Files | QDir::System).size(), 2);
 }
 
 TEST(Scrivona, TicksCycleTheBarAndShowTheSeconds) {
