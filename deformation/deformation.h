@@ -80,6 +80,8 @@ class DeformationAnalysis {
   void SizeCoordinateCycles(int32_t n) { CoordinateCycles.assign(static_cast<size_t>(n) + 1, {}); }
 
   // Read a cycle list into slot k (which must exist), extending the point table.
+  // The file is read as a job reads its data (ReadDataFile: the link rule, the
+  // kind of file, the size and line bounds).
   // False with a message (TCVN3) when the file cannot be read, holds a bad line
   // or names one point twice; the slot is then incomplete and the run that reads
   // it must stop.
@@ -112,7 +114,8 @@ class DeformationAnalysis {
 };
 
 // Reads the group file for a run: writes the edited text first (blanks trimmed
-// at both ends, CR LF line ends, TCVN3), then reads the file's lines. False with
+// at both ends, CR LF line ends, TCVN3), then reads the file's lines as a job
+// reads its data (ReadDataFile). False with
 // a message when the file cannot be written or read; true with `message` empty,
 // or naming a copy of the file's earlier text that an interrupted save left.
 bool LoadGroupFile(const TableRunFiles& files, std::vector<std::string>& lines,
