@@ -139,8 +139,9 @@ Network RoundsAtNewPoints() {
   n.rounds = {{"P", {1, 2, 3, 4}}, {"Q2", {9, 10, 11}}};
   n.triangles = {
       {"K1 P Q1", {1, 5, 7}, 0},
-      // At Q2 the outer angle (Q1, Q2, P), not the two parts inside.
-      {"P Q1 Q2", {2, 8, -11}, 1},
+      // At Q2, from P to Q1, the two angles lying between, not a full turn
+      // less (Q1, Q2, P) round the far side.
+      {"P Q1 Q2", {2, 8, 9, 10}, 0},
       // At P the two angles inside the triangle, not the two others.
       {"K1 P Q2", {1, 2, 6, 9}, 0},
       // At K1 the difference of two angles.
