@@ -1,5 +1,6 @@
 #include "prelim_coords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -34,14 +35,23 @@ void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
   if (!m.ValidPoint(s)) return;
   const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
   const int32_t n = static_cast<int32_t>(dirs.size());
+  std::vector<int32_t> later;
   for (int32_t i = 0; i + 1 < n; ++i) {
     const int32_t d = dirs[static_cast<size_t>(i)].Target;
     // Each triangle is reported once: at its vertex with the lowest number,
     // through the first direction towards each of the other two.
-    if (!(s < d) || !m.IsFirstDirection(s, i)) continue;
-    for (int32_t j = i + 1; j < n; ++j) {
+    if (!(s < d) || !m.IsFirstDirection(s, i) || !m.ValidPoint(d)) continue;
+    // Only a target that d observes too can close a triangle with it: the
+    // station's later directions towards d's targets, in the station's order.
+    later.clear();
+    for (const PrelimDirection& de : PointOf(m, d).Directions) {
+      const int32_t j = m.FirstDirectionIndex(s, de.Target);
+      if (j > i && s < de.Target) later.push_back(j);
+    }
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (const int32_t j : later) {
       const int32_t e = dirs[static_cast<size_t>(j)].Target;
-      if (!(s < e) || !m.IsFirstDirection(s, j)) continue;
       PrelimAngleQuery a{d, s, e, 0};
       if (!m.AngleAtStation(a)) continue;
       // The interior angles turn the same way at the three vertices: from d
