@@ -186,21 +186,24 @@ Network RoundAtM3() {
 }
 
 // The points of RoundsAtNewPoints. At P the parts (K1, P, Q1), (Q1, P, Q2)
-// beside the whole (K1, P, Q2); with `round`, also (Q2, P, K2), (K2, P, K1)
-// closing a round, which the whole does not enter. Q2 observes no round.
-Network PartsBesideAWhole(bool round) {
+// beside the whole (K1, P, Q2); with `beyond`, also (Q2, P, K2) beyond the
+// whole; with `round`, also (K2, P, K1), closing a round, which the whole
+// does not enter. Q2 observes no round.
+Network PartsBesideAWhole(bool beyond, bool round) {
   Network n;
-  n.head = {"Ca P", round ? "11 0 0 3 2" : "9 0 0 3 2", "5 0.5 0.5 1 10000", "4 1100.0000 1000.0000",
-            "5 900.0000 900.0000", "P", "Q1", "Q2", "K1", "K2"};
+  n.head = {"Ca P", round ? "11 0 0 3 2" : beyond ? "10 0 0 3 2" : "9 0 0 3 2", "5 0.5 0.5 1 10000",
+            "4 1100.0000 1000.0000", "5 900.0000 900.0000", "P", "Q1", "Q2", "K1", "K2"};
   n.angles = {{4, 1, 2, "45 00 00.00"}, {2, 1, 3, "45 00 00.00"}, {4, 1, 3, "90 00 00.00"},
               {2, 4, 1, "90 00 00.00"}, {3, 4, 1, "45 00 00.00"}, {1, 2, 4, "45 00 00.00"},
               {3, 2, 1, "45 00 00.00"}, {1, 3, 4, "45 00 00.00"}, {4, 3, 2, "45 00 00.00"}};
+  if (beyond) n.angles.push_back({3, 1, 5, "135 00 00.00"});
   if (round) {
-    n.angles.push_back({3, 1, 5, "135 00 00.00"});
     n.angles.push_back({5, 1, 4, "135 00 00.00"});
     n.rounds = {{"P", {1, 2, 3, 10, 11}, {}, {3}}};  // the whole listed among them
+  } else if (beyond) {
+    n.rounds = {{"P", {1, 2, 3, 10}, {3}, {10}}};  // the parts less the whole
   } else {
-    n.rounds = {{"P", {1, 2, 3}, {3}}};  // the parts less the whole
+    n.rounds = {{"P", {1, 2, 3}, {3}}};
   }
   n.triangles = {
       {"K1 P Q1", {1, 6, 4}, 0},
@@ -264,12 +267,14 @@ TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
       {"S: the angle written the other way wrong", RoundWithAnAngleWrittenTheOtherWay(), {{2, -600}}},
       // 8" too large from M5 to M4.
       {"M3: an angle written the other way", RoundAtM3(), {{1, 800}}},
-      {"parts beside a whole, exact", PartsBesideAWhole(false), {}},
-      {"parts beside a whole, the whole 7\" too large", PartsBesideAWhole(false), {{3, 700}}},
-      {"parts beside a whole, a part 7\" too large", PartsBesideAWhole(false), {{1, 700}}},
-      {"parts beside a whole in a round, the whole 7\" too large", PartsBesideAWhole(true), {{3, 700}}},
-      {"parts beside a whole in a round, a part 7\" too small", PartsBesideAWhole(true), {{2, -700}}},
-      {"parts beside a whole in a round, beyond the whole", PartsBesideAWhole(true), {{11, 700}}},
+      {"parts beside a whole, exact", PartsBesideAWhole(false, false), {}},
+      {"parts beside a whole, the whole 7\" too large", PartsBesideAWhole(false, false), {{3, 700}}},
+      {"parts beside a whole, a part 7\" too large", PartsBesideAWhole(false, false), {{1, 700}}},
+      {"parts beside a whole, an angle beyond, the whole 7\" too small", PartsBesideAWhole(true, false), {{3, -700}}},
+      {"parts beside a whole, an angle beyond, a part 7\" too large", PartsBesideAWhole(true, false), {{2, 700}}},
+      {"parts beside a whole in a round, the whole 7\" too large", PartsBesideAWhole(true, true), {{3, 700}}},
+      {"parts beside a whole in a round, a part 7\" too small", PartsBesideAWhole(true, true), {{2, -700}}},
+      {"parts beside a whole in a round, beyond the whole", PartsBesideAWhole(true, true), {{11, 700}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
