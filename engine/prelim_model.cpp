@@ -418,10 +418,16 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
     query.Value = IntoTurn(vRight - vLeft);
     return true;
   }
-  const Place& l = places_.at(PairKey(query.Station, query.Left));
-  const Place& r = places_.at(PairKey(query.Station, query.Right));
-  // Clockwise from Left to Right; past the set's first direction once more
-  // round. A turn the station's angles do not close is a full circle.
+  const auto left = places_.find(PairKey(query.Station, query.Left));
+  const auto right = places_.find(PairKey(query.Station, query.Right));
+  if (left == places_.end() || right == places_.end()) {
+    query.Value = IntoTurn(vRight - vLeft);
+    return true;
+  }
+  const Place& l = left->second;
+  const Place& r = right->second;
+  // Clockwise from Left to Right; past the set's lowest-numbered target once
+  // more round. A turn the station's angles do not close is a full circle.
   const int32_t turns = r.Turns - l.Turns + (r.Index < l.Index ? 1 : 0);
   const double turn = round->second.Closed ? round->second.Turn : kTwoPi;
   query.Value = IntoTurn(r.Offset - l.Offset + turns * turn);
@@ -451,12 +457,12 @@ bool PrelimModel::RoundMisclosure(int32_t station, double& misclosure) const {
 // The places are carried along the angles that cover the fewest gaps between
 // neighbouring directions: the parts before a whole beside them, an angle
 // written as its arc before one written the other way, then the arcs in
-// clockwise order from the set's first direction and the smaller value.
+// clockwise order from the lowest-numbered target and the smaller value.
 // Each angle that joins two directions already placed closes a figure: once
 // round the station it gives the turn, the sum of the round's angles taken
 // clockwise; otherwise the parts it spans minus it, the whole. So the angle
 // between two directions is made of the parts lying between them on the side
-// it opens to, each turn past the set's first direction adding the round's
+// it opens to, each turn past the lowest-numbered target adding the round's
 // turn; it runs round the far side of a round, which carries the round's
 // misclosure, only where nothing measured lies between.
 void PrelimModel::PlaceDirections(int32_t station) {
@@ -554,7 +560,7 @@ void PrelimModel::PlaceDirections(int32_t station) {
     std::vector<const Arc*> closing;
     for (const Arc& arc : arcs) {
       const size_t to = (arc.from + arc.gaps) % n;
-      const int32_t past = arc.from + arc.gaps >= n ? 1 : 0;  // past the first direction
+      const int32_t past = arc.from + arc.gaps >= n ? 1 : 0;  // past the lowest target
       const size_t a = find(arc.from), b = find(to);
       if (a == b) {
         closing.push_back(&arc);

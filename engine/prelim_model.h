@@ -191,8 +191,8 @@ class PrelimModel {
 
  private:
   // A direction's place in the table of its set: its rank clockwise round the
-  // station from the set's first direction, and its angle from that one, an
-  // offset plus a number of the round's turns.
+  // station from the set's lowest-numbered target, and its angle from that
+  // one, an offset plus a number of the round's turns.
   struct Place {
     int32_t SetNo = 0;
     int32_t Index = 0;
