@@ -2,10 +2,17 @@
 // the .KL report and the .XY list: a grid of 1 500 points (30 rows of 50, six
 // columns of known points) with about 8 000 angles and sides and 100 route
 // lines (95 traverses between known points, 5 traverses oriented at both ends
-// with a gross angle error each).
+// with a gross angle error each). Beside it, stations that observe many
+// directions, whose angles between directions are found once per station:
+// a round of 2 000 directions whose ring points also observe their
+// neighbours, a station observing a closed round of 400 angles and nothing
+// else, and a station whose 48 layers of two directions are each joined by
+// an angle to both of the next, so that very many chains of angles join the
+// first layer to the last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,12 +102,12 @@ std::string Network() {
   return out;
 }
 
-void BM_PreliminaryComputation(benchmark::State& state) {
+// One run of the preliminary computation of `content` per iteration.
+void RunNetwork(benchmark::State& state, const std::string& name, const std::string& content) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("qv_prelim_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const std::string path = (dir / "grid.txt").string();
-  const std::string content = Network();
+  const std::string path = (dir / (name + ".txt")).string();
   std::ofstream(path, std::ios::binary) << content;
 
   qv::EngineState engine;
@@ -116,6 +123,102 @@ void BM_PreliminaryComputation(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(std::count(content.begin(), content.end(), '\n'));
   if (!std::getenv("QV_KEEP")) fs::remove_all(dir);
 }
+
+void BM_PreliminaryComputation(benchmark::State& state) { RunNetwork(state, "grid", Network()); }
 BENCHMARK(BM_PreliminaryComputation)->Unit(benchmark::kMillisecond);
+
+// Points by their coordinates, 1-based; the angle lines are written from them.
+struct Layout {
+  std::vector<double> x{0}, y{0};
+  std::vector<std::string> angles, sides;
+
+  int Add(double px, double py) {
+    x.push_back(px);
+    y.push_back(py);
+    return static_cast<int>(x.size()) - 1;
+  }
+  // The clockwise angle at s from l to r, in whole hundredths of a second.
+  void Angle(int l, int s, int r) {
+    const double pi = std::acos(-1.0);
+    double deg = (std::atan2(y[r] - y[s], x[r] - x[s]) - std::atan2(y[l] - y[s], x[l] - x[s])) * 180 / pi;
+    if (deg < 0) deg += 360;
+    const long long h = std::llround(deg * 360000) % (360LL * 360000);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%zu  %d %d %d %lld %lld %.2f", angles.size() + 1, l, s, r, h / 360000,
+                  h / 6000 % 60, static_cast<double>(h % 6000) / 100);
+    angles.push_back(buf);
+  }
+  void Side(int a, int b) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%zu  %d %d %.3f", sides.size() + 1, a, b, std::hypot(x[b] - x[a], y[b] - y[a]));
+    sides.push_back(buf);
+  }
+  // Points 1 and 2 are the known ones.
+  std::string File() const {
+    const int n = static_cast<int>(x.size()) - 1;
+    char buf[96];
+    std::string out = "Mot tram nhieu huong\r\n";
+    out += std::to_string(angles.size()) + " " + std::to_string(sides.size()) + " 0 " + std::to_string(n - 2) +
+           " 2\r\n5 0.3 0.2 1\r\n";
+    for (int p = 1; p <= 2; ++p) {
+      std::snprintf(buf, sizeof buf, "%d %.3f %.3f\r\n", p, x[static_cast<size_t>(p)], y[static_cast<size_t>(p)]);
+      out += buf;
+    }
+    for (int p = 1; p <= n; ++p) out += "T" + std::to_string(p) + "\r\n";
+    for (const auto* section : {&angles, &sides})
+      for (const std::string& l : *section) out += l + "\r\n";
+    return out;
+  }
+};
+
+// Station 1 with a closed round of `count` directions to points on a circle
+// about it, the first of them known; with `neighbours`, every ring point
+// also observes the angles to its two neighbours and the sides are measured.
+std::string Round(int count, bool neighbours) {
+  Layout net;
+  const double pi = std::acos(-1.0);
+  const int s = net.Add(2300000, 560000);
+  std::vector<int> ring;
+  for (int i = 0; i < count; ++i)
+    ring.push_back(net.Add(2300000 + 500 * std::cos(2 * pi * i / count), 560000 + 500 * std::sin(2 * pi * i / count)));
+  const auto at = [&](int i) { return ring[static_cast<size_t>((i + count) % count)]; };
+  for (int i = 0; i < count; ++i) net.Angle(at(i), s, at(i + 1));
+  if (neighbours) {
+    for (int i = 0; i < count; ++i) {
+      net.Angle(at(i - 1), at(i), s);
+      net.Angle(s, at(i), at(i + 1));
+      net.Side(s, at(i));
+      net.Side(at(i), at(i + 1));
+    }
+  }
+  return net.File();
+}
+
+void BM_PrelimRoundOf2000DirectionsObservedFromTheRing(benchmark::State& state) {
+  RunNetwork(state, "ring", Round(2000, true));
+}
+BENCHMARK(BM_PrelimRoundOf2000DirectionsObservedFromTheRing)->Unit(benchmark::kMillisecond);
+
+void BM_PrelimStationWithARoundOf400Angles(benchmark::State& state) {
+  RunNetwork(state, "round", Round(400, false));
+}
+BENCHMARK(BM_PrelimStationWithARoundOf400Angles)->Unit(benchmark::kMillisecond);
+
+// Station 1 and 48 layers of two directions, each direction joined by an
+// angle to both directions of the next layer.
+void BM_PrelimStationWithLayersOfDirections(benchmark::State& state) {
+  Layout net;
+  const int s = net.Add(2300000, 560000);
+  std::vector<int> layers;
+  for (int k = 0; k < 96; ++k) {
+    const double a = (3.0 * k + (k % 2 == 0 ? 0 : 1)) * std::acos(-1.0) / 180;
+    layers.push_back(net.Add(2300000 + 400 * std::cos(a), 560000 + 400 * std::sin(a)));
+  }
+  for (int k = 0; k + 2 < 96; k += 2)
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) net.Angle(layers[static_cast<size_t>(k + i)], s, layers[static_cast<size_t>(k + 2 + j)]);
+  RunNetwork(state, "layers", net.File());
+}
+BENCHMARK(BM_PrelimStationWithLayersOfDirections)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "prelim_coords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -24,19 +25,8 @@ const PrelimPoint& PointOf(const PrelimModel& m, int32_t p) { return m.Points[st
 }  // namespace
 
 bool StationClosure(const PrelimModel& m, ReportWriter& w, int32_t s) {
-  if (!m.ValidPoint(s)) return false;
-  const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
-  if (dirs.size() < 2) return false;
-  const PrelimDirection& d = dirs[dirs.size() - 1];
-  const PrelimDirection& p = dirs[dirs.size() - 2];
-  // The angle that closes a round repeats, as the last direction of a single
-  // set, the target of the direction before it.
-  if (d.Target != p.Target || d.SetNo != 1) return false;
-  // The two values differ by the sum of the round's angles, whole turns and
-  // misclosure, taken with the sense in which the chain went round: a chain
-  // that went round against the angles' sense lowers the value by it.
-  double misclosure = ReduceHalfTurn(IntoTurn(d.Value) - IntoTurn(p.Value));
-  if (d.Value - p.Value <= -kPi) misclosure = -misclosure;
+  double misclosure = 0;
+  if (!m.RoundMisclosure(s, misclosure)) return false;
   w.Line(IndentedLine(75, T("Khép vòng tại điểm: ") + m.NameOf(s) + ", Wg=" + Seconds2(misclosure)));
   return true;
 }
@@ -45,19 +35,29 @@ void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
   if (!m.ValidPoint(s)) return;
   const std::vector<PrelimDirection>& dirs = PointOf(m, s).Directions;
   const int32_t n = static_cast<int32_t>(dirs.size());
+  std::vector<int32_t> later;
   for (int32_t i = 0; i + 1 < n; ++i) {
     const int32_t d = dirs[static_cast<size_t>(i)].Target;
     // Each triangle is reported once: at its vertex with the lowest number,
     // through the first direction towards each of the other two.
-    if (!(s < d) || !m.IsFirstDirection(s, i)) continue;
-    for (int32_t j = i + 1; j < n; ++j) {
+    if (!(s < d) || !m.IsFirstDirection(s, i) || !m.ValidPoint(d)) continue;
+    // Only a target that d observes too can close a triangle with it: the
+    // station's later directions towards d's targets, in the station's order.
+    later.clear();
+    for (const PrelimDirection& de : PointOf(m, d).Directions) {
+      const int32_t j = m.FirstDirectionIndex(s, de.Target);
+      if (j > i && s < de.Target) later.push_back(j);
+    }
+    std::sort(later.begin(), later.end());
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (const int32_t j : later) {
       const int32_t e = dirs[static_cast<size_t>(j)].Target;
-      if (!(s < e) || !m.IsFirstDirection(s, j)) continue;
       PrelimAngleQuery a{d, s, e, 0};
       if (!m.AngleAtStation(a)) continue;
       // The interior angles turn the same way at the three vertices: from d
-      // to e at s when that is less than a half turn, else from e to d. Each
-      // is taken as measured, not as a full turn minus the other way round.
+      // to e at s when that is less than a half turn, else from e to d. The
+      // line names the triangle in that sense, whatever the order of the
+      // station's directions.
       const bool reversed = a.Value > kPi;
       PrelimAngleQuery at[3] = {a, {e, d, s, 0}, {s, e, d, 0}};
       if (reversed) {
@@ -67,8 +67,8 @@ void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
       }
       if (!m.AngleAtStation(at[0]) || !m.AngleAtStation(at[1]) || !m.AngleAtStation(at[2])) continue;
       const double misclosure = at[0].Value + at[1].Value + at[2].Value - kPi;
-      w.Line(IndentedLine(75, T("Khép hình tam giác ") + m.NameOf(d) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
-                                  ", wg=" + Seconds2(misclosure) + "\""));
+      w.Line(IndentedLine(75, T("Khép hình tam giác ") + m.NameOf(at[0].Left) + "_" + m.NameOf(s) + "_" +
+                                  m.NameOf(at[0].Right) + ", wg=" + Seconds2(misclosure) + "\""));
     }
   }
 }
@@ -87,15 +87,21 @@ void FixedAngleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
     for (int32_t j = i + 1; j < n; ++j) {
       const int32_t e = dirs[static_cast<size_t>(j)].Target;
       if (!known(e) || !m.IsFirstDirection(s, j)) continue;
-      const PrelimPoint& pb = PointOf(m, b);
-      const PrelimPoint& pe = PointOf(m, e);
-      const double k = IntoTurn(AzimuthBetween(station.X, station.Y, pe.X, pe.Y) -
-                                AzimuthBetween(station.X, station.Y, pb.X, pb.Y));
+      // Named, as triangles are, in the sense in which the angle opens less
+      // than a half turn, whatever the order of the station's directions.
       PrelimAngleQuery q{b, s, e, 0};
       if (!m.AngleAtStation(q)) continue;
+      if (q.Value > kPi) {
+        q = {e, s, b, 0};
+        if (!m.AngleAtStation(q)) continue;
+      }
+      const PrelimPoint& from = PointOf(m, q.Left);
+      const PrelimPoint& to = PointOf(m, q.Right);
+      const double k = IntoTurn(AzimuthBetween(station.X, station.Y, to.X, to.Y) -
+                                AzimuthBetween(station.X, station.Y, from.X, from.Y));
       // Measured and known angle near 0 may lie on either side of it.
       const double misclosure = ReduceHalfTurn(q.Value - k);
-      w.Line(IndentedLine(75, T("Góc cố định ") + m.NameOf(b) + "_" + m.NameOf(s) + "_" + m.NameOf(e) +
+      w.Line(IndentedLine(75, T("Góc cố định ") + m.NameOf(q.Left) + "_" + m.NameOf(s) + "_" + m.NameOf(q.Right) +
                                   ", W = " + Seconds2(misclosure) + "\""));
     }
   }

@@ -1,7 +1,9 @@
 #include "prelim_model.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "driver.h"
@@ -51,7 +53,8 @@ void PrelimModel::ResetNetworkModel(double scaleFactorK0) {
   firstDirection_.clear();
   firstSide_.clear();
   anglesAtStation_.clear();
-  roundSets_.clear();
+  places_.clear();
+  setRounds_.clear();
 }
 
 void PrelimModel::ReadNetworkFile(const PlanFile& file) {
@@ -73,7 +76,8 @@ void PrelimModel::ReadNetworkFile(const PlanFile& file) {
   anglesAtStation_.assign(static_cast<size_t>(numPoints) + 1, {});
   firstDirection_.clear();
   firstSide_.clear();
-  roundSets_.clear();
+  places_.clear();
+  setRounds_.clear();
 
   double sumY = 0;
   for (const PlanKnownPoint& k : file.Known) {
@@ -209,9 +213,7 @@ void PrelimModel::ReduceSides(const EngineOptions& options) {
 void PrelimModel::AppendDirection(int32_t station, const PrelimDirection& d) {
   if (!ValidPoint(station)) return;
   PrelimPoint& p = Points[static_cast<size_t>(station)];
-  const bool first = firstDirection_.emplace(PairKey(station, d.Target), p.NumDirections()).second;
-  // A set that reaches a target a second time has closed a round.
-  if (!first && d.SetNo > 0) roundSets_.insert(PairKey(station, d.SetNo));
+  firstDirection_.emplace(PairKey(station, d.Target), p.NumDirections());
   p.Directions.push_back(d);
 }
 
@@ -281,6 +283,7 @@ void PrelimModel::BuildDirectionSets(int32_t station) {
       if (!found) ++k;
     }
   }
+  PlaceDirections(station);
 }
 
 void PrelimModel::AzimuthsFromKnownPoints() {
@@ -407,96 +410,197 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
   if (!FindDirection(query.Station, query.Right, vRight, setRight)) return false;
   if (!FindDirection(query.Station, query.Left, vLeft, setLeft)) return false;
   if (setRight != setLeft) return false;
-  // A round's directions, chained from its angles, can span several turns.
-  const double viaDirections = IntoTurn(vRight - vLeft);
-  query.Value = roundSets_.count(PairKey(query.Station, setRight)) != 0
-                    ? AngleAlongMeasuredAngles(query.Station, query.Left, query.Right, viaDirections)
-                    : viaDirections;
+  const auto round = setRounds_.find(PairKey(query.Station, setRight));
+  if (round == setRounds_.end() || query.Left == query.Right) {
+    // One chain of measured angles joins two directions of a set that closes
+    // no figure, and the directions' values were chained along it. They can
+    // span several turns.
+    query.Value = IntoTurn(vRight - vLeft);
+    return true;
+  }
+  const auto left = places_.find(PairKey(query.Station, query.Left));
+  const auto right = places_.find(PairKey(query.Station, query.Right));
+  if (left == places_.end() || right == places_.end()) {
+    query.Value = IntoTurn(vRight - vLeft);
+    return true;
+  }
+  const Place& l = left->second;
+  const Place& r = right->second;
+  // Clockwise from Left to Right; past the set's lowest-numbered target once
+  // more round. A turn the station's angles do not close is a full circle.
+  const int32_t turns = r.Turns - l.Turns + (r.Index < l.Index ? 1 : 0);
+  const double turn = round->second.Closed ? round->second.Turn : kTwoPi;
+  query.Value = IntoTurn(r.Offset - l.Offset + turns * turn);
   return true;
 }
 
-// In a set without a round one chain of measured angles joins any two of its
-// directions, and their values give the angle along it. A round adds a second
-// chain, the way round the other side of the station, whose sum differs from
-// the first by the round's misclosure; the chained values may follow either.
-// So the angle is taken along the chains of fewest measured angles, an angle
-// passed against its sense counting negative: an angle measured whole wins
-// over a sum of parts (an outer angle giving a full turn minus it), and among
-// equally short chains the first, in the angles' order, whose sum sweeps
-// clockwise within one turn, that is the angles lying between the two
-// directions. The chain round the far side, which brings the round's
-// misclosure, is taken only when nothing else joins them.
-double PrelimModel::AngleAlongMeasuredAngles(int32_t station, int32_t left, int32_t right,
-                                             double viaDirections) const {
-  if (left == right) return viaDirections;
-  const std::vector<int32_t>& atStation = anglesAtStation_[static_cast<size_t>(station)];
-  // The other end of angle `a` from target x, with the angle's signed value.
-  const auto step = [](const PrelimAngle& a, int32_t x, int32_t& next, double& value) {
-    if (a.Left == a.Right) return false;
-    if (a.Left == x) {
-      next = a.Right;
-      value = a.Value;
-    } else if (a.Right == x) {
-      next = a.Left;
-      value = -a.Value;
-    } else {
-      return false;
-    }
-    return true;
-  };
-  // Fewest angles from one target to every other.
-  const auto distances = [&](int32_t from) {
-    std::unordered_map<int32_t, int32_t> distance{{from, 0}};
-    std::vector<int32_t> queue{from};
-    for (size_t k = 0; k < queue.size(); ++k) {
-      const int32_t x = queue[k];
-      const int32_t dx = distance.at(x);
-      for (int32_t i : atStation) {
-        int32_t next = 0;
-        double value = 0;
-        if (step(Angles[static_cast<size_t>(i)], x, next, value) && distance.emplace(next, dx + 1).second)
-          queue.push_back(next);
-      }
-    }
-    return distance;
-  };
-  const std::unordered_map<int32_t, int32_t> fromLeft = distances(left), toRight = distances(right);
-  const auto reach = fromLeft.find(right);
-  if (reach == fromLeft.end()) return viaDirections;
-  const int32_t length = reach->second;
+bool PrelimModel::RoundMisclosure(int32_t station, double& misclosure) const {
+  if (!ValidPoint(station) || Points[static_cast<size_t>(station)].NumSets != 1) return false;
+  const auto round = setRounds_.find(PairKey(station, 1));
+  if (round == setRounds_.end()) return false;
+  misclosure = round->second.Closed ? round->second.Turn - kTwoPi : round->second.PartsMinusWhole;
+  return true;
+}
 
-  // The shortest chains in the angles' order; a station measured in all
-  // combinations can have very many, and the first ones decide.
-  int32_t chainsLeft = 4096;
-  bool haveFirst = false, found = false;
-  double first = 0, within = 0;
-  const std::function<bool(int32_t, int32_t, double)> walk = [&](int32_t x, int32_t steps, double sum) {
-    if (steps == length) {
-      if (!haveFirst) {
-        haveFirst = true;
-        first = sum;
-      }
-      if (sum >= 0 && sum < kTwoPi) {
-        within = sum;
-        found = true;
-        return true;
-      }
-      return --chainsLeft <= 0;
+// The table of a set's places round the station, for a set whose angles
+// close a figure (more angles than a chain of its directions needs).
+//
+// The directions are put in their clockwise order round the station, as the
+// angles place them from the set's lowest-numbered target outward (lower
+// targets and smaller values first, so that the order of the lines changes
+// nothing). Each measured angle then covers the arc between its two
+// directions that it opens to: the arc as written, clockwise from Left to
+// Right, unless that arc holds other directions of the set and the other arc
+// none; then the angle was written the other way round, R S L, and covers
+// the other arc as a full turn less its value.
+//
+// The places are carried along the angles that cover the fewest gaps between
+// neighbouring directions: the parts before a whole beside them, an angle
+// written as its arc before one written the other way, then the arcs in
+// clockwise order from the lowest-numbered target and the smaller value.
+// Each angle that joins two directions already placed closes a figure: once
+// round the station it gives the turn, the sum of the round's angles taken
+// clockwise; otherwise the parts it spans minus it, the whole. So the angle
+// between two directions is made of the parts lying between them on the side
+// it opens to, each turn past the lowest-numbered target adding the round's
+// turn; it runs round the far side of a round, which carries the round's
+// misclosure, only where nothing measured lies between.
+void PrelimModel::PlaceDirections(int32_t station) {
+  const std::vector<PrelimDirection>& dirs = Points[static_cast<size_t>(station)].Directions;
+  std::map<int32_t, std::vector<int32_t>> bySet;  // set -> angles
+  for (int32_t i : anglesAtStation_[static_cast<size_t>(station)]) {
+    const PrelimAngle& a = Angles[static_cast<size_t>(i)];
+    const int32_t d = FirstDirectionIndex(station, a.Left);
+    if (a.Left == a.Right || d < 0) continue;
+    bySet[dirs[static_cast<size_t>(d)].SetNo].push_back(i);
+  }
+  for (const auto& [setNo, angles] : bySet) {
+    std::vector<int32_t> targets;
+    for (int32_t i : angles) {
+      targets.push_back(Angles[static_cast<size_t>(i)].Left);
+      targets.push_back(Angles[static_cast<size_t>(i)].Right);
     }
-    for (int32_t i : atStation) {
-      int32_t next = 0;
-      double value = 0;
-      if (!step(Angles[static_cast<size_t>(i)], x, next, value)) continue;
-      const auto l = fromLeft.find(next), r = toRight.find(next);
-      if (l == fromLeft.end() || r == toRight.end() || l->second != steps + 1 || r->second != length - steps - 1)
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    const size_t n = targets.size();
+    if (angles.size() < n) continue;  // a chain: the directions' values serve
+    const auto node = [&](int32_t target) {
+      return static_cast<size_t>(std::lower_bound(targets.begin(), targets.end(), target) - targets.begin());
+    };
+
+    // Where each direction lies round the station, from the lowest target.
+    struct Step {
+      size_t to;
+      double value;  // clockwise from this direction to `to`
+    };
+    std::vector<std::vector<Step>> steps(n);
+    for (int32_t i : angles) {
+      const PrelimAngle& a = Angles[static_cast<size_t>(i)];
+      steps[node(a.Left)].push_back({node(a.Right), a.Value});
+      steps[node(a.Right)].push_back({node(a.Left), -a.Value});
+    }
+    for (auto& s : steps)
+      std::sort(s.begin(), s.end(), [](const Step& x, const Step& y) {
+        return x.to != y.to ? x.to < y.to : x.value < y.value;
+      });
+    std::vector<double> bearing(n, 0);
+    std::vector<bool> seen(n, false);
+    std::vector<size_t> queue{0};
+    seen[0] = true;
+    for (size_t k = 0; k < queue.size(); ++k)
+      for (const Step& s : steps[queue[k]])
+        if (!seen[s.to]) {
+          seen[s.to] = true;
+          bearing[s.to] = IntoTurn(bearing[queue[k]] + s.value);
+          queue.push_back(s.to);
+        }
+    std::vector<size_t> order(n);
+    for (size_t k = 0; k < n; ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+      return bearing[x] != bearing[y] ? bearing[x] < bearing[y] : x < y;
+    });
+    std::vector<size_t> rank(n);
+    for (size_t k = 0; k < n; ++k) rank[order[k]] = k;
+
+    // Each angle's arc: from direction `from` over `gaps` gaps, clockwise.
+    struct Arc {
+      size_t from, gaps;
+      bool otherWay;
+      double value;
+    };
+    std::vector<Arc> arcs;
+    for (int32_t i : angles) {
+      const PrelimAngle& a = Angles[static_cast<size_t>(i)];
+      const size_t l = rank[node(a.Left)], r = rank[node(a.Right)];
+      const size_t gaps = (r + n - l) % n;
+      const bool otherWay = gaps > 1 && gaps == n - 1;  // holds some, the other arc none
+      arcs.push_back(otherWay ? Arc{r, n - gaps, true, kTwoPi - a.Value} : Arc{l, gaps, false, a.Value});
+    }
+    std::sort(arcs.begin(), arcs.end(), [](const Arc& x, const Arc& y) {
+      if (x.gaps != y.gaps) return x.gaps < y.gaps;
+      if (x.otherWay != y.otherWay) return !x.otherWay;
+      if (x.from != y.from) return x.from < y.from;
+      return x.value < y.value;
+    });
+
+    // Places along the first arcs that join what is not yet joined; the
+    // others close figures.
+    std::vector<size_t> group(n);
+    for (size_t k = 0; k < n; ++k) group[k] = k;
+    const std::function<size_t(size_t)> find = [&](size_t k) {
+      while (group[k] != k) k = group[k] = group[group[k]];
+      return k;
+    };
+    struct Link {
+      size_t to;
+      double value;
+      int32_t turns;  // turns added going to `to`
+    };
+    std::vector<std::vector<Link>> tree(n);
+    std::vector<const Arc*> closing;
+    for (const Arc& arc : arcs) {
+      const size_t to = (arc.from + arc.gaps) % n;
+      const int32_t past = arc.from + arc.gaps >= n ? 1 : 0;  // past the lowest target
+      const size_t a = find(arc.from), b = find(to);
+      if (a == b) {
+        closing.push_back(&arc);
         continue;
-      if (walk(next, steps + 1, sum + value)) return true;
+      }
+      group[a] = b;
+      tree[arc.from].push_back({to, arc.value, -past});
+      tree[to].push_back({arc.from, -arc.value, past});
     }
-    return false;
-  };
-  walk(left, 0, 0.0);
-  if (found) return within;
-  return haveFirst ? IntoTurn(first) : viaDirections;
+    std::vector<Place> place(n);
+    std::vector<bool> placed(n, false);
+    std::vector<size_t> walk{0};
+    placed[0] = true;
+    for (size_t k = 0; k < walk.size(); ++k) {
+      const Place& p = place[walk[k]];
+      for (const Link& link : tree[walk[k]])
+        if (!placed[link.to]) {
+          placed[link.to] = true;
+          place[link.to] = {setNo, static_cast<int32_t>(link.to), p.Offset + link.value, p.Turns + link.turns};
+          walk.push_back(link.to);
+        }
+    }
+    place[0].SetNo = setNo;
+    SetRound round;
+    bool checked = false;
+    for (const Arc* arc : closing) {
+      const size_t to = (arc->from + arc->gaps) % n;
+      const int32_t turns = place[to].Turns - place[arc->from].Turns + (arc->from + arc->gaps >= n ? 1 : 0);
+      const double rest = arc->value - (place[to].Offset - place[arc->from].Offset);
+      if (turns != 0 && !round.Closed) {
+        round.Closed = true;
+        round.Turn = rest / turns;
+      } else if (turns == 0 && !checked) {
+        checked = true;
+        round.PartsMinusWhole = -rest;
+      }
+    }
+    setRounds_[PairKey(station, setNo)] = round;
+    for (size_t k = 0; k < n; ++k) places_[PairKey(station, targets[order[k]])] = place[k];
+  }
 }
 
 bool PrelimModel::TriangleThirdAngle(PrelimAngleQuery& query) const {

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine_state.h"
@@ -150,12 +149,21 @@ class PrelimModel {
   // The station's first direction towards `target`.
   bool FindDirection(int32_t station, int32_t target, double& value, int32_t& setNo) const;
   // The angle at query.Station from query.Left to query.Right, clockwise, when
-  // the first directions towards both lie in one set: the way every check and
-  // route takes an angle between two directions. Within a set its directions
-  // give it; a set that closes a round offers two ways round the station, and
-  // the angle is then taken along the measured angles that join the two
-  // directions (below), so that the round's misclosure stays in the round.
+  // the first directions towards both lie in one set: the one place that
+  // decides how every check, route and orientation takes an angle between two
+  // directions. It is made of the measured angles lying between the two
+  // directions on the side it opens to, an angle written the other way round
+  // taken as a full turn less its value. Where parts lie beside a whole, the
+  // parts; where nothing measured lies between, the far side, a full turn
+  // less the angles there (which, in a round, carry its misclosure). The
+  // order of the angle lines changes nothing (see PlaceDirections).
   bool AngleAtStation(PrelimAngleQuery& query) const;
+  // The misclosure of the round of angles at a station whose angles make a
+  // single set that closes a figure: the sum of the round's angles taken
+  // clockwise once round, less a full turn; where the angles go not once
+  // round but parts lie beside a whole, the parts less the whole. False for a
+  // station with no such figure or with more than one set.
+  bool RoundMisclosure(int32_t station, double& misclosure) const;
   // The same angle from the two other angles of the triangle.
   bool TriangleThirdAngle(PrelimAngleQuery& query) const;
   // The reduced length of the first side joining a and b in either order.
@@ -182,14 +190,29 @@ class PrelimModel {
   void AddRoute(std::string_view line);
 
  private:
-  // The clockwise angle at the station from `left` to `right` in a set that
-  // holds a round.
-  double AngleAlongMeasuredAngles(int32_t station, int32_t left, int32_t right, double viaDirections) const;
+  // A direction's place in the table of its set: its rank clockwise round the
+  // station from the set's lowest-numbered target, and its angle from that
+  // one, an offset plus a number of the round's turns.
+  struct Place {
+    int32_t SetNo = 0;
+    int32_t Index = 0;
+    double Offset = 0;
+    int32_t Turns = 0;
+  };
+  struct SetRound {
+    bool Closed = false;         // the angles go once round the station
+    double Turn = 0;             // the sum of the round's angles when they do
+    double PartsMinusWhole = 0;  // otherwise, the first figure the angles close
+  };
+  // Builds the tables of the station's sets that close a figure; called once
+  // the station's sets are built.
+  void PlaceDirections(int32_t station);
 
   std::unordered_map<uint64_t, int32_t> firstDirection_;  // (station, target) -> index
   std::unordered_map<uint64_t, int32_t> firstSide_;       // unordered pair -> side index
   std::vector<std::vector<int32_t>> anglesAtStation_;     // station -> angle indices in table order
-  std::unordered_set<uint64_t> roundSets_;                // (station, set) holding a target twice
+  std::unordered_map<uint64_t, Place> places_;            // (station, target) in a set closing a figure
+  std::unordered_map<uint64_t, SetRound> setRounds_;      // (station, set) closing a figure
 };
 
 // Azimuth from P to Q in [0, 2π).

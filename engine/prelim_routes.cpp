@@ -70,35 +70,53 @@ void Carry(PrelimRoute& route, int32_t n) {
   }
 }
 
-// Whether the route names points that can be computed: enough of them, every
-// one in 1..NumPoints. Other routes are listed with their title only.
-bool Computable(const PrelimModel& m, const PrelimRoute& route) {
+// Whether the route can be computed: a kind chosen, enough points for it,
+// every one in 1..NumPoints. When it cannot, `why` is the line under its
+// title that says so; a kind that is only listed gets none.
+bool Computable(const PrelimModel& m, const PrelimRoute& route, std::string& why) {
+  why.clear();
   const int32_t n = route.NumRoutePts;
-  int64_t first = 0, last = -1;
+  // The route's points Q(first)..Q(last), and the fewest its kind takes.
+  int64_t first = 0, last = -1, fewest = 0;
   switch (route.RouteType) {
     case kTraverseBothEnds:
-      if (n < 1) return false;
-      first = 0, last = n + 1;
+      // A last field of 0, -3 or below -4 names no kind of route.
+      if (route.Code <= 0) {
+        why = T("Phần tử cuối = ") + std::to_string(route.Code) + T(": không chọn loại tuyến nào, không tính");
+        return false;
+      }
+      first = 0, last = static_cast<int64_t>(n) + 1, fewest = 3;
       break;
     case kTraverseStartOnly:
-      if (n < 2) return false;
-      first = 0, last = n;
+      first = 0, last = n, fewest = 3;
       break;
     case kTraverseFree:
-      if (n < 2) return false;
-      first = 1, last = n;
+      first = 1, last = n, fewest = 2;
       break;
     case kIntersectionChain:
       // A chain whose field F-1 is 0 has no first point.
-      if (n < 3 || route.Pt(0) == 0) return false;
-      first = 0, last = n - 1;
+      if (route.Pt(0) == 0) {
+        why = T("Phần tử áp cuối = 0: chuỗi giao hội không có điểm đầu, không tính");
+        return false;
+      }
+      first = 0, last = static_cast<int64_t>(n) - 1, fewest = 3;
       break;
     default:
       return false;
   }
-  if (last >= static_cast<int64_t>(route.Pts.size())) return false;
-  for (int64_t k = first; k <= last; ++k)
-    if (!m.ValidPoint(route.Pt(k))) return false;
+  const int64_t count = std::max<int64_t>(0, last - first + 1);
+  if (count < fewest) {
+    why = T("Phần tử cuối = ") + std::to_string(route.Code) + T(": cần ít nhất ") + std::to_string(fewest) +
+          T(" điểm, chỉ có ") + std::to_string(count) + T(", không tính");
+    return false;
+  }
+  for (int64_t k = first; k <= last; ++k) {
+    const int32_t p = route.Pt(k);
+    if (m.ValidPoint(p)) continue;
+    why = T("Điểm số ") + std::to_string(p) + T(" không có trong lưới (1..") + std::to_string(m.State.NumPoints) +
+          T("), không tính");
+    return false;
+  }
   return true;
 }
 
@@ -390,12 +408,10 @@ void CheckRoute(PrelimModel& m, ReportWriter& w, int32_t r) {
   const PrelimRoute& route = m.Routes[static_cast<size_t>(r) - 1];
   w.Empty();
   TitleLines(route, w);
-  // A last field of 0, -3 or below -4 names no kind of route.
-  if (route.Code == 0 || route.Code == -3 || route.Code < -4) {
-    w.Line(IndentedLine(75, T("Phần tử cuối = ") + std::to_string(route.Code) +
-                                T(": không chọn loại tuyến nào, không tính")));
-  }
-  if (Computable(m, route)) {
+  std::string why;
+  if (!Computable(m, route, why)) {
+    if (!why.empty()) w.Line(IndentedLine(75, why));
+  } else {
     if (route.RouteType == kIntersectionChain) {
       ComputeChain(m, w, r);
     } else {

@@ -64,9 +64,15 @@ struct Triangle {
   int turns;
 };
 
+// A round's angles, listed in every order in turn, and its misclosure: the
+// sum of its angles taken clockwise once round (an angle written the other
+// way, or a whole beside its parts, as a full turn less it), less a full
+// turn. A whole listed among them beside a round is no term of it.
 struct Round {
   const char* station;
-  std::vector<int> angles;  // 1-based; listed in every order in turn
+  std::vector<int> angles;  // 1-based
+  std::vector<int> otherWay = {};
+  std::vector<int> aside = {};
 };
 
 // A fixed angle: the measured angle (1-based) from `from` to `to` at a known
@@ -139,12 +145,72 @@ Network RoundsAtNewPoints() {
   n.rounds = {{"P", {1, 2, 3, 4}}, {"Q2", {9, 10, 11}}};
   n.triangles = {
       {"K1 P Q1", {1, 5, 7}, 0},
-      // At Q2 the outer angle (Q1, Q2, P), not the two parts inside.
-      {"P Q1 Q2", {2, 8, -11}, 1},
+      // At Q2, from P to Q1, the two angles lying between, not a full turn
+      // less (Q1, Q2, P) round the far side.
+      {"P Q1 Q2", {2, 8, 9, 10}, 0},
       // At P the two angles inside the triangle, not the two others.
       {"K1 P Q2", {1, 2, 6, 9}, 0},
       // At K1 the difference of two angles.
       {"K1 Q1 Q2", {5, -6, 8, 7, 10}, 0},
+  };
+  return n;
+}
+
+// Known A (1000, 1000) and C (1000, 1800), new S, B, D. At S a round of
+// four, D, C, B, A clockwise, the angle from B to C written the other way
+// round, (B, S, C).
+Network RoundWithAnAngleWrittenTheOtherWay() {
+  Network n;
+  n.head = {"Vong S", "6 6 0 3 2", "2 0.3 0.2 1 5000", "1 1000.000 1000.000", "2 1000.000 1800.000",
+            "A", "C", "S", "B", "D"};
+  n.angles = {{5, 3, 2, "130 44 25.49"}, {4, 3, 2, "315 02 05.69"}, {4, 3, 1, "44 57 47.86"},
+              {1, 3, 5, "139 19 52.34"}, {3, 1, 2, "46 28 07.68"},  {1, 2, 3, "43 36 10.15"}};
+  n.sides = {"1 1 3 551.725", "2 2 3 580.000", "3 3 4 800.250", "4 3 5 400.500", "5 1 5 894.427",
+             "6 2 4 565.685"};
+  n.rounds = {{"S", {1, 2, 3, 4}, {2}}};
+  // At S, from C to A, (C, B) as a full turn less (B, S, C), then (B, A).
+  n.triangles = {{"A C S", {5, 6, -2, 3}, 1}};
+  return n;
+}
+
+// Known K1, K2, new M3, M4, M5: at M3 a round of four, M5, M4, K2, K1
+// clockwise, the angle from K2 to K1 written the other way round.
+Network RoundAtM3() {
+  Network n;
+  n.head = {"Vong M3", "4 0 0 3 2", "2 0.3 0.2 1 5000", "1 2405000.000 590000.000", "2 2405100.000 591300.000",
+            "K1", "K2", "M3", "M4", "M5"};
+  n.angles = {{5, 3, 4, "51 05 08.70"}, {4, 3, 2, "48 08 47.76"}, {1, 3, 2, "298 44 42.35"},
+              {1, 3, 5, "199 30 45.88"}};
+  n.rounds = {{"M3", {1, 2, 3, 4}, {3}}};
+  return n;
+}
+
+// The points of RoundsAtNewPoints. At P the parts (K1, P, Q1), (Q1, P, Q2)
+// beside the whole (K1, P, Q2); with `beyond`, also (Q2, P, K2) beyond the
+// whole; with `round`, also (K2, P, K1), closing a round, which the whole
+// does not enter. Q2 observes no round.
+Network PartsBesideAWhole(bool beyond, bool round) {
+  Network n;
+  n.head = {"Ca P", round ? "11 0 0 3 2" : beyond ? "10 0 0 3 2" : "9 0 0 3 2", "5 0.5 0.5 1 10000",
+            "4 1100.0000 1000.0000", "5 900.0000 900.0000", "P", "Q1", "Q2", "K1", "K2"};
+  n.angles = {{4, 1, 2, "45 00 00.00"}, {2, 1, 3, "45 00 00.00"}, {4, 1, 3, "90 00 00.00"},
+              {2, 4, 1, "90 00 00.00"}, {3, 4, 1, "45 00 00.00"}, {1, 2, 4, "45 00 00.00"},
+              {3, 2, 1, "45 00 00.00"}, {1, 3, 4, "45 00 00.00"}, {4, 3, 2, "45 00 00.00"}};
+  if (beyond) n.angles.push_back({3, 1, 5, "135 00 00.00"});
+  if (round) {
+    n.angles.push_back({5, 1, 4, "135 00 00.00"});
+    n.rounds = {{"P", {1, 2, 3, 10, 11}, {}, {3}}};  // the whole listed among them
+  } else if (beyond) {
+    n.rounds = {{"P", {1, 2, 3, 10}, {3}, {10}}};  // the parts less the whole
+  } else {
+    n.rounds = {{"P", {1, 2, 3}, {3}}};
+  }
+  n.triangles = {
+      {"K1 P Q1", {1, 6, 4}, 0},
+      // At P, from K1 to Q2, the parts lying between, not the whole.
+      {"K1 P Q2", {1, 2, 5, 8}, 0},
+      {"P Q1 Q2", {2, 7, 8, 9}, 0},
+      {"K1 Q1 Q2", {7, 6, 4, -5, 9}, 0},
   };
   return n;
 }
@@ -195,6 +261,20 @@ TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
       {"at new points, in P's round, outside every triangle", RoundsAtNewPoints(), {{3, 700}}},
       {"at new points, in Q2's round, an outer angle too small", RoundsAtNewPoints(), {{11, -500}}},
       {"at new points, in Q2's round, inside K1-Q1-Q2 only", RoundsAtNewPoints(), {{10, 500}}},
+      // 6" too large from A to D, outside the triangle; 6" too small from B to
+      // C, written the other way: C to B, inside the triangle, 6" too large.
+      {"S: an angle written the other way", RoundWithAnAngleWrittenTheOtherWay(), {{4, 600}}},
+      {"S: the angle written the other way wrong", RoundWithAnAngleWrittenTheOtherWay(), {{2, -600}}},
+      // 8" too large from M5 to M4.
+      {"M3: an angle written the other way", RoundAtM3(), {{1, 800}}},
+      {"parts beside a whole, exact", PartsBesideAWhole(false, false), {}},
+      {"parts beside a whole, the whole 7\" too large", PartsBesideAWhole(false, false), {{3, 700}}},
+      {"parts beside a whole, a part 7\" too large", PartsBesideAWhole(false, false), {{1, 700}}},
+      {"parts beside a whole, an angle beyond, the whole 7\" too small", PartsBesideAWhole(true, false), {{3, -700}}},
+      {"parts beside a whole, an angle beyond, a part 7\" too large", PartsBesideAWhole(true, false), {{2, 700}}},
+      {"parts beside a whole in a round, the whole 7\" too large", PartsBesideAWhole(true, true), {{3, 700}}},
+      {"parts beside a whole in a round, a part 7\" too small", PartsBesideAWhole(true, true), {{2, -700}}},
+      {"parts beside a whole in a round, beyond the whole", PartsBesideAWhole(true, true), {{11, 700}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,7 +295,9 @@ TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
     std::map<std::string, std::string> rounds, triangles;
     for (const Round& r : n.rounds) {
       int64_t sum = 0;
-      for (int k : r.angles) sum += measured(k);
+      const auto in = [](const std::vector<int>& v, int k) { return std::count(v.begin(), v.end(), k) != 0; };
+      for (int k : r.angles)
+        if (!in(r.aside, k)) sum += in(r.otherWay, k) ? kTurn - measured(k) : measured(k);
       rounds[r.station] = Seconds(sum - kTurn);
     }
     for (const Triangle& t : n.triangles) {

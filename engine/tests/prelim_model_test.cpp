@@ -138,11 +138,15 @@ TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
   PrelimAngleQuery q{1, 4, 2, 0};
   ASSERT_TRUE(m.AngleAtStation(q));
   EXPECT_NEAR(q.Value, Dms(100, 0, 0), 1e-12);
-  // An angle measured the other way is a full turn minus it, rather than the
-  // sum of the two others.
+  // From 1 to 3 the two angles lying between, not a full turn less the
+  // third, which lies round the far side and carries the round's 3″.
   PrelimAngleQuery outer{1, 4, 3, 0};
   ASSERT_TRUE(m.AngleAtStation(outer));
-  EXPECT_NEAR(outer.Value, Dms(219, 59, 57), 1e-12);
+  EXPECT_NEAR(outer.Value, Dms(220, 0, 0), 1e-12);
+  // From 3 to 1 nothing else lies between: the angle as measured.
+  PrelimAngleQuery back{3, 4, 1, 0};
+  ASSERT_TRUE(m.AngleAtStation(back));
+  EXPECT_NEAR(back.Value, Dms(140, 0, 3), 1e-12);
   PrelimAngleQuery other{6, 5, 2, 0};  // different sets
   EXPECT_FALSE(m.AngleAtStation(other));
   PrelimAngleQuery outside{1, 99, 2, 0};
@@ -178,19 +182,23 @@ TEST(PrelimModelTest, RoundOverTwoTurnsGivesItsTrianglesTheirTrueMisclosure) {
     double extra;
     std::vector<std::string> lines;  // after the 9 blanks
   };
-  // B's directions: A 0, D (A, B, D), C -(C, B, A), C (A, B, D) + (D, B, C).
-  // Each interior angle at B is one measured angle, (D, B, C) read as a full
-  // turn minus it, so 3" on (A, B, D) raises only triangle A-B-D and the
-  // round; triangle B-C-D, through the target reached twice, is written once.
+  // Clockwise round B the directions run A, C, D, and each angle is written
+  // the other way round: (C, B, A) spans D, (D, B, C) spans A, (A, B, D)
+  // spans C. Taken clockwise once round, A-C, C-D and D-A are each a full
+  // turn less one of them, so 3" on (A, B, D) is -3" on the round. The
+  // interior angle of A-B-D at B, from A to D, is made of A-C and C-D lying
+  // between: the 3" lie round the far side. Each triangle is named in the
+  // sense in which its angle at the station opens less than a half turn, and
+  // B-C-D, through the target reached twice, is written once.
   const std::vector<Case> cases = {
       {0,
-       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
-        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=0.00\"",
+       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác C_A_D, wg=0.00\"",
+        "Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
         "Khép vòng tại điểm: B, Wg=0.00"}},
       {3,
-       {"Khép hình tam giác D_A_B, wg=3.00\"", "Khép hình tam giác D_A_C, wg=0.00\"",
-        "Khép hình tam giác B_A_C, wg=0.00\"", "Khép hình tam giác D_B_C, wg=0.00\"",
-        "Khép vòng tại điểm: B, Wg=3.00"}},
+       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác C_A_D, wg=0.00\"",
+        "Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
+        "Khép vòng tại điểm: B, Wg=-3.00"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);

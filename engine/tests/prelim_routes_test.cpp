@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -188,6 +189,76 @@ TEST(RouteTest, ALineThatSelectsNoKindSaysSo) {
     const std::vector<std::string> out = Utf8Lines(w.Text());
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[2], Pad75("         Phần tử cuối = " + code + ": không chọn loại tuyến nào, không tính"));
+    EXPECT_EQ(out[3], "     " + std::string(65, '-'));
+  }
+}
+
+// A traverse K1-P-K2 between two known points through a station P whose
+// parts (K1, P, Q1), (Q1, P, Q2), (Q2, P, K2) lie beside the whole
+// (K1, P, Q2) and close a round with (K2, P, K1). The traverse turns at P by
+// the parts lying between K1 and K2, whatever the order of P's lines: an
+// error in the whole or round the far side leaves its chord as it is.
+TEST(RouteTest, ATraverseTurnsThroughThePartsLyingBetween) {
+  const std::vector<std::pair<const char*, int>> angles = {
+      {"4 1 2", 45 * 3600}, {"2 1 3", 45 * 3600}, {"4 1 3", 90 * 3600}, {"3 1 5", 135 * 3600}, {"5 1 4", 135 * 3600}};
+  struct Case {
+    const char* what;
+    int angle;  // 0-based, 20" added
+  };
+  for (const Case& c : std::vector<Case>{{"a part", 1}, {"the whole", 2}, {"round the far side", 4}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines(angles.size());
+    double between = 0;  // K1 to K2 along the parts, radians
+    for (size_t k = 0; k < angles.size(); ++k) {
+      const int seconds = angles[k].second + (static_cast<int>(k) == c.angle ? 20 : 0);
+      lines[k] = std::string(angles[k].first) + " " + std::to_string(seconds / 3600) + " " +
+                 std::to_string(seconds / 60 % 60) + " " + std::to_string(seconds % 60) + ".00";
+      if (k != 2 && k != 4) between += seconds * std::acos(-1.0) / 180 / 3600;
+    }
+    // The chord K1-K2 carried through P less the known one.
+    const double a = 100, b = 141.4214;
+    const double fs = std::sqrt(a * a + b * b - 2 * a * b * std::cos(between)) - std::hypot(200.0, 100.0);
+    std::vector<size_t> order = {0, 1, 2, 3, 4};
+    do {
+      std::vector<std::string> data = {"Tuyen P", "5 2 0 3 2", "5 0.5 0.5 1", "4 1100.0000 1000.0000",
+                                       "5 900.0000 900.0000", "P", "Q1", "Q2", "K1", "K2"};
+      for (size_t k = 0; k < order.size(); ++k) data.push_back(std::to_string(k + 1) + " " + lines[order[k]]);
+      data.insert(data.end(), {"1 4 1 100.0000", "2 1 5 141.4214", "  1  4  1  5 -2"});
+      PrelimModel m;
+      const std::vector<std::string> out = RunRoute(m, Lines(data));
+      ASSERT_EQ(out.size(), 5u);
+      EXPECT_EQ(out[1], "     1.Tuyến : K1_P_K2");
+      EXPECT_NEAR(m.Routes[0].ClosureLength, fs, 2e-5) << out[3];
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// A route that cannot be computed says why under its title: too few points
+// for its kind, a point outside the network, a chain without a first point.
+TEST(RouteTest, ARouteThatCannotBeComputedSaysWhy) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"  2  9 -2", "Phần tử cuối = -2: cần ít nhất 2 điểm, chỉ có 1, không tính"},
+      {"  1  1  2 -1", "Phần tử cuối = -1: cần ít nhất 3 điểm, chỉ có 2, không tính"},
+      {"  1  1  2 -4", "Phần tử cuối = -4: cần ít nhất 3 điểm, chỉ có 2, không tính"},
+      {"  1  1  2", "Phần tử cuối = 2: cần ít nhất 3 điểm, chỉ có 2, không tính"},
+      {"  1  1  2 -5  4 -2", "Điểm số -5 không có trong lưới (1..12), không tính"},
+      {"  1  1  2  0  4  5", "Điểm số 0 không có trong lưới (1..12), không tính"},
+      {"  1 -7  2  3  4 -1", "Điểm số -7 không có trong lưới (1..12), không tính"},
+      {"  1  1  2  3 -8 -4", "Điểm số -8 không có trong lưới (1..12), không tính"},
+      {"  1  1  2  3  0 -4", "Phần tử áp cuối = 0: chuỗi giao hội không có điểm đầu, không tính"},
+  };
+  for (const auto& [route, why] : cases) {
+    SCOPED_TRACE(route);
+    std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
+    for (int p = 1; p <= 12; ++p) lines.push_back("P" + std::to_string(p));
+    lines.push_back(route);
+    PrelimModel m;
+    LoadModel(m, Lines(lines));
+    ReportWriter w;
+    CheckRoute(m, w, 1);
+    const std::vector<std::string> out = Utf8Lines(w.Text());
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[2], Pad75("         " + why));
     EXPECT_EQ(out[3], "     " + std::string(65, '-'));
   }
 }

@@ -107,6 +107,43 @@ TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
   }
 }
 
+// The same observations in any order give the same report: a round of four
+// at S with the angle from B to C written the other way round and the angle
+// from A to D 6" too large, listed in all 24 orders, with a traverse A-S-C
+// turning at S and a route line of too few points.
+TEST(PrelimRunTest, TheReportIsTheSameWhateverTheOrderOfARoundsLines) {
+  const std::vector<std::string> round = {"5 3 2 130 44 25.49", "4 3 2 315 02 05.69", "4 3 1 44 57 47.86",
+                                          "1 3 5 139 19 58.34"};
+  std::vector<size_t> order = {0, 1, 2, 3};
+  std::string first;
+  int runs = 0;
+  do {
+    std::vector<std::string> lines = {"Vong S", "6 6 0 3 2", "2 0.3 0.2 1 5000", "1 1000.000 1000.000",
+                                      "2 1000.000 1800.000", "A", "C", "S", "B", "D"};
+    for (size_t k = 0; k < 4; ++k) lines.push_back(std::to_string(k + 1) + "  " + round[order[k]]);
+    lines.insert(lines.end(), {"5  3 1 2 46 28 07.68", "6  1 2 3 43 36 10.15", "1 1 3 551.725", "2 2 3 580.000",
+                               "3 3 4 800.250", "4 3 5 400.500", "5 1 5 894.427", "6 2 4 565.685",
+                               "  1  1  3  2 -2", "  2  5 -2"});
+    ScratchDir dir;
+    EngineState state;
+    RecordingHost host;
+    FixedJobClock clock;
+    PrelimModel model;
+    ASSERT_TRUE(RunPreliminaryComputation(model, state, host, dir.Write("s.txt", Lines(lines)), clock).ok);
+    const std::string report = ReadAll(dir.Path("S.KL"));
+    if (runs++ == 0) {
+      first = report;
+      const std::string utf8 = Tcvn3ToUtf8(report);
+      for (const char* line : {"Khép hình tam giác S_A_C, wg=0.00\"", "Khép vòng tại điểm: S, Wg=6.00",
+                               "Khép đường chéo:", "Phần tử cuối = -2: cần ít nhất 2 điểm, chỉ có 1, không tính"})
+        EXPECT_NE(utf8.find(line), std::string::npos) << line << "\n" << utf8;
+    } else {
+      EXPECT_EQ(report, first) << order[0] << order[1] << order[2] << order[3];
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+  EXPECT_EQ(runs, 24);
+}
+
 TEST(PrelimRunTest, PointWithoutCoordinatesIsReportedByTheXYCheck) {
   ScratchDir dir;
   const std::string path = dir.Write("status.txt", Fixture("status.txt"));

@@ -45,7 +45,7 @@ TEST(CheckReader, TablesThenTheCheckSectionsLineByLine) {
   // A closure line with "fp": 8 blanks before the whole line, left-aligned.
   bool fp = false;
   for (const DocParagraph& p : doc.paragraphs) {
-    if (p.text.rfind(std::string(8 + 28, ' ') + "fp = 4.690", 0) == 0) {
+    if (p.text.rfind(std::string(8 + 28, ' ') + "fp = 4.691", 0) == 0) {
       fp = true;
       EXPECT_EQ(p.align, '0');
     }
