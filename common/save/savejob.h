@@ -174,12 +174,16 @@ class PendingFiles {
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
+  // Stops for the error errno gives, unless the step said why already.
+  bool StopAtError();
   bool ToInPlace(Entry& e);
+  bool ReadEarlier(Entry& e);
   bool CopyEarlier(Entry& e, const std::string& token);
   bool UnderFreshToken(const std::function<bool(const std::string& token)>& attempt);
   bool WriteTemp(Entry& e);
   bool Carry(Entry& e, int fd);
   bool CarryAgain(Entry& e);
+  bool SetMode(Entry& e, int fd);
 
   std::vector<Entry> entries_;
   std::vector<Entry> reached_;  // reached, not added yet
