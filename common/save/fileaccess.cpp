@@ -236,7 +236,15 @@ bool ReadAcl(int dir, const std::string& name, std::string& acl) {
 
 bool SetAcl(int fd, const std::string& acl) {
   if (!acl.empty()) return ::fsetxattr(fd, kAclName, acl.data(), acl.size(), 0) == 0;
-  return ::fremovexattr(fd, kAclName) == 0 || errno == ENODATA || errno == ENOTSUP || errno == ENOSYS;
+  if (::fremovexattr(fd, kAclName) == 0 || errno == ENODATA) return true;
+  // A disk that keeps no ACL may refuse even to remove none (fusefat says
+  // EPERM to its user): judged by what the file now has.
+  if (!NotKeptByDisk(errno)) return false;
+  const int error = errno;
+  std::string now;
+  if (ReadAcl(fd, now) && now.empty()) return true;
+  errno = error;
+  return false;
 }
 
 bool NotKeptByDisk(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }

@@ -116,6 +116,8 @@ enum Lacks : unsigned {
   kRenameFlags = 8,     // renameat2 with flags: EINVAL
   kLinks = 16,          // linkat: EPERM
   kLinksApart = 32,     // a second name shows as a file of its own (sshfs)
+  kAclsRefused = 64,    // setting or removing an ACL: EPERM, reading one: ENODATA
+                        // (fusefat to the user who mounted it)
 };
 
 // Makes this child's disk lack what `lacks` says. False where the system lets
@@ -128,6 +130,9 @@ bool Lack(unsigned lacks) {
     for (const long nr : std::initializer_list<long>{SYS_fsetxattr, SYS_fgetxattr, SYS_flistxattr, SYS_fremovexattr, SYS_getxattr,
                           SYS_lgetxattr, SYS_setxattr, SYS_lsetxattr, SYS_removexattr, SYS_lremovexattr, 464L})
       ok = ok && FailCall(nr, EOPNOTSUPP);
+  if (lacks & kAclsRefused)
+    ok = ok && FailCall(SYS_fsetxattr, EPERM) && FailCall(SYS_fremovexattr, EPERM) &&
+         FailCall(SYS_fgetxattr, ENODATA) && FailCall(SYS_flistxattr, EOPNOTSUPP);
   if (lacks & kRenameFlags) ok = ok && FailCallWithFlags(SYS_renameat2, 4, EINVAL);
   if (lacks & kLinks) ok = ok && FailCall(SYS_linkat, EPERM);
   if (lacks & kLinksApart) gLinks = Links::kApart;
@@ -175,7 +180,9 @@ TEST_F(TextFileTest, ThreeSavesInARowOnADiskThatLacksACall) {
       {"no rename flags", kRenameFlags},
       {"no hard links", kLinks},
       {"second names shown apart", kLinksApart},
+      {"ACLs refused", kAclsRefused},
       {"FAT through fusefat", kModes | kXattrs | kRenameFlags | kLinks},
+      {"FAT through fusefat, for the user who mounted it", kModes | kAclsRefused | kRenameFlags | kLinks},
       {"exFAT through exfat-fuse", kXattrs | kRenameFlags | kLinks},
       {"FAT as the kernel mounts it", kModesRefused | kXattrs | kRenameFlags | kLinks},
       {"a network folder through sshfs", kRenameFlags | kLinksApart},
