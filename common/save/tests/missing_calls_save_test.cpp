@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <filesystem>
@@ -381,6 +382,7 @@ TEST_F(TextFileTest, ThreeSavesInARowOnAFuseFatOrExfatDisk) {
     ExpectLastTexts(mount);
   }
   if (tried == 0) GTEST_SKIP() << "no FUSE FAT or exFAT disk to save on:" << skipped;
+  if (!skipped.empty()) std::printf("not tried:%s\n", skipped.c_str());
 }
 
 }  // namespace
