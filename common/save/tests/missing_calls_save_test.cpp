@@ -212,6 +212,43 @@ TEST_F(TextFileTest, ThreeSavesInARowOnADiskThatLacksACall) {
   }
 }
 
+// A job that fails once its files are replaced (here its folder's flush) puts
+// every earlier text back on such a disk too, and leaves nothing of its own.
+TEST_F(TextFileTest, AFailedJobPutsItsEarlierTextsBackOnADiskThatLacksACall) {
+  const struct {
+    const char* disk;
+    unsigned lacks;
+  } cases[] = {
+      {"FAT through fusefat", kModes | kXattrs | kRenameFlags | kLinks},
+      {"a network folder through sshfs", kRenameFlags | kLinksApart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    const fs::path d = dir_ / c.disk;
+    fs::create_directory(d);
+    const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string();
+    ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+    const ChildSaid child = InChild([&] {
+      if (!Lack(c.lacks)) ::_exit(98);
+      ActAt flush("folder-fsync", 1, [] {
+        if (!FailCall(SYS_fsync, EIO)) ::_exit(98);
+      });
+      PendingFiles files;
+      files.Add(report, "new report\r\n");
+      files.Add(list, "new list\r\n");
+      const bool saved = files.Commit();
+      return std::string(saved ? "saved" : "") + "|" + SaveReasonText(files.Failure()) + "|" + files.Notice();
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Tcvn3ToUtf8(child.text), "|ổ đĩa báo lỗi đọc ghi|");
+    EXPECT_EQ(Read(report), "earlier report\r\n");
+    EXPECT_EQ(Read(list), "earlier list\r\n");
+    EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+  }
+}
+
 // Where the bits a disk gives every file would let someone read or write the
 // new file who may not do so to the earlier one, the save stops before
 // anything changes and says which right it could not keep.
