@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <new>
 
+#include "diskerror.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 
@@ -210,7 +211,7 @@ std::string ReadRefusalText(const ReadRefusal& why) {
     case ENOMEM:
       return T("không đủ bộ nhớ");
     default:
-      return T("lỗi hệ thống số ") + std::to_string(why.error);
+      return DiskErrorText(why.error);
   }
 }
 

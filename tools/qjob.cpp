@@ -329,9 +329,15 @@ class StderrHost : public qv::Host {
   void ShowMessage(const std::string& text, const std::string& caption) override {
     if (!caption.empty()) std::fprintf(stderr, "%s: ", qv::Tcvn3ToUtf8(caption).c_str());
     std::fprintf(stderr, "%s\n", qv::Tcvn3ToUtf8(text).c_str());
+    last_ = text;
   }
+  // Whether the last message shown was `text`: a job's failure is printed once.
+  bool Showed(const std::string& text) const { return last_ == text; }
   void SetProgress(int) override {}
   void SetIterationPanel(const std::string&) override {}
+
+ private:
+  std::string last_;
 };
 
 // TCVN3 text with CR LF line ends, as UTF-8 with LF for the terminal.
@@ -421,7 +427,10 @@ int main(int argc, char** argv) {
   StderrHost host;
   const qv::JobResult result = job->run(state, lib, host, path, clock);
   if (!result) {
-    std::fprintf(stderr, "qjob: %s failed: %s\n", job->name, qv::Tcvn3ToUtf8(result.message).c_str());
+    if (host.Showed(result.message))
+      std::fprintf(stderr, "qjob: %s failed\n", job->name);
+    else
+      std::fprintf(stderr, "qjob: %s failed: %s\n", job->name, qv::Tcvn3ToUtf8(result.message).c_str());
     return 2;
   }
   std::printf("%s: %s (%.3f s)\n", job->name, result.reportPath.c_str(), result.seconds);

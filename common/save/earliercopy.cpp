@@ -590,33 +590,37 @@ std::string Survey::Tidy(const std::string& path, const Place& place, const stru
 
 namespace {
 
-// Gives the file `from` (a name in `dir`, the file of status `own`; or, with
-// `move` false, the file open as `fd`) the copy's name `stem` + `token` +
-// ".earlier" in `dir`, never over a file of that name: EEXIST when it is
-// taken. `move`: the name `from` goes (a temporary file); otherwise the file
-// keeps its names and gets one more.
-bool NameCopy(int dir, const std::string& from, int fd, const struct stat* own, const std::string& stem,
-              const std::string& token, bool move, std::string& copy) {
+// Gives the file `from` (a name in `dir`; or, with `move` false, the file
+// open as `fd`) the copy's name `stem` + `token` + ".earlier" in `dir`, never
+// over a file of that name: EEXIST when it is taken. `move`: the name `from`
+// goes (a temporary file, renamed as newtext::RenameFree renames); otherwise
+// the very file held open gets one more name, through /proc. Never by the
+// name `from`: what a name holds by the time it is linked may be another
+// program's file, and a link, once made, gives that file a copy's name.
+// Without /proc, or where the file has no name left, ENOENT: its earlier text
+// is then written from the bytes the save holds.
+bool NameCopy(int dir, const std::string& from, int fd, const std::string& stem, const std::string& token,
+              bool move, std::string& copy) {
   const std::string name = stem + token + std::string(kCopyEnd);
   SaveStep("copy-link");
-  bool named = false;
-  if (move) {
-    named = ::renameat2(dir, from.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0;
-    // A file system that cannot rename so: a second name, then the first goes.
-    if (!named && errno == EINVAL && ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0) {
-      std::string kept;
-      if (own) (void)newtext::RemoveOwn(dir, from, *own, newtext::TempNames(stem), kept, true);
-      named = true;
-    }
-  } else {
-    // The very file held open gets the name, whatever its own name now is.
-    const std::string held = access::HeldPath(fd);
-    named = ::linkat(AT_FDCWD, held.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (!named && errno == ENOENT)  // no /proc: by its name, checked below
-      named = ::linkat(dir, from.c_str(), dir, name.c_str(), 0) == 0;
-  }
+  const bool named =
+      move ? newtext::RenameFree(dir, from, name)
+           : ::linkat(AT_FDCWD, access::HeldPath(fd).c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   if (named) copy = name;
   return named;
+}
+
+// Whether `named`, the status of the name a link of the file held open just
+// made, is that file on a disk that shows each name of a file as a file of its
+// own (sshfs gives each name its own inode number, and one link each): the
+// held file, of status `held` now and `before` the link, has no more links
+// than before, which a disk that shows links always gives it, and the name is
+// a regular file of one link and the held file's size, times, owner and mode.
+bool LinkShownApart(const struct stat& before, const struct stat& held, const struct stat& named) {
+  return held.st_nlink <= before.st_nlink && S_ISREG(named.st_mode) && named.st_nlink == 1 &&
+         named.st_dev == held.st_dev && named.st_size == held.st_size && named.st_mode == held.st_mode &&
+         named.st_uid == held.st_uid && named.st_gid == held.st_gid &&
+         named.st_mtim.tv_sec == held.st_mtim.tv_sec && named.st_mtim.tv_nsec == held.st_mtim.tv_nsec;
 }
 
 // Writes a copy of `bytes` in `place`'s folder as `stem` + `token`: made for
@@ -638,7 +642,7 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
   const int fd =
       newtext::WriteNew(place, stem, 0600, give, bytes, [](int) { return true; }, "copy", temp, how);
   if (fd < 0) return how == NewFile::kNoRandom ? CopyResult::kNoRandom : CopyResult::kNowhere;
-  const bool named = ::fstat(fd, &made) == 0 && NameCopy(place.dir, temp, -1, &made, stem, token, true, copy);
+  const bool named = ::fstat(fd, &made) == 0 && NameCopy(place.dir, temp, -1, stem, token, true, copy);
   // Named as a copy, it is earlier text, no save's temporary new text: the
   // mark goes, so that no later save removes it unsaid whatever name a
   // failure moves it to.
@@ -697,9 +701,27 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
               std::string& copy, std::string& other) {
   other.clear();
   const std::string stem = StemBeside(place.name);
-  if (!NameCopy(place.dir, place.name, fd, nullptr, stem, token, false, copy)) return false;
+  struct stat before {};
+  if (::fstat(fd, &before) != 0 || !NameCopy(place.dir, place.name, fd, stem, token, false, copy)) return false;
   SaveStep("copy-linked");
   if (Holds(place.dir, copy, &st)) return true;
+  // A disk whose second names show no identity (a network folder): no later
+  // look by identity could tell the copy for what it is, so it is no copy.
+  // Nothing can tell the name just made from a file another program put
+  // under it since; the nearest is a look at what it holds just before its
+  // removal, which goes only where that is the held file as far as this disk
+  // shows it. The earlier text is then written from the bytes the save holds.
+  struct stat held {}, named {};
+  if (errno == EBUSY && ::fstat(fd, &held) == 0 &&
+      ::fstatat(place.dir, copy.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      LinkShownApart(before, held, named)) {
+    SaveStep("copy-unlink-apart");
+    if (::unlinkat(place.dir, copy.c_str(), 0) == 0) {
+      copy.clear();
+      errno = EOPNOTSUPP;
+      return false;
+    }
+  }
   // Not the file that is locked (another file took the name it was linked
   // by, or the name could not be looked at): never taken for its earlier
   // text. The name goes where it is a second name of the locked file, judged

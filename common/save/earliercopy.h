@@ -42,10 +42,13 @@ namespace earlier {
 
 // Makes `copy` (a name in the folder) a second name of the file at `place`,
 // open as `fd` (status `st`, which the caller holds locked), as the copy of
-// its earlier text, named with `token`. False (errno set) when the folder
-// takes no link; EEXIST when the name is taken; EBUSY when the name then
-// held another file, which is moved off it: `other` then says where it is
-// now, and `copy` is the name it had.
+// its earlier text, named with `token`, through the descriptor, never by the
+// file's name. False (errno set) when the folder takes no link, or there is
+// no /proc to link the descriptor by (ENOENT); EOPNOTSUPP where the disk shows
+// the new name as a file apart (a network folder), which is then removed;
+// EEXIST when the name is taken; EBUSY when the name then held another file,
+// which is moved off it: `other` then says where it is now, and `copy` is the
+// name it had.
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy, std::string& other);
 

@@ -170,7 +170,7 @@ namespace {
 bool ReadAclWith(const std::function<ssize_t(void*, size_t)>& get, std::string& acl) {
   if (ReadSized(get, acl)) return true;
   acl.clear();
-  return errno == ENODATA || errno == ENOTSUP;
+  return errno == ENODATA || errno == ENOTSUP || errno == ENOSYS;
 }
 
 // The ACL of the entry `name` of the folder open as `dir` (O_PATH is enough),
@@ -236,7 +236,36 @@ bool ReadAcl(int dir, const std::string& name, std::string& acl) {
 
 bool SetAcl(int fd, const std::string& acl) {
   if (!acl.empty()) return ::fsetxattr(fd, kAclName, acl.data(), acl.size(), 0) == 0;
-  return ::fremovexattr(fd, kAclName) == 0 || errno == ENODATA || errno == ENOTSUP;
+  if (::fremovexattr(fd, kAclName) == 0 || errno == ENODATA) return true;
+  // A disk that keeps no ACL may refuse even to remove none (fusefat says
+  // EPERM to its user): judged by what the file now has.
+  if (!NotKeptByDisk(errno)) return false;
+  const int error = errno;
+  std::string now;
+  if (ReadAcl(fd, now) && now.empty()) return true;
+  errno = error;
+  return false;
+}
+
+bool NotKeptByDisk(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }
+
+mode_t Widened(const struct stat& made, const struct stat& like) {
+  return made.st_mode & ~like.st_mode & 0777;
+}
+
+bool SetMode(int fd, mode_t mode, const struct stat& like, mode_t* widened) {
+  if (widened) *widened = 0;
+  if (::fchmod(fd, mode) == 0) return true;
+  if (!NotKeptByDisk(errno)) return false;
+  // The disk's own bits stand: judged by what the file now is.
+  const int error = errno;
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return false;
+  const mode_t more = Widened(made, like);
+  if (more == 0) return true;
+  if (widened) *widened = more;
+  errno = error;
+  return false;
 }
 
 bool MayWrite(uid_t uid, const struct stat& st, const std::string& acl) {
@@ -301,7 +330,7 @@ bool GiveAccessOf(int fd, const struct stat& st, const std::string& acl) {
   if (::fstat(fd, &made) != 0) return false;
   if (made.st_uid == st.st_uid && made.st_gid == st.st_gid) {
     if (!acl.empty()) return SetAcl(fd, acl);
-    return SetAcl(fd, {}) && ::fchmod(fd, st.st_mode & 0666) == 0;
+    return SetAcl(fd, {}) && SetMode(fd, st.st_mode & 0666, st);
   }
   const auto entries = Entries(acl, st.st_mode);
   if (!entries) return MakePrivate(fd);

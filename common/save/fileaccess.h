@@ -31,7 +31,8 @@ std::string HeldPath(int fd);
 // opened for reading instead: false then for one its user may not read.
 bool ReadAcl(int dir, const std::string& name, std::string& acl);
 // Gives the file open as `fd` exactly the ACL `acl`: none when it is empty (a
-// new file may have taken one from its folder's default ACL).
+// new file may have taken one from its folder's default ACL, and a file system
+// that keeps no ACL has none to remove).
 bool SetAcl(int fd, const std::string& acl);
 
 // Whether the user `uid` may write the file of status `st` and ACL `acl` (as
@@ -62,5 +63,21 @@ bool GiveAccessOf(int fd, const struct stat& st, const std::string& acl);
 
 // Leaves the new file open as `fd` to its maker alone: 0600 and no ACL.
 bool MakePrivate(int fd);
+
+// Whether setting a file's mode, owner or ACL failed with `error` because its
+// file system keeps none a file can be given: FAT and exFAT, whose files all
+// carry the mount's owner and mode (ENOSYS, EOPNOTSUPP, or EPERM where the
+// kernel mounts them), and some network folders.
+bool NotKeptByDisk(int error);
+// The rights the permission bits of `made` give that those of `like` do not
+// (no set-id or sticky bit: a file that lacks one grants less).
+mode_t Widened(const struct stat& made, const struct stat& like);
+// Gives the file open as `fd`, made by this process, the permission bits
+// `mode`, which grant no one more than the file of status `like` does. Where
+// its disk keeps no mode a file can be given (see NotKeptByDisk), the file
+// keeps the bits its disk gives every file: true where they grant no one a
+// right `like` does not. Otherwise false, errno set, and `widened`, where the
+// disk's bits would grant more, those rights.
+bool SetMode(int fd, mode_t mode, const struct stat& like, mode_t* widened = nullptr);
 
 }  // namespace qv::access

@@ -248,14 +248,33 @@ Namer TempNames(const std::string& stem) {
 
 void Unmark(int fd) { (void)::fremovexattr(fd, kMark); }
 
+bool RenameFree(int dir, const std::string& from, const std::string& to) {
+  if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that takes no rename flags (FAT and exFAT through FUSE,
+  // network folders): no rename there leaves a name alone that holds a file.
+  // The nearest: `to` is looked at just before a plain rename, so that only a
+  // file put under it in that instant is lost to it. A second name and the
+  // removal of the first would not do: some such disks take no hard links,
+  // and a network folder shows a file's second name as another file.
+  if (!Holds(dir, to, nullptr)) {
+    if (errno == EBUSY) errno = EEXIST;
+    return false;
+  }
+  SaveStep("rename-free");
+  return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0;
+}
+
 bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string& kept) {
   kept = name;
   std::string aside;
   bool linked = false;
   const Fresh moved = WithFreshToken([&](const std::string& token) {
     aside = fresh(token);
-    if (::renameat2(dir, name.c_str(), dir, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (RenameFree(dir, name, aside)) return true;
     if (errno == ENOENT || errno == EEXIST) return false;
+    // A disk that renames nothing (a failing one): the file gets the fresh
+    // name as a second name, and the first goes while it still holds it.
     if (::linkat(dir, name.c_str(), dir, aside.c_str(), 0) != 0) return false;
     linked = true;
     return true;
@@ -294,7 +313,7 @@ Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const N
     // It stays, under its name again where it can, so that what the caller
     // says of the name is true; the error is what is said.
     const int error = errno;
-    if (::renameat2(dir, aside.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0) kept = aside;
+    if (!RenameFree(dir, aside, name)) kept = aside;
     errno = error;
     return Took::kFailed;
   }
@@ -306,7 +325,7 @@ Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const N
     return Took::kOther;
   }
   SaveStep("give-back");
-  if (::renameat2(dir, aside.c_str(), dir, name.c_str(), RENAME_NOREPLACE) != 0) kept = aside;
+  if (!RenameFree(dir, aside, name)) kept = aside;
   return Took::kOther;
 }
 

@@ -130,10 +130,14 @@ Took RemoveOwn(int dir, const std::string& name, const struct stat& own, const N
 // a fresh name `fresh` makes (a temporary name: the file bears no mark, so no
 // later save removes it, nor takes it for a file's earlier text). `kept` is then its name in
 // the folder; false (errno set) where it could not be moved, `kept` then
-// `name`. Where the disk renames nothing (a file system without the one-step
-// rename, a failing disk), the file gets the fresh name as a second name, and
-// `name` goes while it still holds that file.
+// `name`. Moved as RenameFree moves a name; where the disk renames nothing (a
+// failing disk), the file gets the fresh name as a second name, and `name`
+// goes while it still holds that file.
 bool MoveAside(int dir, const std::string& name, const Namer& fresh, std::string& kept);
+// Renames `from` to `to` in the folder `dir`, never over a file: false with
+// EEXIST where `to` holds one. On a disk that takes no rename flags, `to` is
+// looked at just before a plain rename (see newtext.cpp).
+bool RenameFree(int dir, const std::string& from, const std::string& to);
 
 // What a later save does with a temporary file `name` it finds in the folder
 // `dir` (messages name it `shown`), left of a save of the file `path`

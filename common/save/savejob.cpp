@@ -38,7 +38,7 @@ bool CopyUserAttributes(int from, int fd) {
   std::string names;
   if (!access::ReadSized([from](void* into, size_t size) { return ::flistxattr(from, static_cast<char*>(into), size); },
                          names))
-    return errno == ENOTSUP;
+    return errno == ENOTSUP || errno == ENOSYS;
   for (size_t at = 0; at < names.size();) {
     const std::string name = names.c_str() + at;
     at += name.size() + 1;
@@ -301,6 +301,11 @@ bool PendingFiles::Stop(SaveFailure why) {
   return false;
 }
 
+bool PendingFiles::StopAtError() {
+  if (refusal_.reason != SaveReason::kNone) return false;
+  return Stop(FailureOf(errno));
+}
+
 bool PendingFiles::Open(Entry& e, std::chrono::steady_clock::time_point deadline) {
   struct stat st {};
   if (::fstatat(e.place.dir, e.place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -488,7 +493,20 @@ bool PendingFiles::CarryAgain(Entry& e) {
   if (::fstat(e.tempFd, &made) != 0) return false;
   if ((made.st_uid != now.st_uid || made.st_gid != now.st_gid) && ::fchown(e.tempFd, now.st_uid, now.st_gid) != 0)
     return false;
-  return access::SetAcl(e.tempFd, acl) && ::fchmod(e.tempFd, now.st_mode & 07777) == 0;
+  return access::SetAcl(e.tempFd, acl) && SetMode(e, e.tempFd);
+}
+
+// Gives the new file `fd` the earlier file's permission bits. Where its disk
+// keeps none a file can be given (FAT, exFAT), the bits it gives every file
+// stand where they grant no one more than the earlier file's did; where they
+// would, the save stops, saying which rights it could not keep.
+bool PendingFiles::SetMode(Entry& e, int fd) {
+  mode_t widened = 0;
+  if (access::SetMode(fd, e.st.st_mode & 07777, e.st, &widened)) return true;
+  if (widened == 0) return false;
+  refusal_ = {SaveReason::kAccessNotKept, errno, {}};
+  refusal_.widened = widened;
+  return false;
 }
 
 // The new text whole in a new file beside its file, locked once it is written
@@ -506,7 +524,7 @@ bool PendingFiles::WriteTemp(Entry& e) {
   auto finish = [&](int fd) {
     if (!existing) return true;
     SaveStep("temp-mode");
-    return ::fchmod(fd, e.st.st_mode & 07777) == 0;
+    return SetMode(e, fd);
   };
   newtext::NewFile how = newtext::NewFile::kMade;
   e.tempFd = newtext::WriteNew(e.place, StemBeside(e.place), existing ? 0600 : 0666, give,
@@ -517,6 +535,7 @@ bool PendingFiles::WriteTemp(Entry& e) {
     return true;
   }
   const int error = errno;
+  if (refusal_.reason != SaveReason::kNone) return false;  // said already
   switch (how) {
     case newtext::NewFile::kNoRandom:
       return Stop(NamingFailure(true));
@@ -554,6 +573,11 @@ bool PendingFiles::ToInPlace(Entry& e) {
   if (e.tempFd >= 0) ::close(e.tempFd);
   e.tempFd = -1;
   e.inPlace = true;
+  return ReadEarlier(e);
+}
+
+// The earlier bytes of the file `e` holds open, into `e.earlier`.
+bool PendingFiles::ReadEarlier(Entry& e) {
   // Read through a descriptor of its own: the file may be one its user may
   // write but, through another name, not open for reading.
   const int fd = Reopen(e.fd, e.place.dir, e.place.name, O_RDONLY);
@@ -637,7 +661,11 @@ bool PendingFiles::Keep(Entry& e) {
   }
   if (errno == EEXIST) return false;
   if (!other.empty()) TellOthersFileAt(e, e.place.folder + other, e.place.folder + name);
-  return ToInPlace(e) && CopyEarlier(e, token_);
+  // No second name through the descriptor held (a disk without hard links,
+  // one that shows a second name as a file apart, no /proc): a copy written
+  // from the earlier bytes keeps the earlier text, and the new file still
+  // takes the name in one step.
+  return ReadEarlier(e) && CopyEarlier(e, token_);
 }
 
 bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
@@ -667,13 +695,13 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
 // place.
 bool PendingFiles::Replace(Entry& e) {
   if (!e.inPlace) {
-    if (e.fd >= 0 && !CarryAgain(e)) return Stop(FailureOf(errno));
+    if (e.fd >= 0 && !CarryAgain(e)) return StopAtError();
     int error = 0;
     if (Rename(e, error)) {
       // A change made to the earlier file in the last instant before the
       // rename went to it, not to the new file: passed on. From now on a
       // change by the name reaches the new file itself.
-      return e.fd < 0 || CarryAgain(e) || Stop(FailureOf(errno));
+      return e.fd < 0 || CarryAgain(e) || StopAtError();
     }
     if (refusal_.reason != SaveReason::kNone) return false;
     // A sticky folder refuses a rename over a file of another user (not the
@@ -695,8 +723,8 @@ bool PendingFiles::Replace(Entry& e) {
     }
     if (!ToInPlace(e)) return false;
     // The job's other copies are made: a taken name gets this copy a token
-    // of its own.
-    if (!CopyEarlier(e, token_)) {
+    // of its own. A copy written from the earlier bytes holds them still.
+    if (e.copy.Empty() && !CopyEarlier(e, token_)) {
       if (errno != EEXIST || refusal_.reason != SaveReason::kNone) return false;
       if (!UnderFreshToken([&](const std::string& token) { return CopyEarlier(e, token); })) return false;
     }
@@ -740,7 +768,9 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // the temporary name goes, so that the copy is its one name.
         SaveStep("exchanged");
         std::string kept;
-        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
+        // Where the copy is written from the earlier bytes, the earlier file
+        // itself goes.
+        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, e.copyIsName) == Took::kOther)
           KeepEarlierAt(e, kept.empty() ? e.temp : kept);
         return done();
       }
@@ -758,7 +788,7 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         // which stays, said, and is never removed with the save's names.
         // Where the new file has the name, it is put back with the others.
         std::string kept;
-        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, true) == Took::kOther)
+        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, e.copyIsName) == Took::kOther)
           TellOthersFileAt(e, folder + (kept.empty() ? e.temp : kept));
         e.temp.clear();
         if (Holds(dir, e.place.name, &e.made)) done();
@@ -895,7 +925,7 @@ void PendingFiles::Restore() {
     bool back = true;
     if (done.inPlace) {
       back = WriteInPlace(done.fd, done.earlier);
-    } else if (done.copyIsName) {
+    } else if (done.fd >= 0 && !done.copy.Empty() && done.copy.dir >= 0) {
       back = PutBack(done);
     } else if (done.fd < 0) {
       // A new file goes where the name still holds it; another program's
@@ -947,7 +977,8 @@ void PendingFiles::TellOthersFileAt(const Entry& e, const std::string& where, co
 // temporary name, which is said.
 void PendingFiles::KeepEarlierAt(Entry& e, const std::string& name) {
   const int dir = e.place.dir;
-  if (!Holds(dir, name, &e.st)) {
+  // A copy written from the earlier bytes needs no second name of the file.
+  if (!e.copyIsName || !Holds(dir, name, &e.st)) {
     TellOthersFileAt(e, e.place.folder + name, e.place.folder + e.temp);
     return;
   }
@@ -977,6 +1008,9 @@ void PendingFiles::FreeCopyName(Entry& e) {
 // earlier text. False where the earlier file is not back.
 bool PendingFiles::PutBack(Entry& e) {
   const int dir = e.place.dir;
+  // The earlier text under the copy's name: the earlier file itself, or a
+  // copy written from its bytes.
+  const struct stat earlierSt = e.copyIsName ? e.st : e.copy.st;
   // What is left under the copy's name that is not the earlier file goes;
   // where the earlier file went meanwhile is another program's doing.
   auto moveOff = [&] {
@@ -984,7 +1018,7 @@ bool PendingFiles::PutBack(Entry& e) {
     e.copy = {};
     e.earlierMoved = true;
   };
-  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, e.st, "put-back")) {
+  switch (SwapNames(dir, e.copy.name, e.place.name, e.made, earlierSt, "put-back")) {
     case Swap::kDone: {
       // The new file came out under the copy's name: it goes.
       SaveStep("exchanged");
@@ -1002,7 +1036,7 @@ bool PendingFiles::PutBack(Entry& e) {
       // Whatever has the copy's name now is not the earlier file: where the
       // earlier file has its name back, another program's file, which could
       // not go back, has the copy's name.
-      const bool back = Holds(dir, e.place.name, &e.st);
+      const bool back = Holds(dir, e.place.name, &earlierSt);
       moveOff();
       return back;
     }
@@ -1023,7 +1057,7 @@ bool PendingFiles::PutBack(Entry& e) {
       if (took == Took::kOther && !other.empty()) TellOthersFileAt(e, e.place.folder + other);
       if (took != Took::kRemoved && took != Took::kNone) return false;
       const putname::Moved put =
-          putname::PutByRename(dir, e.copy.name, e.place.name, nullptr, e.st, "put-back", Temps(e.place), other);
+          putname::PutByRename(dir, e.copy.name, e.place.name, nullptr, earlierSt, "put-back", Temps(e.place), other);
       if (put == putname::Moved::kOther) TellOthersFileAt(e, e.place.folder + other);
       if (put != putname::Moved::kDone) return false;
       e.copy = {};

@@ -75,9 +75,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   there), or where it has other names (hard links).
 // - Earlier text: before anything is replaced, each existing file's earlier
 //   text is kept whole on disk until the job has ended: a second name of the
-//   file where it is replaced by a rename, else a copy that no one may read
-//   who may not read the file (see earliercopy.h); a save that can keep none
-//   is refused before anything changes. The copies go once every new text
+//   file where it is replaced by a rename and its disk gives the file held
+//   open one that shows it (not FAT, exFAT or sshfs, nor without /proc), else
+//   a copy written from its bytes that no one may read who may not read the
+//   file (see earliercopy.h); a save that can keep none is refused before
+//   anything changes. The copies go once every new text
 //   and name is flushed to disk, and a last look after that flush finds each
 //   name the save put in place, new or replaced, holding its new text. Where
 //   another program put a file of its own under one meanwhile, the save is
@@ -101,7 +103,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   kept and named. A copy goes only where the file's name holds the earlier
 //   file, or, once the save is done, the new one.
 // - A new file gets the permissions the umask (or the folder's default ACL)
-//   gives.
+//   gives. On a disk that keeps no owner, mode or ACL a file can be given (FAT
+//   and exFAT), a new text keeps those the disk gives every file where they
+//   grant no one more than the earlier file's did; otherwise the save stops
+//   (kAccessNotKept) before anything changes.
 class PendingFiles {
  public:
   PendingFiles();
@@ -174,12 +179,16 @@ class PendingFiles {
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
+  // Stops for the error errno gives, unless the step said why already.
+  bool StopAtError();
   bool ToInPlace(Entry& e);
+  bool ReadEarlier(Entry& e);
   bool CopyEarlier(Entry& e, const std::string& token);
   bool UnderFreshToken(const std::function<bool(const std::string& token)>& attempt);
   bool WriteTemp(Entry& e);
   bool Carry(Entry& e, int fd);
   bool CarryAgain(Entry& e);
+  bool SetMode(Entry& e, int fd);
 
   std::vector<Entry> entries_;
   std::vector<Entry> reached_;  // reached, not added yet

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "diskerror.h"
 #include "tcvn3.h"
 #include "textfile.h"
 
@@ -30,6 +32,30 @@ void AddLines(std::string& text, const std::string& lines) {
     text += line;
   }
 }
+
+namespace {
+
+// TCVN3: who gets which rights from the permission bits `bits` ("nhóm của
+// tệp quyền ghi, người khác quyền đọc và ghi").
+std::string WidenedText(mode_t bits) {
+  static const char* const kWho[] = {"chủ tệp", "nhóm của tệp", "người khác"};
+  std::string text;
+  for (int who = 0; who < 3; ++who) {
+    const unsigned rights = (bits >> (6 - 3 * who)) & 7;
+    if (rights == 0) continue;
+    std::string what;
+    for (const auto& [bit, word] : {std::pair{4u, "đọc"}, {2u, "ghi"}, {1u, "chạy"}}) {
+      if (!(rights & bit)) continue;
+      if (!what.empty()) what += (rights & (bit - 1)) ? ", " : " và ";
+      what += word;
+    }
+    if (!text.empty()) text += ", ";
+    text += std::string(kWho[who]) + " quyền " + what;
+  }
+  return T(text);
+}
+
+}  // namespace
 
 SaveFailure FailureOf(int error) {
   switch (error) {
@@ -67,7 +93,7 @@ std::string SaveReasonText(const SaveFailure& failure) {
     case SaveReason::kReadOnly:
       return failure.error == EROFS ? T("ổ đĩa chỉ đọc") : T("tệp chỉ đọc");
     case SaveReason::kNoSpace:
-      return T("ổ đĩa hết chỗ trống");
+      return failure.error == EDQUOT ? DiskErrorText(EDQUOT) : T("ổ đĩa hết chỗ trống");
     case SaveReason::kNotRegularFile:
       return T("tên này không dẫn tới một tệp thông thường");
     case SaveReason::kNoFolder:
@@ -101,10 +127,13 @@ std::string SaveReasonText(const SaveFailure& failure) {
       return T("hệ thống không cho số ngẫu nhiên để đặt tên tệp tạm");
     case SaveReason::kNamesTaken:
       return T("mọi tên đã thử cho tệp tạm hay bản sao đều đã có tệp khác");
+    case SaveReason::kAccessNotKept:
+      return T("ổ đĩa không giữ được quyền truy cập của tệp: tệp ghi lên ổ này sẽ cho ") +
+             WidenedText(failure.widened) + T(", mà tệp trước đó không cho");
     case SaveReason::kSystem:
       break;
   }
-  return T("lỗi hệ thống số ") + std::to_string(failure.error);
+  return DiskErrorText(failure.error);
 }
 
 std::string SaveFailureNote(const SaveFailure& failure) {

@@ -44,6 +44,9 @@ enum class SaveReason {
   kSameResult,      // two results of one job are one file
   kNoRandom,        // the system gives no random numbers to name files with
   kNamesTaken,      // every name tried for a new file was taken
+  kAccessNotKept,   // the disk keeps no permission a file can be given, and
+                    // the one it gives every file would let someone read or
+                    // write the new file who may not do so to the earlier one
   kSystem,          // any other error of the system
 };
 struct SaveFailure {
@@ -64,6 +67,9 @@ struct SaveFailure {
   // TCVN3, with kForeignLink: where the link leads, its text as read; empty
   // when it could not be read.
   std::string leadsTo;
+  // With kAccessNotKept: the rights (permission bits) the disk gives the new
+  // file that the earlier file gave no one.
+  mode_t widened = 0;
 };
 // What the system's error number `error` means for a save, in the user's terms.
 SaveFailure FailureOf(int error);

@@ -363,7 +363,7 @@ TEST_F(SpatialTransformTest, ResultsThatAreNotFiniteEndTheJobAndKeepTheEarlierRe
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::string printed, kept;
     ASSERT_TRUE(ReadFileBytes(base + ".err", printed));
-    EXPECT_EQ(printed, std::string(c.message) + "\nqjob: spatial failed: " + c.message + "\n");
+    EXPECT_EQ(printed, std::string(c.message) + "\nqjob: spatial failed\n");
     ASSERT_TRUE(ReadFileBytes(tc, kept));
     EXPECT_EQ(kept, earlier);
   }
@@ -424,7 +424,7 @@ TEST_F(SpatialTransformTest, QjobWritesTheFileAnEarlierReportLinksToAndKeepsItsM
     if (!c.saved) {
       const std::string said =
           "Không ghi được tệp: " + Tcvn3ToUtf8(PathForMessage(tc)) + " (tệp chỉ đọc)";
-      EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
+      EXPECT_EQ(printed, said + "\nqjob: spatial failed\n");
     }
     for (const auto& entry : fs::directory_iterator(folder))
       EXPECT_NE(entry.path().filename().string().rfind(".qv", 0), 0u) << entry.path();
@@ -452,7 +452,7 @@ TEST(SpatialTransformQjobTest, AnUnreachableReportFailsBeforeTheJobComputes) {
   ASSERT_TRUE(ReadFileBytes(base + ".err", printed));
   const std::string said = "Không ghi được tệp: " + Tcvn3ToUtf8(PathForMessage(dir.Path("GPS.TC"))) +
                            " (không có thư mục chứa tệp)";
-  EXPECT_EQ(printed, said + "\nqjob: spatial failed: " + said + "\n");
+  EXPECT_EQ(printed, said + "\nqjob: spatial failed\n");
 }
 
 // qjob reads its data through the folder its report was found in: the

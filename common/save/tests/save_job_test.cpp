@@ -578,7 +578,20 @@ TEST_F(TextFileTest, RefusalsLeaveTheNameAsItIsAndSayWhy) {
   EXPECT_EQ(SaveFailureNote({SaveReason::kNotRegularFile, 0}),
             T(" (tên này không dẫn tới một tệp thông thường)"));
   EXPECT_EQ(SaveFailureNote({SaveReason::kNoSpace, ENOSPC}), T(" (ổ đĩa hết chỗ trống)"));
-  EXPECT_EQ(SaveFailureNote({SaveReason::kSystem, EIO}), T(" (lỗi hệ thống số 5)"));
+  EXPECT_EQ(SaveFailureNote({SaveReason::kSystem, EIO}), T(" (ổ đĩa báo lỗi đọc ghi)"));
+  // No reason the disks people use give (a FAT or exFAT stick, a network
+  // folder) is said by its number, by a save or by a reader.
+  for (const int error : {ENOSYS, EOPNOTSUPP, EINVAL, EPERM, EXDEV, ENOSPC, EDQUOT, EROFS, EIO, ENAMETOOLONG,
+                          EMLINK, ENOTCONN, ESTALE}) {
+    SCOPED_TRACE(error);
+    ReadRefusal refusal;
+    refusal.error = error;
+    const std::string save = SaveFailureNote(FailureOf(error)), read = ReadRefusalText(refusal);
+    EXPECT_EQ(save.find(T("lỗi hệ thống số")), std::string::npos) << Tcvn3ToUtf8(save);
+    EXPECT_EQ(read.find(T("lỗi hệ thống số")), std::string::npos) << Tcvn3ToUtf8(read);
+  }
+  EXPECT_EQ(SaveFailureNote(FailureOf(EDQUOT)), T(" (hết phần chỗ trống dành cho người dùng này trên ổ đĩa)"));
+  EXPECT_EQ(SaveFailureNote(FailureOf(ENOSYS)), T(" (ổ đĩa không hỗ trợ thao tác này)"));
   EXPECT_EQ(SaveFailureNote({}), "");
 }
 
