@@ -168,6 +168,19 @@ TEST(RouteTest, ListedRouteWritesItsWrappedTitleOnly) {
   EXPECT_EQ(out, expected);
 }
 
+// The report of the one route line `route` in a network of twelve points
+// P1..P12 without coordinates.
+std::vector<std::string> ReportOfRoute(const std::string& route) {
+  std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
+  for (int p = 1; p <= 12; ++p) lines.push_back("P" + std::to_string(p));
+  lines.push_back(route);
+  PrelimModel m;
+  LoadModel(m, Lines(lines));
+  ReportWriter w;
+  CheckRoute(m, w, 1);
+  return Utf8Lines(w.Text());
+}
+
 // A route line whose last field names no kind of route says so under its
 // title; two trailing blanks make an empty last field, read as 0.
 TEST(RouteTest, ALineThatSelectsNoKindSaysSo) {
@@ -179,14 +192,7 @@ TEST(RouteTest, ALineThatSelectsNoKindSaysSo) {
   };
   for (const auto& [route, code] : cases) {
     SCOPED_TRACE(route);
-    std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
-    for (int p = 1; p <= 12; ++p) lines.push_back("P" + std::to_string(p));
-    lines.push_back(route);
-    PrelimModel m;
-    LoadModel(m, Lines(lines));
-    ReportWriter w;
-    CheckRoute(m, w, 1);
-    const std::vector<std::string> out = Utf8Lines(w.Text());
+    const std::vector<std::string> out = ReportOfRoute(route);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[2], Pad75("         Phần tử cuối = " + code + ": không chọn loại tuyến nào, không tính"));
     EXPECT_EQ(out[3], "     " + std::string(65, '-'));
@@ -249,14 +255,7 @@ TEST(RouteTest, ARouteThatCannotBeComputedSaysWhy) {
   };
   for (const auto& [route, why] : cases) {
     SCOPED_TRACE(route);
-    std::vector<std::string> lines = {"Ds", "0 0 0 12 0", "5 0.3 0.2 1"};
-    for (int p = 1; p <= 12; ++p) lines.push_back("P" + std::to_string(p));
-    lines.push_back(route);
-    PrelimModel m;
-    LoadModel(m, Lines(lines));
-    ReportWriter w;
-    CheckRoute(m, w, 1);
-    const std::vector<std::string> out = Utf8Lines(w.Text());
+    const std::vector<std::string> out = ReportOfRoute(route);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[2], Pad75("         " + why));
     EXPECT_EQ(out[3], "     " + std::string(65, '-'));
