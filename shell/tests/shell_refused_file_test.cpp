@@ -469,13 +469,23 @@ TEST_F(NamedFile, AShownFileTurnedIntoATeammatesLinkIsNotShownAgain) {
   const auto nothingPrivate = [](const std::string& text) {
     EXPECT_EQ(text.find("MẠNG RIÊNG"), std::string::npos) << text;
   };
+  // Ghi tệp writes the window's text, and the save refuses the link as a job's would.
+  const auto refusedSave = [&] {
+    ASSERT_EQ(rec_.messages.size(), 1);
+    const std::string said = rec_.messages.front().toStdString();
+    EXPECT_NE(said.find("Không ghi được tệp: "), std::string::npos) << said;
+    EXPECT_NE(said.find("nằm trong thư mục người khác cũng ghi được"), std::string::npos) << said;
+  };
 
   rec_.fileAnswers = {QString::fromStdString(shared)};
   w_.FileOpen();
   ASSERT_EQ(w_.ShownFile(), shared);
   turn();
+  rec_.messages.clear();
   w_.mnuFileSave->trigger();
   nothingPrivate(View());
+  EXPECT_EQ(View(), "Lưới\r\n");
+  refusedSave();
 
   ASSERT_EQ(::unlink(shared.c_str()), 0);
   std::ofstream(shared, std::ios::binary) << "Lưới\r\n";
@@ -485,10 +495,14 @@ TEST_F(NamedFile, AShownFileTurnedIntoATeammatesLinkIsNotShownAgain) {
   ASSERT_TRUE(editor);
   editor->SelectTab(1);
   turn();
+  rec_.messages.clear();
   editor->mnuFileSave->trigger();
   std::string text;
   EXPECT_TRUE(editor->rtbView->Tcvn3Text(text));
   nothingPrivate(text);
+  // The editor keeps its text: the link is no newer text of its file.
+  EXPECT_EQ(text, "Lưới\r\n");
+  refusedSave();
   nothingPrivate(editor->txtReport->toPlainText().toStdString());
   EXPECT_EQ(Read(private_), kPrivate);
   rec_.saveAnswers = {SaveAnswer::Discard};
