@@ -526,5 +526,51 @@ TEST_F(NamedFile, TheEditorStartedOnATeammatesLinkShowsNothingOfIt) {
   editor->close();
 }
 
+// An Open reads the file once, before it asks; where the answer Ghi saved the
+// window's text to that very file, the window shows what the save wrote, not
+// what it read before.
+TEST_F(NamedFile, OpeningItsOwnFileAfterSavingItShowsWhatWasSaved) {
+  const std::string report = Write("BAOCAO.TXT", "dòng một\r\n");
+  const std::string network = Write("LUOI.DAT", "Lưới\r\n");
+  w_.CurrentDataFile() = network;
+  w_.mnuLuoiMatBang->trigger();
+  frmLuoiMatBang* editor = w_.findChild<frmLuoiMatBang*>();
+  ASSERT_TRUE(editor);
+  const struct Window {
+    const char* name;
+    std::string file;
+    std::function<void()> type, open;
+    std::function<std::string()> text;
+  } windows[] = {
+      {"main window", report, [&] { TypeAtEnd(w_.rtbView, "x"); }, [&] { w_.FileOpen(); }, [&] { return View(); }},
+      {"editor", network,
+       [&] {
+         editor->SelectTab(1);
+         TypeAtEnd(editor->rtbView, "x");
+       },
+       [&] { editor->FileOpen(); },
+       [&] {
+         std::string text;
+         EXPECT_TRUE(editor->rtbView->Tcvn3Text(text));
+         return text;
+       }},
+  };
+  for (const Window& window : windows) {
+    SCOPED_TRACE(window.name);
+    rec_.fileAnswers = {QString::fromStdString(window.file)};
+    window.open();
+    window.type();
+    rec_.fileAnswers = {QString::fromStdString(window.file)};
+    rec_.saveAnswers = {SaveAnswer::Save};
+    rec_.messages.clear();
+    window.open();
+    EXPECT_EQ(rec_.saveQuestions.size(), 1);
+    rec_.saveQuestions.clear();
+    EXPECT_NE(Read(window.file).find('x'), std::string::npos);
+    EXPECT_EQ(window.text(), Read(window.file));
+  }
+  editor->close();
+}
+
 }  // namespace
 }  // namespace qv
