@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -109,7 +110,17 @@ bool ReportView::LineToTcvn3(const QString& line, std::string& out, char32_t* ba
 void ReportView::SetTcvn3Text(std::string_view tcvn3) {
   document()->setUndoRedoEnabled(false);
   lfOnly_ = UsesLfOnly(tcvn3);
-  setPlainText(ToDisplay(tcvn3, lfOnly_));
+  const QString text = ToDisplay(tcvn3, lfOnly_);
+  // A scroll bar that appears once the text is in narrows the view, and the
+  // view then lays out every line again, keeping a layout for each: a text
+  // taller than the view gets its scroll bar first. Shown as needed after
+  // that, it stays.
+  const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+  const bool tall = !verticalScrollBar()->isVisible() &&
+                    lines > viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+  if (tall) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setPlainText(text);
+  if (tall) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   document()->setUndoRedoEnabled(true);
   MarkUnchanged();
 }
