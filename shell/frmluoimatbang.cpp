@@ -873,6 +873,10 @@ void frmLuoiMatBang::SwitchToText(bool fallback, const std::string* read) {
     std::string bytes;
     ReadRefusal why;
     if (read ? (bytes = *read, true) : ReportView::ReadShown(EditorDataFile_, bytes, why)) {
+      // Shown in its place before the text goes in: a view given its width
+      // only afterwards would lay out every line of a long text again.
+      ShowTextControls();
+      if (QLayout* layout = rtbView->parentWidget()->layout()) layout->activate();
       rtbView->SetTcvn3Text(bytes);
       diskFile_.Set(EditorDataFile_, bytes);
       savedText_ = std::move(bytes);
