@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -332,6 +333,12 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
   for (test::NotData& odd : test::MakeNotData(Path("LON.DAT"), Path("ONG.DAT"), "", ""))
     names.push_back({odd.path, odd.reason});
   const std::string fifo = Path("ONG.DAT");
+  std::map<std::string, timespec> made;  // each name's time as made
+  for (const Name& name : names) {
+    struct stat st {};
+    EXPECT_EQ(::stat(name.path.c_str(), &st), 0) << name.path;
+    made[name.path] = st.st_mtim;
+  }
   const auto said = [this](const Name& name, const std::string& message) {
     const std::string start = "Không đọc được tệp: " + Shown(name.path) + " (";
     if (name.path == link_) return message.rfind(start, 0) == 0 && message.find(name.reason) != std::string::npos;
@@ -414,19 +421,20 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
     }
   }
   // The jobs' reader of a network refuses the same names, the view's own bound
-  // aside.
+  // aside, and leaves the record as it was; so does the tolerant one.
   for (const Name& name : names) {
     if (!name.view) continue;
     SCOPED_TRACE("network record: " + name.path);
     PlanNetworkRecord record;
+    record.NetName = "giữ";
     std::string message;
     EXPECT_FALSE(LoadFileQorv_BS(record, name.path, message));
     EXPECT_TRUE(said(name, Tcvn3ToUtf8(message))) << Tcvn3ToUtf8(message);
+    EXPECT_FALSE(LoadFileQorv_BS_Auto(record, name.path));
+    EXPECT_EQ(record.NetName, "giữ");
   }
 
-  // Ghi writes each window's own file; nothing refused was written.
-  struct stat before {};
-  ASSERT_EQ(::stat(private_.c_str(), &before), 0);
+  // Ghi writes each window's own file; nothing refused was written or touched.
   rec_.messages.clear();
   editor->mnuFileSave->trigger();
   w_.mnuFileSave->trigger();
@@ -434,10 +442,12 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
   EXPECT_EQ(Read(network), editorText);
   EXPECT_EQ(Read(shown), view);
   EXPECT_EQ(Read(private_), kPrivate);
-  struct stat after {};
-  ASSERT_EQ(::stat(private_.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  for (const Name& name : names) {
+    struct stat now {};
+    ASSERT_EQ(::stat(name.path.c_str(), &now), 0) << name.path;
+    EXPECT_EQ(now.st_mtim.tv_sec, made.at(name.path).tv_sec) << name.path;
+    EXPECT_EQ(now.st_mtim.tv_nsec, made.at(name.path).tv_nsec) << name.path;
+  }
   editor->close();
 }
 
