@@ -180,7 +180,7 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   // Shows `bytes`, read from `path`, as the view's text and file.
   void ShowViewFile(const std::string& path, std::string bytes);
   // The shown file's bytes when another window or program wrote it after the
-  // view read or saved it (see KnownFile).
+  // view read or saved it (see KnownFile), where the view can show them.
   std::optional<std::string> NewerShownFile() const;
   // Shows `bytes`, the shown file's newer text, keeping the caret's place, and
   // names the copies of its earlier text as an open does.

@@ -183,7 +183,7 @@ KnownFile::Reader ShownFileReader() {
   };
 }
 
-bool ReportView::LoadFile(const std::string& path, ReadRefusal* why, std::string* read) {
+bool ReportView::LoadFile(const std::string& path, ReadRefusal* why) {
   std::string bytes;
   ReadRefusal refused;
   if (!ReadShown(path, bytes, refused)) {
@@ -191,7 +191,6 @@ bool ReportView::LoadFile(const std::string& path, ReadRefusal* why, std::string
     return false;
   }
   SetTcvn3Text(bytes);
-  if (read) *read = std::move(bytes);
   return true;
 }
 

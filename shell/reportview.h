@@ -53,9 +53,8 @@ class ReportView : public QPlainTextEdit {
   // bounds) and Showable; false with the reason.
   static bool ReadShown(const std::string& path, std::string& bytes, ReadRefusal& why);
   // The file `path` (TCVN3 bytes), byte for byte, read by ReadShown; false,
-  // the text untouched, when it cannot be (`why` says why). `read`, when
-  // given, gets the bytes shown.
-  bool LoadFile(const std::string& path, ReadRefusal* why, std::string* read = nullptr);
+  // the text untouched, when it cannot be (`why` says why).
+  bool LoadFile(const std::string& path, ReadRefusal* why);
 
   struct EncodeError {
     int line = 0;           // 1-based
