@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "frmluoimatbang.h"
 #include "mainwindow.h"
 #include "reportview.h"
 #include "tcvn3.h"
@@ -70,9 +71,12 @@ double PeakMegabytes() {
 // Tệp > Mở tệp in the main window, shown offscreen, of: a 63 MB file of one
 // line (refused: longer than the view lays out), a file of one line as long
 // as the view shows, and one of as many lines as a data file may hold. The
-// peak memory is the process's: the cases run from the least to the most.
+// peak memory is the process's: the cases run from the least to the most, and
+// the last two are best run each on its own (--benchmark_filter).
 enum class Opened { kOneLine63Mb, kOneLineAtViewBound, kLinesAtBound };
-void BM_MainWindowOpen(benchmark::State& state, Opened opened) {
+// `editor`: Tệp > Mở tệp of the network editor, which shows a file its check
+// refuses as text.
+void BM_Open(benchmark::State& state, Opened opened, bool editor) {
   App();
   QTemporaryDir dir;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
@@ -94,23 +98,42 @@ void BM_MainWindowOpen(benchmark::State& state, Opened opened) {
   qv::UiHooks hooks;
   hooks.openFileName = [&path](QWidget*, const QString&, const QString&) { return QString::fromStdString(path); };
   hooks.message = [&refused](QWidget*, const QString&, const QString&) { ++refused; };
+  hooks.saveQuestion = [](QWidget*, const QString&, const QString&) { return qv::SaveAnswer::Discard; };
   qv::frmRA2005 window(hooks);
+  qv::InstallPlanEditor(window);
   window.Load();
   window.resize(1000, 700);
   window.show();
+  qv::frmLuoiMatBang* plan = nullptr;
+  if (editor) {
+    window.mnuLuoiMatBang->trigger();
+    plan = window.findChild<qv::frmLuoiMatBang*>();
+  }
   QCoreApplication::processEvents();
   for (auto _ : state) {
-    window.FileOpen();
+    if (plan) {
+      plan->FileOpen();
+    } else {
+      window.FileOpen();
+    }
     QCoreApplication::processEvents();
   }
   state.counters["refused"] = refused > 0;
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK_CAPTURE(BM_MainWindowOpen, one_line_63MB, Opened::kOneLine63Mb)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainWindowOpen, one_line_at_view_bound, Opened::kOneLineAtViewBound)
+BENCHMARK_CAPTURE(BM_Open, main_window_one_line_63MB, Opened::kOneLine63Mb, false)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MainWindowOpen, lines_at_data_bound, Opened::kLinesAtBound)
+BENCHMARK_CAPTURE(BM_Open, main_window_one_line_at_view_bound, Opened::kOneLineAtViewBound, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, editor_one_line_63MB, Opened::kOneLine63Mb, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, main_window_lines_at_data_bound, Opened::kLinesAtBound, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, editor_lines_at_data_bound, Opened::kLinesAtBound, true)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
