@@ -8,12 +8,12 @@
 
 namespace qv {
 
-KnownFile::KnownFile(Reader read) : read_(std::move(read)) {
-  if (!read_)
-    read_ = [](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
-      return ReadFileBytes(path, content, &why, limit);
-    };
-}
+KnownFile::KnownFile()
+    : KnownFile([](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
+        return ReadFileBytes(path, content, &why, limit);
+      }) {}
+
+KnownFile::KnownFile(Reader read) : read_(std::move(read)) {}
 
 void KnownFile::Set(std::string path, std::string bytes) {
   path_ = std::move(path);

@@ -17,9 +17,11 @@ class KnownFile {
   // (EFBIG where it is larger than `limit` bytes or holds more lines than a
   // data file may).
   using Reader = std::function<bool(const std::string& path, std::string& content, ReadRefusal& why, off_t limit)>;
+  // Read by ReadFileBytes.
+  KnownFile();
   // A window that reads the file its user named through a reader of its own
-  // (the jobs' link rule) gives it here; without one, ReadFileBytes.
-  explicit KnownFile(Reader read = {});
+  // (the jobs' link rule) gives it here.
+  explicit KnownFile(Reader read);
 
   // The window has read `bytes` from `path`, or written them there.
   void Set(std::string path, std::string bytes);
