@@ -314,7 +314,7 @@ class NamedFile : public RefusedFile {
 TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothingOfIt) {
   struct Name {
     std::string path, reason;  // reason: the whole of it, or (for the link) a part
-    bool view = true;          // refused only where the file is shown, not by the jobs' rules
+    bool jobs = true;          // refused by the jobs' rules too, not only where the file is shown
   };
   std::vector<Name> names = {
       {link_, "nằm trong thư mục người khác cũng ghi được; liên kết này dẫn tới: "},
@@ -324,11 +324,11 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
       {Write("DAI.DAT", std::string(ReportView::kLongestShownLine + 1, 'a')),
        "dòng 1 dài " + std::to_string(ReportView::kLongestShownLine + 1) +
            " ký tự, cửa sổ chỉ hiện được dòng dài đến " + std::to_string(ReportView::kLongestShownLine) + " ký tự",
-       false},
+       /*jobs=*/false},
       {Write("MOTDONG.DAT", std::string(static_cast<size_t>(kLargestDataFile), 'a')),
        "dòng 1 dài " + std::to_string(kLargestDataFile) + " ký tự, cửa sổ chỉ hiện được dòng dài đến " +
            std::to_string(ReportView::kLongestShownLine) + " ký tự",
-       false},
+       /*jobs=*/false},
   };
   for (test::NotData& odd : test::MakeNotData(Path("LON.DAT"), Path("ONG.DAT"), "", ""))
     names.push_back({odd.path, odd.reason});
@@ -343,6 +343,10 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
     const std::string start = "Không đọc được tệp: " + Shown(name.path) + " (";
     if (name.path == link_) return message.rfind(start, 0) == 0 && message.find(name.reason) != std::string::npos;
     return message == start + name.reason + ")";
+  };
+
+  const auto lastMessage = [this] {
+    return rec_.messages.isEmpty() ? std::string() : rec_.messages.back().section(QLatin1Char('|'), 1).toStdString();
   };
 
   // Unsaved work: text typed into the main window's view over a file of its
@@ -370,28 +374,28 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
        [&](const std::string& path) {
          rec_.fileAnswers = {QString::fromStdString(path)};
          w_.FileOpen();
-         return rec_.messages.isEmpty() ? std::string() : rec_.messages.back().section(QLatin1Char('|'), 1).toStdString();
+         return lastMessage();
        }},
       {"main window's view of a job's file",
        [&](const std::string& path) {
          EXPECT_FALSE(w_.LoadViewFile(path));
-         return rec_.messages.isEmpty() ? std::string() : rec_.messages.back().section(QLatin1Char('|'), 1).toStdString();
+         return lastMessage();
        }},
       {"editor's Open",
        [&](const std::string& path) {
          rec_.fileAnswers = {QString::fromStdString(path)};
          editor->FileOpen();
-         return rec_.messages.isEmpty() ? std::string() : rec_.messages.back().section(QLatin1Char('|'), 1).toStdString();
+         return lastMessage();
        }},
       {"report view",
        [](const std::string& path) {
          ReportView other;
-         other.SetTcvn3Text("khác");
+         other.SetTcvn3Text(T("khác"));
          ReadRefusal why;
          EXPECT_FALSE(other.LoadFile(path, &why));
          std::string text;
          EXPECT_TRUE(other.Tcvn3Text(text));
-         EXPECT_EQ(text, "khác");
+         EXPECT_EQ(text, T("khác"));
          return Tcvn3ToUtf8(ReadRefusalMessage(path, why));
        }},
   };
@@ -423,7 +427,7 @@ TEST_F(NamedFile, EveryReaderRefusesWhatTheJobsRefuseBeforeAskingAndShowsNothing
   // The jobs' reader of a network refuses the same names, the view's own bound
   // aside, and leaves the record as it was; so does the tolerant one.
   for (const Name& name : names) {
-    if (!name.view) continue;
+    if (!name.jobs) continue;
     SCOPED_TRACE("network record: " + name.path);
     PlanNetworkRecord record;
     record.NetName = "giữ";
