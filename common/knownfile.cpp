@@ -8,6 +8,13 @@
 
 namespace qv {
 
+KnownFile::KnownFile()
+    : KnownFile([](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
+        return ReadFileBytes(path, content, &why, limit);
+      }) {}
+
+KnownFile::KnownFile(Reader read) : read_(std::move(read)) {}
+
 void KnownFile::Set(std::string path, std::string bytes) {
   path_ = std::move(path);
   bytes_ = std::move(bytes);
@@ -17,7 +24,8 @@ void KnownFile::Read(const std::string& path) {
   // Read as every data file is read: a pipe put in its place is not waited on,
   // a file too large for data is refused.
   std::string bytes;
-  if (!path.empty() && ReadFileBytes(path, bytes)) {
+  ReadRefusal why;
+  if (!path.empty() && read_(path, bytes, why, kLargestDataFile)) {
     Set(path, std::move(bytes));
   } else {
     Clear();
@@ -34,7 +42,7 @@ KnownFile::Now KnownFile::Look(const std::string& path, std::string& now) const 
   // A file as large as the known text is read whole, however large that is.
   const off_t limit = std::max(kLargestDataFile, static_cast<off_t>(bytes_->size()));
   ReadRefusal why;
-  if (!ReadFileBytes(path, now, &why, limit)) {
+  if (!read_(path, now, why, limit)) {
     // Grown past what may be read, the file holds more than the window knows:
     // it was written since. Anything else that cannot be read loses nothing
     // to a save.

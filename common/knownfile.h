@@ -3,13 +3,26 @@
 // window then must not write its older text over the newer one unasked.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "textfile.h"
 
 namespace qv {
 
 class KnownFile {
  public:
+  // How the window reads its file: the whole of it, or false with the reason
+  // (EFBIG where it is larger than `limit` bytes or holds more lines than a
+  // data file may).
+  using Reader = std::function<bool(const std::string& path, std::string& content, ReadRefusal& why, off_t limit)>;
+  // Read by ReadFileBytes.
+  KnownFile();
+  // A window that reads the file its user named through a reader of its own
+  // (the jobs' link rule) gives it here.
+  explicit KnownFile(Reader read);
+
   // The window has read `bytes` from `path`, or written them there.
   void Set(std::string path, std::string bytes);
   // The bytes `path` holds now are the known ones: taken before the window
@@ -35,6 +48,7 @@ class KnownFile {
   enum class Now { kSame, kNewer, kNewerUnread };
   Now Look(const std::string& path, std::string& now) const;
 
+  Reader read_;
   std::string path_;
   std::optional<std::string> bytes_;
 };

@@ -35,6 +35,7 @@
 #include <cmath>
 
 #include "apptitle.h"
+#include "checkline.h"
 #include "jobdialog.h"
 #include "mainwindow.h"
 #include "numtext.h"
@@ -183,6 +184,8 @@ frmLuoiMatBang::frmLuoiMatBang(ShellServices& shell, UiHooks hooks, DiagramFn dr
       drawNetworkDiagram_(std::move(drawNetworkDiagram)) {
   setObjectName(QStringLiteral("frmLuoiMatBang"));
   setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
+  // The editor's file is looked at again as it was read: through the jobs' rules.
+  diskFile_ = KnownFile(ShownFileReader());
   BuildMenus();
   BuildControls();
   owner_ = shell_.MainWidget();
@@ -600,11 +603,10 @@ bool frmLuoiMatBang::SaveFileQorv_BS(const std::string& file) {
   return false;
 }
 
-bool frmLuoiMatBang::LoadFileQorv_BS(const std::string& file, std::string& message) {
-  KnownFile read;
-  read.Read(file);
-  if (!qv::LoadFileQorv_BS(record_, file, message)) return false;
-  diskFile_ = std::move(read);
+bool frmLuoiMatBang::LoadFileQorv_BS(const std::string& file, std::string bytes,
+                                     const std::vector<std::string>& lines, std::string& message) {
+  if (!PlanRecordFromLines(record_, lines, message)) return false;
+  diskFile_.Set(file, std::move(bytes));
   savedRecord_ = record_;
   savedText_.reset();
   return true;
@@ -778,7 +780,7 @@ bool frmLuoiMatBang::MayWriteOverNewer(const std::string& file) {
          hooks_.question(this, AppTitleText(), NewerFileText(U("lưới mặt bằng"), PathText(file)));
 }
 
-void frmLuoiMatBang::SwitchToGrid() {
+void frmLuoiMatBang::SwitchToGrid(const std::string* read) {
   if (EditorDataFile_.empty()) {
     // The grid shows the record, not the text: typed text is asked about first.
     // Ghi gives it a file, and the switch goes on as on any file.
@@ -795,27 +797,41 @@ void frmLuoiMatBang::SwitchToGrid() {
     SetTabSilently(1);  // the text stays for the user to put right
     return;
   }
+  // The file is read once: the check, the grid and the text shown when the
+  // grid cannot take it all see the same bytes.
+  std::string bytes;
+  std::vector<std::string> lines;
+  ReadRefusal why;
+  const bool readable = read ? (bytes = *read, true) : ReportView::ReadShown(EditorDataFile_, bytes, why);
   std::string report;
-  const int errors = CheckPlanNetworkFile(shell_.Engine(), EditorDataFile_, report);
+  int errors;
+  if (!readable || !LinesOfData(bytes, lines, &why)) {
+    CheckReport unreadable(CheckReport::RuleKind::Dashes83, true);
+    errors = unreadable.Unreadable(EditorDataFile_, why);
+    report = unreadable.Take();
+  } else {
+    errors = CheckPlanLines(PlanFileKind::Network, shell_.Engine(), EditorDataFile_, lines, nullptr, report);
+  }
+  const std::string* text = readable ? &bytes : nullptr;
   if (errors > 0) {
     ShowReport(report);
     SetTabSilently(1);
-    SwitchToText(true);
+    SwitchToText(true, text);
     return;
   }
   std::string message;
-  if (!LoadFileQorv_BS(EditorDataFile_, message)) {
+  if (!LoadFileQorv_BS(EditorDataFile_, bytes, lines, message)) {
     // A file the grid cannot hold whole is shown as text, with the reason.
     ShowReport(report + "\r\n" + message);
     SetTabSilently(1);
-    SwitchToText(true);
+    SwitchToText(true, text);
     return;
   }
   PutGrid(CurrentComponent_);
   ShowReport(report);
 }
 
-void frmLuoiMatBang::SwitchToText(bool fallback) {
+void frmLuoiMatBang::SwitchToText(bool fallback, const std::string* read) {
   // The switch saves the grid: the text being typed into a cell goes with it,
   // or, refused, keeps the grid shown with the cell editor open on it.
   if (!fallback && !textShown_ && !gridView_->CommitOpenEditor()) {
@@ -856,7 +872,11 @@ void frmLuoiMatBang::SwitchToText(bool fallback) {
   if (load) {
     std::string bytes;
     ReadRefusal why;
-    if (ReadFileBytes(EditorDataFile_, bytes, &why)) {
+    if (read ? (bytes = *read, true) : ReportView::ReadShown(EditorDataFile_, bytes, why)) {
+      // Shown in its place before the text goes in: a view given its width
+      // only afterwards would lay out every line of a long text again.
+      ShowTextControls();
+      if (QLayout* layout = rtbView->parentWidget()->layout()) layout->activate();
       rtbView->SetTcvn3Text(bytes);
       diskFile_.Set(EditorDataFile_, bytes);
       savedText_ = std::move(bytes);
@@ -932,18 +952,20 @@ void frmLuoiMatBang::FileOpen() {
   const QString path = hooks_.openFileName(this, PathText(shell_.Settings().pathOPEN),
                                            FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
-  {
-    // A name that is there but cannot be data leaves the editor, its network
-    // and its file as they were, unasked.
-    std::string bytes;
-    ReadRefusal why;
-    if (!ReadFileBytes(path.toStdString(), bytes, &why) && why.error != ENOENT) {
-      Message(QString::fromStdU32String(Tcvn3ToU32(ReadRefusalMessage(path.toStdString(), why))));
-      return;
-    }
+  // Judged whole before anything is asked: a name that is there but cannot be
+  // data, or that the editor cannot show, leaves the editor, its network and
+  // its file as they were, unasked.
+  const std::string file = path.toStdString();
+  std::string bytes;
+  ReadRefusal why;
+  const bool read = ReportView::ReadShown(file, bytes, why);
+  if (!read && !NothingThere(why)) {
+    Message(QString::fromStdU32String(Tcvn3ToU32(ReadRefusalMessage(file, why))));
+    return;
   }
-  if (!MayDropEdits("mở tệp khác")) return;
-  SetFile(path.toStdString());
+  bool saved = false;
+  if (!MayDropEdits("mở tệp khác", &saved)) return;
+  SetFile(file);
   NameEarlierCopies();
   shell_.Settings().pathOPEN = QFileInfo(path).absolutePath().toStdString();
   shell_.SaveCurSetting();
@@ -955,7 +977,9 @@ void frmLuoiMatBang::FileOpen() {
   savedText_.reset();
   diskFile_.Clear();
   SetTabSilently(0);
-  SwitchToGrid();
+  // What was judged is what is shown, unless the answer's save may have
+  // written that very file since.
+  SwitchToGrid(read && !saved ? &bytes : nullptr);
 }
 
 bool frmLuoiMatBang::FileSave() {
@@ -1024,7 +1048,8 @@ bool frmLuoiMatBang::HasUnsavedChanges() {
   return !(record_ == empty);
 }
 
-bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
+bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8, bool* saved) {
+  if (saved) *saved = false;
   // The text being typed into a cell is work too: taken as Enter would take it,
   // it is asked about with the rest (and Ghi saves it); refused, it stays in the
   // cell editor to put right and nothing goes on.
@@ -1038,6 +1063,7 @@ bool frmLuoiMatBang::MayDropEdits(const char* beforeUtf8) {
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Discard) return true;
   if (answer == SaveAnswer::Cancel) return false;
+  if (saved) *saved = true;
   return FileSave();
 }
 

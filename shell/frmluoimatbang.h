@@ -69,7 +69,10 @@ class frmLuoiMatBang : public QMainWindow {
   // --- The record and the grid (only the window itself calls them)
   // Writes the record to `file`; false after telling the user why not.
   bool SaveFileQorv_BS(const std::string& file);
-  bool LoadFileQorv_BS(const std::string& file, std::string& message);
+  // Fills the record from `bytes`, read from `file`, and `lines`, the same
+  // bytes as lines.
+  bool LoadFileQorv_BS(const std::string& file, std::string bytes, const std::vector<std::string>& lines,
+                       std::string& message);
   bool LoadFileQorv_BS_Auto(const std::string& file);
   int64_t faIndex(int32_t row, int32_t col) const { return grid_.faIndex(row, col); }
   void PutGrid(int component);
@@ -140,7 +143,8 @@ class frmLuoiMatBang : public QMainWindow {
   // Before the network shown is replaced or the program ends: when it has
   // changes the file lacks, the question Ghi / Không ghi / Hủy ending "Ghi lại
   // trước khi " + `before` + "?". True when the command may go on.
-  bool MayDropEdits(const char* beforeUtf8);
+  // `saved`, when given, tells whether the answer saved them.
+  bool MayDropEdits(const char* beforeUtf8, bool* saved = nullptr);
   // Asked when the program ends: true when the editor may close with it.
   bool ProgramMayEnd();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,8 +155,10 @@ class frmLuoiMatBang : public QMainWindow {
   void BuildMenus();
   void SetFile(const std::string& path);
   void SetTabSilently(int index);
-  void SwitchToGrid();
-  void SwitchToText(bool fallback);
+  // Each reads the editor's file once, unless given `read`, the bytes an Open
+  // judged and read from it.
+  void SwitchToGrid(const std::string* read = nullptr);
+  void SwitchToText(bool fallback, const std::string* read = nullptr);
   void ShowTextControls();
   // Writes the shown view to the file. Unless `always`, only when it differs
   // from what the file held when read or last written (or the file is gone).

@@ -81,6 +81,8 @@ frmRA2005::frmRA2005(UiHooks hooks, QWidget* parent)
   setObjectName(QStringLiteral("frmRA2005"));
   setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
 
+  // The view's file is looked at again as it was read: through the jobs' rules.
+  viewFile_ = KnownFile(ShownFileReader());
   rtbView = new ReportView(this);
   rtbView->setObjectName(QStringLiteral("rtbView"));
   rtbView->setFont(MapFontFace(QStringLiteral(".VnCourier New"), kFontSizes[1]));
@@ -325,18 +327,24 @@ void frmRA2005::ShowProgress(bool visible) {
 // View
 
 bool frmRA2005::LoadViewFile(const std::string& path) {
-  KnownFile read;
-  read.Read(path);
-  // A file that cannot be data leaves the view, its text and the file it
-  // shows as they were.
+  // A file that cannot be data, or that the view cannot show, leaves the
+  // view, its text and the file it shows as they were.
+  std::string bytes;
   ReadRefusal why;
-  if (!rtbView->LoadFile(path, &why)) {
+  if (!ReportView::ReadShown(path, bytes, why)) {
     ShowMessage(ReadRefusalMessage(path, why));
     return false;
   }
-  viewFile_ = std::move(read);
-  formatted_ = false;
+  ShowViewFile(path, std::move(bytes));
   return true;
+}
+
+void frmRA2005::ShowViewFile(const std::string& path, std::string bytes) {
+  // What is known of the file is what the view shows: a file written after
+  // the read counts as newer than the view's text.
+  rtbView->SetTcvn3Text(bytes);
+  viewFile_.Set(path, std::move(bytes));
+  formatted_ = false;
 }
 
 // Text the program puts in is no file's text until it is saved.
@@ -409,7 +417,10 @@ bool frmRA2005::WriteView(const std::string& path, const std::string& input,
 
 std::optional<std::string> frmRA2005::NewerShownFile() const {
   if (ShownFile_.isEmpty()) return std::nullopt;
-  return viewFile_.NewerBytes(PathBytes(ShownFile_));
+  // A newer text the view cannot show is not shown: Ghi tệp asks about it.
+  std::optional<std::string> newer = viewFile_.NewerBytes(PathBytes(ShownFile_));
+  if (newer && !ReportView::Showable(*newer)) return std::nullopt;
+  return newer;
 }
 
 void frmRA2005::ShowNewerText(std::string bytes) {
@@ -474,7 +485,8 @@ void frmRA2005::EndViewCommand() {
   if (viewCommands_ > 0 && --viewCommands_ == 0) viewLetGo_ = false;
 }
 
-bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
+bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8, bool* saved) {
+  if (saved) *saved = false;
   if (!rtbView->HasChanges() || viewLetGo_) return true;
   const QString text = UnsavedChangesText(U("Văn bản"), ShownFile_, U(beforeUtf8));
   const SaveAnswer answer =
@@ -484,7 +496,10 @@ bool frmRA2005::MayReplaceViewBefore(const char* beforeUtf8) {
                                 text)
           : SaveAnswer::Cancel;
   if (answer == SaveAnswer::Cancel) return false;
-  if (answer == SaveAnswer::Save) return FileSave();
+  if (answer == SaveAnswer::Save) {
+    if (saved) *saved = true;
+    return FileSave();
+  }
   // The command may drop the changes, but they are not saved: should it replace
   // nothing after all, the text still counts as changed for the next command.
   if (viewCommands_ > 0) viewLetGo_ = true;
@@ -562,19 +577,26 @@ void frmRA2005::FileOpen() {
   cmd1Start_ = PathText(settings_.pathOPEN);
   const QString path = hooks_.openFileName(this, cmd1Start_, FileDialogFilter(U(kDataFilter)));
   if (path.isEmpty()) return;
-  {
-    // A name that is there but cannot be data leaves the view as it was,
-    // unasked; one gone since the dialog is told as the view reads it.
-    std::string bytes;
-    ReadRefusal why;
-    if (!ReadFileBytes(PathBytes(path), bytes, &why) && why.error != ENOENT) {
-      ShowMessage(ReadRefusalMessage(PathBytes(path), why));
-      return;
-    }
+  // Judged whole before anything is asked: a name that is there but cannot be
+  // data, or that the view cannot show, leaves the view as it was, unasked;
+  // one gone since the dialog is told as the view reads it.
+  std::string bytes;
+  ReadRefusal why;
+  const bool read = ReportView::ReadShown(PathBytes(path), bytes, why);
+  if (!read && !NothingThere(why)) {
+    ShowMessage(ReadRefusalMessage(PathBytes(path), why));
+    return;
   }
   // Asked once the file is chosen: a cancelled dialog replaces nothing.
-  if (!MayReplaceViewBefore("mở tệp khác")) return;
-  if (!LoadViewFile(PathBytes(path))) return;
+  bool saved = false;
+  if (!MayReplaceViewBefore("mở tệp khác", &saved)) return;
+  // What was judged is what is shown, unless the answer's save may have
+  // written that very file since.
+  if (read && !saved) {
+    ShowViewFile(PathBytes(path), std::move(bytes));
+  } else if (!LoadViewFile(PathBytes(path))) {
+    return;
+  }
   NameEarlierCopies(PathBytes(path));
   CurrentDataFile_ = PathBytes(path);
   InHoaCacBang();

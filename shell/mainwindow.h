@@ -175,9 +175,12 @@ class frmRA2005 : public QMainWindow, public ShellServices {
   void Message(const QString& text, const QString& caption = QString());
   bool EncodeView(std::string& tcvn3, QString* problem);
   // MayReplaceView with the end of its question: "Ghi lại trước khi " + `before` + "?".
-  bool MayReplaceViewBefore(const char* beforeUtf8);
+  // `saved`, when given, tells whether the answer saved the view's text.
+  bool MayReplaceViewBefore(const char* beforeUtf8, bool* saved = nullptr);
+  // Shows `bytes`, read from `path`, as the view's text and file.
+  void ShowViewFile(const std::string& path, std::string bytes);
   // The shown file's bytes when another window or program wrote it after the
-  // view read or saved it (see KnownFile).
+  // view read or saved it (see KnownFile), where the view can show them.
   std::optional<std::string> NewerShownFile() const;
   // Shows `bytes`, the shown file's newer text, keeping the caret's place, and
   // names the copies of its earlier text as an open does.

@@ -1,6 +1,5 @@
 #include "plan_record.h"
 
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "jobinput.h"
 #include "numtext.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -261,10 +261,15 @@ bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::strin
     message = T("Không đọc được tệp: ");
     return false;
   }
-  if (!ReadLinesAt(AT_FDCWD, file, lines, nullptr, &why)) {
+  if (!ReadDataFile(file, lines, why)) {
     message = ReadRefusalMessage(file, why);
     return false;
   }
+  return PlanRecordFromLines(rec, lines, message);
+}
+
+bool PlanRecordFromLines(PlanNetworkRecord& rec, const std::vector<std::string>& lines, std::string& message) {
+  message.clear();
   const auto fail = [&message](const std::string& why) {
     message = why;
     return false;
@@ -340,7 +345,8 @@ bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::strin
 
 bool LoadFileQorv_BS_Auto(PlanNetworkRecord& rec, const std::string& file) {
   std::vector<std::string> lines;
-  if (file.empty() || !FileExists(file) || !ReadLines(file, lines)) return false;
+  ReadRefusal why;
+  if (file.empty() || !ReadDataFile(file, lines, why)) return false;
   PlanNetworkRecord r;
   const auto failed = [&rec] {
     rec.Clear();

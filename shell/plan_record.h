@@ -121,7 +121,10 @@ bool SaveFileQorv_BS(const PlanNetworkRecord& rec, const std::string& file,
 // cannot be read, whose counts are not usable or that ends before the lines its
 // counts announce is refused with `message` (TCVN3) and the record is left as
 // it was: nothing is read past the end of the file.
+// The file is read as the jobs read their data (ReadDataFile).
 bool LoadFileQorv_BS(PlanNetworkRecord& rec, const std::string& file, std::string& message);
+// The same for the lines of a data file already read.
+bool PlanRecordFromLines(PlanNetworkRecord& rec, const std::vector<std::string>& lines, std::string& message);
 
 // The tolerant reader: ignores the counts line and finds each section by the
 // number of fields of its lines. False, with the record emptied, when line 3

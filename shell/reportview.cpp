@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <array>
 
+#include "jobinput.h"
 #include "tcvn3.h"
 
 namespace qv {
@@ -108,7 +110,17 @@ bool ReportView::LineToTcvn3(const QString& line, std::string& out, char32_t* ba
 void ReportView::SetTcvn3Text(std::string_view tcvn3) {
   document()->setUndoRedoEnabled(false);
   lfOnly_ = UsesLfOnly(tcvn3);
-  setPlainText(ToDisplay(tcvn3, lfOnly_));
+  const QString text = ToDisplay(tcvn3, lfOnly_);
+  // A scroll bar that appears once the text is in narrows the view, and the
+  // view then lays out every line again, keeping a layout for each: a text
+  // taller than the view gets its scroll bar first. Shown as needed after
+  // that, it stays.
+  const qsizetype lines = text.count(QLatin1Char('\n')) + 1;
+  const bool tall = !verticalScrollBar()->isVisible() &&
+                    lines > viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+  if (tall) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setPlainText(text);
+  if (tall) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   document()->setUndoRedoEnabled(true);
   MarkUnchanged();
 }
@@ -135,9 +147,49 @@ void ReportView::MarkUnchanged() {
 
 void ReportView::MarkUnsaved() { unsaved_ = true; }
 
+bool ReportView::Showable(std::string_view tcvn3, ReadRefusal* why) {
+  // The view's lines end where ToDisplay ends them: at LF alone in a file of
+  // such lines, else at CR LF only.
+  const std::string_view end = UsesLfOnly(tcvn3) ? std::string_view("\n") : std::string_view("\r\n");
+  size_t from = 0, line = 1;
+  while (from <= tcvn3.size()) {
+    size_t to = tcvn3.find(end, from);
+    if (to == std::string_view::npos) to = tcvn3.size();
+    if (to - from > kLongestShownLine) {
+      if (why) {
+        *why = {};
+        why->error = EFBIG;
+        why->said = T("dòng ") + std::to_string(line) + T(" dài ") + std::to_string(to - from) +
+                    T(" ký tự, cửa sổ chỉ hiện được dòng dài đến ") + std::to_string(kLongestShownLine) +
+                    T(" ký tự");
+      }
+      return false;
+    }
+    from = to + end.size();
+    ++line;
+  }
+  return true;
+}
+
+bool ReportView::ReadShown(const std::string& path, std::string& bytes, ReadRefusal& why) {
+  if (ReadDataBytes(path, bytes, why) && Showable(bytes, &why)) return true;
+  bytes.clear();
+  return false;
+}
+
+KnownFile::Reader ShownFileReader() {
+  return [](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
+    return ReadDataBytes(path, content, why, {limit, true});
+  };
+}
+
 bool ReportView::LoadFile(const std::string& path, ReadRefusal* why) {
   std::string bytes;
-  if (!ReadFileBytes(path, bytes, why)) return false;
+  ReadRefusal refused;
+  if (!ReadShown(path, bytes, refused)) {
+    if (why) *why = std::move(refused);
+    return false;
+  }
   SetTcvn3Text(bytes);
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "knownfile.h"
 #include "textfile.h"
 
 namespace qv {
@@ -40,8 +41,19 @@ class ReportView : public QPlainTextEdit {
   // change of the user's.
   void SetTcvn3Text(std::string_view tcvn3);
   void AppendTcvn3Text(std::string_view tcvn3);
-  // The file `path` (TCVN3 bytes), byte for byte, read as every data file is
-  // read; false, the text untouched, when it cannot be (`why` says why).
+  // The longest line the view shows: a line is laid out whole, and one of
+  // millions of characters would take the view minutes and gigabytes. No data
+  // file or report has a line of more than a few hundred.
+  static constexpr size_t kLongestShownLine = size_t{1} << 20;
+  // Whether the view can show `tcvn3`: no line of it, as the view divides it,
+  // longer than kLongestShownLine; else false, with the reason in `why`.
+  static bool Showable(std::string_view tcvn3, ReadRefusal* why = nullptr);
+  // The file its user named for a view, read as the jobs read their data
+  // (ReadDataBytes: the link rule, the kind of file, the size and line
+  // bounds) and Showable; false with the reason.
+  static bool ReadShown(const std::string& path, std::string& bytes, ReadRefusal& why);
+  // The file `path` (TCVN3 bytes), byte for byte, read by ReadShown; false,
+  // the text untouched, when it cannot be (`why` says why).
   bool LoadFile(const std::string& path, ReadRefusal* why);
 
   struct EncodeError {
@@ -89,5 +101,9 @@ class ReportView : public QPlainTextEdit {
   QString unchanged_;  // the raw text when it was last unchanged
   bool unsaved_ = false;  // MarkUnsaved since the text was last unchanged
 };
+
+// How a window looks again at the file its view shows (see KnownFile): read
+// as ReadShown reads it, within the size it is given and the line bound.
+KnownFile::Reader ShownFileReader();
 
 }  // namespace qv

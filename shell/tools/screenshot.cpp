@@ -245,20 +245,26 @@ int main(int argc, char** argv) {
     desktop.saveQuestion(&w, caption,
                          qv::UnsavedChangesText(qv::U("Lưới mặt bằng"), path,
                                                 qv::U("thoát chương trình")));
-    // Tệp > Mở tệp on a pipe: refused at once, saying what the name is.
-    const QString pipe = data.path() + QStringLiteral("/LUOI.DAT");
-    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0) {
+    // Tệp > Mở tệp refused at once, saying why: on a pipe, and on a link a
+    // teammate put in a shared folder to the user's private network.
+    const auto openRefused = [&](const QString& name, const char* png) {
       const qv::UiHooks kept = w.Hooks();
-      w.Hooks().openFileName = [pipe](QWidget*, const QString&, const QString&) { return pipe; };
+      w.Hooks().openFileName = [name](QWidget*, const QString&, const QString&) { return name; };
       w.Hooks().message = desktop.message;
-      file = "/open-refused-fifo.png";
+      file = png;
       answer = QMessageBox::Ok;
       QTimer::singleShot(0, [&look] { look(100); });
       w.FileOpen();
       w.Hooks() = kept;
-    } else {
-      ok = false;
-    }
+    };
+    const QString pipe = data.path() + QStringLiteral("/LUOI.DAT");
+    ok = ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && ok;
+    openRefused(pipe, "/open-refused-fifo.png");
+    const QString own = data.path() + qv::U("/riêng"), team = data.path() + qv::U("/nhóm chung");
+    ok = QDir().mkdir(own) && WriteBytes(own + QStringLiteral("/NET.DAT"), qv::T("Lưới riêng\r\n")) &&
+         QDir().mkdir(team) && ::chmod(QFile::encodeName(team).constData(), 0777) == 0 &&
+         QFile::link(own + QStringLiteral("/NET.DAT"), team + QStringLiteral("/NET.DAT")) && ok;
+    openRefused(team + QStringLiteral("/NET.DAT"), "/open-refused-link.png");
     const auto input = qv::NewInputBox(&w, qv::U("Cài đặt số lẽ thập phân:"), QStringLiteral(" "),
                                        QStringLiteral("0.000"));
     input->show();
