@@ -42,7 +42,7 @@ TOP = {"tools", "bench"}  # may include anything
 # and its reading of its data through the folders it holds.
 SAVE = "common/save"
 SAVE_ORDER = ["savereason", "fileaccess", "savewalk", "newtext", "putname", "earliercopy", "savejob",
-              "jobinput"]
+              "jobinput", "knownfile"]
 HEADLESS = {"common", "common/save", "geolib", "engine", "transform", "drawing/db", "drawing/commands",
             "drawing/io", "deformation", "wordconv"}
 FOLDERS = sorted(set(BELOW) | TOP, key=len, reverse=True)

@@ -184,8 +184,6 @@ frmLuoiMatBang::frmLuoiMatBang(ShellServices& shell, UiHooks hooks, DiagramFn dr
       drawNetworkDiagram_(std::move(drawNetworkDiagram)) {
   setObjectName(QStringLiteral("frmLuoiMatBang"));
   setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
-  // The editor's file is looked at again as it was read: through the jobs' rules.
-  diskFile_ = KnownFile(ShownFileReader());
   BuildMenus();
   BuildControls();
   owner_ = shell_.MainWidget();

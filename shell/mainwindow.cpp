@@ -81,8 +81,6 @@ frmRA2005::frmRA2005(UiHooks hooks, QWidget* parent)
   setObjectName(QStringLiteral("frmRA2005"));
   setFont(MapFontFace(QStringLiteral("RO Zidu Ruvuv"), 9.75));
 
-  // The view's file is looked at again as it was read: through the jobs' rules.
-  viewFile_ = KnownFile(ShownFileReader());
   rtbView = new ReportView(this);
   rtbView->setObjectName(QStringLiteral("rtbView"));
   rtbView->setFont(MapFontFace(QStringLiteral(".VnCourier New"), kFontSizes[1]));

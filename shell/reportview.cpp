@@ -177,12 +177,6 @@ bool ReportView::ReadShown(const std::string& path, std::string& bytes, ReadRefu
   return false;
 }
 
-KnownFile::Reader ShownFileReader() {
-  return [](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
-    return ReadDataBytes(path, content, why, {limit, true});
-  };
-}
-
 bool ReportView::LoadFile(const std::string& path, ReadRefusal* why) {
   std::string bytes;
   ReadRefusal refused;

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "knownfile.h"
 #include "textfile.h"
 
 namespace qv {
@@ -101,9 +100,5 @@ class ReportView : public QPlainTextEdit {
   QString unchanged_;  // the raw text when it was last unchanged
   bool unsaved_ = false;  // MarkUnsaved since the text was last unchanged
 };
-
-// How a window looks again at the file its view shows (see KnownFile): read
-// as ReadShown reads it, within the size it is given and the line bound.
-KnownFile::Reader ShownFileReader();
 
 }  // namespace qv

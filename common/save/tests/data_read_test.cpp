@@ -11,6 +11,7 @@
 #include "../../tests/not_data.h"
 #include "../../tests/temp_folder.h"
 #include "jobinput.h"
+#include "knownfile.h"
 #include "resultpath.h"
 #include "tcvn3.h"
 #include "textfile.h"
@@ -69,6 +70,27 @@ TEST(DataReadTest, ANamedFileIsReadWithinItsBoundsOrRefusedWithTheJobsReason) {
 
   EXPECT_FALSE(ReadDataBytes((dir / "gone").string(), bytes, why));
   EXPECT_TRUE(NothingThere(why));
+}
+
+// What a window knows of its file is looked at again through the same reader:
+// the file turned into a teammate's link to the owner's private file is no
+// newer text of it, and a file written since is.
+TEST(DataReadTest, AWindowsFileIsLookedAtAgainAsItWasRead) {
+  const test::TempFolder folder("qv_known_file");
+  const fs::path team = folder.Dir() / "team", shown = team / "BAOCAO.TXT", priv = folder.Dir() / "NET.DAT";
+  fs::create_directory(team);
+  fs::permissions(team, fs::perms::all);
+  Write(shown, "report\r\n");
+  Write(priv, "private\r\n");
+  KnownFile known;
+  known.Read(shown.string());
+  EXPECT_FALSE(known.Newer(shown.string()));
+  Write(shown, "report written since\r\n");
+  EXPECT_EQ(known.NewerBytes(shown.string()), "report written since\r\n");
+  fs::remove(shown);
+  fs::create_symlink(priv, shown);
+  EXPECT_EQ(known.NewerBytes(shown.string()), std::nullopt);
+  EXPECT_FALSE(known.Newer(shown.string()));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // window then must not write its older text over the newer one unasked.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,15 +12,9 @@ namespace qv {
 
 class KnownFile {
  public:
-  // How the window reads its file: the whole of it, or false with the reason
-  // (EFBIG where it is larger than `limit` bytes or holds more lines than a
-  // data file may).
-  using Reader = std::function<bool(const std::string& path, std::string& content, ReadRefusal& why, off_t limit)>;
-  // Read by ReadFileBytes.
-  KnownFile();
-  // A window that reads the file its user named through a reader of its own
-  // (the jobs' link rule) gives it here.
-  explicit KnownFile(Reader read);
+  // The file is read as every file a user names is read (ReadDataBytes): a
+  // link followed only where a save would follow it, a file larger than a
+  // data file or of more lines than a data file may hold refused (EFBIG).
 
   // The window has read `bytes` from `path`, or written them there.
   void Set(std::string path, std::string bytes);
@@ -48,7 +41,6 @@ class KnownFile {
   enum class Now { kSame, kNewer, kNewerUnread };
   Now Look(const std::string& path, std::string& now) const;
 
-  Reader read_;
   std::string path_;
   std::optional<std::string> bytes_;
 };

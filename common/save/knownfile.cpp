@@ -4,16 +4,10 @@
 #include <cerrno>
 #include <utility>
 
+#include "jobinput.h"
 #include "textfile.h"
 
 namespace qv {
-
-KnownFile::KnownFile()
-    : KnownFile([](const std::string& path, std::string& content, ReadRefusal& why, off_t limit) {
-        return ReadFileBytes(path, content, &why, limit);
-      }) {}
-
-KnownFile::KnownFile(Reader read) : read_(std::move(read)) {}
 
 void KnownFile::Set(std::string path, std::string bytes) {
   path_ = std::move(path);
@@ -25,7 +19,7 @@ void KnownFile::Read(const std::string& path) {
   // a file too large for data is refused.
   std::string bytes;
   ReadRefusal why;
-  if (!path.empty() && read_(path, bytes, why, kLargestDataFile)) {
+  if (!path.empty() && ReadDataBytes(path, bytes, why)) {
     Set(path, std::move(bytes));
   } else {
     Clear();
@@ -42,7 +36,7 @@ KnownFile::Now KnownFile::Look(const std::string& path, std::string& now) const 
   // A file as large as the known text is read whole, however large that is.
   const off_t limit = std::max(kLargestDataFile, static_cast<off_t>(bytes_->size()));
   ReadRefusal why;
-  if (!read_(path, now, why, limit)) {
+  if (!ReadDataBytes(path, now, why, {limit, true})) {
     // Grown past what may be read, the file holds more than the window knows:
     // it was written since. Anything else that cannot be read loses nothing
     // to a save.
