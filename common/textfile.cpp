@@ -193,23 +193,12 @@ std::string ReadRefusalText(const ReadRefusal& why) {
         return T("tệp có quá nhiều dòng: ") + std::to_string(why.lines) + T(" dòng, tệp dữ liệu không được quá ") +
                std::to_string(kMostDataLines) + T(" dòng");
       return T("tệp quá lớn: ") + Megabytes(why.size) + T(", tệp dữ liệu không được quá ") + Megabytes(why.limit);
-    case ENOENT:
-      return T("không có tệp");
-    case EISDIR:
-      return T("là một thư mục, không phải tệp");
-    case ENOTDIR:
-      return T("không có thư mục chứa tệp");
+    // A reader names the right it lacks and the failing disk by what it did.
     case EACCES:
     case EPERM:
       return T("không có quyền đọc");
-    case ELOOP:
-      return T("quá nhiều liên kết nối tiếp nhau");
-    case ENAMETOOLONG:
-      return T("tên tệp quá dài");
     case EIO:
       return T("lỗi đọc ổ đĩa");
-    case ENOMEM:
-      return T("không đủ bộ nhớ");
     default:
       return DiskErrorText(why.error);
   }

@@ -88,27 +88,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace savetest;
 
-// Makes every later call `nr` of this process whose argument `arg` is not 0
-// fail with `error` (a child's: it cannot be undone). False where the system
-// does not let it.
-bool FailCallWithFlags(long nr, int arg, int error) {
-  if (kArch == 0) return false;
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 5),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(nr), 0, 3),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-               static_cast<uint32_t>(offsetof(seccomp_data, args) + sizeof(uint64_t) * static_cast<size_t>(arg))),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
-}
-
 // What a disk lacks, one flag each.
 enum Lacks : unsigned {
   kModes = 1,           // fchmod ENOSYS, fchown EPERM (fusefat)
@@ -134,7 +113,7 @@ bool Lack(unsigned lacks) {
   if (lacks & kAclsRefused)
     ok = ok && FailCall(SYS_fsetxattr, EPERM) && FailCall(SYS_fremovexattr, EPERM) &&
          FailCall(SYS_fgetxattr, ENODATA) && FailCall(SYS_flistxattr, EOPNOTSUPP);
-  if (lacks & kRenameFlags) ok = ok && FailCallWithFlags(SYS_renameat2, 4, EINVAL);
+  if (lacks & kRenameFlags) ok = ok && FailCall(SYS_renameat2, EINVAL, 4);
   if (lacks & kLinks) ok = ok && FailCall(SYS_linkat, EPERM);
   if (lacks & kLinksApart) gLinks = Links::kApart;
   return ok;
