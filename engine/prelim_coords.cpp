@@ -42,11 +42,20 @@ void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
     // through the first direction towards each of the other two.
     if (!(s < d) || !m.IsFirstDirection(s, i) || !m.ValidPoint(d)) continue;
     // Only a target that d observes too can close a triangle with it: the
-    // station's later directions towards d's targets, in the station's order.
+    // station's later directions towards d's targets, in the station's order,
+    // sought through the shorter of the two lists.
     later.clear();
-    for (const PrelimDirection& de : PointOf(m, d).Directions) {
-      const int32_t j = m.FirstDirectionIndex(s, de.Target);
-      if (j > i && s < de.Target) later.push_back(j);
+    const std::vector<PrelimDirection>& fromD = PointOf(m, d).Directions;
+    if (fromD.size() <= dirs.size() - static_cast<size_t>(i)) {
+      for (const PrelimDirection& de : fromD) {
+        const int32_t j = m.FirstDirectionIndex(s, de.Target);
+        if (j > i && s < de.Target) later.push_back(j);
+      }
+    } else {
+      for (int32_t j = i + 1; j < n; ++j) {
+        const int32_t e = dirs[static_cast<size_t>(j)].Target;
+        if (s < e && m.IsFirstDirection(s, j) && m.FirstDirectionIndex(d, e) >= 0) later.push_back(j);
+      }
     }
     std::sort(later.begin(), later.end());
     later.erase(std::unique(later.begin(), later.end()), later.end());
@@ -66,7 +75,9 @@ void TriangleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
         at[2] = {d, e, s, 0};
       }
       if (!m.AngleAtStation(at[0]) || !m.AngleAtStation(at[1]) || !m.AngleAtStation(at[2])) continue;
-      const double misclosure = at[0].Value + at[1].Value + at[2].Value - kPi;
+      // Three points on one line have no inside: their angles may sum to
+      // any number of half turns, and the misclosure is what is left over.
+      const double misclosure = ReduceHalfTurn(at[0].Value + at[1].Value + at[2].Value - kPi);
       w.Line(IndentedLine(75, T("Khép hình tam giác ") + m.NameOf(at[0].Left) + "_" + m.NameOf(s) + "_" +
                                   m.NameOf(at[0].Right) + ", wg=" + Seconds2(misclosure) + "\""));
     }

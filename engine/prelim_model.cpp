@@ -1,10 +1,10 @@
 #include "prelim_model.h"
 
-#include <cmath>
 #include <algorithm>
-#include <functional>
-#include <map>
+#include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "driver.h"
 #include "numtext.h"
@@ -25,6 +25,53 @@ uint64_t UnorderedKey(int32_t a, int32_t b) { return a < b ? PairKey(a, b) : Pai
 double DmsRadians(double d, double m, double s) {
   return kPi * (std::nearbyint(d) + std::nearbyint(m) / 60 + s / 3600) / 180;
 }
+
+// A full turn in millionths of a second of arc.
+constexpr int64_t kMicroTurn = 1296000LL * 1000000;
+
+int64_t IntoMicroTurn(int64_t v) {
+  v %= kMicroTurn;
+  return v < 0 ? v + kMicroTurn : v;
+}
+
+// Reduced to (-half turn, half turn].
+int64_t ReduceMicroHalfTurn(int64_t v) {
+  v = IntoMicroTurn(v);
+  return v > kMicroTurn / 2 ? v - kMicroTurn : v;
+}
+
+double MicroRadians(double micro) { return micro * (kPi / (180.0 * 3600 * 1e6)); }
+
+// The angle of DmsRadians in millionths of a second within one turn.
+int64_t DmsMicro(double d, double m, double s) {
+  const double whole = std::fmod(std::nearbyint(d) * 3600 + std::nearbyint(m) * 60, 1296000.0);
+  const double seconds = std::fmod(s, 1296000.0);
+  if (!std::isfinite(whole) || !std::isfinite(seconds)) return 0;
+  return IntoMicroTurn(std::llround(whole * 1e6) + std::llround(seconds * 1e6));
+}
+
+// Union-find over 0..n-1.
+class Groups {
+ public:
+  explicit Groups(size_t n) : parent_(n) {
+    for (size_t k = 0; k < n; ++k) parent_[k] = k;
+  }
+  size_t Find(size_t k) {
+    while (parent_[k] != k) k = parent_[k] = parent_[parent_[k]];
+    return k;
+  }
+  // False when a and b were joined already.
+  bool Join(size_t a, size_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a == b) return false;
+    parent_[a] = b;
+    return true;
+  }
+
+ private:
+  std::vector<size_t> parent_;
+};
 
 }  // namespace
 
@@ -102,6 +149,7 @@ void PrelimModel::ReadNetworkFile(const PlanFile& file) {
     angle.Station = a.Station;
     angle.Right = a.Right;
     angle.Value = DmsRadians(a.Degrees, a.Minutes, a.Seconds);
+    angle.Micro = DmsMicro(a.Degrees, a.Minutes, a.Seconds);
     angle.Sigma = static_cast<float>(a.Sigma.value_or(1));
     if (ValidPoint(angle.Station))
       anglesAtStation_[static_cast<size_t>(angle.Station)].push_back(static_cast<int32_t>(Angles.size()));
@@ -114,7 +162,10 @@ void PrelimModel::ReadNetworkFile(const PlanFile& file) {
     side.To = d.To;
     side.Length = d.Length;
     side.Sigma = static_cast<float>(d.Sigma.value_or(1));
-    firstSide_.emplace(UnorderedKey(side.From, side.To), static_cast<int32_t>(Sides.size()));
+    // Of two measurements of one side the shorter serves, whatever the order
+    // of the lines.
+    const auto [it, added] = firstSide_.emplace(UnorderedKey(side.From, side.To), static_cast<int32_t>(Sides.size()));
+    if (!added && side.Length < Sides[static_cast<size_t>(it->second)].Length) it->second = static_cast<int32_t>(Sides.size());
     Sides.push_back(side);
   }
   Azimuths.clear();
@@ -239,51 +290,88 @@ const std::string& PrelimModel::NameOf(int64_t p) const {
   return ValidPoint(p) ? Points[static_cast<size_t>(p)].Name : kNone;
 }
 
+// The sets are the groups of targets the station's angles join. Each target
+// is placed round the station along the shortest angles first (so that two
+// targets a few seconds apart, measured from one to the other, take their
+// order from that angle rather than from the difference of two long ones);
+// its reading is its place clockwise from the set's lowest target.
 void PrelimModel::BuildDirectionSets(int32_t station) {
   if (!ValidPoint(station) || static_cast<size_t>(station) >= anglesAtStation_.size()) return;
-  std::vector<int32_t> work = anglesAtStation_[static_cast<size_t>(station)];
+  const std::vector<int32_t>& at = anglesAtStation_[static_cast<size_t>(station)];
+  if (at.empty()) return;
   PrelimPoint& point = Points[static_cast<size_t>(station)];
-  const auto angle = [&](int32_t i) -> const PrelimAngle& { return Angles[static_cast<size_t>(i)]; };
 
-  while (!work.empty()) {
-    // A new set starts with the last remaining angle.
-    ++point.NumSets;
-    const int32_t setNo = point.NumSets;
-    const PrelimAngle& first = angle(work.back());
-    work.pop_back();
-    const int32_t setStart = point.NumDirections();
-    AppendDirection(station, {first.Left, setNo, 0, 0, 0, 0});
-    AppendDirection(station, {first.Right, setNo, first.Value, 0, 0, 0});
-
-    // Grow the set. Directions before the current one found no connected angle
-    // among the remaining ones, and the remaining angles only shrink, so going
-    // on from the current direction is the same as starting the set again.
-    for (int32_t k = setStart; k < point.NumDirections() && !work.empty();) {
-      const int32_t target = point.Directions[static_cast<size_t>(k)].Target;
-      const double value = point.Directions[static_cast<size_t>(k)].Value;
-      bool found = false;
-      for (size_t i = work.size(); i-- > 0;) {
-        const PrelimAngle& a = angle(work[i]);
-        PrelimDirection d{0, setNo, 0, 0, 0, 0};
-        if (a.Left == target) {
-          d.Target = a.Right;
-          d.Value = value + a.Value;
-        } else if (a.Right == target) {
-          d.Target = a.Left;
-          d.Value = value - a.Value;
-        } else {
-          continue;
-        }
-        work[i] = work.back();
-        work.pop_back();
-        AppendDirection(station, d);
-        found = true;
-        break;
-      }
-      if (!found) ++k;
-    }
+  std::vector<int32_t> targets;
+  targets.reserve(2 * at.size());
+  for (int32_t i : at) {
+    targets.push_back(Angles[static_cast<size_t>(i)].Left);
+    targets.push_back(Angles[static_cast<size_t>(i)].Right);
   }
-  PlaceDirections(station);
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  const size_t n = targets.size();
+  const auto node = [&](int32_t target) {
+    return static_cast<size_t>(std::lower_bound(targets.begin(), targets.end(), target) - targets.begin());
+  };
+
+  std::vector<Relation> relations;
+  relations.reserve(at.size());
+  for (int32_t i : at) {
+    const PrelimAngle& a = Angles[static_cast<size_t>(i)];
+    if (a.Left == a.Right) continue;  // one direction: no angle between two
+    const size_t l = node(a.Left), r = node(a.Right);
+    relations.push_back(l < r ? Relation{l, r, a.Micro} : Relation{r, l, IntoMicroTurn(kMicroTurn - a.Micro)});
+  }
+  const auto span = [](const Relation& x) { return std::min(x.value, kMicroTurn - x.value); };
+  std::sort(relations.begin(), relations.end(), [&](const Relation& x, const Relation& y) {
+    const int64_t sx = span(x), sy = span(y);
+    if (sx != sy) return sx < sy;
+    if (x.a != y.a) return x.a < y.a;
+    if (x.b != y.b) return x.b < y.b;
+    return x.value < y.value;
+  });
+
+  // The placing: the shortest angles that join what is not joined yet.
+  Groups groups(n);
+  std::vector<std::vector<std::pair<size_t, int64_t>>> tree(n);
+  for (const Relation& r : relations) {
+    if (!groups.Join(r.a, r.b)) continue;
+    tree[r.a].push_back({r.b, r.value});
+    tree[r.b].push_back({r.a, kMicroTurn - r.value});
+  }
+  std::vector<int32_t> setOf(n, 0);
+  std::vector<std::vector<size_t>> members;
+  std::vector<int64_t> bearing(n, 0);
+  std::vector<size_t> walk;
+  for (size_t k = 0; k < n; ++k) {
+    if (setOf[k] != 0) continue;
+    members.emplace_back();
+    const int32_t setNo = static_cast<int32_t>(members.size());
+    walk.assign(1, k);
+    setOf[k] = setNo;
+    for (size_t w = 0; w < walk.size(); ++w)
+      for (const auto& [to, value] : tree[walk[w]])
+        if (setOf[to] == 0) {
+          setOf[to] = setNo;
+          bearing[to] = IntoMicroTurn(bearing[walk[w]] + value);
+          walk.push_back(to);
+        }
+    members.back() = walk;
+    std::sort(members.back().begin(), members.back().end());
+  }
+
+  std::vector<std::vector<Relation>> bySet(members.size());
+  for (const Relation& r : relations) bySet[static_cast<size_t>(setOf[r.a] - 1)].push_back(r);
+  for (size_t set = 0; set < members.size(); ++set) {
+    const int32_t setNo = point.NumSets + static_cast<int32_t>(set) + 1;
+    for (size_t k : members[set])
+      AppendDirection(station, {targets[k], setNo, MicroRadians(static_cast<double>(bearing[k])), 0, 0, 0});
+    // A chain of angles fixes each angle between its directions; more angles
+    // than a chain needs close figures.
+    if (bySet[set].size() >= members[set].size())
+      PlaceDirections(station, setNo, targets, members[set], bySet[set], bearing);
+  }
+  point.NumSets += static_cast<int32_t>(members.size());
 }
 
 void PrelimModel::AzimuthsFromKnownPoints() {
@@ -337,16 +425,19 @@ void PrelimModel::OrientDirectionSets() {
     const int32_t p = *queue.begin();
     queue.erase(queue.begin());
     std::vector<PrelimDirection>& dirs = Points[static_cast<size_t>(p)].Directions;
+    // Each set turns from its oriented direction of lowest target (the list
+    // holds a set's targets in the order of their numbers), as the station
+    // stands now.
+    std::vector<int32_t> reference(marked[static_cast<size_t>(p)].size(), -1);
+    for (size_t j = 0; j < dirs.size(); ++j) {
+      int32_t& r = reference[setIndex(dirs[j])];
+      if (dirs[j].Mark == 1 && r < 0) r = static_cast<int32_t>(j);
+    }
     for (size_t j = 0; j < dirs.size(); ++j) {
       if (dirs[j].Mark != 0) continue;
-      const PrelimDirection* ref = nullptr;
-      for (const PrelimDirection& r : dirs) {
-        if (r.Mark == 1 && r.SetNo == dirs[j].SetNo) {
-          ref = &r;
-          break;
-        }
-      }
-      if (ref == nullptr) continue;
+      const int32_t r = reference[setIndex(dirs[j])];
+      if (r < 0) continue;
+      const PrelimDirection* ref = &dirs[static_cast<size_t>(r)];
       PrelimDirection& d = dirs[j];
       // The reference's azimuth turned by the angle from it to d.
       PrelimAngleQuery turn{ref->Target, p, d.Target, d.Value - ref->Value};
@@ -386,8 +477,16 @@ void PrelimModel::AttachSides(int32_t station) {
 }
 
 void PrelimModel::AddSideDirections() {
-  for (const PrelimSide& side : Sides) {
-    if (side.Used != 0) continue;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < Sides.size(); ++i)
+    if (Sides[i].Used == 0) order.push_back(i);
+  const auto key = [&](size_t i) {
+    const PrelimSide& side = Sides[i];
+    return std::make_tuple(std::min(side.From, side.To), std::max(side.From, side.To), side.Length, side.From);
+  };
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return key(x) < key(y); });
+  for (size_t i : order) {
+    const PrelimSide& side = Sides[i];
     if (!ValidPoint(side.From) || !ValidPoint(side.To)) continue;
     AppendDirection(side.From, {side.To, 0, 0, side.Length, 0, 0});
     AppendDirection(side.To, {side.From, 0, 0, side.Length, 0, 0});
@@ -413,8 +512,7 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
   const auto round = setRounds_.find(PairKey(query.Station, setRight));
   if (round == setRounds_.end() || query.Left == query.Right) {
     // One chain of measured angles joins two directions of a set that closes
-    // no figure, and the directions' values were chained along it. They can
-    // span several turns.
+    // no figure, and the directions' readings were chained along it.
     query.Value = IntoTurn(vRight - vLeft);
     return true;
   }
@@ -429,8 +527,8 @@ bool PrelimModel::AngleAtStation(PrelimAngleQuery& query) const {
   // Clockwise from Left to Right; past the set's lowest-numbered target once
   // more round. A turn the station's angles do not close is a full circle.
   const int32_t turns = r.Turns - l.Turns + (r.Index < l.Index ? 1 : 0);
-  const double turn = round->second.Closed ? round->second.Turn : kTwoPi;
-  query.Value = IntoTurn(r.Offset - l.Offset + turns * turn);
+  const double turn = round->second.Closed ? round->second.Turn : static_cast<double>(kMicroTurn);
+  query.Value = IntoTurn(MicroRadians(static_cast<double>(r.Offset - l.Offset) + turns * turn));
   return true;
 }
 
@@ -438,7 +536,8 @@ bool PrelimModel::RoundMisclosure(int32_t station, double& misclosure) const {
   if (!ValidPoint(station) || Points[static_cast<size_t>(station)].NumSets != 1) return false;
   const auto round = setRounds_.find(PairKey(station, 1));
   if (round == setRounds_.end()) return false;
-  misclosure = round->second.Closed ? round->second.Turn - kTwoPi : round->second.PartsMinusWhole;
+  misclosure = MicroRadians(round->second.Closed ? round->second.Turn - static_cast<double>(kMicroTurn)
+                                                 : static_cast<double>(round->second.PartsMinusWhole));
   return true;
 }
 
@@ -446,161 +545,110 @@ bool PrelimModel::RoundMisclosure(int32_t station, double& misclosure) const {
 // close a figure (more angles than a chain of its directions needs).
 //
 // The directions are put in their clockwise order round the station, as the
-// angles place them from the set's lowest-numbered target outward (lower
-// targets and smaller values first, so that the order of the lines changes
-// nothing). Each measured angle then covers the arc between its two
-// directions that it opens to: the arc as written, clockwise from Left to
-// Right, unless that arc holds other directions of the set and the other arc
-// none; then the angle was written the other way round, R S L, and covers
-// the other arc as a full turn less its value.
+// placing put them from the set's lowest-numbered target (a target of lower
+// number first where two fall together). Each measured angle covers one of
+// the two arcs between its directions: the one that holds no other direction
+// of the set where only one of them holds none (a gap of the round, however
+// wide), otherwise the shorter; a count of the directions each holds would
+// let a few targets a few seconds apart outweigh the angle's size. So
+// neither the order of the lines nor the way round an angle is written
+// (L S R v, or R S L and a full turn less v) changes which arc it covers.
 //
 // The places are carried along the angles that cover the fewest gaps between
-// neighbouring directions: the parts before a whole beside them, an angle
-// written as its arc before one written the other way, then the arcs in
-// clockwise order from the lowest-numbered target and the smaller value.
-// Each angle that joins two directions already placed closes a figure: once
-// round the station it gives the turn, the sum of the round's angles taken
-// clockwise; otherwise the parts it spans minus it, the whole. So the angle
-// between two directions is made of the parts lying between them on the side
-// it opens to, each turn past the lowest-numbered target adding the round's
-// turn; it runs round the far side of a round, which carries the round's
-// misclosure, only where nothing measured lies between.
-void PrelimModel::PlaceDirections(int32_t station) {
-  const std::vector<PrelimDirection>& dirs = Points[static_cast<size_t>(station)].Directions;
-  std::map<int32_t, std::vector<int32_t>> bySet;  // set -> angles
-  for (int32_t i : anglesAtStation_[static_cast<size_t>(station)]) {
-    const PrelimAngle& a = Angles[static_cast<size_t>(i)];
-    const int32_t d = FirstDirectionIndex(station, a.Left);
-    if (a.Left == a.Right || d < 0) continue;
-    bySet[dirs[static_cast<size_t>(d)].SetNo].push_back(i);
+// neighbouring directions: the parts before a whole beside them, then the
+// arcs in clockwise order from the lowest-numbered target, and of two
+// measurements of one arc the smaller. Each angle that joins two directions
+// already placed closes a figure: once round the station it gives the turn,
+// the sum of the round's angles taken clockwise; otherwise the parts it spans
+// minus it, the whole. What a figure's angles leave unclosed is taken within
+// a half turn of 0, so that two directions a few seconds apart, which the
+// measurements may put either way round, never make a closure a turn off. So
+// the angle between two directions is made of the parts lying between them
+// on the side it opens to, each turn past the lowest-numbered target adding
+// the round's turn; it runs round the far side of a round, which carries the
+// round's misclosure, only where nothing measured lies between.
+void PrelimModel::PlaceDirections(int32_t station, int32_t setNo, const std::vector<int32_t>& targets,
+                                  const std::vector<size_t>& members, const std::vector<Relation>& relations,
+                                  const std::vector<int64_t>& bearing) {
+  const size_t n = members.size();
+  std::vector<size_t> order(members);  // nodes clockwise from the lowest target
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    return bearing[x] != bearing[y] ? bearing[x] < bearing[y] : x < y;
+  });
+  std::unordered_map<size_t, size_t> rank;
+  rank.reserve(n);
+  for (size_t k = 0; k < n; ++k) rank[order[k]] = k;
+
+  // Each angle's arc: from direction `from` over `gaps` gaps, clockwise.
+  struct Arc {
+    size_t from, gaps;
+    int64_t value;
+  };
+  std::vector<Arc> arcs;
+  arcs.reserve(relations.size());
+  for (const Relation& r : relations) {
+    const size_t a = rank[r.a], b = rank[r.b];
+    const size_t forward = (b + n - a) % n;  // gaps from a to b
+    const Arc ab{a, forward, r.value}, ba{b, n - forward, kMicroTurn - r.value};
+    if ((ab.gaps == 1) != (ba.gaps == 1)) arcs.push_back(ab.gaps == 1 ? ab : ba);
+    else arcs.push_back(ba.value < ab.value ? ba : ab);
   }
-  for (const auto& [setNo, angles] : bySet) {
-    std::vector<int32_t> targets;
-    for (int32_t i : angles) {
-      targets.push_back(Angles[static_cast<size_t>(i)].Left);
-      targets.push_back(Angles[static_cast<size_t>(i)].Right);
-    }
-    std::sort(targets.begin(), targets.end());
-    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-    const size_t n = targets.size();
-    if (angles.size() < n) continue;  // a chain: the directions' values serve
-    const auto node = [&](int32_t target) {
-      return static_cast<size_t>(std::lower_bound(targets.begin(), targets.end(), target) - targets.begin());
-    };
+  std::sort(arcs.begin(), arcs.end(), [](const Arc& x, const Arc& y) {
+    if (x.gaps != y.gaps) return x.gaps < y.gaps;
+    if (x.from != y.from) return x.from < y.from;
+    return x.value < y.value;
+  });
 
-    // Where each direction lies round the station, from the lowest target.
-    struct Step {
-      size_t to;
-      double value;  // clockwise from this direction to `to`
-    };
-    std::vector<std::vector<Step>> steps(n);
-    for (int32_t i : angles) {
-      const PrelimAngle& a = Angles[static_cast<size_t>(i)];
-      steps[node(a.Left)].push_back({node(a.Right), a.Value});
-      steps[node(a.Right)].push_back({node(a.Left), -a.Value});
+  // Places along the first arcs that join what is not yet joined; the
+  // others close figures.
+  Groups groups(n);
+  struct Link {
+    size_t to;
+    int64_t value;
+    int32_t turns;  // turns added going to `to`
+  };
+  std::vector<std::vector<Link>> tree(n);
+  std::vector<const Arc*> closing;
+  for (const Arc& arc : arcs) {
+    const size_t to = (arc.from + arc.gaps) % n;
+    const int32_t past = arc.from + arc.gaps >= n ? 1 : 0;  // past the lowest target
+    if (!groups.Join(arc.from, to)) {
+      closing.push_back(&arc);
+      continue;
     }
-    for (auto& s : steps)
-      std::sort(s.begin(), s.end(), [](const Step& x, const Step& y) {
-        return x.to != y.to ? x.to < y.to : x.value < y.value;
-      });
-    std::vector<double> bearing(n, 0);
-    std::vector<bool> seen(n, false);
-    std::vector<size_t> queue{0};
-    seen[0] = true;
-    for (size_t k = 0; k < queue.size(); ++k)
-      for (const Step& s : steps[queue[k]])
-        if (!seen[s.to]) {
-          seen[s.to] = true;
-          bearing[s.to] = IntoTurn(bearing[queue[k]] + s.value);
-          queue.push_back(s.to);
-        }
-    std::vector<size_t> order(n);
-    for (size_t k = 0; k < n; ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-      return bearing[x] != bearing[y] ? bearing[x] < bearing[y] : x < y;
-    });
-    std::vector<size_t> rank(n);
-    for (size_t k = 0; k < n; ++k) rank[order[k]] = k;
-
-    // Each angle's arc: from direction `from` over `gaps` gaps, clockwise.
-    struct Arc {
-      size_t from, gaps;
-      bool otherWay;
-      double value;
-    };
-    std::vector<Arc> arcs;
-    for (int32_t i : angles) {
-      const PrelimAngle& a = Angles[static_cast<size_t>(i)];
-      const size_t l = rank[node(a.Left)], r = rank[node(a.Right)];
-      const size_t gaps = (r + n - l) % n;
-      const bool otherWay = gaps > 1 && gaps == n - 1;  // holds some, the other arc none
-      arcs.push_back(otherWay ? Arc{r, n - gaps, true, kTwoPi - a.Value} : Arc{l, gaps, false, a.Value});
-    }
-    std::sort(arcs.begin(), arcs.end(), [](const Arc& x, const Arc& y) {
-      if (x.gaps != y.gaps) return x.gaps < y.gaps;
-      if (x.otherWay != y.otherWay) return !x.otherWay;
-      if (x.from != y.from) return x.from < y.from;
-      return x.value < y.value;
-    });
-
-    // Places along the first arcs that join what is not yet joined; the
-    // others close figures.
-    std::vector<size_t> group(n);
-    for (size_t k = 0; k < n; ++k) group[k] = k;
-    const std::function<size_t(size_t)> find = [&](size_t k) {
-      while (group[k] != k) k = group[k] = group[group[k]];
-      return k;
-    };
-    struct Link {
-      size_t to;
-      double value;
-      int32_t turns;  // turns added going to `to`
-    };
-    std::vector<std::vector<Link>> tree(n);
-    std::vector<const Arc*> closing;
-    for (const Arc& arc : arcs) {
-      const size_t to = (arc.from + arc.gaps) % n;
-      const int32_t past = arc.from + arc.gaps >= n ? 1 : 0;  // past the lowest target
-      const size_t a = find(arc.from), b = find(to);
-      if (a == b) {
-        closing.push_back(&arc);
-        continue;
-      }
-      group[a] = b;
-      tree[arc.from].push_back({to, arc.value, -past});
-      tree[to].push_back({arc.from, -arc.value, past});
-    }
-    std::vector<Place> place(n);
-    std::vector<bool> placed(n, false);
-    std::vector<size_t> walk{0};
-    placed[0] = true;
-    for (size_t k = 0; k < walk.size(); ++k) {
-      const Place& p = place[walk[k]];
-      for (const Link& link : tree[walk[k]])
-        if (!placed[link.to]) {
-          placed[link.to] = true;
-          place[link.to] = {setNo, static_cast<int32_t>(link.to), p.Offset + link.value, p.Turns + link.turns};
-          walk.push_back(link.to);
-        }
-    }
-    place[0].SetNo = setNo;
-    SetRound round;
-    bool checked = false;
-    for (const Arc* arc : closing) {
-      const size_t to = (arc->from + arc->gaps) % n;
-      const int32_t turns = place[to].Turns - place[arc->from].Turns + (arc->from + arc->gaps >= n ? 1 : 0);
-      const double rest = arc->value - (place[to].Offset - place[arc->from].Offset);
-      if (turns != 0 && !round.Closed) {
-        round.Closed = true;
-        round.Turn = rest / turns;
-      } else if (turns == 0 && !checked) {
-        checked = true;
-        round.PartsMinusWhole = -rest;
-      }
-    }
-    setRounds_[PairKey(station, setNo)] = round;
-    for (size_t k = 0; k < n; ++k) places_[PairKey(station, targets[order[k]])] = place[k];
+    tree[arc.from].push_back({to, arc.value, -past});
+    tree[to].push_back({arc.from, -arc.value, past});
   }
+  std::vector<Place> place(n);
+  std::vector<bool> placed(n, false);
+  std::vector<size_t> walk{0};
+  placed[0] = true;
+  for (size_t k = 0; k < walk.size(); ++k) {
+    const Place& p = place[walk[k]];
+    for (const Link& link : tree[walk[k]])
+      if (!placed[link.to]) {
+        placed[link.to] = true;
+        place[link.to] = {setNo, static_cast<int32_t>(link.to), p.Offset + link.value, p.Turns + link.turns};
+        walk.push_back(link.to);
+      }
+  }
+  place[0].SetNo = setNo;
+  SetRound round;
+  bool checked = false;
+  for (const Arc* arc : closing) {
+    const size_t to = (arc->from + arc->gaps) % n;
+    const int32_t turns = place[to].Turns - place[arc->from].Turns + (arc->from + arc->gaps >= n ? 1 : 0);
+    const int64_t rest = ReduceMicroHalfTurn(arc->value - (place[to].Offset - place[arc->from].Offset));
+    if (turns != 0 && !round.Closed) {
+      round.Closed = true;
+      round.Turn = static_cast<double>(kMicroTurn) + static_cast<double>(rest) / turns;
+    } else if (turns == 0 && !checked) {
+      checked = true;
+      round.PartsMinusWhole = -rest;
+    }
+  }
+  setRounds_[PairKey(station, setNo)] = round;
+  for (size_t k = 0; k < n; ++k) places_[PairKey(station, targets[order[k]])] = place[k];
 }
 
 bool PrelimModel::TriangleThirdAngle(PrelimAngleQuery& query) const {

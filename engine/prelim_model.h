@@ -63,6 +63,10 @@ struct PrelimPoint {
 struct PrelimAngle {
   int32_t Left = 0, Station = 0, Right = 0;
   double Value = 0;  // clockwise at Station from Left to Right
+  // The same in millionths of a second of arc within one turn: exact for the
+  // seconds as data files write them, so that an angle written the other way
+  // round (R S L, a full turn less it) is the very same measurement.
+  int64_t Micro = 0;
   float Sigma = 1;
 };
 
@@ -139,11 +143,21 @@ class PrelimModel {
   // Reduces the measured sides to the projection plane; MeanY becomes the
   // distance from the central meridian.
   void ReduceSides(const EngineOptions& options);
-  // Appends the station's direction sets built from the angles measured there.
+  // Appends the station's direction sets built from the angles measured
+  // there: the targets joined by angles make a set, numbered by their lowest
+  // target, and each target stands once in it, in the order of the numbers,
+  // with its reading from the set's lowest target; neither the order of the
+  // angle lines nor the way round each angle is written changes them.
   void BuildDirectionSets(int32_t station);
   void AzimuthsFromKnownPoints();
+  // Orients the stations' sets from their directions of known azimuth, the
+  // station of lowest number first: every direction of a set that has some
+  // oriented turns from the set's oriented direction of lowest target (as
+  // the station stands when it is taken), and gives its target's direction
+  // back the reverse azimuth.
   void OrientDirectionSets();
   void AttachSides(int32_t station);
+  // Directions for the sides no direction took, in the order of their points.
   void AddSideDirections();
 
   // The station's first direction towards `target`.
@@ -152,21 +166,23 @@ class PrelimModel {
   // the first directions towards both lie in one set: the one place that
   // decides how every check, route and orientation takes an angle between two
   // directions. It is made of the measured angles lying between the two
-  // directions on the side it opens to, an angle written the other way round
-  // taken as a full turn less its value. Where parts lie beside a whole, the
+  // directions on the side it opens to. Where parts lie beside a whole, the
   // parts; where nothing measured lies between, the far side, a full turn
-  // less the angles there (which, in a round, carry its misclosure). The
-  // order of the angle lines changes nothing (see PlaceDirections).
+  // less the angles there (which, in a round, carry its misclosure). Neither
+  // the order of the angle lines nor the way round each is written changes
+  // anything (see PlaceDirections).
   bool AngleAtStation(PrelimAngleQuery& query) const;
   // The misclosure of the round of angles at a station whose angles make a
   // single set that closes a figure: the sum of the round's angles taken
   // clockwise once round, less a full turn; where the angles go not once
-  // round but parts lie beside a whole, the parts less the whole. False for a
-  // station with no such figure or with more than one set.
+  // round but parts lie beside a whole, the parts less the whole; always
+  // within a half turn of 0. False for a station with no such figure or with
+  // more than one set.
   bool RoundMisclosure(int32_t station, double& misclosure) const;
   // The same angle from the two other angles of the triangle.
   bool TriangleThirdAngle(PrelimAngleQuery& query) const;
-  // The reduced length of the first side joining a and b in either order.
+  // The reduced length of the side joining a and b in either order; of two
+  // measurements of one side, the shorter.
   bool FindSide(int32_t a, int32_t b, double& length) const;
 
   bool ValidPoint(int64_t p) const { return p >= 1 && p <= State.NumPoints && p < static_cast<int64_t>(Points.size()); }
@@ -184,29 +200,40 @@ class PrelimModel {
   void AppendDirection(int32_t station, const PrelimDirection& d);
   // Index in the station's list of its first direction towards `target`, -1 when none.
   int32_t FirstDirectionIndex(int32_t station, int32_t target) const;
-  // Index of the first side joining a and b, -1 when none.
+  // Index of the side joining a and b that serves (the shorter of two
+  // measurements, the first line of equal ones), -1 when none.
   int32_t FirstSideIndex(int32_t a, int32_t b) const;
   // Parses one route line (as read, trailing blanks included) into the next route.
   void AddRoute(std::string_view line);
 
  private:
+  // A measured angle as the one relation it states between two directions,
+  // whichever way round it was written: clockwise from the station's target
+  // of lower number (node a) to the other (node b), in millionths of a second
+  // within one turn.
+  struct Relation {
+    size_t a = 0, b = 0;
+    int64_t value = 0;
+  };
   // A direction's place in the table of its set: its rank clockwise round the
   // station from the set's lowest-numbered target, and its angle from that
-  // one, an offset plus a number of the round's turns.
+  // one (millionths of a second), an offset plus a number of the round's turns.
   struct Place {
     int32_t SetNo = 0;
     int32_t Index = 0;
-    double Offset = 0;
+    int64_t Offset = 0;
     int32_t Turns = 0;
   };
   struct SetRound {
-    bool Closed = false;         // the angles go once round the station
-    double Turn = 0;             // the sum of the round's angles when they do
-    double PartsMinusWhole = 0;  // otherwise, the first figure the angles close
+    bool Closed = false;          // the angles go once round the station
+    double Turn = 0;              // the sum of the round's angles when they do
+    int64_t PartsMinusWhole = 0;  // otherwise, the first figure the angles close
   };
-  // Builds the tables of the station's sets that close a figure; called once
-  // the station's sets are built.
-  void PlaceDirections(int32_t station);
+  // Builds the table of one set that closes a figure: `members` are the set's
+  // nodes (indices into `targets`), `bearing` their places from the placing.
+  void PlaceDirections(int32_t station, int32_t setNo, const std::vector<int32_t>& targets,
+                       const std::vector<size_t>& members, const std::vector<Relation>& relations,
+                       const std::vector<int64_t>& bearing);
 
   std::unordered_map<uint64_t, int32_t> firstDirection_;  // (station, target) -> index
   std::unordered_map<uint64_t, int32_t> firstSide_;       // unordered pair -> side index

@@ -370,3 +370,166 @@ TEST(PrelimClosureTest, ARoundKeepsItsMisclosureInEveryListingOrder) {
 
 }  // namespace
 }  // namespace qv
+
+namespace qv {
+namespace {
+
+using namespace testing_prelim;
+
+// One station's angles and what each closure must say, summed here from the
+// angles as measured (the first written form): +k or -k for angle k
+// (1-based), plus whole turns, less a half turn for a triangle.
+struct Expected {
+  std::string line;  // up to the value: "Khép vòng tại điểm: K1, Wg=", ...
+  std::vector<int> terms;
+  int turns = 0;
+  double knownSeconds = 0;  // subtracted: a fixed angle's angle from the coordinates
+  bool eitherSign = false;  // three points on one line have no inside
+};
+
+struct Station {
+  const char* what;
+  std::vector<std::string> head;
+  std::vector<Angle> angles;
+  std::vector<Expected> expected;
+};
+
+// The clockwise angle at s from l to r in seconds, the points given by X and Y.
+double KnownSeconds(double xl, double yl, double xs, double ys, double xr, double yr) {
+  double deg = (std::atan2(yr - ys, xr - xs) - std::atan2(yl - ys, xl - xs)) * 180 / std::acos(-1.0);
+  if (deg < 0) deg += 360;
+  return deg * 3600;
+}
+
+// Every closure the lines give, "what it names" -> value as printed.
+std::map<std::string, std::string> ClosureValues(const std::vector<std::string>& head, const std::vector<Angle>& angles) {
+  std::vector<std::string> lines = head;
+  for (size_t i = 0; i < angles.size(); ++i) {
+    const Angle& a = angles[i];
+    lines.push_back(std::to_string(i + 1) + "  " + std::to_string(a.left) + " " + std::to_string(a.station) + " " +
+                    std::to_string(a.right) + " " + a.value);
+  }
+  PrelimModel m;
+  LoadModel(m, Lines(lines));
+  const int32_t points = m.State.NumPoints;
+  for (int32_t p = 1; p <= points; ++p) m.BuildDirectionSets(p);
+  ReportWriter w;
+  for (int32_t p = 1; p <= points; ++p) TriangleClosures(m, w, p);
+  for (int32_t p = 1; p <= points; ++p) FixedAngleClosures(m, w, p);
+  for (int32_t p = 1; p <= points; ++p) StationClosure(m, w, p);
+  std::map<std::string, std::string> out;
+  static const std::regex value("^ *(.*[=] ?)(-?[0-9]+\\.[0-9]{2})\"? *$");
+  for (const std::string& l : Utf8Lines(w.Text())) {
+    std::smatch f;
+    EXPECT_TRUE(std::regex_match(l, f, value)) << l;
+    if (!f.empty()) EXPECT_TRUE(out.emplace(f[1].str(), f[2].str()).second) << "twice: " << l;
+  }
+  return out;
+}
+
+TEST(PrelimClosureTest, AnAngleMeansTheSameWhicheverWayItIsWrittenAndTheClosuresStayWithinAHalfTurn) {
+  const std::string k1 = "1 2400000.000 500000.000", k2 = "2 2401000.000 500000.000";
+  const std::vector<Station> stations = {
+      // At K1 clockwise K2, N3, N4, N5, K6; the whole K2-N4 beside its two
+      // parts, both of its arcs holding other directions; K6 to K2 unmeasured.
+      {"a whole beside its parts",
+       {"Mot", "5 0 0 3 3", "2 0.3 0.2 1 5000", k1, k2, "6 2400173.648 499015.192", "K1", "K2", "N3", "N4", "N5", "K6"},
+       {{2, 1, 3, "60 00 01.00"}, {3, 1, 4, "60 00 02.00"}, {2, 1, 4, "119 59 53.00"}, {4, 1, 5, "80 00 03.00"},
+        {5, 1, 6, "80 00 04.00"}},
+       {{"Góc cố định K6_K1_K2, W = ", {-1, -2, -4, -5}, 1,
+         KnownSeconds(2400173.648, 499015.192, 2400000, 500000, 2401000, 500000)},
+        {"Khép vòng tại điểm: K1, Wg=", {1, 2, -3}}}},
+      // A round at K1 with K2 to K3 measured twice: the smaller serves.
+      {"a pair measured twice",
+       {"Hai", "4 0 0 1 3", "2 0.3 0.2 1 5000", k1, k2, "3 2399500.000 500866.025", "K1", "K2", "K3", "N4"},
+       {{2, 1, 3, "120 00 01.00"}, {3, 1, 4, "120 00 02.00"}, {4, 1, 2, "120 00 03.00"}, {2, 1, 3, "120 00 11.00"}},
+       {{"Góc cố định K2_K1_K3, W = ", {1}, 0, KnownSeconds(2401000, 500000, 2400000, 500000, 2399500, 500866.025)},
+        {"Khép vòng tại điểm: K1, Wg=", {1, 2, 3}, -1}}},
+      // N2 0.01" counter-clockwise of N1 on almost one line.
+      {"a near and a far target",
+       {"Ba", "3 0 0 3 1", "2 0.3 0.2 1 5000", k1, "K1", "N1", "N2", "N3"},
+       {{2, 1, 3, "359 59 59.99"}, {2, 1, 4, "120 00 01.00"}, {4, 1, 3, "240 00 01.00"}},
+       {{"Khép vòng tại điểm: K1, Wg=", {2, 3, -1}, 0}}},
+      // N3 exactly on the line from K1 through K2.
+      {"two targets on one line",
+       {"Bon", "3 0 0 1 3", "2 0.3 0.2 1 5000", k1, "2 2400500.000 500000.000", "4 2399500.000 500866.025", "K1",
+        "K2", "N3", "K4"},
+       {{2, 1, 3, "0 00 00.00"}, {3, 1, 4, "120 00 00.50"}, {4, 1, 2, "240 00 01.00"}},
+       {{"Khép vòng tại điểm: K1, Wg=", {1, 2, 3}, -1},
+        {"Góc cố định K2_K1_K4, W = ", {1, 2}, 0, KnownSeconds(2400500, 500000, 2400000, 500000, 2399500, 500866.025)}}},
+      // P4 3.5" clockwise of P3; the parts exceed the whole by 8.12".
+      {"two targets 3.5\" apart",
+       {"Nam", "3 0 0 1 4", "5 0.3 0.2 1", "1 2300000.0000 560000.0000", "2 2300112.7416 560790.3395",
+        "3 2300581.8657 558945.6288", "4 2300206.1948 559626.3770", "P1", "P2", "P3", "P4", "P5"},
+       {{3, 1, 4, "0 00 03.54"}, {3, 1, 2, "142 59 22.47"}, {4, 1, 2, "142 59 27.05"}},
+       {{"Khép vòng tại điểm: P1, Wg=", {1, 3, -2}},
+        {"Góc cố định P3_P1_P4, W = ", {1}, 0,
+         KnownSeconds(2300581.8657, 558945.6288, 2300000, 560000, 2300206.1948, 559626.3770)},
+        // From P3 to P2 the two parts lying between, not the whole.
+        {"Góc cố định P3_P1_P2, W = ", {1, 3}, 0,
+         KnownSeconds(2300581.8657, 558945.6288, 2300000, 560000, 2300112.7416, 560790.3395)},
+        {"Góc cố định P4_P1_P2, W = ", {3}, 0,
+         KnownSeconds(2300206.1948, 559626.3770, 2300000, 560000, 2300112.7416, 560790.3395)}}},
+      // A round of four right angles and a redundant angle 97° wrong.
+      {"a round and a wrong redundant angle",
+       {"Sau", "5 0 0 3 2", "2 0.3 0.2 1 5000", "4 2300000.000 560000.000", "5 2301000.000 560000.000", "P1", "P2",
+        "P3", "P4", "P5"},
+       {{2, 1, 3, "90 00 00.00"}, {3, 1, 4, "90 00 00.00"}, {4, 1, 5, "90 00 00.00"}, {5, 1, 2, "90 00 00.00"},
+        {3, 1, 2, "173 00 00.00"}},
+       {{"Khép vòng tại điểm: P1, Wg=", {1, 2, 3, 4}, -1}}},
+      // P1 between P2 and P3 on one line.
+      {"three points on one line",
+       {"Bay", "3 0 0 2 1", "2 0.3 0.2 1 5000", "1 2300000.000 560000.000", "P1", "P2", "P3"},
+       {{2, 1, 3, "180 00 00.00"}, {1, 2, 3, "359 59 59.00"}, {2, 3, 1, "359 59 59.00"}},
+       {{"Khép hình tam giác ", {1, 2, 3}, -2, 0, true}}},
+  };
+  for (const Station& st : stations) {
+    SCOPED_TRACE(st.what);
+    std::vector<int64_t> h;
+    for (const Angle& a : st.angles) h.push_back(Hundredths(a.value));
+    std::map<std::string, int64_t> expected;
+    bool eitherSign = false;
+    for (const Expected& e : st.expected) {
+      int64_t sum = e.turns * kTurn - std::llround(e.knownSeconds * 100);
+      for (int k : e.terms) sum += k > 0 ? h[static_cast<size_t>(k - 1)] : -h[static_cast<size_t>(-k - 1)];
+      if (e.line.rfind("Khép hình", 0) == 0) sum -= kHalfTurn;
+      expected[e.line] = sum;
+      eitherSign = eitherSign || e.eitherSign;
+    }
+    // Every written form of every angle, each in two orders of the lines
+    // that move with the form.
+    const size_t count = st.angles.size();
+    std::vector<std::string> other(count);
+    for (size_t i = 0; i < count; ++i) other[i] = Dms((kTurn - h[i]) % kTurn);
+    std::string first;
+    for (uint32_t form = 0; form < (1u << count); ++form) {
+      std::vector<Angle> written = st.angles;
+      for (size_t i = 0; i < count; ++i)
+        if ((form >> i & 1) != 0) written[i] = {st.angles[i].right, st.angles[i].station, st.angles[i].left, other[i].c_str()};
+      std::vector<size_t> order(count);
+      for (size_t i = 0; i < count; ++i) order[i] = (i + form) % count;
+      for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) std::reverse(order.begin(), order.end());
+        std::vector<Angle> listed;
+        for (size_t i : order) listed.push_back(written[i]);
+        const std::map<std::string, std::string> got = ClosureValues(st.head, listed);
+        std::string all;
+        for (const auto& [line, v] : got) all += line + v + "\n";
+        SCOPED_TRACE("form " + std::to_string(form) + ":\n" + all);
+        if (first.empty()) first = all;
+        EXPECT_EQ(all, first);
+        for (const auto& [line, sum] : expected) {
+          const auto it = std::find_if(got.begin(), got.end(), [&](const auto& g) { return g.first.rfind(line, 0) == 0; });
+          ASSERT_NE(it, got.end()) << line;
+          if (eitherSign) EXPECT_EQ(it->second.substr(it->second[0] == '-' ? 1 : 0), Seconds(std::llabs(sum))) << line;
+          else EXPECT_EQ(it->second, Seconds(sum)) << line;
+        }
+        EXPECT_EQ(got.size(), expected.size());
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv

@@ -102,29 +102,31 @@ TEST(PrelimModelTest, ReadsHeaderObservationsAndDefaults) {
   EXPECT_EQ(m.Azimuths[0].Sigma, 3.0f);
 }
 
-TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
+TEST(PrelimModelTest, AnglesMakeSetsOfTheirTargetsInTheOrderOfTheirNumbers) {
   PrelimModel m;
   LoadModel(m, TwelvePoints("5 0 0 12 0", {"1  1 4 2 100 0 0", "2  2 4 3 120 0 0", "3  3 4 1 140 0 3",
                                            "4  1 5 2 10 0 0", "5  6 5 7 20 0 0"}));
   for (int32_t p = 1; p <= 12; ++p) m.BuildDirectionSets(p);
 
+  // Each target once, read clockwise from the lowest one.
   const PrelimPoint& s = m.Points[4];
-  ASSERT_EQ(s.NumDirections(), 4);
+  ASSERT_EQ(s.NumDirections(), 3);
   EXPECT_EQ(s.NumSets, 1);
-  const std::vector<int32_t> targets = {3, 1, 2, 2};
-  const std::vector<double> values = {0, Dms(140, 0, 3), -Dms(120, 0, 0), Dms(140, 0, 3) + Dms(100, 0, 0)};
-  for (size_t i = 0; i < 4; ++i) {
+  const std::vector<int32_t> targets = {1, 2, 3};
+  const std::vector<double> values = {0, Dms(100, 0, 0), Dms(220, 0, 0)};
+  for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(s.Directions[i].Target, targets[i]);
-    EXPECT_DOUBLE_EQ(s.Directions[i].Value, values[i]);
+    EXPECT_NEAR(s.Directions[i].Value, values[i], 1e-12);
     EXPECT_EQ(s.Directions[i].SetNo, 1);
   }
-  // Angles sharing no point make separate sets, each starting at 0.
+  // Angles sharing no point make separate sets, each starting at 0, numbered
+  // by their lowest targets.
   const PrelimPoint& t = m.Points[5];
   EXPECT_EQ(t.NumSets, 2);
   ASSERT_EQ(t.NumDirections(), 4);
-  EXPECT_EQ(t.Directions[0].Target, 6);
+  EXPECT_EQ(t.Directions[0].Target, 1);
   EXPECT_EQ(t.Directions[0].SetNo, 1);
-  EXPECT_EQ(t.Directions[2].Target, 1);
+  EXPECT_EQ(t.Directions[2].Target, 6);
   EXPECT_EQ(t.Directions[2].Value, 0);
   EXPECT_EQ(t.Directions[3].SetNo, 2);
 
@@ -132,7 +134,7 @@ TEST(PrelimModelTest, RoundOfAnglesMakesOneSetWithTheRepeatedTargetLast) {
   double v = 0;
   int32_t set = 0;
   ASSERT_TRUE(m.FindDirection(4, 2, v, set));
-  EXPECT_DOUBLE_EQ(v, -Dms(120, 0, 0));
+  EXPECT_NEAR(v, Dms(100, 0, 0), 1e-12);
   // The angle as measured, not a full turn minus the rest of the round, which
   // v(2) - v(1) + 2π would give (99° 59′ 57″).
   PrelimAngleQuery q{1, 4, 2, 0};
@@ -192,12 +194,12 @@ TEST(PrelimModelTest, RoundOverTwoTurnsGivesItsTrianglesTheirTrueMisclosure) {
   // B-C-D, through the target reached twice, is written once.
   const std::vector<Case> cases = {
       {0,
-       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác C_A_D, wg=0.00\"",
-        "Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
+       {"Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác D_A_B, wg=0.00\"",
+        "Khép hình tam giác C_A_D, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
         "Khép vòng tại điểm: B, Wg=0.00"}},
       {3,
-       {"Khép hình tam giác D_A_B, wg=0.00\"", "Khép hình tam giác C_A_D, wg=0.00\"",
-        "Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
+       {"Khép hình tam giác C_A_B, wg=0.00\"", "Khép hình tam giác D_A_B, wg=0.00\"",
+        "Khép hình tam giác C_A_D, wg=0.00\"", "Khép hình tam giác C_B_D, wg=0.00\"",
         "Khép vòng tại điểm: B, Wg=-3.00"}},
   };
   for (const Case& c : cases) {
@@ -239,7 +241,7 @@ TEST(PrelimModelTest, SidesAttachOnceAndUnusedSidesAddDirections) {
   LoadModel(m, TwelvePoints("1 3 0 12 0", {"1  3 1 2 30 0 0", "1  1 2 100", "2  2 1 100.5", "3  5 6 70"}));
   for (int32_t p = 1; p <= 12; ++p) m.BuildDirectionSets(p);
   for (int32_t p = 1; p <= 12; ++p) m.AttachSides(p);
-  const PrelimDirection& d = m.Points[1].Directions[1];
+  const PrelimDirection& d = m.Points[1].Directions[0];
   EXPECT_EQ(d.Target, 2);
   EXPECT_EQ(d.Length, 100);
   EXPECT_EQ(d.Mark, 1);
@@ -256,7 +258,7 @@ TEST(PrelimModelTest, SidesAttachOnceAndUnusedSidesAddDirections) {
   ASSERT_EQ(m.Points[2].NumDirections(), 1);
   EXPECT_EQ(m.Points[2].Directions[0].Target, 1);
   EXPECT_EQ(m.Points[6].Directions[0].Target, 5);
-  // Lookups keep the first direction and the first side.
+  // Lookups keep the first direction and the shorter side.
   double v = -1;
   int32_t set = -1;
   ASSERT_TRUE(m.FindDirection(1, 2, v, set));
@@ -308,15 +310,15 @@ TEST(PrelimModelTest, OrientationEndsAndNeverTakesAnAzimuthFromAnotherSet) {
   m.AzimuthsFromKnownPoints();
   m.OrientDirectionSets();
 
-  const auto& d1 = m.Points[1].Directions;  // set 1: 4, 5 (last angle first); set 2: 2, 3
+  const auto& d1 = m.Points[1].Directions;  // set 1: 2, 3; set 2: 4, 5
   ASSERT_EQ(d1.size(), 4u);
-  EXPECT_EQ(d1[0].Mark, 0);
-  EXPECT_EQ(d1[1].Mark, 0);
-  EXPECT_EQ(d1[2].Target, 2);
-  EXPECT_EQ(d1[2].Mark, 1);
-  EXPECT_EQ(d1[3].Target, 3);
-  EXPECT_EQ(d1[3].Mark, 1);
-  EXPECT_NEAR(d1[3].Azimuth, kPi / 2, 1e-12);
+  EXPECT_EQ(d1[0].Target, 2);
+  EXPECT_EQ(d1[0].Mark, 1);
+  EXPECT_EQ(d1[1].Target, 3);
+  EXPECT_EQ(d1[1].Mark, 1);
+  EXPECT_NEAR(d1[1].Azimuth, kPi / 2, 1e-12);
+  EXPECT_EQ(d1[2].Mark, 0);
+  EXPECT_EQ(d1[3].Mark, 0);
   // Station 3 took the reverse azimuth and oriented its own set.
   const auto& d3 = m.Points[3].Directions;
   EXPECT_EQ(d3[0].Target, 1);

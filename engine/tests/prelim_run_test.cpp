@@ -144,6 +144,68 @@ TEST(PrelimRunTest, TheReportIsTheSameWhateverTheOrderOfARoundsLines) {
   EXPECT_EQ(runs, 24);
 }
 
+// The approximate coordinates do not depend on how the lines are listed: at
+// known K1 a round K2, N4, K3 closing 10" off, each angle listed in any order
+// and written either way; N4 is carried from K1 oriented on K2, its lowest
+// known target, by the angle measured from K2, and N5 from N4.
+TEST(PrelimRunTest, TheApproximateCoordinatesAreTheSameInAnyListing) {
+  const char* angles[][4] = {{"2", "1", "4", "45 00 04.00"}, {"4", "1", "3", "45 00 03.00"},
+                             {"3", "1", "2", "270 00 03.00"}, {"1", "4", "5", "200 00 00.00"}};
+  const double pi = std::acos(-1.0), sec = pi / 180 / 3600;
+  const double a4 = 45 * 3600 * sec + 4 * sec;  // K2 lies north of K1
+  const double x4 = 2400000 + 1000 * std::cos(a4), y4 = 500000 + 1000 * std::sin(a4);
+  const double a5 = a4 + pi + 200 * 3600 * sec;
+  const double x5 = x4 + 800 * std::cos(a5), y5 = y4 + 800 * std::sin(a5);
+  std::vector<size_t> order = {0, 1, 2, 3};
+  std::string first;
+  for (int form = 0; form < 16; ++form) {
+    std::rotate(order.begin(), order.begin() + 1, order.end());
+    if (form % 4 == 0) std::reverse(order.begin(), order.end());
+    std::vector<std::string> lines = {"Vong K1", "4 2 0 2 3", "2 0.3 0.2 1 5000", "1 2400000.000 500000.000",
+                                      "2 2401000.000 500000.000", "3 2400000.000 501000.000", "K1", "K2", "K3", "N4",
+                                      "N5"};
+    for (size_t k = 0; k < 4; ++k) {
+      const auto& a = angles[order[k]];
+      int d = 0, m = 0;
+      double s = 0;
+      std::sscanf(a[3], "%d %d %lf", &d, &m, &s);
+      char text[96];
+      if ((form >> order[k] & 1) == 0) {
+        std::snprintf(text, sizeof text, "%zu  %s %s %s %s", k + 1, a[0], a[1], a[2], a[3]);
+      } else {  // R S L and a full turn less the angle
+        const long long h = 360LL * 360000 - ((d * 60LL + m) * 6000 + std::llround(s * 100));
+        std::snprintf(text, sizeof text, "%zu  %s %s %s %lld %lld %.2f", k + 1, a[2], a[1], a[0], h / 360000,
+                      h / 6000 % 60, static_cast<double>(h % 6000) / 100);
+      }
+      lines.push_back(text);
+    }
+    lines.insert(lines.end(), {form % 2 == 0 ? "1  1 4 1000.000" : "1  4 1 1000.000", "2  4 5 800.000"});
+    ScratchDir dir;
+    EngineState state;
+    RecordingHost host;
+    FixedJobClock clock;
+    PrelimModel model;
+    ASSERT_TRUE(RunPreliminaryComputation(model, state, host, dir.Write("k.txt", Lines(lines)), clock).ok);
+    const std::string xy = ReadAll(dir.Path("K.XY"));
+    SCOPED_TRACE(Lines(lines));
+    if (first.empty()) {
+      first = xy;
+      int p4 = 0, p5 = 0, s4 = 0, s5 = 0;
+      double xa = 0, ya = 0, xb = 0, yb = 0;
+      ASSERT_EQ(std::sscanf(xy.c_str(), "%d %lf %lf %d %d %lf %lf %d", &p4, &xa, &ya, &s4, &p5, &xb, &yb, &s5), 8)
+          << xy;
+      EXPECT_EQ(p4, 4);
+      EXPECT_NEAR(xa, x4, 6e-4);
+      EXPECT_NEAR(ya, y4, 6e-4);
+      EXPECT_EQ(p5, 5);
+      EXPECT_NEAR(xb, x5, 6e-4);
+      EXPECT_NEAR(yb, y5, 6e-4);
+    } else {
+      EXPECT_EQ(xy, first);
+    }
+  }
+}
+
 TEST(PrelimRunTest, PointWithoutCoordinatesIsReportedByTheXYCheck) {
   ScratchDir dir;
   const std::string path = dir.Write("status.txt", Fixture("status.txt"));
