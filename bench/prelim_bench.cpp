@@ -4,11 +4,12 @@
 // lines (95 traverses between known points, 5 traverses oriented at both ends
 // with a gross angle error each). Beside it, stations that observe many
 // directions, whose angles between directions are found once per station:
-// a round of 2 000 directions whose ring points also observe their
-// neighbours, a station observing a closed round of 400 angles and nothing
-// else, and a station whose 48 layers of two directions are each joined by
-// an angle to both of the next, so that very many chains of angles join the
-// first layer to the last.
+// rounds of 2 000 and 20 000 directions whose ring points also observe
+// their neighbours, a station observing a closed round of 400 angles and
+// nothing else, one of 20 000 angles each measured twice, and a station
+// whose 48 layers of two directions are each joined by an angle to both of
+// the next, so that very many chains of angles join the first layer to the
+// last.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -172,9 +173,10 @@ struct Layout {
 };
 
 // Station 1 with a closed round of `count` directions to points on a circle
-// about it, the first of them known; with `neighbours`, every ring point
-// also observes the angles to its two neighbours and the sides are measured.
-std::string Round(int count, bool neighbours) {
+// about it, the first of them known, each angle measured `times` times; with
+// `neighbours`, every ring point also observes the angles to its two
+// neighbours and the sides are measured.
+std::string Round(int count, bool neighbours, int times = 1) {
   Layout net;
   const double pi = std::acos(-1.0);
   const int s = net.Add(2300000, 560000);
@@ -182,7 +184,8 @@ std::string Round(int count, bool neighbours) {
   for (int i = 0; i < count; ++i)
     ring.push_back(net.Add(2300000 + 500 * std::cos(2 * pi * i / count), 560000 + 500 * std::sin(2 * pi * i / count)));
   const auto at = [&](int i) { return ring[static_cast<size_t>((i + count) % count)]; };
-  for (int i = 0; i < count; ++i) net.Angle(at(i), s, at(i + 1));
+  for (int k = 0; k < times; ++k)
+    for (int i = 0; i < count; ++i) net.Angle(at(i), s, at(i + 1));
   if (neighbours) {
     for (int i = 0; i < count; ++i) {
       net.Angle(at(i - 1), at(i), s);
@@ -199,10 +202,20 @@ void BM_PrelimRoundOf2000DirectionsObservedFromTheRing(benchmark::State& state) 
 }
 BENCHMARK(BM_PrelimRoundOf2000DirectionsObservedFromTheRing)->Unit(benchmark::kMillisecond);
 
+void BM_PrelimRoundOf20000DirectionsObservedFromTheRing(benchmark::State& state) {
+  RunNetwork(state, "ring", Round(20000, true));
+}
+BENCHMARK(BM_PrelimRoundOf20000DirectionsObservedFromTheRing)->Unit(benchmark::kMillisecond);
+
 void BM_PrelimStationWithARoundOf400Angles(benchmark::State& state) {
   RunNetwork(state, "round", Round(400, false));
 }
 BENCHMARK(BM_PrelimStationWithARoundOf400Angles)->Unit(benchmark::kMillisecond);
+
+void BM_PrelimStationWithARoundOf20000AnglesMeasuredTwice(benchmark::State& state) {
+  RunNetwork(state, "round", Round(20000, false, 2));
+}
+BENCHMARK(BM_PrelimStationWithARoundOf20000AnglesMeasuredTwice)->Unit(benchmark::kMillisecond);
 
 // Station 1 and 48 layers of two directions, each direction joined by an
 // angle to both directions of the next layer.
