@@ -14,6 +14,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +25,12 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "resultpath.h"
 #include "save_fixture.h"
 #include "savejob.h"
 #include "tcvn3.h"
@@ -80,6 +83,25 @@ extern "C" int linkat(int olddir, const char* oldpath, int newdir, const char* n
     return -1;
   }
   return static_cast<int>(::syscall(SYS_linkat, olddir, oldpath, newdir, newpath, flags));
+}
+
+// How much room this process's disk shows: what it has, unless a child plays
+// a full disk (set in a child only). The save's look at a disk's room comes
+// here, as the program is linked.
+bool gNoRoom = false;
+extern "C" int fstatvfs(int fd, struct statvfs* disk) {
+  struct statfs fs {};
+  if (::syscall(SYS_fstatfs, fd, &fs) != 0) return -1;
+  *disk = {};
+  disk->f_bsize = static_cast<unsigned long>(fs.f_bsize);
+  disk->f_frsize = static_cast<unsigned long>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+  disk->f_blocks = fs.f_blocks;
+  disk->f_bfree = gNoRoom ? 0 : fs.f_bfree;
+  disk->f_bavail = gNoRoom ? 0 : fs.f_bavail;
+  disk->f_files = fs.f_files;
+  disk->f_ffree = disk->f_favail = fs.f_ffree;
+  disk->f_namemax = static_cast<unsigned long>(fs.f_namelen);
+  return 0;
 }
 
 namespace qv {
@@ -225,6 +247,127 @@ TEST_F(TextFileTest, AFailedJobPutsItsEarlierTextsBackOnADiskThatLacksACall) {
     EXPECT_EQ(Read(report), "earlier report\r\n");
     EXPECT_EQ(Read(list), "earlier list\r\n");
     EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "NET.HHH"}));
+  }
+}
+
+// How a save opens a folder to list or flush it: the flags of that open alone.
+constexpr uint32_t kFolderOpen = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
+
+// Every failure of a job of two files is said by its first cause, in words:
+// an I/O error as a disk error, never as a missing right, also where a later
+// call fails otherwise (fusefat refuses to cut a file to length, which a save
+// written in place does); a disk that answers a full disk with another error
+// (fusefat EPERM to a write, sshfs EIO to the flush of a file written
+// behind) as full where it shows no room. Nothing is replaced, and nothing
+// is said of a file that was not put back. A report with a second name is
+// written in place.
+TEST_F(TextFileTest, AFailureIsSaidByItsFirstCause) {
+  const std::string kNewReport(4321, 'r');
+  const unsigned kFat = kModes | kXattrs | kRenameFlags | kLinks, kSshfs = kRenameFlags | kLinksApart;
+  const struct {
+    const char* what;
+    unsigned lacks;
+    const char* step;  // the faults come at the first step of this name
+    std::function<bool()> fault;
+    bool noRoom;
+    const char* said;
+    bool inPlace = false;
+  } cases[] = {
+      {"FAT: the folder cannot be opened to be listed", kFat, "open",
+       [] { return FailCallWith(SYS_openat, EIO, 2, kFolderOpen) && FailCall(SYS_ftruncate, EPERM); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"FAT: the folder cannot be opened to be flushed", kFat, "folder-fsync",
+       [] { return FailCallWith(SYS_openat, EIO, 2, kFolderOpen) && FailCall(SYS_ftruncate, EPERM); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"FAT full: a write finds no room", kFat, "temp-write",
+       [&] { return FailCallWith(SYS_write, EPERM, 2, static_cast<uint32_t>(kNewReport.size())); }, true,
+       "ổ đĩa hết chỗ trống"},
+      {"a network folder full: the flush of a file written behind", kSshfs, "temp-fsync",
+       [] { return FailCall(SYS_fsync, EIO); }, true, "ổ đĩa hết chỗ trống"},
+      {"a network folder with room: a write fails", kSshfs, "temp-write",
+       [&] { return FailCallWith(SYS_write, EIO, 2, static_cast<uint32_t>(kNewReport.size())); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"a network folder full: the flush of a file written in place", 0, "inplace-fsync",
+       [] { return FailCall(SYS_fsync, EIO); }, true, "ổ đĩa hết chỗ trống", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / c.what;
+    fs::create_directory(d);
+    const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string();
+    ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+    std::set<std::string> names = {"NET.DC", "NET.HHH"};
+    if (c.inPlace) {
+      ASSERT_EQ(::link(report.c_str(), (d / "second").c_str()), 0);
+      names.insert("second");
+    }
+    const ChildSaid child = InChild([&] {
+      if (!Lack(c.lacks)) ::_exit(98);
+      ActAt fault(c.step, 1, [&] {
+        gNoRoom = c.noRoom;
+        if (!c.fault()) ::_exit(98);
+      });
+      PendingFiles files;
+      files.Add(report, kNewReport);
+      files.Add(list, "new list\r\n");
+      const bool saved = files.Commit();
+      return std::string(ActAt::Ran() ? "" : "no fault ") + (saved ? "saved" : "") + "|" +
+             SaveReasonText(files.Failure()) + "|" + files.Notice();
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Tcvn3ToUtf8(child.text), std::string("|") + c.said + "|");
+    EXPECT_EQ(Read(report), "earlier report\r\n");
+    EXPECT_EQ(Read(list), "earlier list\r\n");
+    EXPECT_EQ(Names(d), names);
+  }
+}
+
+// A file written in place (it has a second name) on a disk that cuts no file
+// to length (fusefat): where the earlier bytes, written back, make the file
+// whole again, it is back and its copy goes, and only the refused cut is
+// said; where they cannot (the new text was longer), the file is said not to
+// be back, with its copy, which holds its earlier text.
+TEST_F(TextFileTest, AFileIsSaidNotPutBackOnlyWhereItLacksItsEarlierText) {
+  const std::string earlier = "earlier report, of some length\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool back;
+  } cases[] = {
+      {"a shorter new text", "new\r\n", true},
+      {"a longer new text", earlier + "and more\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / c.what;
+    fs::create_directory(d);
+    const std::string path = (d / "NET.DC").string(), second = (d / "second").string();
+    ASSERT_TRUE(WriteFileAtomic(path, earlier));
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    const ChildSaid child = InChild([&] {
+      ActAt fault("inplace-truncate", 1, [] {
+        if (!FailCall(SYS_ftruncate, EPERM)) ::_exit(98);
+      });
+      SaveFailure why;
+      const bool saved = WriteFileAtomic(path, c.text, &why);
+      return std::string(saved ? "saved" : "") + "|" + SaveReasonText(why) + "|" + why.notice;
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    EXPECT_EQ(child.status, 0);
+    const std::vector<std::string> copies = CopiesOf(path);
+    std::string notice;
+    if (!c.back) {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(Read(copies.front()), earlier);
+      notice = "Không đặt lại được tệp " + Tcvn3ToUtf8(PathForMessage(path)) +
+               "; nội dung trước đó của tệp còn giữ ở: " + Tcvn3ToUtf8(PathForMessage(copies.front()));
+    } else {
+      EXPECT_EQ(Read(path), earlier);
+      EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "second"}));
+    }
+    EXPECT_EQ(Tcvn3ToUtf8(child.text), "|ổ đĩa không hỗ trợ thao tác này|" + notice);
   }
 }
 
