@@ -429,12 +429,12 @@ TEST_F(TextFileTest, AFilePutUnderTheNameAsTheCopyIsMadeIsNeverLinkedAsTheCopy) 
 class FuseDisk {
  public:
   FuseDisk(const fs::path& image, const fs::path& mount, const std::vector<std::string>& make,
-           const std::vector<std::string>& mountCommand)
+           const std::vector<std::string>& mountCommand, off_t size = 64 << 20)
       : mount_(mount) {
     fs::create_directories(mount);
     {
       const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      if (fd < 0 || ::ftruncate(fd, 64 << 20) != 0) {
+      if (fd < 0 || ::ftruncate(fd, size) != 0) {
         why_ = "could not make a disk image";
         if (fd >= 0) ::close(fd);
         return;
@@ -542,6 +542,32 @@ TEST_F(TextFileTest, ThreeSavesInARowOnAFuseFatOrExfatDisk) {
   }
   if (tried == 0) GTEST_SKIP() << "no FUSE FAT or exFAT disk to save on:" << skipped;
   if (!skipped.empty()) std::printf("not tried:%s\n", skipped.c_str());
+}
+
+// A full FAT disk through fusefat, whose driver answers a write that finds
+// no room with EPERM: the save says the disk is full, and the file keeps its
+// earlier text.
+TEST_F(TextFileTest, ASaveOnAFullFuseFatDiskSaysTheDiskIsFull) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse this user may open";
+  if (FuseDisk::Find("fusefat").empty() || FuseDisk::Find("mkfs.vfat").empty())
+    GTEST_SKIP() << "fusefat or mkfs.vfat is not installed";
+  const fs::path image = dir_ / "FAT.img", mount = dir_ / "FAT";
+  const FuseDisk disk(image, mount, {"mkfs.vfat", image.string()},
+                      {"fusefat", image.string(), mount.string(), "-o", "rw+"}, 2 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string path = (mount / "NET.DC").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  const int fill = ::open((mount / "FILL").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fill, 0);
+  const std::string block(4096, 'f');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
+  ::close(fill);
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(path, std::string(8192, 'n'), &why));
+  EXPECT_EQ(Tcvn3ToUtf8(SaveReasonText(why)), "ổ đĩa hết chỗ trống");
+  EXPECT_EQ(Read(path), "earlier\r\n");
+  EXPECT_EQ(Names(mount), (std::set<std::string>{"FILL", "NET.DC"}));
 }
 
 }  // namespace
