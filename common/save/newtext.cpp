@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/random.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -81,6 +82,16 @@ bool SyncFolder(int dir, int fileFd) {
   return ok;
 }
 
+int WriteError(int fd, int error, size_t bytes) {
+  if (error != EPERM && error != EIO) return error;
+  struct statvfs disk {};
+  if (::fstatvfs(fd, &disk) != 0) return error;
+  // Root may fill the blocks kept for it too.
+  const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+  const unsigned long long size = disk.f_frsize != 0 ? disk.f_frsize : disk.f_bsize;
+  return blocks * size < std::max<unsigned long long>(bytes, 1) ? ENOSPC : error;
+}
+
 bool WriteAll(int fd, std::string_view content) {
   const char* p = content.data();
   size_t left = content.size();
@@ -88,6 +99,7 @@ bool WriteAll(int fd, std::string_view content) {
     const ssize_t put = ::write(fd, p, left);
     if (put < 0) {
       if (errno == EINTR) continue;
+      errno = WriteError(fd, errno, left);
       return false;
     }
     p += put;
@@ -102,9 +114,17 @@ bool WriteInPlace(int fd, std::string_view content) {
   if (ok) SaveStep("inplace-write");
   ok = ok && WriteAll(fd, content);
   if (ok) SaveStep("inplace-truncate");
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+  if (ok && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) {
+    // The file is open for writing: no right is missing. A disk that cuts no
+    // file to length (FAT through fusefat) says EPERM.
+    if (errno == EPERM) errno = EOPNOTSUPP;
+    ok = false;
+  }
   if (ok) SaveStep("inplace-fsync");
-  ok = ok && ::fsync(fd) == 0;
+  if (ok && ::fsync(fd) != 0) {
+    errno = WriteError(fd, errno, content.size());
+    ok = false;
+  }
   KeepingErrno([&] {
     struct stat after {};
     if (before.st_mode != 0 && ::fstat(fd, &after) == 0) {
@@ -233,7 +253,11 @@ int WriteNew(const Place& place, const std::string& stem, mode_t mode, const std
     drop();
     throw;
   }
-  ok = ok && ::fsync(fd) == 0;
+  // A disk that writes behind (a network folder) tells of a full disk here.
+  if (ok && ::fsync(fd) != 0) {
+    errno = WriteError(fd, errno, bytes.size());
+    ok = false;
+  }
   if (!ok) {
     KeepingErrno(drop);
     return -1;

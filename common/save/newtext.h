@@ -39,6 +39,12 @@ int OpenFolder(int dir);
 // read cannot be opened to be flushed: then the whole disk of `fileFd` (a file
 // of that folder, open) is. False (errno set) on an error of the disk.
 bool SyncFolder(int dir, int fileFd = -1);
+// The error `error` that a write of `bytes` bytes to the disk of `fd` (any
+// descriptor of it, O_PATH too) failed with, as the user is to hear it: some
+// disks answer a write that finds no room with another error (FAT through
+// fusefat says EPERM, a network folder through sshfs EIO); where the disk
+// then shows fewer free bytes than the write needed, ENOSPC.
+int WriteError(int fd, int error, size_t bytes);
 // Writes all of `content` at the file offset of `fd`.
 bool WriteAll(int fd, std::string_view content);
 // Makes the file open as `fd` hold exactly `content`, on disk, keeping the file

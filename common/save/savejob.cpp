@@ -73,12 +73,30 @@ int Reopen(int fd, int dir, const std::string& name, int how) {
   return again;
 }
 
-// Whether the user may list the folder open as `dir`.
-bool Listable(int dir) {
+// Whether the user may list the folder open as `dir` (`may`). False (errno
+// set) where the folder could not be opened for another reason than the
+// user's rights (a failing disk): that, not a folder the user may not list,
+// is what the save then has to say.
+bool Listable(int dir, bool& may) {
   const int fd = newtext::OpenFolder(dir);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  may = fd >= 0;
+  if (fd >= 0) ::close(fd);
+  return may || errno == EACCES || errno == EPERM;
+}
+
+// Whether the file open as `fd`, named `name` in the folder `dir`, is still
+// under that name and holds exactly `text`, read back through a descriptor of
+// its own: a write that failed may have failed only after its bytes (FAT
+// through fusefat refuses to cut a file to length, even to the length it has).
+bool HoldsText(int fd, int dir, const std::string& name, std::string_view text) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !Holds(dir, name, &st)) return false;
+  const int again = Reopen(fd, dir, name, O_RDONLY);
+  if (again < 0) return false;
+  std::string now;
+  const bool same = ReadAll(again, now, static_cast<off_t>(text.size())) && now == text;
+  ::close(again);
+  return same;
 }
 
 // What the save's names beside the file at `place` begin with, and its
@@ -563,7 +581,10 @@ bool PendingFiles::Write(Entry& e) {
     // folder its user may write but not read (a drop box), no later save or
     // opening could find a copy or a temporary file left beside the file: it
     // is written in place, its earlier text kept in the user's own folders.
-    if (e.st.st_nlink > 1 || !Listable(e.place.dir)) return ToInPlace(e);
+    if (e.st.st_nlink > 1) return ToInPlace(e);
+    bool listable = false;
+    if (!Listable(e.place.dir, listable)) return Stop(FailureOf(errno));
+    if (!listable) return ToInPlace(e);
   }
   return WriteTemp(e);
 }
@@ -672,7 +693,12 @@ bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
   if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
-  switch (survey_->MakeCopy(e.place, e.st, acl, e.earlier, token, Listable(e.place.dir), e.copy, tried)) {
+  // A folder its user may not list takes no copy beside the file: no later
+  // save could find it there. One the disk failed to open is tried all the
+  // same, and says its own reason where it takes none.
+  bool listable = false;
+  const bool beside = !Listable(e.place.dir, listable) || listable;
+  switch (survey_->MakeCopy(e.place, e.st, acl, e.earlier, token, beside, e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
@@ -924,7 +950,9 @@ void PendingFiles::Restore() {
     SaveStep("restore");
     bool back = true;
     if (done.inPlace) {
-      back = WriteInPlace(done.fd, done.earlier);
+      // Judged by what the file holds once written, whatever step failed.
+      back = WriteInPlace(done.fd, done.earlier) ||
+             HoldsText(done.fd, done.place.dir, done.place.name, done.earlier);
     } else if (done.fd >= 0 && !done.copy.Empty() && done.copy.dir >= 0) {
       back = PutBack(done);
     } else if (done.fd < 0) {

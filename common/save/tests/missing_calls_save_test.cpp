@@ -14,6 +14,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,10 +25,12 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "resultpath.h"
 #include "save_fixture.h"
 #include "savejob.h"
 #include "tcvn3.h"
@@ -80,6 +83,25 @@ extern "C" int linkat(int olddir, const char* oldpath, int newdir, const char* n
     return -1;
   }
   return static_cast<int>(::syscall(SYS_linkat, olddir, oldpath, newdir, newpath, flags));
+}
+
+// How much room this process's disk shows: what it has, unless a child plays
+// a full disk (set in a child only). The save's look at a disk's room comes
+// here, as the program is linked.
+bool gNoRoom = false;
+extern "C" int fstatvfs(int fd, struct statvfs* disk) {
+  struct statfs fs {};
+  if (::syscall(SYS_fstatfs, fd, &fs) != 0) return -1;
+  *disk = {};
+  disk->f_bsize = static_cast<unsigned long>(fs.f_bsize);
+  disk->f_frsize = static_cast<unsigned long>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+  disk->f_blocks = fs.f_blocks;
+  disk->f_bfree = gNoRoom ? 0 : fs.f_bfree;
+  disk->f_bavail = gNoRoom ? 0 : fs.f_bavail;
+  disk->f_files = fs.f_files;
+  disk->f_ffree = disk->f_favail = fs.f_ffree;
+  disk->f_namemax = static_cast<unsigned long>(fs.f_namelen);
+  return 0;
 }
 
 namespace qv {
@@ -228,6 +250,127 @@ TEST_F(TextFileTest, AFailedJobPutsItsEarlierTextsBackOnADiskThatLacksACall) {
   }
 }
 
+// How a save opens a folder to list or flush it: the flags of that open alone.
+constexpr uint32_t kFolderOpen = O_RDONLY | O_CLOEXEC | O_DIRECTORY;
+
+// Every failure of a job of two files is said by its first cause, in words:
+// an I/O error as a disk error, never as a missing right, also where a later
+// call fails otherwise (fusefat refuses to cut a file to length, which a save
+// written in place does); a disk that answers a full disk with another error
+// (fusefat EPERM to a write, sshfs EIO to the flush of a file written
+// behind) as full where it shows no room. Nothing is replaced, and nothing
+// is said of a file that was not put back. A report with a second name is
+// written in place.
+TEST_F(TextFileTest, AFailureIsSaidByItsFirstCause) {
+  const std::string kNewReport(4321, 'r');
+  const unsigned kFat = kModes | kXattrs | kRenameFlags | kLinks, kSshfs = kRenameFlags | kLinksApart;
+  const struct {
+    const char* what;
+    unsigned lacks;
+    const char* step;  // the faults come at the first step of this name
+    std::function<bool()> fault;
+    bool noRoom;
+    const char* said;
+    bool inPlace = false;
+  } cases[] = {
+      {"FAT: the folder cannot be opened to be listed", kFat, "open",
+       [] { return FailCallWith(SYS_openat, EIO, 2, kFolderOpen) && FailCall(SYS_ftruncate, EPERM); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"FAT: the folder cannot be opened to be flushed", kFat, "folder-fsync",
+       [] { return FailCallWith(SYS_openat, EIO, 2, kFolderOpen) && FailCall(SYS_ftruncate, EPERM); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"FAT full: a write finds no room", kFat, "temp-write",
+       [&] { return FailCallWith(SYS_write, EPERM, 2, static_cast<uint32_t>(kNewReport.size())); }, true,
+       "ổ đĩa hết chỗ trống"},
+      {"a network folder full: the flush of a file written behind", kSshfs, "temp-fsync",
+       [] { return FailCall(SYS_fsync, EIO); }, true, "ổ đĩa hết chỗ trống"},
+      {"a network folder with room: a write fails", kSshfs, "temp-write",
+       [&] { return FailCallWith(SYS_write, EIO, 2, static_cast<uint32_t>(kNewReport.size())); }, false,
+       "ổ đĩa báo lỗi đọc ghi"},
+      {"a network folder full: the flush of a file written in place", 0, "inplace-fsync",
+       [] { return FailCall(SYS_fsync, EIO); }, true, "ổ đĩa hết chỗ trống", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / c.what;
+    fs::create_directory(d);
+    const std::string report = (d / "NET.DC").string(), list = (d / "NET.HHH").string();
+    ASSERT_TRUE(WriteFileAtomic(report, "earlier report\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(list, "earlier list\r\n"));
+    std::set<std::string> names = {"NET.DC", "NET.HHH"};
+    if (c.inPlace) {
+      ASSERT_EQ(::link(report.c_str(), (d / "second").c_str()), 0);
+      names.insert("second");
+    }
+    const ChildSaid child = InChild([&] {
+      if (!Lack(c.lacks)) ::_exit(98);
+      ActAt fault(c.step, 1, [&] {
+        gNoRoom = c.noRoom;
+        if (!c.fault()) ::_exit(98);
+      });
+      PendingFiles files;
+      files.Add(report, kNewReport);
+      files.Add(list, "new list\r\n");
+      const bool saved = files.Commit();
+      return std::string(ActAt::Ran() ? "" : "no fault ") + (saved ? "saved" : "") + "|" +
+             SaveReasonText(files.Failure()) + "|" + files.Notice();
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(Tcvn3ToUtf8(child.text), std::string("|") + c.said + "|");
+    EXPECT_EQ(Read(report), "earlier report\r\n");
+    EXPECT_EQ(Read(list), "earlier list\r\n");
+    EXPECT_EQ(Names(d), names);
+  }
+}
+
+// A file written in place (it has a second name) on a disk that cuts no file
+// to length (fusefat): where the earlier bytes, written back, make the file
+// whole again, it is back and its copy goes, and only the refused cut is
+// said; where they cannot (the new text was longer), the file is said not to
+// be back, with its copy, which holds its earlier text.
+TEST_F(TextFileTest, AFileIsSaidNotPutBackOnlyWhereItLacksItsEarlierText) {
+  const std::string earlier = "earlier report, of some length\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool back;
+  } cases[] = {
+      {"a shorter new text", "new\r\n", true},
+      {"a longer new text", earlier + "and more\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path d = dir_ / c.what;
+    fs::create_directory(d);
+    const std::string path = (d / "NET.DC").string(), second = (d / "second").string();
+    ASSERT_TRUE(WriteFileAtomic(path, earlier));
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    const ChildSaid child = InChild([&] {
+      ActAt fault("inplace-truncate", 1, [] {
+        if (!FailCall(SYS_ftruncate, EPERM)) ::_exit(98);
+      });
+      SaveFailure why;
+      const bool saved = WriteFileAtomic(path, c.text, &why);
+      return std::string(saved ? "saved" : "") + "|" + SaveReasonText(why) + "|" + why.notice;
+    });
+    if (child.status == 98) GTEST_SKIP() << "this system lets no test make a call fail";
+    EXPECT_EQ(child.status, 0);
+    const std::vector<std::string> copies = CopiesOf(path);
+    std::string notice;
+    if (!c.back) {
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_EQ(Read(copies.front()), earlier);
+      notice = "Không đặt lại được tệp " + Tcvn3ToUtf8(PathForMessage(path)) +
+               "; nội dung trước đó của tệp còn giữ ở: " + Tcvn3ToUtf8(PathForMessage(copies.front()));
+    } else {
+      EXPECT_EQ(Read(path), earlier);
+      EXPECT_EQ(Names(d), (std::set<std::string>{"NET.DC", "second"}));
+    }
+    EXPECT_EQ(Tcvn3ToUtf8(child.text), "|ổ đĩa không hỗ trợ thao tác này|" + notice);
+  }
+}
+
 // Where the bits a disk gives every file would let someone read or write the
 // new file who may not do so to the earlier one, the save stops before
 // anything changes and says which right it could not keep.
@@ -286,12 +429,12 @@ TEST_F(TextFileTest, AFilePutUnderTheNameAsTheCopyIsMadeIsNeverLinkedAsTheCopy) 
 class FuseDisk {
  public:
   FuseDisk(const fs::path& image, const fs::path& mount, const std::vector<std::string>& make,
-           const std::vector<std::string>& mountCommand)
+           const std::vector<std::string>& mountCommand, off_t size = 64 << 20)
       : mount_(mount) {
     fs::create_directories(mount);
     {
       const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      if (fd < 0 || ::ftruncate(fd, 64 << 20) != 0) {
+      if (fd < 0 || ::ftruncate(fd, size) != 0) {
         why_ = "could not make a disk image";
         if (fd >= 0) ::close(fd);
         return;
@@ -399,6 +542,32 @@ TEST_F(TextFileTest, ThreeSavesInARowOnAFuseFatOrExfatDisk) {
   }
   if (tried == 0) GTEST_SKIP() << "no FUSE FAT or exFAT disk to save on:" << skipped;
   if (!skipped.empty()) std::printf("not tried:%s\n", skipped.c_str());
+}
+
+// A full FAT disk through fusefat, whose driver answers a write that finds
+// no room with EPERM: the save says the disk is full, and the file keeps its
+// earlier text.
+TEST_F(TextFileTest, ASaveOnAFullFuseFatDiskSaysTheDiskIsFull) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse this user may open";
+  if (FuseDisk::Find("fusefat").empty() || FuseDisk::Find("mkfs.vfat").empty())
+    GTEST_SKIP() << "fusefat or mkfs.vfat is not installed";
+  const fs::path image = dir_ / "FAT.img", mount = dir_ / "FAT";
+  const FuseDisk disk(image, mount, {"mkfs.vfat", image.string()},
+                      {"fusefat", image.string(), mount.string(), "-o", "rw+"}, 2 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string path = (mount / "NET.DC").string();
+  ASSERT_TRUE(WriteFileAtomic(path, "earlier\r\n"));
+  const int fill = ::open((mount / "FILL").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fill, 0);
+  const std::string block(4096, 'f');
+  while (::write(fill, block.data(), block.size()) > 0) {
+  }
+  ::close(fill);
+  SaveFailure why;
+  EXPECT_FALSE(WriteFileAtomic(path, std::string(8192, 'n'), &why));
+  EXPECT_EQ(Tcvn3ToUtf8(SaveReasonText(why)), "ổ đĩa hết chỗ trống");
+  EXPECT_EQ(Read(path), "earlier\r\n");
+  EXPECT_EQ(Names(mount), (std::set<std::string>{"FILL", "NET.DC"}));
 }
 
 }  // namespace
