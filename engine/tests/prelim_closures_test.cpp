@@ -403,23 +403,11 @@ double KnownSeconds(double xl, double yl, double xs, double ys, double xr, doubl
 
 // Every closure the lines give, "what it names" -> value as printed.
 std::map<std::string, std::string> ClosureValues(const std::vector<std::string>& head, const std::vector<Angle>& angles) {
-  std::vector<std::string> lines = head;
-  for (size_t i = 0; i < angles.size(); ++i) {
-    const Angle& a = angles[i];
-    lines.push_back(std::to_string(i + 1) + "  " + std::to_string(a.left) + " " + std::to_string(a.station) + " " +
-                    std::to_string(a.right) + " " + a.value);
-  }
-  PrelimModel m;
-  LoadModel(m, Lines(lines));
-  const int32_t points = m.State.NumPoints;
-  for (int32_t p = 1; p <= points; ++p) m.BuildDirectionSets(p);
-  ReportWriter w;
-  for (int32_t p = 1; p <= points; ++p) TriangleClosures(m, w, p);
-  for (int32_t p = 1; p <= points; ++p) FixedAngleClosures(m, w, p);
-  for (int32_t p = 1; p <= points; ++p) StationClosure(m, w, p);
+  Network n;
+  n.head = head;
   std::map<std::string, std::string> out;
-  static const std::regex value("^ *(.*[=] ?)(-?[0-9]+\\.[0-9]{2})\"? *$");
-  for (const std::string& l : Utf8Lines(w.Text())) {
+  static const std::regex value("^ *(.*[=] ?)(-?[0-9]+\\.[0-9]{2})\"?$");
+  for (const std::string& l : Closures(n, angles)) {
     std::smatch f;
     EXPECT_TRUE(std::regex_match(l, f, value)) << l;
     if (!f.empty()) EXPECT_TRUE(out.emplace(f[1].str(), f[2].str()).second) << "twice: " << l;
