@@ -463,16 +463,36 @@ TEST_F(PlotTest, PrintToAFileLeavesTheWholePdfAndNothingBesideIt) {
   }
 }
 
-// Makes every later write of the calling thread fail as a full disk does.
+// Makes every later write of the calling thread of a file's bytes fail as on a full
+// disk. The few bytes the system's libraries write for themselves still go (a
+// sanitizer probes memory through a pipe, and stops the program where that fails).
+bool FailWritesOfFiles() {
+  using savetest::kArch;
+  if (kArch == 0) return false;
+  const uint32_t count = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t);  // its low half
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, count),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 256, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
 std::atomic<int> gDiskFull{0};  // 1 once the writes fail, -1 where the system refused
-void FillTheDisk(const char* = nullptr) {
-  if (gDiskFull == 0) gDiskFull = savetest::FailCall(SYS_write, ENOSPC) ? 1 : -1;
+void FillTheDisk() {
+  if (gDiskFull == 0) gDiskFull = FailWritesOfFiles() ? 1 : -1;
 }
 
 // A print over an earlier PDF that cannot be saved leaves the earlier PDF as it was,
 // nothing beside it and nothing in the temporary folder, and names the file and why:
-// the output file's disk full (every write of its save fails as on a full disk), the
-// temporary folder's disk full (every write of the print fails), a temporary folder
+// the output file's disk full (the writes of its save fail as on a full disk), the
+// temporary folder's disk full (the writes of the print fail), a temporary folder
 // its user may not write. The name is let go, as for any file that could not be
 // written. A full disk is made in a thread of its own, which takes the failing
 // writes with it when it ends.
