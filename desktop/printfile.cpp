@@ -110,7 +110,8 @@ PrintedFile PrintSavingFile(QPrinter& printer, const std::function<bool()>& pain
   printed.file = QFile::encodeName(output).toStdString();
   PrintFolder folder(QFile::encodeName(QDir::tempPath()).toStdString());
   if (folder.Path().empty()) {
-    printed.note = TemporaryNote(folder.Root(), {}, errno);
+    const int error = errno;
+    printed.note = TemporaryNote(folder.Root(), {}, error);
     return printed;
   }
   // The same name, so that its ending chooses the printer's output as the
@@ -120,7 +121,8 @@ PrintedFile PrintSavingFile(QPrinter& printer, const std::function<bool()>& pain
   const std::string painted = folder.Path() + "/" + base;
   const int fd = ::open(painted.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    printed.note = TemporaryNote(folder.Root(), folder.Path(), errno);
+    const int error = errno;
+    printed.note = TemporaryNote(folder.Root(), folder.Path(), error);
     return printed;
   }
   ::close(fd);
@@ -131,7 +133,8 @@ PrintedFile PrintSavingFile(QPrinter& printer, const std::function<bool()>& pain
   }
   std::string bytes;
   if (whole && !ReadWhole(painted, bytes)) {
-    printed.note = TemporaryNote(folder.Root(), folder.Path(), errno);
+    const int error = errno;
+    printed.note = TemporaryNote(folder.Root(), folder.Path(), error);
     return printed;
   }
   if (!whole || !WholePdf(bytes)) {
