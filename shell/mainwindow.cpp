@@ -28,6 +28,7 @@
 #include "aboutbox.h"
 #include "apptitle.h"
 #include "numtext.h"
+#include "printfile.h"
 #include "report.h"
 #include "reportview.h"
 #include "resultpath.h"
@@ -638,10 +639,16 @@ void frmRA2005::FilePrint() {
   QPrinter printer(QPrinter::HighResolution);
   const bool selection = rtbView->textCursor().hasSelection();
   if (!hooks_.printDialog || !hooks_.printDialog(this, printer, selection)) return;
-  // The selection when there is one, otherwise the whole text; failures are
-  // not reported.
+  // The selection when there is one, otherwise the whole text. A printer's
+  // failures are not reported; a file printed to is saved as every file is,
+  // and one that could not be written is named with the reason.
   printer.setPrintRange(selection ? QPrinter::Selection : QPrinter::AllPages);
-  rtbView->PrintWhole(&printer);
+  const PrintedFile printed = PrintSavingFile(printer, [&] { return rtbView->PrintWhole(&printer); });
+  if (printed.file.empty()) return;
+  if (!printed.done)
+    Message(U("Không ghi được tệp: ") + PathText(printed.file) + FromTcvn3(printed.note));
+  else if (!printed.notice.empty())
+    Message(FromTcvn3(printed.notice));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "display.h"
+#include "printfile.h"
 #include "qt_canvas.h"
 #include "resultpath.h"
 #include "tcvn3.h"
@@ -182,41 +183,40 @@ std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer) {
   Restore<uint32_t> back(s.BackColor);
   s.BackColor = kPaper;  // the redraw clears what it draws on: the paper stays white
 
-  // A file that could not be written is not tried again by the next print, which
-  // asks for a name instead.
-  const QString file = printer.outputFileName();
-  const auto fileFailed = [&printer, &file] {
-    printer.setOutputFileName(QString());
-    return T("Không in được bản vẽ: không ghi được tệp: ") + PathForMessage(file.toStdString());
-  };
   printer.setDocName(QStringLiteral("Quorvil"));
-  QtCanvas page(&printer);
-  QPainter& painter = page.Painter();
-  if (!painter.isActive()) {
-    if (!file.isEmpty()) return fileFailed();
-    return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
-  }
+  bool opened = false;
+  const PrintedFile printed = PrintSavingFile(printer, [&] {
+    QtCanvas page(&printer);
+    QPainter& painter = page.Painter();
+    opened = painter.isActive();
+    if (!opened) return false;
 
-  // The drawing through the exact mapping, clipped in the pixels it is drawn in. A
-  // line on the plot area's edge is drawn on the edge's pixel, which a printer inks
-  // half a pixel of its own either side: the clip takes in one page pixel beyond
-  // every edge, so that what lies on the edge prints whole.
-  const ViewRecord view = PageView(p, page.Width(), page.Height() - 2);
-  const QTransform toPage = MapViewOntoPage(d, page.Width(), page.Height() - 2, view);
-  painter.setWorldTransform(toPage);
-  const QRect area = AreaPixels(s, p);
-  const double pagePixel = toPage.m11() > 0 ? 1 / toPage.m11() : 1;  // in drawn pixels
-  painter.setClipRect(QRectF(area.left() - pagePixel, area.top() - pagePixel,
-                             area.right() - area.left() + 2 * pagePixel,
-                             area.bottom() - area.top() + 2 * pagePixel));
-  Redraw(d, page);
-  painter.resetTransform();
-  painter.setClipping(false);
-  if (!painter.end()) {
-    if (!file.isEmpty()) return fileFailed();
-    return T("In bản vẽ không thành công: máy in không nhận trang in.");
+    // The drawing through the exact mapping, clipped in the pixels it is drawn in. A
+    // line on the plot area's edge is drawn on the edge's pixel, which a printer inks
+    // half a pixel of its own either side: the clip takes in one page pixel beyond
+    // every edge, so that what lies on the edge prints whole.
+    const ViewRecord view = PageView(p, page.Width(), page.Height() - 2);
+    const QTransform toPage = MapViewOntoPage(d, page.Width(), page.Height() - 2, view);
+    painter.setWorldTransform(toPage);
+    const QRect area = AreaPixels(s, p);
+    const double pagePixel = toPage.m11() > 0 ? 1 / toPage.m11() : 1;  // in drawn pixels
+    painter.setClipRect(QRectF(area.left() - pagePixel, area.top() - pagePixel,
+                               area.right() - area.left() + 2 * pagePixel,
+                               area.bottom() - area.top() + 2 * pagePixel));
+    Redraw(d, page);
+    painter.resetTransform();
+    painter.setClipping(false);
+    return painter.end();
+  });
+  if (printed.done) return printed.notice;
+  if (!printed.file.empty()) {
+    // A file that could not be written is not tried again by the next print, which
+    // asks for a name instead.
+    printer.setOutputFileName(QString());
+    return T("Không in được bản vẽ: không ghi được tệp: ") + PathForMessage(printed.file) + printed.note;
   }
-  return {};
+  if (!opened) return T("Không in được bản vẽ: không mở được máy in hoặc tệp in.");
+  return T("In bản vẽ không thành công: máy in không nhận trang in.");
 }
 
 std::string PreviewPlot(Drawing& d) {

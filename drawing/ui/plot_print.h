@@ -62,11 +62,13 @@ std::string PlotOutputProblem(const Drawing& d);
 // Prints the sheet on `printer` (its output file when it prints to a file): black and
 // white swapped in the palette, on white paper, clipped to the plot area. The palette
 // and the picture's background colour are put back however printing ends; the view is
-// not (RestorePlotView does it). Returns an empty text when the page was printed,
-// otherwise the message telling why nothing (or not all) was printed. A layout that
-// cannot be printed (PlotOutputProblem) opens no page and writes no file. An output
-// file that could not be written is named in the message and let go: the printer is
-// left without an output file, so the next print asks for one.
+// not (RestorePlotView does it). Returns an empty text when the page was printed (or,
+// printed to a file, what its save tells besides), otherwise the message telling why
+// nothing (or not all) was printed. A layout that cannot be printed
+// (PlotOutputProblem) opens no page and writes no file. An output file is saved as
+// every file is (PrintSavingFile): one that could not be written keeps what it held,
+// is named in the message with the reason and let go: the printer is left without an
+// output file, so the next print asks for one.
 std::string PrintDrawingToPlotter(Drawing& d, QPrinter& printer);
 
 // The full preview in the drawing picture: the sheet widened to the picture's

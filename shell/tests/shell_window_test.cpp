@@ -25,6 +25,7 @@
 #include <string>
 
 #include "../../common/save/tests/save_fixture.h"
+#include "../../common/tests/read_only_folder.h"
 #include "../../desktop/tests/stand_in_programs.h"
 #include "aboutbox.h"
 #include "mainwindow.h"
@@ -470,6 +471,21 @@ TEST_F(ShellWindow, PrintAndHelpUseTheDesktop) {
   rec_.pdfFile = Path(QStringLiteral("out.pdf"));
   w_.FilePrint();
   EXPECT_GT(QFileInfo(rec_.pdfFile).size(), 0);
+
+  // A file printed to is saved as every file is: one that cannot be written
+  // is named with the reason, and nothing is left in its stead.
+  const QString locked = Path(QString::fromUtf8("bản in"));
+  ASSERT_TRUE(QDir().mkpath(locked));
+  rec_.pdfFile = locked + QString::fromUtf8("/báo cáo.pdf");
+  {
+    test::ReadOnlyFolder lock(locked.toStdString());
+    w_.FilePrint();
+  }
+  EXPECT_EQ(rec_.messages, QStringList(kTitle + QString::fromUtf8("|Không ghi được tệp: ") + rec_.pdfFile +
+                                       QString::fromUtf8(" (không có quyền ghi)")));
+  EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+  rec_.messages.clear();
 
   w_.ShowHelp();  // no guide in the folder: nothing happens
   EXPECT_TRUE(rec_.opened.isEmpty());

@@ -22,13 +22,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "../../../common/save/tests/save_fixture.h"
 #include "../../../common/tests/read_only_folder.h"
 #include "../../../desktop/tests/wait_for.h"
 #include "commands.h"
@@ -396,7 +399,7 @@ TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(Tcvn3ToUtf8(host.messages[0]),
             "Không in được bản vẽ: không ghi được tệp: " +
-                Tcvn3ToUtf8(PathForMessage(refused.toStdString())));
+                Tcvn3ToUtf8(PathForMessage(refused.toStdString())) + " (không có quyền ghi)");
   EXPECT_FALSE(QFile::exists(refused));
   EXPECT_EQ(core.State.CurrentCommand, "End");
 
@@ -404,6 +407,149 @@ TEST_F(PlotTest, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgain) {
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_TRUE(QFile::exists(PdfPath()));
+}
+
+// The names a folder holds, hidden ones too.
+QStringList NamesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WholePdf(const QByteArray& pdf) { return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF"); }
+
+// The temporary folder of this process (TMPDIR) while this lives.
+class TemporaryFolderAt {
+ public:
+  explicit TemporaryFolderAt(const QString& folder)
+      : had_(qEnvironmentVariableIsSet("TMPDIR")), kept_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", QFile::encodeName(folder));
+  }
+  ~TemporaryFolderAt() {
+    if (had_) qputenv("TMPDIR", kept_);
+    else qunsetenv("TMPDIR");
+  }
+  TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+  TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+ private:
+  bool had_;
+  QByteArray kept_;
+};
+
+// A PDF printed from the plot command, a first time and again under the name the
+// dialog keeps: each time the file holds a whole PDF, nothing else is left beside it
+// or in the temporary folder, and the printer keeps the name for the next print.
+TEST_F(PlotTest, PrintToAFileLeavesTheWholePdfAndNothingBesideIt) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(1, -1), "");
+  const QString tmp = dir.filePath(QStringLiteral("tmp")), out = dir.filePath(QString::fromUtf8("bản in"));
+  ASSERT_TRUE(QDir().mkpath(tmp) && QDir().mkpath(out));
+  const TemporaryFolderAt temporary(tmp);
+  const QString pdf = out + QStringLiteral("/NET.PDF");
+  PlotPrinter().setOutputFileName(pdf);
+  for (int print = 1; print <= 2; ++print) {
+    SCOPED_TRACE("print " + std::to_string(print));
+    RunPlotCommand("Plot", ctx);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(PlotPrinter().outputFileName(), pdf);
+    EXPECT_EQ(NamesIn(out), QStringList{QStringLiteral("NET.PDF")});
+    EXPECT_EQ(NamesIn(tmp), QStringList{});
+    EXPECT_TRUE(WholePdf(Bytes(pdf)));
+    Line(0, 10, 10, 0);
+  }
+}
+
+// Makes every later write of the calling thread of a file's bytes fail as on a full
+// disk. The few bytes the system's libraries write for themselves still go (a
+// sanitizer probes memory through a pipe, and stops the program where that fails).
+bool FailWritesOfFiles() {
+  using savetest::kArch;
+  if (kArch == 0) return false;
+  const uint32_t count = offsetof(seccomp_data, args) + 2 * sizeof(uint64_t);  // its low half
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, count),
+      BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 256, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSPC),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+std::atomic<int> gDiskFull{0};  // 1 once the writes fail, -1 where the system refused
+void FillTheDisk() {
+  if (gDiskFull == 0) gDiskFull = FailWritesOfFiles() ? 1 : -1;
+}
+
+// A print over an earlier PDF that cannot be saved leaves the earlier PDF as it was,
+// nothing beside it and nothing in the temporary folder, and names the file and why:
+// the output file's disk full (the writes of its save fail as on a full disk), the
+// temporary folder's disk full (the writes of the print fail), a temporary folder
+// its user may not write. The name is let go, as for any file that could not be
+// written. A full disk is made in a thread of its own, which takes the failing
+// writes with it when it ends.
+TEST_F(PlotTest, PrintThatCannotBeSavedKeepsTheEarlierPdfAndSaysWhy) {
+  Line(0, 0, 10, 10);
+  ASSERT_EQ(Prepare(1, -1), "");
+  const QString tmp = dir.filePath(QStringLiteral("tmp")), out = dir.filePath(QString::fromUtf8("bản in"));
+  ASSERT_TRUE(QDir().mkpath(tmp) && QDir().mkpath(out));
+  const TemporaryFolderAt temporary(tmp);
+  const QString pdf = out + QString::fromUtf8("/lưới khống chế.pdf");
+  PlotPrinter().setOutputFileName(pdf);
+  RunPlotCommand("Plot", ctx);
+  ASSERT_TRUE(host.messages.empty());
+  const QByteArray earlier = Bytes(pdf);
+  ASSERT_TRUE(WholePdf(earlier));
+  Line(0, 10, 10, 0);  // the next print differs
+
+  enum class Fault { kOutputDiskFull, kTemporaryDiskFull, kTemporaryFolderLocked };
+  const std::string tmpNamed = Tcvn3ToUtf8(PathForMessage(tmp.toStdString()));
+  const struct {
+    const char* what;
+    Fault fault;
+    std::string reason;
+  } cases[] = {
+      {"temporary folder locked", Fault::kTemporaryFolderLocked,
+       "không ghi được bản in tạm vào thư mục " + tmpNamed + ": không có quyền ghi"},
+      {"temporary folder's disk full", Fault::kTemporaryDiskFull,
+       "không ghi được bản in tạm vào thư mục " + tmpNamed},
+      {"output file's disk full", Fault::kOutputDiskFull, "ổ đĩa hết chỗ trống"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    PlotPrinter().setOutputFileName(pdf);
+    if (c.fault == Fault::kTemporaryFolderLocked) {
+      test::ReadOnlyFolder lock(tmp.toStdString());
+      RunPlotCommand("Plot", ctx);
+    } else {
+      gDiskFull = 0;
+      if (c.fault == Fault::kOutputDiskFull) gSaveStepForTest = [](const char*) { FillTheDisk(); };
+      std::thread print([&] {
+        if (c.fault == Fault::kTemporaryDiskFull) FillTheDisk();
+        RunPlotCommand("Plot", ctx);
+      });
+      print.join();
+      gSaveStepForTest = nullptr;
+      if (gDiskFull < 0) GTEST_SKIP() << "this system lets no test make a call fail";
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(Tcvn3ToUtf8(host.messages[0]), "Không in được bản vẽ: không ghi được tệp: " +
+                                                 Tcvn3ToUtf8(PathForMessage(pdf.toStdString())) + " (" +
+                                                 c.reason + ")");
+    EXPECT_EQ(Bytes(pdf), earlier);
+    EXPECT_EQ(NamesIn(out), QStringList{QString::fromUtf8("lưới khống chế.pdf")});
+    EXPECT_EQ(NamesIn(tmp), QStringList{});
+    EXPECT_EQ(PlotPrinter().outputFileName(), QString());
+  }
 }
 
 // A drawing whose outermost figure is a frame, as a network diagram's is, at the

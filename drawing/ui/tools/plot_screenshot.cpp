@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   PlotPrinter().setOutputFileName(out + QStringLiteral("/plot-page.pdf"));
   ok = PrintDrawingToPlotter(d, PlotPrinter()).empty() && ok;
   RestorePlotView(d);
-  // A print to a file in a folder that is not there: the file is named.
+  // A print to a file in a folder that is not there: the file is named with the reason.
   PlotPrinter().setOutputFileName(out + QString::fromUtf8("/bản in chưa có/lưới khống chế.pdf"));
   const std::string failed = PrintDrawingToPlotter(d, PlotPrinter());
   ok = !failed.empty() && SaveMessage(failed, out + QStringLiteral("/plot-message-print-file.png")) && ok;

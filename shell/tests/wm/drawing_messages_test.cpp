@@ -88,7 +88,8 @@ TEST_F(DrawingMessages, FailedPrintToAFileNamesItAndTheNextPrintAsksForANameAgai
   ASSERT_EQ(rec_.messages.size(), 1);
   EXPECT_TRUE(rec_.messages[0].endsWith(
       QString::fromUtf8("|Không in được bản vẽ: không ghi được tệp: ") +
-      QString::fromStdString(Tcvn3ToUtf8(PathForMessage(refused.toStdString())))))
+      QString::fromStdString(Tcvn3ToUtf8(PathForMessage(refused.toStdString()))) +
+      QString::fromUtf8(" (không có quyền ghi)")))
       << rec_.messages[0].toStdString();
   EXPECT_FALSE(QFile::exists(refused));
 
