@@ -711,16 +711,21 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
   // under it since; the nearest is a look at what it holds just before its
   // removal, which goes only where that is the held file as far as this disk
   // shows it. The earlier text is then written from the bytes the save holds.
+  // Both are looked at as the disk holds them now: a network folder's client
+  // shows the held file as it last fetched it, and the new name as the
+  // server has it, and a change of the file's mode on the server a moment
+  // ago would set the two apart.
   struct stat held {}, named {};
-  if (errno == EBUSY && ::fstat(fd, &held) == 0 &&
-      ::fstatat(place.dir, copy.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      LinkShownApart(before, held, named)) {
+  if (errno == EBUSY && access::FreshStatus(fd, place.dir, place.name, held) &&
+      access::StatusNow(place.dir, copy, named) && LinkShownApart(before, held, named)) {
     SaveStep("copy-unlink-apart");
     if (::unlinkat(place.dir, copy.c_str(), 0) == 0) {
       copy.clear();
       errno = EOPNOTSUPP;
       return false;
     }
+    // The name this save just made stays: the caller says so, and why.
+    return false;
   }
   // Not the file that is locked (another file took the name it was linked
   // by, or the name could not be looked at): never taken for its earlier

@@ -45,10 +45,11 @@ namespace earlier {
 // its earlier text, named with `token`, through the descriptor, never by the
 // file's name. False (errno set) when the folder takes no link, or there is
 // no /proc to link the descriptor by (ENOENT); EOPNOTSUPP where the disk shows
-// the new name as a file apart (a network folder), which is then removed;
-// EEXIST when the name is taken; EBUSY when the name then held another file,
-// which is moved off it: `other` then says where it is now, and `copy` is the
-// name it had.
+// the new name as a file apart (a network folder), which is then removed
+// (where it cannot be, `copy` keeps the name, `other` is empty, errno says
+// why); EEXIST when the name is taken; EBUSY when the name then held another
+// file, which is moved off it: `other` then says where it is now, and `copy`
+// is the name it had.
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy, std::string& other);
 

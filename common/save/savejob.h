@@ -176,6 +176,10 @@ class PendingFiles {
   void Discard();
   void DropTemp(Entry& e);
   void DropCopy(Entry& e);
+  // A name of the save's own that it could not remove: its copy of a file's
+  // earlier text, its temporary file, or a second name it gave the file.
+  enum class Own { kCopy, kTemp, kName };
+  void TellNotRemoved(const Entry& e, const std::string& where, Own what, int error);
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
