@@ -24,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "newtext.h"
@@ -63,6 +64,25 @@ struct Refused {
   std::string place;
   int error;
 };
+// A descriptor, closed when its holder goes or takes another.
+class Held {
+ public:
+  Held() = default;
+  explicit Held(int fd) : fd_(fd) {}
+  Held(Held&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Held& operator=(Held&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Held() { Close(); }
+
+ private:
+  void Close();
+  int fd_ = -1;
+};
 // A copy of a file's earlier text: beside the file (`dir` its folder, `name`
 // a name there), or in one of the user's own folders (`dir` -1, `name` a
 // whole path). `shown` names it in messages.
@@ -71,6 +91,12 @@ struct Copy {
   std::string name, shown;
   std::string stem;    // what the save's hidden names beside it begin with
   struct stat st {};   // the copy, as it was made: removed only while it is so
+  // A copy written from the earlier bytes, held open until it goes: a FUSE
+  // disk's client numbers the files it knows, and may number one that
+  // nothing holds anew when it finds it again (under the name the save moves
+  // it to before its removal), so that the save's own copy would look like
+  // another file.
+  Held held;
   bool Empty() const { return name.empty(); }
 };
 // Removes the copy `copy` a save made, beside its file or in the user's

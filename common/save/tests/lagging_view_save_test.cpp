@@ -48,9 +48,14 @@ namespace {
 // folder's client last fetched it. Looks answer the kernel's; a look that
 // asks past the kernel's cache (statx with AT_STATX_FORCE_SYNC) the
 // client's; an open makes the client fetch the file's attributes again (as
-// sshfs does); a change of mode made through the view is seen at once.
+// sshfs does); a change of mode made through the view is seen at once. A
+// file that no descriptor holds may be forgotten by the view and given
+// another identity when it is found again (a FUSE client numbers the files
+// it knows, and numbers one anew once the kernel let it go): played as a
+// file renamed while this process holds it nowhere.
 bool gLagging = false;
 std::map<std::pair<dev_t, ino_t>, mode_t> gKernelView, gClientView;
+std::map<std::pair<dev_t, ino_t>, ino_t> gRenumbered;
 // A second name shows as a file of its own (set in a child only).
 bool gLinksApart = false;
 
@@ -66,8 +71,17 @@ mode_t Viewed(const struct stat& st, bool forced) {
 
 long Sys(long nr, long a, long b, long c, long d = 0, long e = 0) { return ::syscall(nr, a, b, c, d, e); }
 
+// The identity a look answers for the file of true identity `key`.
+ino_t Numbered(const std::pair<dev_t, ino_t>& key) {
+  const auto it = gRenumbered.find(key);
+  return it == gRenumbered.end() ? key.second : it->second;
+}
+
 int Looked(long result, struct stat* st) {
-  if (result == 0 && gLagging && S_ISREG(st->st_mode)) st->st_mode = Viewed(*st, false);
+  if (result == 0 && gLagging && S_ISREG(st->st_mode)) {
+    st->st_mode = Viewed(*st, false);
+    st->st_ino = Numbered(Key(*st));
+  }
   return static_cast<int>(result);
 }
 
@@ -75,9 +89,31 @@ int Opened(int fd, int flags) {
   struct stat st {};
   if (fd >= 0 && gLagging && !(flags & O_PATH) &&
       Sys(SYS_newfstatat, fd, reinterpret_cast<long>(""), reinterpret_cast<long>(&st), AT_EMPTY_PATH) == 0 &&
-      S_ISREG(st.st_mode))
+      S_ISREG(st.st_mode)) {
     gClientView[Key(st)] = st.st_mode;
+  }
   return fd;
+}
+
+// Renames as the system does; a file renamed that no descriptor of this
+// process holds is numbered anew.
+int Renamed(int from, const char* fromName, int to, const char* toName, unsigned flags) {
+  struct stat st {};
+  const bool regular =
+      gLagging && Sys(SYS_newfstatat, from, reinterpret_cast<long>(fromName), reinterpret_cast<long>(&st),
+                      AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  const int result = static_cast<int>(Sys(SYS_renameat2, from, reinterpret_cast<long>(fromName), to,
+                                          reinterpret_cast<long>(toName), static_cast<long>(flags)));
+  if (result != 0 || !regular) return result;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat held {};
+    if (Sys(SYS_newfstatat, AT_FDCWD, reinterpret_cast<long>(fd.path().c_str()), reinterpret_cast<long>(&held), 0) ==
+            0 &&
+        Key(held) == Key(st))
+      return result;
+  }
+  gRenumbered[Key(st)] = Numbered(Key(st)) + 1000000000;
+  return result;
 }
 
 // A second name made as a network folder shows it: a file of its own with
@@ -124,6 +160,7 @@ extern "C" int statx(int dir, const char* path, int flags, unsigned mask, struct
   st.st_ino = x->stx_ino;
   st.st_mode = x->stx_mode;
   x->stx_mode = static_cast<uint16_t>(Viewed(st, (flags & AT_STATX_FORCE_SYNC) != 0));
+  x->stx_ino = Numbered(Key(st));
   return 0;
 }
 extern "C" int openat(int dir, const char* path, int flags, ...) {
@@ -139,6 +176,12 @@ extern "C" int open(const char* path, int flags, ...) {
   const long mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0;
   va_end(args);
   return Opened(static_cast<int>(Sys(SYS_openat, AT_FDCWD, reinterpret_cast<long>(path), flags, mode)), flags);
+}
+extern "C" int renameat2(int from, const char* fromName, int to, const char* toName, unsigned flags) {
+  return Renamed(from, fromName, to, toName, flags);
+}
+extern "C" int renameat(int from, const char* fromName, int to, const char* toName) {
+  return Renamed(from, fromName, to, toName, 0);
 }
 extern "C" int fchmod(int fd, mode_t mode) {
   const int result = static_cast<int>(Sys(SYS_fchmod, fd, mode, 0));
