@@ -657,7 +657,7 @@ bool PendingFiles::Keep(Entry& e) {
   if (e.inPlace) return CopyEarlier(e, token_);
   std::string name, other;
   if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name, other)) {
-    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st};
+    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st, {}};
     e.copyIsName = true;
     return true;
   }
