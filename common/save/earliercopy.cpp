@@ -625,11 +625,12 @@ bool LinkShownApart(const struct stat& before, const struct stat& held, const st
 
 // Writes a copy of `bytes` in `place`'s folder as `stem` + `token`: made for
 // its maker alone, given `access` (which may then open it to those who may
-// read the file), written, flushed, named and its name flushed. kMade; kTaken
-// (the name is someone's); or kNowhere with errno, the folder taking no copy.
+// read the file), written, flushed, named and its name flushed, and `held`
+// open. kMade; kTaken (the name is someone's); or kNowhere with errno, the
+// folder taking no copy.
 CopyResult CopyIn(const Place& place, const std::string& stem, const std::string& token,
                   std::string_view bytes, const std::function<bool(int)>& access, std::string& copy,
-                  struct stat& made) {
+                  struct stat& made, Held& held) {
   using newtext::NewFile;
   std::string temp;
   NewFile how = NewFile::kMade;
@@ -656,13 +657,17 @@ CopyResult CopyIn(const Place& place, const std::string& stem, const std::string
     });
     return taken ? CopyResult::kTaken : CopyResult::kNowhere;
   }
+  // The close still says what a network folder found writing the copy out.
+  const int keep = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (::close(fd) != 0 || !SyncFolder(place.dir)) {
+    if (keep >= 0) ::close(keep);
     const newtext::Namer temps = newtext::TempNames(stem);
     KeepingErrno([&] { (void)newtext::RemoveOwn(place.dir, copy, made, CopyNames(stem), kept, false, &temps);
     });
     copy.clear();
     return CopyResult::kNowhere;
   }
+  held = Held(keep);
   return CopyResult::kMade;
 }
 
@@ -675,13 +680,19 @@ CopyResult CopyInOwn(const std::string& folder, const std::string& stem, const s
   own.folder = folder;
   std::string name;
   struct stat made {};
-  const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name, made);
+  Held held;
+  const CopyResult result = CopyIn(own, stem, token, bytes, access::MakePrivate, name, made, held);
   KeepingErrno([&] { ::close(own.dir); });
-  if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name, stem, made};
+  if (result == CopyResult::kMade) copy = {-1, folder + name, folder + name, stem, made, std::move(held)};
   return result;
 }
 
 }  // namespace
+
+void Held::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
 
 newtext::Namer CopyNames(const std::string& stem) {
   return [stem](const std::string& token) { return stem + token + std::string(kCopyEnd); };
@@ -711,16 +722,21 @@ bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::stri
   // under it since; the nearest is a look at what it holds just before its
   // removal, which goes only where that is the held file as far as this disk
   // shows it. The earlier text is then written from the bytes the save holds.
+  // Both are looked at as the disk holds them now: a network folder's client
+  // shows the held file as it last fetched it, and the new name as the
+  // server has it, and a change of the file's mode on the server a moment
+  // ago would set the two apart.
   struct stat held {}, named {};
-  if (errno == EBUSY && ::fstat(fd, &held) == 0 &&
-      ::fstatat(place.dir, copy.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      LinkShownApart(before, held, named)) {
+  if (errno == EBUSY && access::FreshStatus(fd, place.dir, place.name, held) &&
+      access::StatusNow(place.dir, copy, named) && LinkShownApart(before, held, named)) {
     SaveStep("copy-unlink-apart");
     if (::unlinkat(place.dir, copy.c_str(), 0) == 0) {
       copy.clear();
       errno = EOPNOTSUPP;
       return false;
     }
+    // The name this save just made stays: the caller says so, and why.
+    return false;
   }
   // Not the file that is locked (another file took the name it was linked
   // by, or the name could not be looked at): never taken for its earlier
@@ -743,10 +759,12 @@ CopyResult Survey::MakeCopy(const Place& place, const struct stat& st, const std
   if (beside) {
     std::string name;
     struct stat made {};
+    Held held;
     const CopyResult besideResult = CopyIn(
         place, StemBeside(base), token, bytes,
-        [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, name, made);
-    if (besideResult == CopyResult::kMade) copy = {place.dir, name, place.folder + name, StemBeside(base), made};
+        [&](int fd) { return access::GiveAccessOf(fd, st, acl) || access::MakePrivate(fd); }, name, made, held);
+    if (besideResult == CopyResult::kMade)
+      copy = {place.dir, name, place.folder + name, StemBeside(base), made, std::move(held)};
     if (besideResult != CopyResult::kNowhere) return besideResult;
     // Any reason at all, a full disk included, sends the copy on to the next
     // place: a save the user may make is never stopped by one place.

@@ -24,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "newtext.h"
@@ -45,10 +46,11 @@ namespace earlier {
 // its earlier text, named with `token`, through the descriptor, never by the
 // file's name. False (errno set) when the folder takes no link, or there is
 // no /proc to link the descriptor by (ENOENT); EOPNOTSUPP where the disk shows
-// the new name as a file apart (a network folder), which is then removed;
-// EEXIST when the name is taken; EBUSY when the name then held another file,
-// which is moved off it: `other` then says where it is now, and `copy` is the
-// name it had.
+// the new name as a file apart (a network folder), which is then removed
+// (where it cannot be, `copy` keeps the name, `other` is empty, errno says
+// why); EEXIST when the name is taken; EBUSY when the name then held another
+// file, which is moved off it: `other` then says where it is now, and `copy`
+// is the name it had.
 bool LinkCopy(const Place& place, int fd, const struct stat& st, const std::string& token,
               std::string& copy, std::string& other);
 
@@ -62,6 +64,25 @@ struct Refused {
   std::string place;
   int error;
 };
+// A descriptor, closed when its holder goes or takes another.
+class Held {
+ public:
+  Held() = default;
+  explicit Held(int fd) : fd_(fd) {}
+  Held(Held&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Held& operator=(Held&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~Held() { Close(); }
+
+ private:
+  void Close();
+  int fd_ = -1;
+};
 // A copy of a file's earlier text: beside the file (`dir` its folder, `name`
 // a name there), or in one of the user's own folders (`dir` -1, `name` a
 // whole path). `shown` names it in messages.
@@ -70,6 +91,12 @@ struct Copy {
   std::string name, shown;
   std::string stem;    // what the save's hidden names beside it begin with
   struct stat st {};   // the copy, as it was made: removed only while it is so
+  // A copy written from the earlier bytes, held open until it goes: a FUSE
+  // disk's client numbers the files it knows, and may number one that
+  // nothing holds anew when it finds it again (under the name the save moves
+  // it to before its removal), so that the save's own copy would look like
+  // another file.
+  Held held;
   bool Empty() const { return name.empty(); }
 };
 // Removes the copy `copy` a save made, beside its file or in the user's

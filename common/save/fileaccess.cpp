@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -199,6 +201,63 @@ bool ReadAcl(const std::string& path, std::string& acl) {
 }
 
 std::string HeldPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+namespace {
+
+// What statx gave, as stat gives it.
+void FromStatx(const struct statx& x, struct stat& st) {
+  st = {};
+  st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.st_ino = x.stx_ino;
+  st.st_mode = x.stx_mode;
+  st.st_nlink = x.stx_nlink;
+  st.st_uid = x.stx_uid;
+  st.st_gid = x.stx_gid;
+  st.st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
+  st.st_size = static_cast<off_t>(x.stx_size);
+  st.st_blksize = static_cast<blksize_t>(x.stx_blksize);
+  st.st_blocks = static_cast<blkcnt_t>(x.stx_blocks);
+  st.st_atim = {x.stx_atime.tv_sec, x.stx_atime.tv_nsec};
+  st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+  st.st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
+}
+
+// The entry `name` of `dir` (with AT_EMPTY_PATH and "": `dir` itself), asked
+// of its file system now. A kernel without statx: as stat answers.
+bool LookNow(int dir, const char* name, int flags, struct stat& st) {
+  struct statx x {};
+  if (::statx(dir, name, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) == 0) {
+    FromStatx(x, st);
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+  return ::fstatat(dir, name, &st, flags) == 0;
+}
+
+}  // namespace
+
+bool StatusNow(int fd, struct stat& st) { return LookNow(fd, "", AT_EMPTY_PATH, st); }
+
+bool StatusNow(int dir, const std::string& name, struct stat& st) {
+  return LookNow(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, st);
+}
+
+bool FreshStatus(int fd, int dir, const std::string& name, struct stat& st) {
+  constexpr int kFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  auto open = [&](int how) {
+    const int again = ::open(HeldPath(fd).c_str(), how | kFlags);
+    if (again >= 0 || errno != ENOENT) return again;
+    return ::openat(dir, name.c_str(), how | kFlags | O_NOFOLLOW);
+  };
+  int again = open(O_RDONLY);
+  if (again < 0 && (errno == EACCES || errno == EPERM)) again = open(O_WRONLY);
+  struct stat held {};
+  const bool opened = again >= 0 && StatusNow(again, st) && ::fstat(fd, &held) == 0 && SameFile(held, st);
+  if (again >= 0) ::close(again);
+  // Not opened anew (no right to, or no /proc and the name holds another
+  // file now): the descriptor held, past the kernel's cache.
+  return opened || StatusNow(fd, st);
+}
 
 bool ReadAcl(int dir, const std::string& name, std::string& acl) {
   // A descriptor opened only as a path takes no fgetxattr: its entry in

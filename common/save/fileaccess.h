@@ -25,6 +25,24 @@ bool ReadAcl(const std::string& path, std::string& acl);
 // reached again, whatever names it has now: its entry in /proc.
 std::string HeldPath(int fd);
 
+// The status of the file open as `fd` as its disk holds it now, past the
+// kernel's cache of a FUSE disk's attributes (kept up to a second), through
+// that very descriptor. False (errno set) when it cannot be looked at.
+bool StatusNow(int fd, struct stat& st);
+// The same for the entry `name` of the folder open as `dir`, not through a
+// link.
+bool StatusNow(int dir, const std::string& name, struct stat& st);
+// The status of the file open as `fd` (named `name` in the folder `dir`) as
+// its disk holds it now, for judging who may read a copy of it: the file is
+// opened anew first, as a network folder's client fetches a file's attributes
+// again when it is opened and otherwise shows them as it last fetched them
+// (sshfs for up to 20 s, whatever the server's owner changed meanwhile).
+// Through /proc, or by its name where /proc is missing; where it cannot be
+// opened so (no right to read or write it, or its name holds another file
+// now), the descriptor held is looked at as it is. False (errno set) when it
+// cannot be looked at.
+bool FreshStatus(int fd, int dir, const std::string& name, struct stat& st);
+
 // The same for the entry `name` of the folder open as `dir` (O_PATH is
 // enough), not through a link; "" for the folder itself. Where /proc is
 // missing, by its name in the folder; on a kernel older than 6.13 the entry is

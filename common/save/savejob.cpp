@@ -502,7 +502,7 @@ bool PendingFiles::Carry(Entry& e, int fd) {
 bool PendingFiles::CarryAgain(Entry& e) {
   struct stat now {};
   std::string acl;
-  if (::fstat(e.fd, &now) != 0 || !access::ReadAcl(e.fd, acl)) return false;
+  if (!access::FreshStatus(e.fd, e.place.dir, e.place.name, now) || !access::ReadAcl(e.fd, acl)) return false;
   if (now.st_uid == e.st.st_uid && now.st_gid == e.st.st_gid && now.st_mode == e.st.st_mode && acl == e.acl)
     return true;
   e.st = now;
@@ -575,7 +575,9 @@ bool PendingFiles::WriteTemp(Entry& e) {
 // bytes read to write it in place.
 bool PendingFiles::Write(Entry& e) {
   if (e.fd >= 0) {
-    if (::fstat(e.fd, &e.st) != 0) return Stop(FailureOf(errno));
+    // The new file gets the access the file has as its disk holds it now,
+    // not as a network folder's client may still show it.
+    if (!access::FreshStatus(e.fd, e.place.dir, e.place.name, e.st)) return Stop(FailureOf(errno));
     // A file with other names (hard links) is one file under all of them: a
     // direct write changes it for every name, a rename would part them. In a
     // folder its user may write but not read (a drop box), no later save or
@@ -676,12 +678,20 @@ bool PendingFiles::Keep(Entry& e) {
   if (e.inPlace) return CopyEarlier(e, token_);
   std::string name, other;
   if (earlier::LinkCopy(e.place, e.fd, e.st, token_, name, other)) {
-    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st};
+    e.copy = {e.place.dir, name, e.place.folder + name, StemBeside(e.place), e.st, {}};
     e.copyIsName = true;
     return true;
   }
   if (errno == EEXIST) return false;
   if (!other.empty()) TellOthersFileAt(e, e.place.folder + other, e.place.folder + name);
+  // The second name this save just gave the file, which a network folder
+  // shows as a file apart, and which could not be removed: the save stops
+  // before anything changes, and says so at once.
+  if (other.empty() && !name.empty()) {
+    const int error = errno;
+    TellNotRemoved(e, e.place.folder + name, Own::kName, error);
+    return Stop(FailureOf(error));
+  }
   // No second name through the descriptor held (a disk without hard links,
   // one that shows a second name as a file apart, no /proc): a copy written
   // from the earlier bytes keeps the earlier text, and the new file still
@@ -692,13 +702,17 @@ bool PendingFiles::Keep(Entry& e) {
 bool PendingFiles::CopyEarlier(Entry& e, const std::string& token) {
   std::string acl;
   std::vector<earlier::Refused> tried;
-  if (!access::ReadAcl(e.fd, acl)) return Stop(FailureOf(errno));
+  // Opened to no one the file does not open to as it stands now: a change
+  // of its access made on a network folder's server a moment ago counts.
+  struct stat now {};
+  if (!access::FreshStatus(e.fd, e.place.dir, e.place.name, now) || !access::ReadAcl(e.fd, acl))
+    return Stop(FailureOf(errno));
   // A folder its user may not list takes no copy beside the file: no later
   // save could find it there. One the disk failed to open is tried all the
   // same, and says its own reason where it takes none.
   bool listable = false;
   const bool beside = !Listable(e.place.dir, listable) || listable;
-  switch (survey_->MakeCopy(e.place, e.st, acl, e.earlier, token, beside, e.copy, tried)) {
+  switch (survey_->MakeCopy(e.place, now, acl, e.earlier, token, beside, e.copy, tried)) {
     case earlier::CopyResult::kMade:
       return true;
     case earlier::CopyResult::kTaken:
@@ -796,8 +810,9 @@ bool PendingFiles::Rename(Entry& e, int& error) {
         std::string kept;
         // Where the copy is written from the earlier bytes, the earlier file
         // itself goes.
-        if (RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, e.copyIsName) == Took::kOther)
-          KeepEarlierAt(e, kept.empty() ? e.temp : kept);
+        const Took took = RemoveOwn(dir, e.temp, e.st, Temps(e.place), kept, e.copyIsName);
+        if (took == Took::kOther) KeepEarlierAt(e, kept.empty() ? e.temp : kept);
+        if (took == Took::kFailed) TellNotRemoved(e, folder + (kept.empty() ? e.temp : kept), Own::kTemp, errno);
         return done();
       }
       case Swap::kNotThere:
@@ -1101,8 +1116,10 @@ bool PendingFiles::PutBack(Entry& e) {
 void PendingFiles::DropTemp(Entry& e) {
   if (e.temp.empty()) return;
   std::string kept;
-  if (RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept) == Took::kOther)
+  const Took took = RemoveOwn(e.place.dir, e.temp, e.made, Temps(e.place), kept);
+  if (took == Took::kOther)
     TellOthersFileAt(e, e.place.folder + (kept.empty() ? e.temp : kept), e.place.folder + e.temp);
+  if (took == Took::kFailed) TellNotRemoved(e, e.place.folder + (kept.empty() ? e.temp : kept), Own::kTemp, errno);
   e.temp.clear();
 }
 
@@ -1110,7 +1127,29 @@ void PendingFiles::DropTemp(Entry& e) {
 void PendingFiles::DropCopy(Entry& e) {
   const std::string folder = e.copy.dir < 0 ? std::string() : e.place.folder, under = e.copy.shown;
   std::string kept;
-  if (earlier::RemoveCopy(e.copy, kept) == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
+  const Took took = earlier::RemoveCopy(e.copy, kept);
+  if (took == Took::kOther && !kept.empty()) TellOthersFileAt(e, folder + kept, under);
+  if (took == Took::kFailed) TellNotRemoved(e, kept.empty() ? under : folder + kept, Own::kCopy, errno);
+}
+
+// Says at once that a name of this save's own, `where` as messages name it,
+// could not be removed, and why (the system's error `error`): the save knows
+// it for its own by what it did, whatever a later look at it could tell.
+void PendingFiles::TellNotRemoved(const Entry& e, const std::string& where, Own what, int error) {
+  const std::string at = PathForMessage(where), file = PathForMessage(e.path);
+  std::string line;
+  switch (what) {
+    case Own::kCopy:
+      line = T("Không xoá được bản sao nội dung trước đó của tệp ") + file + T(" mà lần ghi này đã tạo: ") + at;
+      break;
+    case Own::kTemp:
+      line = T("Không xoá được tệp tạm ") + at + T(" mà lần ghi tệp ") + file + T(" này đã tạo");
+      break;
+    case Own::kName:
+      line = T("Không xoá được tên ") + at + T(" mà lần ghi này vừa đặt thêm cho tệp ") + file;
+      break;
+  }
+  AddLines(noted_, line + " (" + SaveReasonText(FailureOf(error)) + ")");
 }
 
 

@@ -67,7 +67,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   and says where that file and the new text are. A file written in place is
 //   looked at in the same way after its write. The new file is made for its
 //   maker alone and has the file's owner, group and ACL before its first
-//   byte, and its access is looked at again just before it takes the name.
+//   byte, and its access is looked at again just before it takes the name;
+//   the file's access is taken as its disk holds it, never as a network
+//   folder's client may still show it (fileaccess.h, FreshStatus).
 //   A file is written in place, its inode and names kept, where the new file
 //   could not carry its owner, group, ACL and user.* attributes, where its
 //   folder takes no new file or refuses the rename, where its user may not
@@ -78,8 +80,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   file where it is replaced by a rename and its disk gives the file held
 //   open one that shows it (not FAT, exFAT or sshfs, nor without /proc), else
 //   a copy written from its bytes that no one may read who may not read the
-//   file (see earliercopy.h); a save that can keep none is refused before
-//   anything changes. The copies go once every new text
+//   file as its disk holds it then (see earliercopy.h); a save that can keep
+//   none is refused before anything changes. The copies go once every new text
 //   and name is flushed to disk, and a last look after that flush finds each
 //   name the save put in place, new or replaced, holding its new text. Where
 //   another program put a file of its own under one meanwhile, the save is
@@ -97,7 +99,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 //   every file already replaced, last first, only where its name still holds
 //   this save's file and the copy still the earlier file (an exchange again);
 //   one that cannot be put back is named in the notice with where its earlier
-//   text is, and its copy stays; a new file that cannot be removed is named.
+//   text is, and its copy stays; a new file that cannot be removed is named,
+//   and so, at once and as the save's own, with the reason, is a copy or a
+//   temporary name of its own that it cannot remove.
 //   Every name a save removes or frees is first moved aside in one step and
 //   looked at (newtext::RemoveOwn): another program's file found under it is
 //   kept and named. A copy goes only where the file's name holds the earlier
@@ -176,6 +180,10 @@ class PendingFiles {
   void Discard();
   void DropTemp(Entry& e);
   void DropCopy(Entry& e);
+  // A name of the save's own that it could not remove: its copy of a file's
+  // earlier text, its temporary file, or a second name it gave the file.
+  enum class Own { kCopy, kTemp, kName };
+  void TellNotRemoved(const Entry& e, const std::string& where, Own what, int error);
   // Helpers of the steps.
   bool Refuse(const Entry& e, SaveFailure why);
   bool Stop(SaveFailure why);
