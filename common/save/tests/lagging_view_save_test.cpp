@@ -432,9 +432,10 @@ class SshfsMount {
       why_ = "no free port on 127.0.0.1";
       return;
     }
+    // Paths in quotes: the temporary folder's may hold blanks.
     const std::string config = (work / "sshd_config").string();
-    if (!WriteFileAtomic(config, "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " + hostKey +
-                                     "\nAuthorizedKeysFile " + (work / "authorized_keys").string() +
+    if (!WriteFileAtomic(config, "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey \"" + hostKey +
+                                     "\"\nAuthorizedKeysFile \"" + (work / "authorized_keys").string() + "\"" +
                                      "\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                                      "PermitRootLogin prohibit-password\nUsePAM no\nStrictModes no\n"
                                      "PidFile none\nSubsystem sftp internal-sftp\n")) {
@@ -456,7 +457,7 @@ class SshfsMount {
       return;
     }
     fs::create_directories(client);
-    const std::string options = "port=" + std::to_string(port) + ",IdentityFile=" + userKey +
+    const std::string options = "port=" + std::to_string(port) + ",IdentityFile=\"" + userKey + "\"" +
                                 ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,BatchMode=yes,"
                                 "ConnectTimeout=5";
     if (Run({sshfs, "-F", "/dev/null", "-o", options, std::string(me->pw_name) + "@127.0.0.1:" + server.string(),
