@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include "resultpath.h"
 #include "savejob.h"
 #include "savereason.h"
 #include "tcvn3.h"
+#include "textfile.h"
 
 namespace qv {
 namespace {
@@ -35,18 +37,6 @@ bool WholePdf(const std::string& pdf) {
   const auto [end, error] = std::from_chars(pdf.data() + at, pdf.data() + last, table);
   if (error != std::errc() || end == pdf.data() + at) return false;
   return table < mark && pdf.compare(table, 4, "xref") == 0;
-}
-
-// Reads the whole file `path`; false with errno where it cannot.
-bool ReadWhole(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[65536];
-  ssize_t got;
-  while ((got = ::read(fd, buf, sizeof buf)) > 0 || (got < 0 && errno == EINTR))
-    if (got > 0) bytes.append(buf, static_cast<size_t>(got));
-  KeepingErrno([fd] { ::close(fd); });
-  return got == 0;
 }
 
 // The private folder a print to a file is painted in, removed with all it
@@ -132,9 +122,10 @@ PrintedFile PrintSavingFile(QPrinter& printer, const std::function<bool()>& pain
     whole = paint();
   }
   std::string bytes;
-  if (whole && !ReadWhole(painted, bytes)) {
-    const int error = errno;
-    printed.note = TemporaryNote(folder.Root(), folder.Path(), error);
+  ReadRefusal unread;
+  // A print is as large as its drawing makes it: no data file's bound.
+  if (whole && !ReadFileBytes(painted, bytes, &unread, std::numeric_limits<off_t>::max())) {
+    printed.note = TemporaryNote(folder.Root(), folder.Path(), unread.error);
     return printed;
   }
   if (!whole || !WholePdf(bytes)) {
