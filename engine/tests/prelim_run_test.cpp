@@ -107,6 +107,20 @@ TEST(PrelimRunTest, ReportsMatchTheirCheckedCopies) {
   }
 }
 
+// Runs the preliminary computation on `lines` saved as `name` in a fresh
+// folder and gives the text of its result file `result`; empty where the
+// run failed.
+std::string RunOn(const std::vector<std::string>& lines, const std::string& name, const std::string& result) {
+  ScratchDir dir;
+  EngineState state;
+  RecordingHost host;
+  FixedJobClock clock;
+  PrelimModel model;
+  const bool ok = RunPreliminaryComputation(model, state, host, dir.Write(name, Lines(lines)), clock).ok;
+  EXPECT_TRUE(ok) << Lines(lines);
+  return ok ? ReadAll(dir.Path(result)) : std::string();
+}
+
 // The same observations in any order give the same report: a round of four
 // at S with the angle from B to C written the other way round and the angle
 // from A to D 6" too large, listed in all 24 orders, with a traverse A-S-C
@@ -124,13 +138,8 @@ TEST(PrelimRunTest, TheReportIsTheSameWhateverTheOrderOfARoundsLines) {
     lines.insert(lines.end(), {"5  3 1 2 46 28 07.68", "6  1 2 3 43 36 10.15", "1 1 3 551.725", "2 2 3 580.000",
                                "3 3 4 800.250", "4 3 5 400.500", "5 1 5 894.427", "6 2 4 565.685",
                                "  1  1  3  2 -2", "  2  5 -2"});
-    ScratchDir dir;
-    EngineState state;
-    RecordingHost host;
-    FixedJobClock clock;
-    PrelimModel model;
-    ASSERT_TRUE(RunPreliminaryComputation(model, state, host, dir.Write("s.txt", Lines(lines)), clock).ok);
-    const std::string report = ReadAll(dir.Path("S.KL"));
+    const std::string report = RunOn(lines, "s.txt", "S.KL");
+    ASSERT_FALSE(report.empty());
     if (runs++ == 0) {
       first = report;
       const std::string utf8 = Tcvn3ToUtf8(report);
@@ -147,7 +156,8 @@ TEST(PrelimRunTest, TheReportIsTheSameWhateverTheOrderOfARoundsLines) {
 // The approximate coordinates do not depend on how the lines are listed: at
 // known K1 a round K2, N4, K3 closing 10" off, each angle listed in any order
 // and written either way; N4 is carried from K1 oriented on K2, its lowest
-// known target, by the angle measured from K2, and N5 from N4.
+// known target, by the angle measured from K2 and the shorter of two
+// measurements of the side, and N5 from N4.
 TEST(PrelimRunTest, TheApproximateCoordinatesAreTheSameInAnyListing) {
   const char* angles[][4] = {{"2", "1", "4", "45 00 04.00"}, {"4", "1", "3", "45 00 03.00"},
                              {"3", "1", "2", "270 00 03.00"}, {"1", "4", "5", "200 00 00.00"}};
@@ -161,7 +171,7 @@ TEST(PrelimRunTest, TheApproximateCoordinatesAreTheSameInAnyListing) {
   for (int form = 0; form < 16; ++form) {
     std::rotate(order.begin(), order.begin() + 1, order.end());
     if (form % 4 == 0) std::reverse(order.begin(), order.end());
-    std::vector<std::string> lines = {"Vong K1", "4 2 0 2 3", "2 0.3 0.2 1 5000", "1 2400000.000 500000.000",
+    std::vector<std::string> lines = {"Vong K1", "4 3 0 2 3", "2 0.3 0.2 1 5000", "1 2400000.000 500000.000",
                                       "2 2401000.000 500000.000", "3 2400000.000 501000.000", "K1", "K2", "K3", "N4",
                                       "N5"};
     for (size_t k = 0; k < 4; ++k) {
@@ -179,14 +189,11 @@ TEST(PrelimRunTest, TheApproximateCoordinatesAreTheSameInAnyListing) {
       }
       lines.push_back(text);
     }
-    lines.insert(lines.end(), {form % 2 == 0 ? "1  1 4 1000.000" : "1  4 1 1000.000", "2  4 5 800.000"});
-    ScratchDir dir;
-    EngineState state;
-    RecordingHost host;
-    FixedJobClock clock;
-    PrelimModel model;
-    ASSERT_TRUE(RunPreliminaryComputation(model, state, host, dir.Write("k.txt", Lines(lines)), clock).ok);
-    const std::string xy = ReadAll(dir.Path("K.XY"));
+    // K1-N4 measured twice: the shorter serves, listed first or last.
+    if (form % 2 == 0) lines.insert(lines.end(), {"1  1 4 1000.000", "2  4 5 800.000", "3  4 1 1000.090"});
+    else lines.insert(lines.end(), {"1  1 4 1000.090", "2  4 5 800.000", "3  4 1 1000.000"});
+    const std::string xy = RunOn(lines, "k.txt", "K.XY");
+    ASSERT_FALSE(xy.empty());
     SCOPED_TRACE(Lines(lines));
     if (first.empty()) {
       first = xy;
