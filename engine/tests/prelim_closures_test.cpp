@@ -465,6 +465,16 @@ TEST(PrelimClosureTest, AnAngleMeansTheSameWhicheverWayItIsWrittenAndTheClosures
        {{2, 1, 3, "90 00 00.00"}, {3, 1, 4, "90 00 00.00"}, {4, 1, 5, "90 00 00.00"}, {5, 1, 2, "90 00 00.00"},
         {3, 1, 2, "173 00 00.00"}},
        {{"Khép vòng tại điểm: P1, Wg=", {1, 2, 3, 4}, -1}}},
+      // Clockwise B, A, F close together (A 0.4" after B, F 14" after A,
+      // but measured 7.4" before B), C 14.5° on, D far round; the whole A-C
+      // spans B and F as measured, its far side only D: it is the 14.5° whole
+      // beside its parts, not the far side's 345.5°, and the round of the five
+      // other angles, measured twice round, closes.
+      {"a whole across targets a few seconds apart",
+       {"Tam", "6 0 0 6 1", "2 0.3 0.2 1 5000", "7 2300000.000 560000.000", "S", "A", "C", "D", "B", "F", "K"},
+       {{4, 1, 5, "49 00 21.37"}, {5, 1, 2, "359 59 52.60"}, {2, 1, 6, "0 00 14.11"}, {6, 1, 3, "14 33 33.98"},
+        {3, 1, 4, "296 25 55.09"}, {2, 1, 3, "14 33 46.98"}},
+       {{"Khép vòng tại điểm: S, Wg=", {1, 2, 3, 4, 5}, -2}}},
       // P1 between P2 and P3 on one line.
       {"three points on one line",
        {"Bay", "3 0 0 2 1", "2 0.3 0.2 1 5000", "1 2300000.000 560000.000", "P1", "P2", "P3"},
