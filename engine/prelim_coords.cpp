@@ -92,12 +92,17 @@ void FixedAngleClosures(const PrelimModel& m, ReportWriter& w, int32_t s) {
   const auto known = [&](int32_t p) { return m.ValidPoint(p) && PointOf(m, p).Status == kKnownPoint; };
   // Each pair of known targets once, through the first direction towards
   // each: a round's second direction towards a target joins it to itself.
-  for (int32_t i = 0; i + 1 < n; ++i) {
-    const int32_t b = dirs[static_cast<size_t>(i)].Target;
-    if (!known(b) || !m.IsFirstDirection(s, i)) continue;
-    for (int32_t j = i + 1; j < n; ++j) {
-      const int32_t e = dirs[static_cast<size_t>(j)].Target;
-      if (!known(e) || !m.IsFirstDirection(s, j)) continue;
+  // The known targets are gathered first, so that a station of many new
+  // targets and a few known ones costs its directions, not their product.
+  std::vector<int32_t> targets;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t t = dirs[static_cast<size_t>(i)].Target;
+    if (known(t) && m.IsFirstDirection(s, i)) targets.push_back(t);
+  }
+  for (size_t i = 0; i + 1 < targets.size(); ++i) {
+    const int32_t b = targets[i];
+    for (size_t j = i + 1; j < targets.size(); ++j) {
+      const int32_t e = targets[j];
       // Named, as triangles are, in the sense in which the angle opens less
       // than a half turn, whatever the order of the station's directions.
       PrelimAngleQuery q{b, s, e, 0};
