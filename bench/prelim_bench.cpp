@@ -4,12 +4,13 @@
 // lines (95 traverses between known points, 5 traverses oriented at both ends
 // with a gross angle error each). Beside it, stations that observe many
 // directions, whose angles between directions are found once per station:
-// rounds of 2 000 and 20 000 directions whose ring points also observe
-// their neighbours, a station observing a closed round of 400 angles and
+// rounds of 2 000, 8 000 and 20 000 directions whose ring points also
+// observe their neighbours, a station observing a closed round of 400 angles and
 // nothing else, one of 20 000 angles each measured twice, and a station
 // whose 48 layers of two directions are each joined by an angle to both of
 // the next, so that very many chains of angles join the first layer to the
-// last.
+// last. Last, the network of 8 000 new points the adjustment is timed on
+// (40 traverses of 200 new points joined by tie sides).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "host.h"
 #include "prelim_run.h"
 #include "report.h"
+#include "synthetic_networks.h"
 
 namespace {
 
@@ -165,7 +167,7 @@ struct Layout {
       std::snprintf(buf, sizeof buf, "%d %.3f %.3f\r\n", p, x[static_cast<size_t>(p)], y[static_cast<size_t>(p)]);
       out += buf;
     }
-    for (int p = 1; p <= n; ++p) out += "T" + std::to_string(p) + "\r\n";
+    for (int p = 1; p <= n; ++p) out.append("T").append(std::to_string(p)).append("\r\n");
     for (const auto* section : {&angles, &sides})
       for (const std::string& l : *section) out += l + "\r\n";
     return out;
@@ -202,6 +204,11 @@ void BM_PrelimRoundOf2000DirectionsObservedFromTheRing(benchmark::State& state) 
 }
 BENCHMARK(BM_PrelimRoundOf2000DirectionsObservedFromTheRing)->Unit(benchmark::kMillisecond);
 
+void BM_PrelimRoundOf8000DirectionsObservedFromTheRing(benchmark::State& state) {
+  RunNetwork(state, "ring", Round(8000, true));
+}
+BENCHMARK(BM_PrelimRoundOf8000DirectionsObservedFromTheRing)->Unit(benchmark::kMillisecond);
+
 void BM_PrelimRoundOf20000DirectionsObservedFromTheRing(benchmark::State& state) {
   RunNetwork(state, "ring", Round(20000, true));
 }
@@ -233,5 +240,10 @@ void BM_PrelimStationWithLayersOfDirections(benchmark::State& state) {
   RunNetwork(state, "layers", net.File());
 }
 BENCHMARK(BM_PrelimStationWithLayersOfDirections)->Unit(benchmark::kMillisecond);
+
+void BM_PrelimTraversesOf8000NewPoints(benchmark::State& state) {
+  RunNetwork(state, "traverses", qvbench::TraverseNetworkFiles(40, 202, 5, qvbench::Numbering::RowByRow).data);
+}
+BENCHMARK(BM_PrelimTraversesOf8000NewPoints)->Unit(benchmark::kMillisecond);
 
 }  // namespace
