@@ -116,29 +116,6 @@ int Renamed(int from, const char* fromName, int to, const char* toName, unsigned
   return result;
 }
 
-// A second name made as a network folder shows it: a file of its own with
-// the first's bytes, mode and times, one link each.
-int LinkApart(int olddir, const char* oldpath, int newdir, const char* newpath, int flags) {
-  const int from = static_cast<int>(
-      Sys(SYS_openat, olddir, reinterpret_cast<long>(oldpath),
-          O_RDONLY | O_CLOEXEC | ((flags & AT_SYMLINK_FOLLOW) ? 0 : O_NOFOLLOW)));
-  if (from < 0) return -1;
-  struct stat st {};
-  std::string bytes;
-  int to = -1;
-  bool ok = Sys(SYS_newfstatat, from, reinterpret_cast<long>(""), reinterpret_cast<long>(&st), AT_EMPTY_PATH) == 0 &&
-            qv::ReadAll(from, bytes, 1 << 20) &&
-            (to = static_cast<int>(Sys(SYS_openat, newdir, reinterpret_cast<long>(newpath),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777))) >= 0;
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ok = ok && qv::newtext::WriteAll(to, bytes) && Sys(SYS_fchmod, to, st.st_mode & 07777, 0) == 0 &&
-       ::futimens(to, times) == 0;
-  const int error = errno;
-  ::close(from);
-  if (to >= 0) ::close(to);
-  errno = error;
-  return ok ? 0 : -1;
-}
 
 }  // namespace
 
@@ -194,7 +171,7 @@ extern "C" int fchmod(int fd, mode_t mode) {
   return result;
 }
 extern "C" int linkat(int olddir, const char* oldpath, int newdir, const char* newpath, int flags) {
-  if (gLinksApart) return LinkApart(olddir, oldpath, newdir, newpath, flags);
+  if (gLinksApart) return qv::savetest::LinkApart(olddir, oldpath, newdir, newpath, flags);
   return static_cast<int>(Sys(SYS_linkat, olddir, reinterpret_cast<long>(oldpath), newdir,
                               reinterpret_cast<long>(newpath), flags));
 }

@@ -42,40 +42,12 @@ namespace {
 enum class Links { kReal, kApart, kNoProc };
 Links gLinks = Links::kReal;
 
-// A second name made as a network folder shows it: a file of its own with
-// the first's bytes, mode and times, one link each.
-int LinkApart(int olddir, const char* oldpath, int newdir, const char* newpath, int flags) {
-  const int from = ::openat(olddir, oldpath, O_RDONLY | O_CLOEXEC | ((flags & AT_SYMLINK_FOLLOW) ? 0 : O_NOFOLLOW));
-  if (from < 0) return -1;
-  struct stat st {};
-  int to = -1;
-  bool ok = ::fstat(from, &st) == 0 &&
-            (to = ::openat(newdir, newpath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777)) >= 0;
-  char buf[65536];
-  for (off_t at = 0; ok;) {
-    const ssize_t got = ::pread(from, buf, sizeof buf, at);
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = qv::newtext::WriteAll(to, std::string_view(buf, static_cast<size_t>(got)));
-    at += got;
-  }
-  const timespec times[2] = {st.st_atim, st.st_mtim};
-  ok = ok && ::fchmod(to, st.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  const int error = errno;
-  ::close(from);
-  if (to >= 0) ::close(to);
-  errno = error;
-  return ok ? 0 : -1;
-}
-
 }  // namespace
 
 // This test's links: the system's own, unless a child plays a disk whose
 // links differ. The save's calls come here, as the program is linked.
 extern "C" int linkat(int olddir, const char* oldpath, int newdir, const char* newpath, int flags) {
-  if (gLinks == Links::kApart) return LinkApart(olddir, oldpath, newdir, newpath, flags);
+  if (gLinks == Links::kApart) return qv::savetest::LinkApart(olddir, oldpath, newdir, newpath, flags);
   // No /proc (or a held file with no name left): a descriptor is linked by
   // no path.
   if (gLinks == Links::kNoProc && std::string_view(oldpath).rfind("/proc/", 0) == 0) {
@@ -419,7 +391,9 @@ TEST_F(TextFileTest, AFilePutUnderTheNameAsTheCopyIsMadeIsNeverLinkedAsTheCopy) 
   // What the save kept as the earlier text holds it.
   for (const std::string& copy : CopiesIn(dir_)) EXPECT_EQ(Read(copy), "earlier\r\n") << copy;
   for (const std::string& name : Names(dir_)) {
-    if (name != "NET.DC") EXPECT_NE(Read((dir_ / name).string()), "theirs\r\n") << name;
+    if (name != "NET.DC") {
+      EXPECT_NE(Read((dir_ / name).string()), "theirs\r\n") << name;
+    }
   }
   EXPECT_EQ(child.text.find(".tmp"), std::string::npos) << Tcvn3ToUtf8(child.text);
 }

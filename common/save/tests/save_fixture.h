@@ -59,6 +59,38 @@ class TextFileTest : public ::testing::Test {
   const bool stateSet_ = ::setenv("XDG_STATE_HOME", state_.Dir().c_str(), 1) == 0;
 };
 
+// A second name made as a network folder (sshfs) shows it: a file of its
+// own with the first's bytes, mode and times, one link each. Made by the
+// system's own calls, past any a test plays in its place.
+inline int LinkApart(int olddir, const char* oldpath, int newdir, const char* newpath, int flags) {
+  const auto sys = [](long nr, long a, long b, long c, long d = 0) { return ::syscall(nr, a, b, c, d); };
+  const int from = static_cast<int>(sys(SYS_openat, olddir, reinterpret_cast<long>(oldpath),
+                                        O_RDONLY | O_CLOEXEC | ((flags & AT_SYMLINK_FOLLOW) ? 0 : O_NOFOLLOW)));
+  if (from < 0) return -1;
+  struct stat st {};
+  int to = -1;
+  bool ok = sys(SYS_newfstatat, from, reinterpret_cast<long>(""), reinterpret_cast<long>(&st), AT_EMPTY_PATH) == 0 &&
+            (to = static_cast<int>(sys(SYS_openat, newdir, reinterpret_cast<long>(newpath),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777))) >= 0;
+  char buf[65536];
+  for (off_t at = 0; ok;) {
+    const ssize_t got = ::pread(from, buf, sizeof buf, at);
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = qv::newtext::WriteAll(to, std::string_view(buf, static_cast<size_t>(got)));
+    at += got;
+  }
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ok = ok && sys(SYS_fchmod, to, st.st_mode & 07777, 0) == 0 && ::futimens(to, times) == 0;
+  const int error = errno;
+  ::close(from);
+  if (to >= 0) ::close(to);
+  errno = error;
+  return ok ? 0 : -1;
+}
+
 // Whether `name` is one the save makes: a hidden temporary file (".NET.DC.<token>.tmp")
 // or a copy of a file's earlier text ("NET.DC.<token>.earlier").
 inline bool IsSaveName(const std::string& name) {
